@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/core/clock.h"
+#include "app/tunnel/connectivity_watcher.h"
+#include "app/tunnel/tunnel_controller.h"
+#include "app/tunnel/tunnel_probe.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class TunnelStatus { disconnected, connecting, connected, disconnecting, error };
+
+// "disconnected", "connecting", ... as written in status reports.
+QString tunnelStatusName(TunnelStatus status);
+
+// The one app-wide controller of the WireGuard tunnel. It drives a TunnelController and confirms
+// what it says with a TunnelProbe: a tunnel counts as up only after a handshake was seen, and as
+// down only after the controller reports it stopped. Emits changed() after every change of status,
+// lastError or the stale flag.
+class TunnelService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kTunnelName = "VelmoraTunnel";
+    static constexpr const char *kAppIdentifier = "com.kestrow.velmora.vpn";
+    static constexpr const char *kServiceDescription = "沃岚通安全隧道";
+    static constexpr std::chrono::seconds kHandshakeWait{25};
+    static constexpr std::chrono::milliseconds kHandshakePoll{500};
+    static constexpr std::chrono::seconds kStageWait{30};
+    static constexpr int kStopPolls = 20;
+    static constexpr std::chrono::milliseconds kStopPollInterval{250};
+    static constexpr std::chrono::seconds kCheckInterval{5};
+    static constexpr std::chrono::seconds kRecoveryDelay{2};
+    static constexpr std::chrono::seconds kStaleAfter{200};
+    static constexpr int kStartAttempts = 3;
+    static constexpr std::chrono::seconds kStartRetryDelay{3};
+
+    using ControllerFactory = std::function<std::unique_ptr<TunnelController>()>;
+
+    // The controller is created through factory on first use. watcher may be null (no watch).
+    TunnelService(ControllerFactory factory, TunnelProbe &probe, Clock &clock, ConnectivityWatcher *watcher,
+                  QObject *parent = nullptr);
+    ~TunnelService() override;
+
+    TunnelStatus status() const { return m_status; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    std::optional<QDateTime> connectedAt() const { return m_connectedAt; }
+    bool handshakeStale() const { return m_stale; }
+    // Time since connectedAt; zero when not connected.
+    std::chrono::milliseconds uptime() const;
+
+    // Brings the tunnel up from configuration text. name labels the connection for the user.
+    QCoro::Task<bool> connect(QString confText, QString name = {});
+    // Ends in disconnected or error.
+    QCoro::Task<> disconnect();
+    // Before a switch of organization or a sign-out: true when the tunnel is confirmed down.
+    QCoro::Task<bool> disconnectForSwitch();
+    // Adopts a tunnel still running from an earlier run.
+    QCoro::Task<> syncFromNative();
+    // Cancels every timer and subscription; the tunnel itself stays as it is.
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    TunnelStatus m_status = TunnelStatus::disconnected;
+    std::optional<QString> m_lastError;
+    std::optional<QDateTime> m_connectedAt;
+    bool m_stale = false;
+    friend struct Private;
+};

@@ -1,0 +1,11 @@
+#include "cli/cli_commands.h"
+
+int runVersion(const QStringList &args)
+{
+    if (!args.isEmpty()) {
+        cliErr() << "usage: velmora-cli version\n";
+        return 2;
+    }
+    cliOut() << VELMORA_VERSION << "\n";
+    return 0;
+}

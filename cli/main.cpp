@@ -1,0 +1,59 @@
+#include "cli/cli_commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iterator>
+
+QTextStream &cliOut()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+QTextStream &cliErr()
+{
+    static QTextStream err(stderr);
+    return err;
+}
+
+namespace {
+
+// Keep one row per command; rows are added by the work that brings the command.
+const CliCommand kCommands[] = {
+    {"version", "version                      print the client version", runVersion},
+};
+
+void printHelp(QTextStream &s)
+{
+    s << "usage: velmora-cli COMMAND [ARGS]\n\ncommands:\n";
+    for (const auto &c : kCommands)
+        s << "  " << c.usage << "\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+        printHelp(args.isEmpty() ? cliErr() : cliOut());
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto &c : kCommands) {
+        if (name == QLatin1String(c.name)) {
+            const int rc = c.run(args);
+            cliOut().flush();
+            cliErr().flush();
+            return rc;
+        }
+    }
+    cliErr() << "velmora-cli: unknown command '" << name << "'\n";
+    printHelp(cliErr());
+    return 2;
+}
