@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/api/api_exception.h"
+#include "app/api/login_pending.h"
+#include "app/core/settings.h"
+#include "app/diagnostics/probe_result.h"
+#include "app/resources/business_resource.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+
+// A JSON request body whose keys are written in the order given (the service reads some bodies
+// in a fixed order; QJsonObject would sort them). Empty means "{}".
+using ApiBody = QList<std::pair<QString, QJsonValue>>;
+
+// The client of the cloud service's REST interface: JSON over HTTPS with a bearer token and a
+// device id. A plain value: copies and forks share one HTTP client; only the client that created
+// it (the owner) closes it in dispose(). An Api must outlive the calls running on it.
+//
+// Every failure answered by the service is an ApiException; a request without an HTTP answer
+// (refused, untrusted certificate, time-out) is a NetworkError.
+//
+// Optional text arguments: "" means "not given".
+class Api {
+public:
+    static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+    static constexpr std::chrono::milliseconds kShortTimeout{10000};
+    static constexpr std::chrono::milliseconds kUpdateTimeout{8000};
+
+    // Base address settings.cloudBaseUrl, TLS settings.tlsConfiguration(); the web site and the
+    // product domain serve the update check. Owns its HTTP client.
+    explicit Api(const Settings &settings);
+
+    QString baseUrl() const { return _baseUrl; }
+    std::optional<QString> token() const { return _token; }
+    void setToken(std::optional<QString> token) { _token = std::move(token); }
+    QString deviceId() const { return _deviceId; }
+    void setDeviceId(const QString &id) { _deviceId = id; }
+    QString deviceName() const { return _deviceName; }
+    void setDeviceName(const QString &name) { _deviceName = name; }
+    const Settings &settings() const { return _settings; }
+    bool owns() const { return _owns; }
+
+    // Same base address, device id, device name and HTTP client (not owning it), another token.
+    Api forkedWithToken(const QString &token) const;
+    // Closes the HTTP client, only on the owner; forks and later calls then open a new one.
+    void dispose();
+
+    // The text to show for a failure: an ApiException's message, the text of another exception
+    // carrying one, else "网络异常，请稍后重试" (network errors and anything unknown).
+    static QString userFacingError(const std::exception_ptr &error);
+    static QString userFacingError(const std::exception &error);
+
+    // ---- Transport (used by the calls below; public for tests and tools) ----
+    QUrl _v1(const QString &path) const;   // base + "/api/v1" + path
+    QUrl _c(const QString &path) const;    // base + "/api/v1/console" + path
+    QCoro::Task<QJsonObject> _get(QUrl uri, std::chrono::milliseconds timeout = kDefaultTimeout) const;
+    QCoro::Task<QJsonObject> _post(QUrl uri, ApiBody body = {},
+                                   std::chrono::milliseconds timeout = kDefaultTimeout) const;
+    QList<std::pair<QByteArray, QByteArray>> _headers() const;
+    static QJsonObject _unwrap(const QJsonObject &reply);
+    // Stores "token", else "access_token", else "data"."token" when non-empty.
+    void _takeToken(const QJsonObject &reply);
+    // The decoding rule: returns the reply object or throws ApiException.
+    static QJsonObject _decode(int status, const QByteArray &contentType, const QByteArray &body);
+    static QJsonObject decode(int status, const QByteArray &contentType, const QByteArray &body)
+    {
+        return _decode(status, contentType, body);
+    }
+    // kind "admin" → _c("/login/" + step); otherwise _v1("/auth/" + step).
+    QUrl _stepUri(const QString &kind, const QString &step) const;
+    // employee → _v1("/users/me/phone/" + action); administrator → _c("/me/phone/" + action).
+    QUrl _mePhoneUri(bool employee, const QString &action) const;
+
+    // ---- Sign-in and account ----
+    // The pending step of a sign-in reply, or none when the reply is a finished sign-in.
+    static std::optional<LoginPending> pendingOf(const QJsonObject &reply, const QString &kind);
+
+    // Console sign-in; stores a non-empty top-level "token". code: authenticator code or "".
+    QCoro::Task<QJsonObject> login(QString email, QString password, QString code = {});
+    // Employee sign-in; stores the token. publicKey: the account's tunnel public key or "".
+    QCoro::Task<QJsonObject> clientLogin(QString username, QString password, QString publicKey = {});
+    QCoro::Task<> smsSend(LoginPending pending);
+    QCoro::Task<QJsonObject> smsVerify(LoginPending pending, QString code);
+    QCoro::Task<> phoneSend(LoginPending pending, QString phone);
+    QCoro::Task<QJsonObject> phoneVerify(LoginPending pending, QString phone, QString code);
+    // Unwrapped reply with "challenge".
+    QCoro::Task<QJsonObject> phoneLoginSend(QString phone, QString captchaToken);
+    // Unwrapped reply: a token and "kind", or a "choose" list of accounts.
+    QCoro::Task<QJsonObject> phoneLoginVerify(QString challenge, QString code, QString totp = {});
+    QCoro::Task<QJsonObject> phoneLoginPick(QString challenge, QString account, QString totp = {});
+    QCoro::Task<QJsonObject> wechatBindSend(LoginPending pending, QString phone, QString account);
+    QCoro::Task<QJsonObject> wechatBindVerify(LoginPending pending, QString phone, QString code, QString account,
+                                              QString totp = {});
+    QCoro::Task<> signupCode(QString phone, QString captchaToken);
+    QCoro::Task<QJsonObject> signup(QString code, QString orgName, QString password, QString phone);
+    QCoro::Task<QJsonObject> captcha();
+    // The reply's "token", "" when absent.
+    QCoro::Task<QString> captchaVerify(QString id, double x, qint64 durationMs);
+    // "data" when it is a map, else the reply. platform "" sends no query.
+    QCoro::Task<QJsonObject> clientCheck(QString platform = {});
+    QCoro::Task<QJsonObject> me();
+    QCoro::Task<> adminChangePassword(QString oldPassword, QString newPassword);
+    QCoro::Task<> employeeChangePassword(QString oldPassword, QString newPassword);
+    QCoro::Task<> mePhoneSend(bool employee, QString phone);
+    QCoro::Task<> mePhoneVerify(bool employee, QString phone, QString code);
+    // Reports a connected tunnel of an employee; version "" is left out.
+    QCoro::Task<> clientHeartbeat(QString version);
+
+    // ---- Management (list calls return the map elements under their key, [] otherwise) ----
+    QCoro::Task<QJsonObject> organizations();
+    QCoro::Task<QJsonObject> selectOrganization(QString id);
+    QCoro::Task<QJsonObject> memberships();
+    QCoro::Task<> inviteMember(QString account, QString siteId, QString orgId = {});
+    QCoro::Task<> membershipStatus(QString id, QString status);
+    QCoro::Task<> answerInvitation(QString id, bool accept);
+    QCoro::Task<QJsonObject> dashboard();
+    QCoro::Task<QList<QJsonObject>> sites();
+    QCoro::Task<QList<QJsonObject>> devices();
+    QCoro::Task<QJsonObject> claimDevice(QString sn, QString code);
+    QCoro::Task<> moveDevice(QString id, QString siteId);
+    QCoro::Task<> unbindDevice(QString id);
+    QCoro::Task<> deviceStatus(QString id, QString status);
+    QCoro::Task<> wol(QString id, QString mac);
+    QCoro::Task<QList<QJsonObject>> routes();
+    QCoro::Task<QList<QJsonObject>> aclRules();
+    // name "" → "禁止访问 {dstCidr}"; srcDeviceId "" → an organization-wide rule.
+    QCoro::Task<> aclCreate(QString dstCidr, QString name = {}, QString srcDeviceId = {});
+    QCoro::Task<> aclToggle(QString id);
+    QCoro::Task<> aclDelete(QString id);
+    QCoro::Task<QList<QJsonObject>> alerts();
+    QCoro::Task<QList<QJsonObject>> clients();
+    QCoro::Task<> revokeClient(QString id);
+    QCoro::Task<QList<QJsonObject>> clientUsers();
+    QCoro::Task<> createClientUser(QString displayName, QString password, QString phone, QString siteId,
+                                   QString username);
+    QCoro::Task<> setClientUserStatus(QString id, QString status);
+    QCoro::Task<> setClientUserPhone(QString id, QString phone);
+    QCoro::Task<> resetClientUserPassword(QString id, QString password);
+    QCoro::Task<> deleteClientUser(QString id);
+    // Accepts {"devices": [...]} and {"data": {"devices": [...]}}.
+    QCoro::Task<QList<QJsonObject>> serialDevices(bool asEmployee);
+
+    // ---- Access and resources ----
+    // "data" when it is a map, else the reply (the WireGuard configuration record).
+    QCoro::Task<QJsonObject> clientWGConfig(QString publicKey = {});
+    QCoro::Task<QJsonObject> clientConfRefresh(QString clientId, QString publicKey, bool checkOnly = false);
+    QCoro::Task<QJsonObject> createClient(QString name, QString owner = {});
+    // Fails with ApiException(502, ...) when the list is missing or holds an incomplete record.
+    QCoro::Task<QList<BusinessResource>> businessResources(QString membership = {});
+    QCoro::Task<QList<BusinessResourceCheck>> businessResourceChecks(QString membership = {});
+    // Sends nothing for a ping probe or a "noReply" outcome.
+    QCoro::Task<> recordBusinessResourceCheck(BusinessResource resource, ProbeResult result, QString deviceLabel,
+                                              QString membershipId = {});
+    QCoro::Task<QJsonObject> webBridge();
+
+    // ---- Update check ----
+    // The offer {"version", "url", "sha256" (lower case, when given)} of a newer Windows build, or
+    // none; every failure gives none.
+    QCoro::Task<std::optional<QJsonObject>> checkUpdate(QString current) const;
+    static bool isNewerVersion(const QString &candidate, const QString &current);
+    static bool isAllowedUpdateUrl(const QString &text, const QString &domain);
+    bool isAllowedUpdateUrl(const QString &text) const { return isAllowedUpdateUrl(text, _settings.productDomain); }
+    static bool isValidUpdateSha256(const QString &text);
+
+private:
+    struct Network;
+    Api(const Api &parent, std::optional<QString> token);
+    QCoro::Task<QJsonObject> _send(QByteArray method, QUrl uri, QByteArray body,
+                                   std::chrono::milliseconds timeout) const;
+
+    Settings _settings;
+    QString _baseUrl;
+    std::optional<QString> _token;
+    QString _deviceId;
+    QString _deviceName;
+    std::shared_ptr<Network> _network;
+    bool _owns = true;
+};
