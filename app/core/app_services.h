@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/core/settings.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class AppState;
+class Clock;
+class ConnectivityWatcher;
+class DeviceInfo;
+class PreferencesStore;
+class PrivacyConsent;
+class SecureStore;
+class TunnelController;
+class TunnelKeys;
+class TunnelPrivacyDisclosure;
+class TunnelProbe;
+class TunnelService;
+class UrlOpener;
+
+// The module's entry: the one place that creates the real stores, clock, device facility, URL
+// opener and tunnel pieces, and the app-wide services built on them. The services are created when
+// first asked for and kept for the life of this object.
+class AppServices : public QObject {
+    Q_OBJECT
+public:
+    // Everything the services are built from. Tests fill it with fakes; unset parts get the real ones.
+    struct Parts {
+        Settings settings;
+        std::unique_ptr<SecureStore> secureStore;
+        std::unique_ptr<PreferencesStore> preferences;
+        std::unique_ptr<Clock> clock;
+        std::unique_ptr<DeviceInfo> deviceInfo;
+        std::unique_ptr<UrlOpener> urlOpener;
+        std::function<std::unique_ptr<TunnelController>()> tunnelControllerFactory;
+        std::unique_ptr<TunnelProbe> tunnelProbe;
+        std::unique_ptr<ConnectivityWatcher> connectivityWatcher;
+        std::function<void(int)> quit;  // ends the process; QCoreApplication::exit when unset
+    };
+
+    // The real parts, from Settings::fromEnvironment().
+    explicit AppServices(QObject *parent = nullptr);
+    explicit AppServices(Parts parts, QObject *parent = nullptr);
+    ~AppServices() override;
+
+    const Settings &settings() const;
+    SecureStore &secureStore() const;
+    PreferencesStore &preferences() const;
+    Clock &clock() const;
+    DeviceInfo &deviceInfo() const;
+    UrlOpener &urlOpener() const;
+    TunnelKeys &tunnelKeys() const;
+    PrivacyConsent &privacyConsent() const;
+    TunnelPrivacyDisclosure &tunnelDisclosure() const;
+
+    // Created on first use and booted at once (boot runs in the background; see ready()).
+    AppState &appState();
+    // Completes once the app state's boot has finished.
+    QCoro::Task<AppState *> readyAppState();
+    // Created on first use; it adopts a tunnel still running from an earlier run at once.
+    TunnelService &tunnelService();
+
+    // Stops the services' timers; the tunnel itself stays up.
+    void dispose();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
