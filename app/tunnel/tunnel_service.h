@@ -70,6 +70,21 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void _set(TunnelStatus status);
+    void _setError(const QString &message);
+    QCoro::Task<TunnelController *> _ensureController(bool initializeAgain);
+    QCoro::Task<> _resetNativeTunnel();
+    QCoro::Task<> _abort();
+    QCoro::Task<bool> _stopAndConfirm();
+    QCoro::Task<> _checkNativeTunnel();
+    void _watchStage();
+    void _watchSnapshots();
+    void _cancelStageWatch();
+    void _startConnectivityWatch();
+    void _startPeriodicCheck();
+    void _onKindChanged(const QString &kind);
+    QCoro::Task<bool> _connect(QString confText);
+
     struct Private;
     std::unique_ptr<Private> d;
     TunnelStatus m_status = TunnelStatus::disconnected;

@@ -1,0 +1,117 @@
+#include "app/tunnel/client_wg_config.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    bool ok = false;
+    const qint64 n = ClientWgConfig::valueText(value).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+} // namespace
+
+QString ClientWgConfig::valueText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
+    }
+}
+
+QString ClientWgConfig::joinList(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (value.isArray()) {
+        QStringList parts;
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue &element : array) {
+            const QString text = valueText(element).trimmed();
+            if (!text.isEmpty())
+                parts.append(text);
+        }
+        return parts.join(QLatin1String(", "));
+    }
+    const QString text = valueText(value).trimmed();
+    if (text.size() >= 2 && text.startsWith(u'[') && text.endsWith(u']'))
+        return text.mid(1, text.size() - 2).trimmed();
+    return text;
+}
+
+ClientWgConfig ClientWgConfig::fromJson(const QJsonObject &o)
+{
+    ClientWgConfig c;
+    c.privateKey = valueText(o.value(QLatin1String("private_key")));
+    c.address = joinList(o.value(QLatin1String("address")));
+    c.dns = joinList(o.value(QLatin1String("dns")));
+    if (c.dns.isEmpty())
+        c.dns = QString::fromLatin1(kDefaultDns);
+
+    const qint64 mtu = integerOf(o.value(QLatin1String("mtu"))).value_or(0);
+    c.mtu = (mtu < 576 || mtu > 1500) ? kDefaultMtu : int(mtu);
+
+    c.peerPublicKey = valueText(o.value(QLatin1String("peer_public_key")));
+    c.endpoint = valueText(o.value(QLatin1String("endpoint")));
+
+    c.allowedIps.clear();
+    const QJsonValue allowed = o.value(QLatin1String("allowed_ips"));
+    if (allowed.isArray()) {
+        const QJsonArray array = allowed.toArray();
+        for (const QJsonValue &element : array)
+            c.allowedIps.append(valueText(element));
+    } else if (allowed.isString()) {
+        const QStringList pieces = allowed.toString().split(u',');
+        for (const QString &piece : pieces) {
+            const QString t = piece.trimmed();
+            if (!t.isEmpty())
+                c.allowedIps.append(t);
+        }
+    }
+    if (c.allowedIps.isEmpty())
+        c.allowedIps.append(QStringLiteral("0.0.0.0/0"));
+
+    const qint64 keepalive = integerOf(o.value(QLatin1String("persistent_keepalive"))).value_or(-1);
+    c.persistentKeepalive = (keepalive < 0 || keepalive > 65535) ? kDefaultKeepalive : int(keepalive);
+
+    c.restricted = RestrictedDst::listFrom(o.value(QLatin1String("restricted")));
+    return c;
+}
+
+QString ClientWgConfig::toConf(const QString &privateKeyOverride) const
+{
+    const QString key = privateKeyOverride.isEmpty() ? privateKey : privateKeyOverride;
+    const QString dnsLine = dns.isEmpty() ? QString::fromLatin1(kDefaultDns) : dns;
+    QString text;
+    text += QLatin1String("[Interface]\n");
+    text += QLatin1String("PrivateKey = ") + key + u'\n';
+    text += QLatin1String("Address = ") + address + u'\n';
+    text += QLatin1String("DNS = ") + dnsLine + u'\n';
+    text += QLatin1String("MTU = ") + QString::number(mtu) + u'\n';
+    text += u'\n';
+    text += QLatin1String("[Peer]\n");
+    text += QLatin1String("PublicKey = ") + peerPublicKey + u'\n';
+    text += QLatin1String("Endpoint = ") + endpoint + u'\n';
+    text += QLatin1String("AllowedIPs = ") + allowedIps.join(QLatin1String(", ")) + u'\n';
+    text += QLatin1String("PersistentKeepalive = ") + QString::number(persistentKeepalive) + u'\n';
+    return text;
+}

@@ -1,0 +1,630 @@
+#include "app/tunnel/tunnel_service.h"
+
+#include <QLoggingCategory>
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTunnelService, "velmora.tunnel")
+
+const QString kDeniedMessage = QStringLiteral("VPN 权限未授予，请允许后重试");
+const QString kNotStartedMessage = QStringLiteral("VPN 未授予权限或未启动成功，请允许后重试");
+const QString kStageUnreadableMessage = QStringLiteral("无法读取 VPN 状态，请重试");
+const QString kStageTimeoutMessage = QStringLiteral("连接超时：未收到网关的隧道建立确认");
+const QString kNoHandshakeMessage = QStringLiteral(
+    "未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
+const QString kStartFailedMessage = QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n");
+const QString kStopIncompleteMessage = QStringLiteral(
+    "断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
+const QString kStopUnconfirmedMessage = QStringLiteral("无法确认 VPN 已断开，请重试");
+
+QString tunnelName()
+{
+    return QString::fromLatin1(TunnelService::kTunnelName);
+}
+
+bool isStopped(const std::optional<TunnelStage> &stage)
+{
+    return stage == TunnelStage::disconnected || stage == TunnelStage::noConnection;
+}
+
+// The trimmed value of the first "key = value" line whose key matches, case-insensitively.
+QString valueOf(const QString &confText, const QString &key)
+{
+    const QStringList lines = confText.split(u'\n');
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// What a failed start shows about the configuration: never the key itself, only whether it
+// has the length of a WireGuard key.
+QString summaryOf(const QString &confText)
+{
+    const QString key = valueOf(confText, QStringLiteral("PrivateKey"));
+    const QString keyState = key.size() == 44 ? QStringLiteral("正常")
+                                              : QStringLiteral("异常(%1字符)").arg(key.size());
+    return QStringLiteral("地址 %1 · 网关 %2 · DNS %3 · MTU %4 · 私钥%5")
+        .arg(valueOf(confText, QStringLiteral("Address")), valueOf(confText, QStringLiteral("Endpoint")),
+             valueOf(confText, QStringLiteral("DNS")), valueOf(confText, QStringLiteral("MTU")), keyState);
+}
+
+bool isRefusal(const QString &message)
+{
+    return message.contains(QLatin1String("Permissions are not given")) || message.contains(QLatin1String("denied"));
+}
+
+// The outcome of one connect's stage wait: completed once, by a stage report or by its deadline.
+struct StageWait {
+    std::optional<bool> result;
+    bool timedOut = false;
+    std::coroutine_handle<> waiter;
+    std::unique_ptr<ClockTimer> deadline;
+
+    bool done() const { return result.has_value() || timedOut; }
+
+    void complete(bool value)
+    {
+        if (done())
+            return;
+        result = value;
+        wake();
+    }
+
+    void expire()
+    {
+        if (done())
+            return;
+        timedOut = true;
+        wake();
+    }
+
+    void wake()
+    {
+        if (auto h = std::exchange(waiter, {}))
+            h.resume();
+    }
+};
+
+// Suspends until the stage wait completes or limit passes; yields nullopt on the deadline.
+struct StageWaitAwaiter {
+    std::shared_ptr<StageWait> wait;
+    Clock &clock;
+    std::chrono::milliseconds limit;
+
+    bool await_ready() const noexcept { return wait->done(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        wait->waiter = h;
+        std::weak_ptr<StageWait> weak = wait;
+        wait->deadline = clock.startTimer(limit, false, [weak] {
+            if (auto w = weak.lock())
+                w->expire();
+        });
+    }
+    std::optional<bool> await_resume() const noexcept
+    {
+        wait->deadline.reset();
+        return wait->timedOut ? std::nullopt : wait->result;
+    }
+};
+
+} // namespace
+
+QString tunnelStatusName(TunnelStatus status)
+{
+    switch (status) {
+    case TunnelStatus::disconnected:
+        return QStringLiteral("disconnected");
+    case TunnelStatus::connecting:
+        return QStringLiteral("connecting");
+    case TunnelStatus::connected:
+        return QStringLiteral("connected");
+    case TunnelStatus::disconnecting:
+        return QStringLiteral("disconnecting");
+    case TunnelStatus::error:
+        return QStringLiteral("error");
+    }
+    return {};
+}
+
+struct TunnelService::Private {
+    ControllerFactory factory;
+    TunnelProbe &probe;
+    Clock &clock;
+    QPointer<ConnectivityWatcher> watcher;
+
+    std::unique_ptr<TunnelController> controller;
+    bool initialized = false;
+
+    QList<QMetaObject::Connection> stageWatch;
+    std::shared_ptr<StageWait> stageWait;  // set while a connect waits for the stage report
+    bool startReturned = false;
+
+    std::unique_ptr<ClockTimer> pollTimer;
+    std::unique_ptr<ClockTimer> recoveryTimer;
+    QMetaObject::Connection connectivity;
+    std::optional<QString> lastKind;
+    bool checking = false;
+
+    QString name;
+};
+
+TunnelService::TunnelService(ControllerFactory factory, TunnelProbe &probe, Clock &clock,
+                             ConnectivityWatcher *watcher, QObject *parent)
+    : QObject(parent), d(new Private{std::move(factory), probe, clock, watcher})
+{
+}
+
+TunnelService::~TunnelService()
+{
+    dispose();
+}
+
+std::chrono::milliseconds TunnelService::uptime() const
+{
+    if (m_status != TunnelStatus::connected || !m_connectedAt)
+        return std::chrono::milliseconds{0};
+    return std::chrono::milliseconds{std::max<qint64>(0, m_connectedAt->msecsTo(d->clock.now()))};
+}
+
+void TunnelService::_set(TunnelStatus status)
+{
+    m_status = status;
+    if (status != TunnelStatus::connected) {
+        d->pollTimer.reset();
+        d->recoveryTimer.reset();
+        QObject::disconnect(d->connectivity);
+        d->lastKind.reset();
+        m_stale = false;
+    }
+    Q_EMIT changed();
+    // A disconnect that overtakes a connect wakes its stage wait; the connect then sees that the
+    // status has left connecting and gives way.
+    if (status != TunnelStatus::connecting && d->stageWait && m_status == status)
+        d->stageWait->complete(false);
+}
+
+void TunnelService::_setError(const QString &message)
+{
+    m_lastError = message;
+    _set(TunnelStatus::error);
+}
+
+QCoro::Task<TunnelController *> TunnelService::_ensureController(bool initializeAgain)
+{
+    if (!d->controller) {
+        d->controller = d->factory();
+        d->initialized = false;
+    }
+    TunnelController *controller = d->controller.get();
+    if (!d->initialized || initializeAgain) {
+        co_await controller->initialize(tunnelName());
+        d->initialized = true;
+    }
+    co_return controller;
+}
+
+void TunnelService::_cancelStageWatch()
+{
+    for (const auto &c : std::as_const(d->stageWatch))
+        QObject::disconnect(c);
+    d->stageWatch.clear();
+}
+
+void TunnelService::_watchStage()
+{
+    _cancelStageWatch();
+    TunnelController *controller = d->controller.get();
+    d->stageWatch.append(QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
+        const std::optional<TunnelStage> stage = tunnelStageFromText(text);
+        const std::shared_ptr<StageWait> wait = d->stageWait;
+        if (stage == TunnelStage::connected) {
+            if (wait)
+                wait->complete(true);
+        } else if (stage == TunnelStage::denied) {
+            m_lastError = kDeniedMessage;
+            m_connectedAt.reset();
+            if (m_status == TunnelStatus::connected)
+                _set(TunnelStatus::error);
+            else
+                Q_EMIT changed();
+            if (wait)
+                wait->complete(false);
+        } else if (stage == TunnelStage::disconnected && d->startReturned) {
+            if (wait && !wait->done()) {
+                m_lastError = kNotStartedMessage;
+                Q_EMIT changed();
+                wait->complete(false);
+            }
+            if (m_status == TunnelStatus::connected) {
+                m_connectedAt.reset();
+                _set(TunnelStatus::disconnected);
+            }
+        }
+    }));
+    d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
+        const std::shared_ptr<StageWait> wait = d->stageWait;
+        m_connectedAt.reset();
+        _setError(kStageUnreadableMessage);
+        if (wait)
+            wait->complete(false);
+    }));
+}
+
+void TunnelService::_watchSnapshots()
+{
+    _cancelStageWatch();
+    TunnelController *controller = d->controller.get();
+    d->stageWatch.append(QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
+        if (isStopped(tunnelStageFromText(text)) && m_status == TunnelStatus::connected) {
+            m_connectedAt.reset();
+            _set(TunnelStatus::disconnected);
+        }
+    }));
+    d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
+        if (m_status == TunnelStatus::connected) {
+            m_connectedAt.reset();
+            _setError(kStageUnreadableMessage);
+        }
+    }));
+}
+
+QCoro::Task<> TunnelService::_resetNativeTunnel()
+{
+    _cancelStageWatch();
+    TunnelController *controller = d->controller.get();
+    const QString stage = co_await controller->stage();
+    if (!isStopped(tunnelStageFromText(stage)))
+        co_await controller->stopVpn();
+    co_await d->probe.removeStoppedService(tunnelName());
+    co_await d->probe.sweepTempConfigs();
+}
+
+QCoro::Task<> TunnelService::_abort()
+{
+    QPointer<TunnelService> self(this);
+    if (d->controller) {
+        try {
+            co_await d->controller->stopVpn();
+        } catch (const std::exception &) {
+        }
+    }
+    if (!self)
+        co_return;
+    co_await d->probe.sweepTempConfigs();
+}
+
+QCoro::Task<bool> TunnelService::connect(QString confText, QString name)
+{
+    if (m_status == TunnelStatus::connecting || m_status == TunnelStatus::disconnecting)
+        co_return false;
+    d->name = name;
+    m_lastError.reset();
+    _set(TunnelStatus::connecting);
+
+    QPointer<TunnelService> self(this);
+    const bool ok = co_await _connect(std::move(confText));
+    if (self)
+        d->stageWait.reset();
+    co_return ok;
+}
+
+QCoro::Task<bool> TunnelService::_connect(QString confText)
+{
+    QPointer<TunnelService> self(this);
+    const auto overtaken = [&] { return !self || m_status != TunnelStatus::connecting; };
+    const auto fail = [&](std::optional<QString> message) -> QCoro::Task<bool> {
+        if (message)
+            m_lastError = *message;
+        m_connectedAt.reset();
+        _cancelStageWatch();
+        co_await _abort();
+        if (self)
+            _set(TunnelStatus::error);
+        co_return false;
+    };
+
+    try {
+        co_await _ensureController(true);
+        if (overtaken())
+            co_return false;
+
+        co_await _resetNativeTunnel();
+        if (overtaken())
+            co_return false;
+
+        const QString endpoint = valueOf(confText, QStringLiteral("Endpoint"));
+        d->stageWait = std::make_shared<StageWait>();
+        d->startReturned = false;
+        _watchStage();
+
+        bool started = false;
+        for (int attempt = 1; attempt <= kStartAttempts && !started; ++attempt) {
+            if (overtaken())
+                co_return false;
+            bool refused = false;
+            try {
+                co_await d->controller->startVpn(endpoint, confText, QString::fromLatin1(kAppIdentifier));
+                started = true;
+            } catch (const std::exception &e) {
+                if (!isRefusal(QString::fromUtf8(e.what())))
+                    throw;
+                refused = true;
+            }
+            if (refused && attempt < kStartAttempts) {
+                co_await d->clock.sleep(kStartRetryDelay);
+                if (!self)
+                    co_return false;
+            }
+        }
+        if (!self)
+            co_return false;
+        if (!started)
+            co_return co_await fail(kDeniedMessage);
+        d->startReturned = true;
+
+        co_await d->probe.describeService(tunnelName(), QString::fromUtf8(kServiceDescription));
+        if (!self)
+            co_return false;
+        const std::optional<bool> answer = co_await StageWaitAwaiter{d->stageWait, d->clock, kStageWait};
+        if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
+            co_return false;
+        if (answer != true) {
+            if (!answer && !m_lastError)
+                m_lastError = kStageTimeoutMessage;
+            co_return co_await fail(std::nullopt);
+        }
+
+        bool handshake = false;
+        const QDateTime deadline = d->clock.now().addMSecs(std::chrono::milliseconds(kHandshakeWait).count());
+        while (d->clock.now() < deadline && m_status == TunnelStatus::connecting) {
+            if (co_await d->probe.lastHandshake()) {
+                handshake = true;
+                break;
+            }
+            if (!self)
+                co_return false;
+            co_await d->clock.sleep(kHandshakePoll);
+            if (!self)
+                co_return false;
+        }
+        if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
+            co_return false;
+        if (!handshake || m_status != TunnelStatus::connecting) {
+            // A failure the stage watch already reported keeps its message.
+            co_return co_await fail(m_status == TunnelStatus::error ? std::nullopt
+                                                                     : std::optional<QString>(kNoHandshakeMessage));
+        }
+
+        co_await d->probe.sweepTempConfigs();
+        if (overtaken())
+            co_return false;
+        m_connectedAt = d->clock.now();
+        _set(TunnelStatus::connected);
+        _startConnectivityWatch();
+        _startPeriodicCheck();
+        co_return true;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        qCDebug(lcTunnelService, "tunnel connect failed: %s", e.what());
+    }
+    if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
+        co_return false;
+    co_return co_await fail(kStartFailedMessage + summaryOf(confText));
+}
+
+QCoro::Task<bool> TunnelService::_stopAndConfirm()
+{
+    QPointer<TunnelService> self(this);
+    TunnelController *controller = d->controller.get();
+    try {
+        co_await controller->stopVpn();
+    } catch (const std::exception &) {
+    }
+    for (int i = 0; i < kStopPolls; ++i) {
+        if (!self)
+            co_return false;
+        std::optional<TunnelStage> stage;
+        try {
+            stage = tunnelStageFromText(co_await controller->stage());
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return false;
+        if (isStopped(stage))
+            co_return true;
+        if (i + 1 < kStopPolls)
+            co_await d->clock.sleep(kStopPollInterval);
+    }
+    co_return false;
+}
+
+QCoro::Task<> TunnelService::disconnect()
+{
+    _cancelStageWatch();
+    if (!d->controller) {
+        _set(TunnelStatus::disconnected);
+        co_return;
+    }
+    QPointer<TunnelService> self(this);
+    _set(TunnelStatus::disconnecting);
+    bool stopped = co_await _stopAndConfirm();
+    if (!self)
+        co_return;
+    if (!stopped) {
+        stopped = co_await _stopAndConfirm();
+        if (!self)
+            co_return;
+    }
+    m_connectedAt.reset();
+    if (stopped) {
+        _set(TunnelStatus::disconnected);
+    } else {
+        _setError(kStopIncompleteMessage);
+    }
+}
+
+QCoro::Task<bool> TunnelService::disconnectForSwitch()
+{
+    _cancelStageWatch();
+    QPointer<TunnelService> self(this);
+    bool stopped = false;
+    try {
+        TunnelController *controller = co_await _ensureController(false);
+        if (!self)
+            co_return false;
+        stopped = isStopped(tunnelStageFromText(co_await controller->stage()));
+        if (!self)
+            co_return false;
+        if (!stopped) {
+            _set(TunnelStatus::disconnecting);
+            co_await controller->stopVpn();
+            for (int i = 0; i < kStopPolls && !stopped; ++i) {
+                if (!self)
+                    co_return false;
+                stopped = isStopped(tunnelStageFromText(co_await controller->stage()));
+                if (!self)
+                    co_return false;
+                if (!stopped && i + 1 < kStopPolls)
+                    co_await d->clock.sleep(kStopPollInterval);
+            }
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        qCDebug(lcTunnelService, "tunnel stop check failed: %s", e.what());
+        stopped = false;
+    }
+    if (!self)
+        co_return false;
+    if (!stopped) {
+        _setError(kStopUnconfirmedMessage);
+        co_return false;
+    }
+    m_connectedAt.reset();
+    m_lastError.reset();
+    _set(TunnelStatus::disconnected);
+    co_return true;
+}
+
+QCoro::Task<> TunnelService::syncFromNative()
+{
+    if (m_status != TunnelStatus::disconnected)
+        co_return;
+    QPointer<TunnelService> self(this);
+    try {
+        TunnelController *controller = co_await _ensureController(false);
+        if (!self)
+            co_return;
+        const QString stage = co_await controller->stage();
+        if (!self || tunnelStageFromText(stage) != TunnelStage::connected || m_status != TunnelStatus::disconnected)
+            co_return;
+        m_connectedAt = d->clock.now();
+        _set(TunnelStatus::connected);
+        _watchSnapshots();
+        // The snapshot stream opens with the stage as it is now.
+        try {
+            const QString now = co_await controller->stage();
+            if (!self)
+                co_return;
+            if (isStopped(tunnelStageFromText(now)) && m_status == TunnelStatus::connected) {
+                m_connectedAt.reset();
+                _set(TunnelStatus::disconnected);
+            }
+        } catch (const std::exception &) {
+            if (!self)
+                co_return;
+            if (m_status == TunnelStatus::connected) {
+                m_connectedAt.reset();
+                _setError(kStageUnreadableMessage);
+            }
+        }
+        if (m_status == TunnelStatus::connected) {
+            _startConnectivityWatch();
+            _startPeriodicCheck();
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            qCDebug(lcTunnelService, "tunnel adoption skipped: %s", e.what());
+    }
+}
+
+void TunnelService::_startPeriodicCheck()
+{
+    d->pollTimer = d->clock.startTimer(kCheckInterval, true, [this] { _checkNativeTunnel(); });
+}
+
+QCoro::Task<> TunnelService::_checkNativeTunnel()
+{
+    if (d->checking || m_status != TunnelStatus::connected || !d->controller)
+        co_return;
+    QPointer<TunnelService> self(this);
+    d->checking = true;
+    try {
+        const QString stage = co_await d->controller->stage();
+        if (self && m_status == TunnelStatus::connected) {
+            if (isStopped(tunnelStageFromText(stage))) {
+                m_connectedAt.reset();
+                _set(TunnelStatus::disconnected);
+            } else {
+                const std::optional<QDateTime> handshake = co_await d->probe.lastHandshake();
+                if (self && m_status == TunnelStatus::connected) {
+                    const QDateTime now = d->clock.now();
+                    const bool stale = !handshake
+                        || handshake->msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count();
+                    if (stale != m_stale) {
+                        m_stale = stale;
+                        Q_EMIT changed();
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &) {
+    }
+    if (self)
+        d->checking = false;
+}
+
+void TunnelService::_startConnectivityWatch()
+{
+    QObject::disconnect(d->connectivity);
+    d->lastKind.reset();
+    if (!d->watcher)
+        return;
+    d->lastKind = d->watcher->currentKind();
+    d->connectivity = QObject::connect(d->watcher.data(), &ConnectivityWatcher::kindChanged, this,
+                                       [this](const QString &kind) { _onKindChanged(kind); });
+}
+
+void TunnelService::_onKindChanged(const QString &kind)
+{
+    if (m_status != TunnelStatus::connected)
+        return;
+    const std::optional<QString> previous = std::exchange(d->lastKind, kind);
+    if (!previous || *previous == kind || kind == QLatin1String("none"))
+        return;
+    d->recoveryTimer = d->clock.startTimer(kRecoveryDelay, false, [this] {
+        if (m_status == TunnelStatus::connected && d->lastKind != QStringLiteral("none"))
+            _checkNativeTunnel();
+    });
+}
+
+void TunnelService::dispose()
+{
+    _cancelStageWatch();
+    d->pollTimer.reset();
+    d->recoveryTimer.reset();
+    QObject::disconnect(d->connectivity);
+    if (d->stageWait)
+        d->stageWait->deadline.reset();
+}
