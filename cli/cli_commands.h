@@ -4,3 +4,4 @@
 
 // Each command lives in cmd_<area>.cpp. Add the declaration here and the row in main.cpp.
 int runVersion(const QStringList &args);
+int runTranslate(const QStringList &args);

@@ -22,6 +22,7 @@ namespace {
 // Keep one row per command; rows are added by the work that brings the command.
 const CliCommand kCommands[] = {
     {"version", "version                      print the client version", runVersion},
+    {"translate", "translate --lang L TEXT      print TEXT as the client shows it in language L (zh, en, ko)", runTranslate},
 };
 
 void printHelp(QTextStream &s)
