@@ -1,0 +1,150 @@
+#include "app/core/app_services.h"
+
+#include "app/core/app_state.h"
+#include "app/core/clock.h"
+#include "app/core/device_info.h"
+#include "app/core/platform_stores.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/url_opener.h"
+#include "app/tunnel/network_connectivity_watcher.h"
+#include "app/tunnel/platform_tunnel.h"
+#include "app/tunnel/tunnel_keys.h"
+#include "app/tunnel/tunnel_service.h"
+
+#include <QCoro/QCoroSignal>
+
+struct AppServices::Private {
+    Parts parts;
+    std::unique_ptr<TunnelKeys> keys;
+    std::unique_ptr<PrivacyConsent> consent;
+    std::unique_ptr<TunnelPrivacyDisclosure> disclosure;
+    // Declared last so that they go first: they use everything above.
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<TunnelService> tunnel;
+};
+
+namespace {
+
+AppServices::Parts realParts()
+{
+    AppServices::Parts p;
+    p.settings = Settings::fromEnvironment();
+    return p;
+}
+
+} // namespace
+
+AppServices::AppServices(QObject *parent) : AppServices(realParts(), parent) {}
+
+AppServices::AppServices(Parts parts, QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->parts = std::move(parts);
+    Parts &p = d->parts;
+    if (!p.secureStore)
+        p.secureStore = createPlatformSecureStore(p.settings.dataDir);
+    if (!p.preferences)
+        p.preferences = createPlatformPreferencesStore(p.settings.dataDir);
+    if (!p.clock)
+        p.clock = std::make_unique<SystemClock>();
+    if (!p.deviceInfo)
+        p.deviceInfo = createPlatformDeviceInfo();
+    if (!p.urlOpener)
+        p.urlOpener = std::make_unique<DesktopUrlOpener>();
+    d->keys = std::make_unique<TunnelKeys>(*p.secureStore);
+    d->consent = std::make_unique<PrivacyConsent>(*p.preferences, *p.urlOpener, p.settings, p.quit);
+    d->disclosure = std::make_unique<TunnelPrivacyDisclosure>(*p.preferences);
+}
+
+AppServices::~AppServices()
+{
+    dispose();
+}
+
+const Settings &AppServices::settings() const
+{
+    return d->parts.settings;
+}
+
+SecureStore &AppServices::secureStore() const
+{
+    return *d->parts.secureStore;
+}
+
+PreferencesStore &AppServices::preferences() const
+{
+    return *d->parts.preferences;
+}
+
+Clock &AppServices::clock() const
+{
+    return *d->parts.clock;
+}
+
+DeviceInfo &AppServices::deviceInfo() const
+{
+    return *d->parts.deviceInfo;
+}
+
+UrlOpener &AppServices::urlOpener() const
+{
+    return *d->parts.urlOpener;
+}
+
+TunnelKeys &AppServices::tunnelKeys() const
+{
+    return *d->keys;
+}
+
+PrivacyConsent &AppServices::privacyConsent() const
+{
+    return *d->consent;
+}
+
+TunnelPrivacyDisclosure &AppServices::tunnelDisclosure() const
+{
+    return *d->disclosure;
+}
+
+AppState &AppServices::appState()
+{
+    if (!d->state) {
+        Parts &p = d->parts;
+        d->state = std::make_unique<AppState>(p.settings, *p.secureStore, *p.preferences, *p.deviceInfo, *d->keys);
+        d->state->boot();  // runs on by itself; ready() and changed() report its end
+    }
+    return *d->state;
+}
+
+QCoro::Task<AppState *> AppServices::readyAppState()
+{
+    AppState &state = appState();
+    while (!state.ready())
+        co_await qCoro(&state, &AppState::changed);
+    co_return &state;
+}
+
+TunnelService &AppServices::tunnelService()
+{
+    if (!d->tunnel) {
+        Parts &p = d->parts;
+        const Settings &settings = p.settings;
+        if (!p.tunnelControllerFactory)
+            p.tunnelControllerFactory = [&settings] { return createPlatformTunnelController(settings); };
+        if (!p.tunnelProbe)
+            p.tunnelProbe = createPlatformTunnelProbe(settings);
+        if (!p.connectivityWatcher)
+            p.connectivityWatcher = std::make_unique<NetworkConnectivityWatcher>();
+        d->tunnel = std::make_unique<TunnelService>(p.tunnelControllerFactory, *p.tunnelProbe, *p.clock,
+                                                    p.connectivityWatcher.get());
+        d->tunnel->syncFromNative();  // adopts a tunnel left running by an earlier run
+    }
+    return *d->tunnel;
+}
+
+void AppServices::dispose()
+{
+    if (d->tunnel)
+        d->tunnel->dispose();
+    if (d->state)
+        d->state->dispose();
+}
