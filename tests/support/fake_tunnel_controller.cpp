@@ -46,6 +46,8 @@ QCoro::Task<QString> FakeTunnelController::stage()
 {
     calls.append(QStringLiteral("stage"));
     ++stageReads;
+    if (stageDelay.count() > 0 && m_clock)
+        co_await m_clock->sleep(stageDelay);
     if (failStageReads > 0) {
         --failStageReads;
         throw std::runtime_error("stage unreadable");

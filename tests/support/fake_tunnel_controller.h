@@ -17,7 +17,7 @@
 // stage() hands out first, one per call.
 class FakeTunnelController final : public TunnelController {
 public:
-    // clock is needed only when startDelay is set.
+    // clock is needed only when startDelay or stageDelay is set.
     explicit FakeTunnelController(Clock *clock = nullptr) : m_clock(clock) {}
 
     QCoro::Task<> initialize(QString tunnelName) override;
@@ -40,6 +40,7 @@ public:
     QString stageText = QStringLiteral("disconnected");
     QStringList stageQueue;
     int failStageReads = 0;           // the next n stage() calls throw
+    std::chrono::milliseconds stageDelay{0};  // stage() answers this long later on the clock
     bool initializeFails = false;
     // One entry per start attempt: nullopt accepts, a text throws std::runtime_error with it.
     // Attempts past the end of the list are accepted.
