@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/tunnel/tunnel_probe.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Answers the tunnel probe's questions for the Linux tunnel service: handshakes from
+// `wg show NAME latest-handshakes`, the service's description and records in its state directory.
+class LinuxTunnelProbe final : public TunnelProbe {
+public:
+    LinuxTunnelProbe(QString stateDir, QString interfaceName);
+
+    QCoro::Task<std::optional<QDateTime>> lastHandshake() override;
+    QCoro::Task<> describeService(QString name, QString description) override;
+    QCoro::Task<> removeStoppedService(QString name) override;
+    QCoro::Task<> sweepTempConfigs() override;
+
+    // The newest handshake in `wg show … latest-handshakes` output ("KEY\tEPOCH" lines); epoch 0
+    // means never, and so does output without a valid line.
+    static std::optional<QDateTime> parseLatestHandshakes(const QByteArray &output);
+    // Deletes, without following links, the files of dir whose names match pattern.
+    static void sweepDirectory(const QString &dir, const QString &pattern);
+
+    // Names of leftover temporary configuration files in the system's temporary directory.
+    static constexpr const char *kTempConfigPattern = R"(^wg_[0-9a-f]{1,4}\.tmp(\.conf)?$)";
+
+private:
+    QString m_stateDir;
+    QString m_interface;
+};

@@ -1,0 +1,301 @@
+#include "app/tunnel/linux_tunnel_daemon.h"
+
+#include "app/tunnel/linux_command.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcTunneld, "velmora.tunneld")
+
+namespace {
+
+// Thrown inside up(); the message is for the service log.
+struct StepFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int prefixLength(const QString &cidr)
+{
+    return cidr.section(QLatin1Char('/'), 1).toInt();
+}
+
+bool isV6(const QString &cidr)
+{
+    return cidr.contains(QLatin1Char(':'));
+}
+
+} // namespace
+
+LinuxTunnelDaemon::LinuxTunnelDaemon(QString interfaceName, QString stateDir, QObject *parent)
+    : QObject(parent), m_interface(std::move(interfaceName)), m_stateDir(std::move(stateDir))
+{
+    m_state.pid = ::getpid();
+    m_state.interfaceName = m_interface;
+}
+
+LinuxTunnelDaemon::~LinuxTunnelDaemon()
+{
+    if (m_userspace) {
+        m_userspace->disconnect(this);
+        m_userspace->terminate();
+        m_userspace->waitForFinished(3000);
+    }
+}
+
+bool LinuxTunnelDaemon::announce()
+{
+    m_state.stage = QStringLiteral("connecting");
+    return m_state.write(LinuxTunnelState::stateFile(m_stateDir, m_interface));
+}
+
+void LinuxTunnelDaemon::setStage(const QString &stage)
+{
+    m_state.stage = stage;
+    if (!m_state.write(LinuxTunnelState::stateFile(m_stateDir, m_interface)))
+        qCWarning(lcTunneld) << "cannot write the state file";
+}
+
+void LinuxTunnelDaemon::record(QJsonObject item)
+{
+    m_state.created.append(item);
+    setStage(m_state.stage);
+}
+
+void LinuxTunnelDaemon::run(const QString &program, const QStringList &args, const QByteArray &input)
+{
+    const LinuxCommand c = LinuxCommand::run(program, args, input);
+    if (!c.ok())
+        throw StepFailed(c.describe(program, args).toStdString());
+}
+
+void LinuxTunnelDaemon::createInterface()
+{
+    const QString ip = QStringLiteral("ip");
+    if (LinuxCommand::run(ip, {QStringLiteral("link"), QStringLiteral("show"), m_interface}).ok()) {
+        // The name is ours; an interface under it is a leftover of a run that could not clean up.
+        qCWarning(lcTunneld) << "removing a leftover interface" << m_interface;
+        LinuxCommand::run(ip, {QStringLiteral("link"), QStringLiteral("del"), m_interface});
+    }
+
+    QJsonObject link{{QStringLiteral("kind"), QStringLiteral("link")}, {QStringLiteral("dev"), m_interface}};
+    const bool forceUserspace = qEnvironmentVariableIntValue("VELMORA_WG_USERSPACE") == 1;
+    if (!forceUserspace
+        && LinuxCommand::run(ip, {QStringLiteral("link"), QStringLiteral("add"), m_interface, QStringLiteral("type"),
+                                  QStringLiteral("wireguard")})
+               .ok()) {
+        record(link);
+        qCInfo(lcTunneld) << "kernel WireGuard interface" << m_interface << "created";
+        return;
+    }
+
+    QString program = qEnvironmentVariable("VELMORA_WIREGUARD_GO");
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("wireguard-go"));
+    if (program.isEmpty())
+        throw StepFailed("the kernel has no WireGuard and wireguard-go is not installed");
+
+    m_userspace = std::make_unique<QProcess>();
+    m_userspace->setProgram(program);
+    m_userspace->setArguments({QStringLiteral("-f"), m_interface});
+    m_userspace->setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WG_I_PREFER_BUGGY_USERSPACE_TO_POLISHED_KMOD"), QStringLiteral("1"));
+    m_userspace->setProcessEnvironment(env);
+    // The userspace tunnel must not outlive this service, whichever way it ends.
+    m_userspace->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_userspace->start();
+    if (!m_userspace->waitForStarted(5000))
+        throw StepFailed("wireguard-go did not start");
+    record({{QStringLiteral("kind"), QStringLiteral("process")}, {QStringLiteral("program"), QStringLiteral("wireguard-go")},
+            {QStringLiteral("pid"), m_userspace->processId()}});
+    record(link);
+    connect(m_userspace.get(), &QProcess::finished, this, [this] {
+        if (!m_stopping) {
+            qCWarning(lcTunneld) << "wireguard-go ended; the tunnel is gone";
+            Q_EMIT tunnelLost();
+        }
+    });
+
+    for (int i = 0; i < 100; ++i) {
+        if (LinuxCommand::run(QStringLiteral("wg"), {QStringLiteral("show"), m_interface, QStringLiteral("listen-port")}).ok()) {
+            qCInfo(lcTunneld) << "userspace WireGuard interface" << m_interface << "created";
+            return;
+        }
+        if (m_userspace->state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(50);
+    }
+    throw StepFailed("wireguard-go did not bring up the interface");
+}
+
+int LinuxTunnelDaemon::freeRoutingTable() const
+{
+    for (int table = 51820; table < 51820 + 1000; ++table) {
+        const QString t = QString::number(table);
+        const LinuxCommand v4 = LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("-4"), QStringLiteral("route"),
+                                                                         QStringLiteral("show"), QStringLiteral("table"), t});
+        const LinuxCommand v6 = LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("route"),
+                                                                         QStringLiteral("show"), QStringLiteral("table"), t});
+        if (v4.out.trimmed().isEmpty() && v6.out.trimmed().isEmpty())
+            return table;
+    }
+    throw StepFailed("no free routing table");
+}
+
+// Everything not of this interface goes through the tunnel's own table; the tunnel's own packets
+// carry the fwmark and keep using the main table, so the endpoint stays reachable.
+void LinuxTunnelDaemon::applyDefaultRoute(int family)
+{
+    const QString fam = family == 6 ? QStringLiteral("-6") : QStringLiteral("-4");
+    if (!m_fwmarkSet) {
+        m_table = freeRoutingTable();
+        run(QStringLiteral("wg"), {QStringLiteral("set"), m_interface, QStringLiteral("fwmark"), QString::number(m_table)});
+        m_fwmarkSet = true;
+    }
+    const QString t = QString::number(m_table);
+    const QString dest = family == 6 ? QStringLiteral("::/0") : QStringLiteral("0.0.0.0/0");
+    run(QStringLiteral("ip"), {fam, QStringLiteral("route"), QStringLiteral("add"), dest, QStringLiteral("dev"), m_interface,
+                               QStringLiteral("table"), t});
+    record({{QStringLiteral("kind"), QStringLiteral("route")}, {QStringLiteral("family"), family},
+            {QStringLiteral("dest"), dest}, {QStringLiteral("dev"), m_interface}, {QStringLiteral("table"), m_table}});
+    run(QStringLiteral("ip"), {fam, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("not"), QStringLiteral("fwmark"),
+                               t, QStringLiteral("table"), t});
+    record({{QStringLiteral("kind"), QStringLiteral("rule")}, {QStringLiteral("family"), family},
+            {QStringLiteral("type"), QStringLiteral("not-fwmark")}, {QStringLiteral("table"), m_table}});
+    run(QStringLiteral("ip"), {fam, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("table"), QStringLiteral("main"),
+                               QStringLiteral("suppress_prefixlength"), QStringLiteral("0")});
+    record({{QStringLiteral("kind"), QStringLiteral("rule")}, {QStringLiteral("family"), family},
+            {QStringLiteral("type"), QStringLiteral("suppress-main")}});
+    if (family == 4) {
+        const QString key = QStringLiteral("net.ipv4.conf.all.src_valid_mark");
+        QFile f(QStringLiteral("/proc/sys/net/ipv4/conf/all/src_valid_mark"));
+        if (f.open(QIODevice::ReadWrite)) {
+            const QString previous = QString::fromLatin1(f.readAll()).trimmed();
+            if (previous != QLatin1String("1")) {
+                record({{QStringLiteral("kind"), QStringLiteral("sysctl")}, {QStringLiteral("key"), key},
+                        {QStringLiteral("previous"), previous}});
+                f.seek(0);
+                f.write("1");
+            }
+        }
+    }
+}
+
+void LinuxTunnelDaemon::applyRoutes(const LinuxWgQuickConfig &conf)
+{
+    QStringList routes;
+    for (const auto &peer : conf.peers)
+        for (const QString &cidr : peer.allowedIps)
+            if (!routes.contains(cidr))
+                routes << cidr;
+    std::stable_sort(routes.begin(), routes.end(),
+                     [](const QString &a, const QString &b) { return prefixLength(a) > prefixLength(b); });
+    for (const QString &cidr : std::as_const(routes)) {
+        const int family = isV6(cidr) ? 6 : 4;
+        if (prefixLength(cidr) == 0) {
+            applyDefaultRoute(family);
+            continue;
+        }
+        const QStringList args{family == 6 ? QStringLiteral("-6") : QStringLiteral("-4"), QStringLiteral("route"),
+                               QStringLiteral("add"), cidr, QStringLiteral("dev"), m_interface};
+        const LinuxCommand c = LinuxCommand::run(QStringLiteral("ip"), args);
+        if (c.ok()) {
+            record({{QStringLiteral("kind"), QStringLiteral("route")}, {QStringLiteral("family"), family},
+                    {QStringLiteral("dest"), cidr}, {QStringLiteral("dev"), m_interface},
+                    {QStringLiteral("table"), QStringLiteral("main")}});
+        } else if (c.err.contains("File exists")) {
+            // Someone else's route to the same network: leave it, it is not ours to remove.
+            qCWarning(lcTunneld) << "a route to" << cidr << "exists already; the tunnel does not take it over";
+        } else {
+            throw StepFailed(c.describe(QStringLiteral("ip"), args).toStdString());
+        }
+    }
+}
+
+void LinuxTunnelDaemon::applyDns(const LinuxWgQuickConfig &conf)
+{
+    if (conf.dnsServers.isEmpty() && conf.dnsSearch.isEmpty())
+        return;
+    const QString resolvectl = QStandardPaths::findExecutable(QStringLiteral("resolvectl"));
+    const QString resolvconf = QStandardPaths::findExecutable(QStringLiteral("resolvconf"));
+    if (!resolvectl.isEmpty()) {
+        record({{QStringLiteral("kind"), QStringLiteral("dns")}, {QStringLiteral("method"), QStringLiteral("resolvectl")},
+                {QStringLiteral("dev"), m_interface}});
+        const LinuxCommand dns = LinuxCommand::run(resolvectl, QStringList{QStringLiteral("dns"), m_interface} + conf.dnsServers);
+        const LinuxCommand domain = LinuxCommand::run(
+            resolvectl, QStringList{QStringLiteral("domain"), m_interface, QStringLiteral("~.")} + conf.dnsSearch);
+        if (!dns.ok() || !domain.ok())
+            qCWarning(lcTunneld) << "resolvectl did not take the tunnel's DNS servers:" << dns.err.trimmed()
+                                 << domain.err.trimmed();
+    } else if (!resolvconf.isEmpty()) {
+        QByteArray input;
+        for (const QString &s : conf.dnsServers)
+            input += "nameserver " + s.toLatin1() + "\n";
+        if (!conf.dnsSearch.isEmpty())
+            input += "search " + conf.dnsSearch.join(QLatin1Char(' ')).toLatin1() + "\n";
+        record({{QStringLiteral("kind"), QStringLiteral("dns")}, {QStringLiteral("method"), QStringLiteral("resolvconf")},
+                {QStringLiteral("dev"), m_interface}});
+        const LinuxCommand c = LinuxCommand::run(
+            resolvconf, {QStringLiteral("-a"), QStringLiteral("tun.") + m_interface, QStringLiteral("-m"), QStringLiteral("0"),
+                         QStringLiteral("-x")},
+            input);
+        if (!c.ok())
+            qCWarning(lcTunneld) << "resolvconf did not take the tunnel's DNS servers:" << c.err.trimmed();
+    } else {
+        qCInfo(lcTunneld) << "neither resolvectl nor resolvconf is present; DNS stays as it is";
+    }
+}
+
+bool LinuxTunnelDaemon::up(const LinuxWgQuickConfig &conf)
+{
+    try {
+        createInterface();
+        const QString text = conf.wgSetconfText();
+        run(QStringLiteral("wg"), {QStringLiteral("setconf"), m_interface, QStringLiteral("/dev/stdin")}, text.toUtf8());
+        for (const QString &addr : conf.addresses)
+            run(QStringLiteral("ip"), {isV6(addr) ? QStringLiteral("-6") : QStringLiteral("-4"), QStringLiteral("address"),
+                                       QStringLiteral("add"), addr, QStringLiteral("dev"), m_interface});
+        QStringList linkArgs{QStringLiteral("link"), QStringLiteral("set")};
+        if (conf.mtu > 0)
+            linkArgs << QStringLiteral("mtu") << QString::number(conf.mtu);
+        linkArgs << QStringLiteral("up") << QStringLiteral("dev") << m_interface;
+        run(QStringLiteral("ip"), linkArgs);
+        applyDns(conf);
+        applyRoutes(conf);
+        setStage(QStringLiteral("connected"));
+        qCInfo(lcTunneld) << "tunnel" << m_interface << "up:" << conf.addresses.join(QStringLiteral(", ")) << "via"
+                          << conf.peers.first().endpoint;
+        return true;
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        qCWarning(lcTunneld).noquote() << "bring-up failed:" << m_error;
+        down();
+        return false;
+    }
+}
+
+void LinuxTunnelDaemon::down()
+{
+    m_stopping = true;
+    setStage(QStringLiteral("disconnecting"));
+    LinuxTunnelState::undo(m_state.created, [](const QString &msg) { qCWarning(lcTunneld).noquote() << msg; });
+    if (m_userspace) {
+        m_userspace->disconnect(this);
+        m_userspace->terminate();
+        if (!m_userspace->waitForFinished(3000))
+            m_userspace->kill();
+        m_userspace->waitForFinished(1000);
+        m_userspace.reset();
+    }
+    m_state.created = {};
+    QFile::remove(LinuxTunnelState::stateFile(m_stateDir, m_interface));
+    qCInfo(lcTunneld) << "tunnel" << m_interface << "removed";
+}

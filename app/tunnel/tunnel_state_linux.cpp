@@ -1,0 +1,221 @@
+#include "app/tunnel/linux_tunnel_state.h"
+
+#include "app/tunnel/linux_command.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList kRestorableSysctls = {QStringLiteral("net.ipv4.conf.all.src_valid_mark")};
+
+QString sysctlPath(const QString &key)
+{
+    return QStringLiteral("/proc/sys/") + QString(key).replace(QLatin1Char('.'), QLatin1Char('/'));
+}
+
+bool validCidr(const QString &text)
+{
+    const auto subnet = QHostAddress::parseSubnet(text);
+    return !subnet.first.isNull() && subnet.second >= 0;
+}
+
+bool validTable(const QJsonValue &v)
+{
+    return v.toString() == QLatin1String("main") || (v.isDouble() && v.toInt() > 0 && v.toInt() < 0x7fffffff);
+}
+
+QString tableText(const QJsonValue &v)
+{
+    return v.isString() ? v.toString() : QString::number(v.toInt());
+}
+
+QString familyFlag(const QJsonObject &r)
+{
+    return r.value(QLatin1String("family")).toInt() == 6 ? QStringLiteral("-6") : QStringLiteral("-4");
+}
+
+// A userspace WireGuard killed hard leaves its control socket behind; a socket nobody answers on
+// is stale.
+void removeStaleUapiSocket(const QString &interfaceName)
+{
+    const QByteArray path = QStringLiteral("/var/run/wireguard/%1.sock").arg(interfaceName).toLocal8Bit();
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    if (!answered)
+        ::unlink(path.constData());
+}
+
+} // namespace
+
+QString LinuxTunnelState::defaultDir()
+{
+    const QString env = qEnvironmentVariable("VELMORA_TUNNEL_STATE_DIR");
+    return env.isEmpty() ? QStringLiteral("/run/velmora/tunnel") : env;
+}
+
+void LinuxTunnelState::ensureDir(const QString &dir)
+{
+    const QByteArray path = QDir::cleanPath(dir).toLocal8Bit();
+    if (!QDir().mkpath(QString::fromLocal8Bit(path)))
+        throw std::runtime_error("cannot create the tunnel state directory");
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw std::runtime_error("the tunnel state directory is not a directory");
+    if (st.st_uid != ::geteuid())
+        throw std::runtime_error("the tunnel state directory belongs to another user");
+    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        throw std::runtime_error("cannot restrict the tunnel state directory");
+}
+
+QString LinuxTunnelState::stateFile(const QString &dir, const QString &interfaceName)
+{
+    return dir + QLatin1Char('/') + interfaceName + QStringLiteral(".state.json");
+}
+
+QString LinuxTunnelState::descriptionFile(const QString &dir, const QString &interfaceName)
+{
+    return dir + QLatin1Char('/') + interfaceName + QStringLiteral(".description");
+}
+
+QString LinuxTunnelState::logFile(const QString &dir)
+{
+    return dir + QStringLiteral("/tunneld.log");
+}
+
+std::optional<LinuxTunnelState> LinuxTunnelState::read(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f.read(1 << 20)).object();
+    if (o.isEmpty())
+        return std::nullopt;
+    LinuxTunnelState s;
+    s.pid = o.value(QLatin1String("pid")).toInteger();
+    s.stage = o.value(QLatin1String("stage")).toString();
+    s.interfaceName = o.value(QLatin1String("interface")).toString();
+    s.created = o.value(QLatin1String("created")).toArray();
+    return s;
+}
+
+bool LinuxTunnelState::write(const QString &file) const
+{
+    QJsonObject o;
+    o.insert(QLatin1String("pid"), pid);
+    o.insert(QLatin1String("stage"), stage);
+    o.insert(QLatin1String("interface"), interfaceName);
+    o.insert(QLatin1String("created"), created);
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return f.commit();
+}
+
+bool LinuxTunnelState::processAlive(qint64 pid, const QString &program)
+{
+    if (pid <= 0 || pid > 0x3fffffff)
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line.at(close + 2);
+    if (state == 'Z' || state == 'X')
+        return false;
+    const QByteArray comm = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+    return program.isEmpty() || QString::fromLocal8Bit(comm) == program.left(15);
+}
+
+bool LinuxTunnelState::validInterfaceName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
+    return re.match(name).hasMatch() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(const QString &)> &log)
+{
+    auto run = [&](const QString &program, const QStringList &args) {
+        const LinuxCommand c = LinuxCommand::run(program, args);
+        if (!c.ok() && log)
+            log(c.describe(program, args));
+    };
+    for (qsizetype i = created.size() - 1; i >= 0; --i) {
+        const QJsonObject r = created.at(i).toObject();
+        const QString kind = r.value(QLatin1String("kind")).toString();
+        const QString dev = r.value(QLatin1String("dev")).toString();
+        if (kind == QLatin1String("process")) {
+            const qint64 pid = r.value(QLatin1String("pid")).toInteger();
+            const QString program = r.value(QLatin1String("program")).toString();
+            if (program == QLatin1String("wireguard-go") && processAlive(pid, program))
+                ::kill(static_cast<pid_t>(pid), SIGTERM);
+        } else if (kind == QLatin1String("link") && validInterfaceName(dev)) {
+            if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())
+                run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), dev});
+            removeStaleUapiSocket(dev);
+        } else if (kind == QLatin1String("route") && validInterfaceName(dev)
+                   && validCidr(r.value(QLatin1String("dest")).toString()) && validTable(r.value(QLatin1String("table")))) {
+            // Routes through the interface vanish with it; only ask when it is still there.
+            if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())
+                run(QStringLiteral("ip"), {familyFlag(r), QStringLiteral("route"), QStringLiteral("del"),
+                                           r.value(QLatin1String("dest")).toString(), QStringLiteral("dev"), dev,
+                                           QStringLiteral("table"), tableText(r.value(QLatin1String("table")))});
+        } else if (kind == QLatin1String("rule")) {
+            const QString type = r.value(QLatin1String("type")).toString();
+            if (type == QLatin1String("not-fwmark") && validTable(r.value(QLatin1String("table")))) {
+                const QString t = tableText(r.value(QLatin1String("table")));
+                run(QStringLiteral("ip"), {familyFlag(r), QStringLiteral("rule"), QStringLiteral("del"), QStringLiteral("not"),
+                                           QStringLiteral("fwmark"), t, QStringLiteral("table"), t});
+            } else if (type == QLatin1String("suppress-main")) {
+                run(QStringLiteral("ip"), {familyFlag(r), QStringLiteral("rule"), QStringLiteral("del"), QStringLiteral("table"),
+                                           QStringLiteral("main"), QStringLiteral("suppress_prefixlength"), QStringLiteral("0")});
+            }
+        } else if (kind == QLatin1String("sysctl")) {
+            const QString key = r.value(QLatin1String("key")).toString();
+            const QString previous = r.value(QLatin1String("previous")).toString();
+            if (kRestorableSysctls.contains(key) && (previous == QLatin1String("0") || previous == QLatin1String("1"))) {
+                QFile f(sysctlPath(key));
+                if (!f.open(QIODevice::WriteOnly) || f.write(previous.toLatin1()) < 0) {
+                    if (log)
+                        log(QStringLiteral("cannot restore %1").arg(key));
+                }
+            }
+        } else if (kind == QLatin1String("dns") && validInterfaceName(dev)) {
+            const QString method = r.value(QLatin1String("method")).toString();
+            if (method == QLatin1String("resolvectl"))
+                run(QStringLiteral("resolvectl"), {QStringLiteral("revert"), dev});
+            else if (method == QLatin1String("resolvconf"))
+                run(QStringLiteral("resolvconf"), {QStringLiteral("-d"), QStringLiteral("tun.") + dev, QStringLiteral("-f")});
+        }
+    }
+}
