@@ -64,8 +64,8 @@ public:
     static QString userFacingError(const std::exception &error);
 
     // ---- Transport (used by the calls below; public for tests and tools) ----
-    QUrl _v1(const QString &path) const;   // base + "/api/v1" + path
-    QUrl _c(const QString &path) const;    // base + "/api/v1/console" + path
+    QUrl _v1(const QString &path) const; // base + "/api/v1" + path
+    QUrl _c(const QString &path) const;  // base + "/api/v1/console" + path
     QCoro::Task<QJsonObject> _get(QUrl uri, std::chrono::milliseconds timeout = kDefaultTimeout) const;
     QCoro::Task<QJsonObject> _post(QUrl uri, ApiBody body = {},
                                    std::chrono::milliseconds timeout = kDefaultTimeout) const;

@@ -12,8 +12,7 @@
 // "code" is not 200. Its text is the message alone; screens show it after their own prefix.
 class ApiException : public std::exception {
 public:
-    ApiException(int code, QString message, bool mfaRequired = false,
-                 std::optional<QJsonObject> data = std::nullopt);
+    ApiException(int code, QString message, bool mfaRequired = false, std::optional<QJsonObject> data = std::nullopt);
 
     // The HTTP status, or the envelope's integer "code" on a 2xx reply.
     int code;

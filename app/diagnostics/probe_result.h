@@ -42,20 +42,34 @@ struct ProbeResult {
 inline QString probeStatusName(ProbeStatus status)
 {
     switch (status) {
-    case ProbeStatus::success: return QStringLiteral("success");
-    case ProbeStatus::failed: return QStringLiteral("failed");
-    case ProbeStatus::noReply: return QStringLiteral("noReply");
-    case ProbeStatus::timeout: return QStringLiteral("timeout");
-    case ProbeStatus::unsupported: return QStringLiteral("unsupported");
-    case ProbeStatus::redirect: return QStringLiteral("redirect");
-    case ProbeStatus::unauthorized: return QStringLiteral("unauthorized");
-    case ProbeStatus::forbidden: return QStringLiteral("forbidden");
-    case ProbeStatus::notFound: return QStringLiteral("notFound");
-    case ProbeStatus::clientError: return QStringLiteral("clientError");
-    case ProbeStatus::serverError: return QStringLiteral("serverError");
-    case ProbeStatus::tls: return QStringLiteral("tls");
-    case ProbeStatus::dns: return QStringLiteral("dns");
-    case ProbeStatus::refused: return QStringLiteral("refused");
+    case ProbeStatus::success:
+        return QStringLiteral("success");
+    case ProbeStatus::failed:
+        return QStringLiteral("failed");
+    case ProbeStatus::noReply:
+        return QStringLiteral("noReply");
+    case ProbeStatus::timeout:
+        return QStringLiteral("timeout");
+    case ProbeStatus::unsupported:
+        return QStringLiteral("unsupported");
+    case ProbeStatus::redirect:
+        return QStringLiteral("redirect");
+    case ProbeStatus::unauthorized:
+        return QStringLiteral("unauthorized");
+    case ProbeStatus::forbidden:
+        return QStringLiteral("forbidden");
+    case ProbeStatus::notFound:
+        return QStringLiteral("notFound");
+    case ProbeStatus::clientError:
+        return QStringLiteral("clientError");
+    case ProbeStatus::serverError:
+        return QStringLiteral("serverError");
+    case ProbeStatus::tls:
+        return QStringLiteral("tls");
+    case ProbeStatus::dns:
+        return QStringLiteral("dns");
+    case ProbeStatus::refused:
+        return QStringLiteral("refused");
     }
     return QStringLiteral("failed");
 }
@@ -63,9 +77,12 @@ inline QString probeStatusName(ProbeStatus status)
 inline QString probeKindName(ProbeKind kind)
 {
     switch (kind) {
-    case ProbeKind::ping: return QStringLiteral("ping");
-    case ProbeKind::tcp: return QStringLiteral("tcp");
-    case ProbeKind::http: return QStringLiteral("http");
+    case ProbeKind::ping:
+        return QStringLiteral("ping");
+    case ProbeKind::tcp:
+        return QStringLiteral("tcp");
+    case ProbeKind::http:
+        return QStringLiteral("http");
     }
     return QStringLiteral("tcp");
 }

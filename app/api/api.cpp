@@ -1,0 +1,402 @@
+#include "app/api/api.h"
+
+#include "app/api/api_internal.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcApi, "velmora.api")
+
+using namespace Qt::Literals::StringLiterals;
+
+// ---- Errors ----
+
+ApiException::ApiException(int code, QString message, bool mfaRequired, std::optional<QJsonObject> data)
+    : code(code), message(std::move(message)), mfaRequired(mfaRequired), data(std::move(data)),
+      _what(this->message.toUtf8())
+{
+}
+
+const char *ApiException::what() const noexcept
+{
+    return _what.constData();
+}
+
+NetworkError::NetworkError(QString detail, bool timedOut, bool tls)
+    : std::runtime_error("网络异常，请稍后重试"), timedOut(timedOut), tls(tls), detail(std::move(detail))
+{
+}
+
+// ---- The shared HTTP client ----
+
+Api::Api(const Settings &settings)
+    : _settings(settings), _baseUrl(settings.cloudBaseUrl),
+      _network(std::make_shared<Network>(settings.tlsConfiguration())), _owns(true)
+{
+    while (_baseUrl.endsWith(u'/'))
+        _baseUrl.chop(1);
+}
+
+Api::Api(const Api &parent, std::optional<QString> token)
+    : _settings(parent._settings), _baseUrl(parent._baseUrl), _token(std::move(token)), _deviceId(parent._deviceId),
+      _deviceName(parent._deviceName), _network(parent._network), _owns(false)
+{
+}
+
+Api Api::forkedWithToken(const QString &token) const
+{
+    return Api(*this, token);
+}
+
+void Api::dispose()
+{
+    if (_owns && _network)
+        _network->close();
+}
+
+// ---- Failure texts ----
+
+QString Api::userFacingError(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const ApiException *>(&error))
+        return api->message;
+    if (dynamic_cast<const NetworkError *>(&error))
+        return kNetworkErrorText;
+    if (const auto *runtime = dynamic_cast<const std::runtime_error *>(&error)) {
+        const QString text = QString::fromUtf8(runtime->what());
+        if (!text.trimmed().isEmpty())
+            return text;
+    }
+    return kNetworkErrorText;
+}
+
+QString Api::userFacingError(const std::exception_ptr &error)
+{
+    if (!error)
+        return kNetworkErrorText;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return userFacingError(e);
+    } catch (...) {
+    }
+    return kNetworkErrorText;
+}
+
+// ---- Addresses ----
+
+QUrl Api::_v1(const QString &path) const
+{
+    return QUrl(_baseUrl + u"/api/v1"_s + path);
+}
+
+QUrl Api::_c(const QString &path) const
+{
+    return QUrl(_baseUrl + u"/api/v1/console"_s + path);
+}
+
+QUrl Api::_stepUri(const QString &kind, const QString &step) const
+{
+    return kind == u"admin"_s ? _c(u"/login/"_s + step) : _v1(u"/auth/"_s + step);
+}
+
+QUrl Api::_mePhoneUri(bool employee, const QString &action) const
+{
+    return employee ? _v1(u"/users/me/phone/"_s + action) : _c(u"/me/phone/"_s + action);
+}
+
+namespace api_detail {
+
+QString pathSegment(const QString &value)
+{
+    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
+    // "." and ".." would move the request to another path.
+    if (encoded == u"."_s || encoded == u".."_s)
+        encoded.replace(u"."_s, u"%2E"_s);
+    return encoded;
+}
+
+QUrl withQuery(QUrl uri, const QList<std::pair<QString, QString>> &items)
+{
+    if (items.isEmpty())
+        return uri;
+    QStringList parts;
+    for (const auto &[key, value] : items) {
+        // Every reserved character is encoded, "+" included: public keys are base64 and a
+        // literal "+" reads as a space on the server.
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+                     QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    uri.setQuery(parts.join(u'&'), QUrl::StrictMode);
+    return uri;
+}
+
+QByteArray encodeBody(const ApiBody &body)
+{
+    QByteArray out = "{";
+    bool first = true;
+    for (const auto &[key, value] : body) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += jsonValueText(QJsonValue(key));
+        out += ':';
+        out += jsonValueText(value);
+    }
+    out += '}';
+    return out;
+}
+
+QByteArray jsonValueText(const QJsonValue &value)
+{
+    // QJsonDocument writes only arrays and objects; a one-element array gives the value's text.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QList<QJsonObject> objectsOf(const QJsonValue &value)
+{
+    QList<QJsonObject> out;
+    if (!value.isArray())
+        return out;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array) {
+        if (element.isObject())
+            out.append(element.toObject());
+    }
+    return out;
+}
+
+QString textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d);
+    }
+    if (value.isBool())
+        return value.toBool() ? u"true"_s : u"false"_s;
+    return {};
+}
+
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return static_cast<qint64>(d);
+        return std::nullopt;
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+} // namespace api_detail
+
+using namespace api_detail;
+
+// ---- Request and decoding ----
+
+QList<std::pair<QByteArray, QByteArray>> Api::_headers() const
+{
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    const auto safe = [](const QString &value) {
+        for (QChar ch : value) {
+            if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+                return false;
+        }
+        return true;
+    };
+    if (!_deviceId.isEmpty()) {
+        if (safe(_deviceId))
+            headers.append(std::pair<QByteArray, QByteArray>("X-Device-Id", _deviceId.toUtf8()));
+        else
+            qCWarning(lcApi) << "device id holds control characters; not sent";
+    }
+    if (_token && !_token->isEmpty()) {
+        if (safe(*_token))
+            headers.append(std::pair<QByteArray, QByteArray>("Authorization", "Bearer " + _token->toUtf8()));
+        else
+            qCWarning(lcApi) << "token holds control characters; not sent";
+    }
+    return headers;
+}
+
+QJsonObject Api::_unwrap(const QJsonObject &reply)
+{
+    const QJsonValue data = reply.value(u"data"_s);
+    return data.isObject() ? data.toObject() : reply;
+}
+
+void Api::_takeToken(const QJsonObject &reply)
+{
+    for (const QString &key : {u"token"_s, u"access_token"_s}) {
+        const QString value = reply.value(key).toString();
+        if (!value.isEmpty()) {
+            _token = value;
+            return;
+        }
+    }
+    const QString nested = reply.value(u"data"_s).toObject().value(u"token"_s).toString();
+    if (!nested.isEmpty())
+        _token = nested;
+}
+
+namespace {
+
+QString charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> params = contentType.split(';');
+    for (qsizetype i = 1; i < params.size(); ++i) {
+        const QByteArray param = params.at(i).trimmed();
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0 || param.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = param.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return QString::fromLatin1(value).trimmed().toLower();
+    }
+    return {};
+}
+
+QString decodeText(const QByteArray &contentType, const QByteArray &body)
+{
+    const QString charset = charsetOf(contentType);
+    QStringConverter::Encoding encoding = QStringConverter::System;
+    // JSON is UTF-8 unless the reply says otherwise.
+    if (charset.isEmpty() || charset == u"utf-8"_s || charset == u"utf8"_s)
+        encoding = QStringConverter::Utf8;
+    else if (charset == u"iso-8859-1"_s || charset == u"latin1"_s || charset == u"latin-1"_s ||
+             charset == u"iso_8859-1"_s || charset == u"l1"_s)
+        encoding = QStringConverter::Latin1;
+    else if (charset == u"us-ascii"_s || charset == u"ascii"_s)
+        encoding = QStringConverter::Latin1; // a superset of ASCII that never fails
+    QStringDecoder decoder(encoding);
+    return decoder.decode(body);
+}
+
+std::optional<int> envelopeCode(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
+QString messageText(const QJsonValue &value)
+{
+    if (value.isString() || value.isDouble() || value.isBool())
+        return textOf(value);
+    return {};
+}
+
+} // namespace
+
+QJsonObject Api::_decode(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    const QString text = decodeText(contentType, body);
+    QJsonObject object;
+    bool parsed = false;
+    const bool empty = text.trimmed().isEmpty();
+    if (!empty) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject()) {
+            object = doc.object();
+            parsed = true;
+        }
+    }
+    const bool success = status >= 200 && status < 300;
+    if (success && !empty && !parsed)
+        throw ApiException(status, u"服务响应异常（内容不是有效的 JSON）"_s);
+
+    const QJsonValue code = object.value(u"code"_s);
+    const std::optional<int> codeNumber = envelopeCode(code);
+    if (success && (code.isUndefined() || codeNumber == 200))
+        return object;
+
+    QString message = messageText(object.value(u"error"_s));
+    if (message.isEmpty())
+        message = messageText(object.value(u"message"_s));
+    if (message.isEmpty())
+        message = u"HTTP "_s + QString::number(status);
+    const int errorCode = success && codeNumber ? *codeNumber : status;
+    const bool mfa = object.value(u"mfa_required"_s).toBool(false);
+    const QJsonValue data = object.value(u"data"_s);
+    throw ApiException(errorCode, message, mfa, data.isObject() ? data.toObject() : object);
+}
+
+QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body,
+                                    std::chrono::milliseconds timeout) const
+{
+    QNetworkRequest request(uri);
+    request.setSslConfiguration(_network->tls);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &[name, value] : _headers())
+        request.setRawHeader(name, value);
+
+    QNetworkAccessManager *nam = _network->manager();
+    QPointer<QNetworkReply> reply = method == "GET" ? nam->get(request) : nam->sendCustomRequest(request, method, body);
+    // The query may carry a public key or a membership id; the path is enough to follow calls.
+    const QString where = uri.path();
+
+    const bool finished = co_await qCoro(reply.data()).waitForFinished(timeout);
+    if (!reply)
+        throw NetworkError(u"request closed"_s, false);
+    if (!finished) {
+        reply->abort();
+        reply->deleteLater();
+        qCDebug(lcApi) << method << where << "timed out after" << timeout.count() << "ms";
+        throw NetworkError(u"no reply within %1 ms"_s.arg(timeout.count()), true);
+    }
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!statusAttr.isValid() || statusAttr.toInt() <= 0) {
+        const QString detail = reply->errorString();
+        reply->deleteLater();
+        qCDebug(lcApi) << method << where << "failed:" << error << detail;
+        const bool tls = error == QNetworkReply::SslHandshakeFailedError;
+        const bool timedOut = error == QNetworkReply::TimeoutError;
+        throw NetworkError(detail, timedOut, tls);
+    }
+    const int status = statusAttr.toInt();
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    const QByteArray replyBody = reply->readAll();
+    reply->deleteLater();
+    qCDebug(lcApi) << method << where << "->" << status;
+    co_return _decode(status, contentType, replyBody);
+}
+
+QCoro::Task<QJsonObject> Api::_get(QUrl uri, std::chrono::milliseconds timeout) const
+{
+    co_return co_await _send("GET", std::move(uri), {}, timeout);
+}
+
+QCoro::Task<QJsonObject> Api::_post(QUrl uri, ApiBody body, std::chrono::milliseconds timeout) const
+{
+    co_return co_await _send("POST", std::move(uri), encodeBody(body), timeout);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Helpers shared by the files of the Api implementation; not part of its interface.
+
+#include "app/api/api.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApi)
+
+inline const QString kNetworkErrorText = QStringLiteral("网络异常，请稍后重试");
+
+namespace api_detail {
+
+// value percent-encoded as one path segment ("/" and "?" cannot leave it).
+QString pathSegment(const QString &value);
+// uri with a query of the items, every reserved character encoded.
+QUrl withQuery(QUrl uri, const QList<std::pair<QString, QString>> &items);
+// The body as a JSON object text, keys in the given order.
+QByteArray encodeBody(const ApiBody &body);
+QByteArray jsonValueText(const QJsonValue &value);
+// The object elements of value when it is an array, else none.
+QList<QJsonObject> objectsOf(const QJsonValue &value);
+// A string, or the text of a number or truth value; "" otherwise.
+QString textOf(const QJsonValue &value);
+// An integral number, or a text holding one.
+std::optional<qint64> integerOf(const QJsonValue &value);
+
+} // namespace api_detail
+
+// One per main client, shared by its copies and forks. The access manager is created on first
+// use, on the thread that uses it.
+struct Api::Network {
+    explicit Network(QSslConfiguration tls) : tls(std::move(tls)) {}
+    ~Network() { close(); }
+
+    QNetworkAccessManager *manager()
+    {
+        if (!nam) {
+            nam = std::make_unique<QNetworkAccessManager>();
+            nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        }
+        return nam.get();
+    }
+
+    void close()
+    {
+        if (!nam)
+            return;
+        // Finish what is still waiting (as an aborted request) before the replies go away.
+        const auto replies = nam->findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies)
+            reply->abort();
+        nam.reset();
+    }
+
+    QSslConfiguration tls;
+    std::unique_ptr<QNetworkAccessManager> nam;
+};
