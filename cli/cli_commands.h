@@ -5,3 +5,8 @@
 // Each command lives in cmd_<area>.cpp. Add the declaration here and the row in main.cpp.
 int runVersion(const QStringList &args);
 int runTranslate(const QStringList &args);
+int runLogin(const QStringList &args);
+int runLogout(const QStringList &args);
+int runStatus(const QStringList &args);
+int runOrgs(const QStringList &args);
+int runSwitch(const QStringList &args);

@@ -12,6 +12,10 @@
 #include "app/tunnel/tunnel_service.h"
 
 #include <QCoro/QCoroSignal>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcServices, "velmora.core.services")
 
 struct AppServices::Private {
     Parts parts;
@@ -21,6 +25,7 @@ struct AppServices::Private {
     // Declared last so that they go first: they use everything above.
     std::unique_ptr<AppState> state;
     std::unique_ptr<TunnelService> tunnel;
+    bool tunnelSynced = false;
 };
 
 namespace {
@@ -136,9 +141,37 @@ TunnelService &AppServices::tunnelService()
             p.connectivityWatcher = std::make_unique<NetworkConnectivityWatcher>();
         d->tunnel = std::make_unique<TunnelService>(p.tunnelControllerFactory, *p.tunnelProbe, *p.clock,
                                                     p.connectivityWatcher.get());
-        d->tunnel->syncFromNative();  // adopts a tunnel left running by an earlier run
+        _syncTunnel();  // adopts a tunnel left running by an earlier run
     }
     return *d->tunnel;
+}
+
+QCoro::Task<> AppServices::_syncTunnel()
+{
+    QPointer<AppServices> self(this);
+    try {
+        co_await d->tunnel->syncFromNative();
+    } catch (const std::exception &e) {
+        qCWarning(lcServices) << "running tunnel not adopted:" << e.what();
+    }
+    if (!self)
+        co_return;
+    d->tunnelSynced = true;
+    Q_EMIT tunnelSynced();
+}
+
+QCoro::Task<TunnelService *> AppServices::syncedTunnelService()
+{
+    TunnelService &tunnel = tunnelService();
+    while (!d->tunnelSynced)
+        co_await qCoro(this, &AppServices::tunnelSynced);
+    co_return &tunnel;
+}
+
+TunnelProbe &AppServices::tunnelProbe()
+{
+    tunnelService();
+    return *d->parts.tunnelProbe;
 }
 
 void AppServices::dispose()

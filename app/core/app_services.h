@@ -63,11 +63,19 @@ public:
     QCoro::Task<AppState *> readyAppState();
     // Created on first use; it adopts a tunnel still running from an earlier run at once.
     TunnelService &tunnelService();
+    // The tunnel service once that adoption has finished.
+    QCoro::Task<TunnelService *> syncedTunnelService();
+    // The probe the tunnel service confirms handshakes with (created with it).
+    TunnelProbe &tunnelProbe();
 
     // Stops the services' timers; the tunnel itself stays up.
     void dispose();
 
+Q_SIGNALS:
+    void tunnelSynced();
+
 private:
+    QCoro::Task<> _syncTunnel();
     struct Private;
     std::unique_ptr<Private> d;
 };
