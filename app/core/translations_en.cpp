@@ -406,10 +406,10 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"位", "digits"},
     {"秒后可重新发送", "s until you can resend"},
     {"为保障账号安全，账号需绑定手机号。绑定后首次登录及每 30 天需短信验证一次。", "To keep your account secure, it must be bound to a phone number. After binding, SMS verification is needed at the first sign-in and every 30 days."},
-    {"本设备首次登录或距上次验证已超过 30 天，请输入发送到", "This is the first sign-in on this device, or the last verification was more than 30 days ago. Enter the code sent to "},
+    {"本设备首次登录或距上次验证已超过 30 天，请输入发送到", "This is the first sign-in on this device, or the last verification was more than 30 days ago. Enter the code sent to"},
     {"已绑定手机", "Bound phone"},
-    {"的验证码。", "."},
-    {"手机号已更换为", "Phone number changed to "},
+    {"的验证码。", "to continue."},
+    {"手机号已更换为", "Phone number changed to"},
     {"操作失败：", "Operation failed: "},
 
     // Devices tab and device detail
