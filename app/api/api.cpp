@@ -119,11 +119,11 @@ namespace api_detail {
 
 QString pathSegment(const QString &value)
 {
-    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
-    // "." and ".." would move the request to another path.
-    if (encoded == u"."_s || encoded == u".."_s)
-        encoded.replace(u"."_s, u"%2E"_s);
-    return encoded;
+    // "." and ".." would move the request to another path, and URL normalisation undoes any
+    // escaping of them; no record of the service has such an id.
+    if (value == u"."_s || value == u".."_s)
+        throw std::invalid_argument("an id cannot be \".\" or \"..\"");
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 QUrl withQuery(QUrl uri, const QList<std::pair<QString, QString>> &items)

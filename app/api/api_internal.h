@@ -17,7 +17,8 @@ inline const QString kNetworkErrorText = QStringLiteral("网络异常，请稍�
 
 namespace api_detail {
 
-// value percent-encoded as one path segment ("/" and "?" cannot leave it).
+// value percent-encoded as one path segment ("/" and "?" cannot leave it); throws
+// std::invalid_argument for "." and "..".
 QString pathSegment(const QString &value);
 // uri with a query of the items, every reserved character encoded.
 QUrl withQuery(QUrl uri, const QList<std::pair<QString, QString>> &items);

@@ -31,10 +31,10 @@ public:
 
     struct Request {
         QByteArray method;
-        QString path;   // as sent, percent-encoding kept
-        QString query;  // as sent, without "?"; "" when none
+        QString path;  // as sent, percent-encoding kept
+        QString query; // as sent, without "?"; "" when none
         bool hasQuery = false;
-        QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 
         bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }

@@ -16,21 +16,18 @@
 
 namespace api_test {
 
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
     bool finished = false;
 };
 
-template <>
-struct Outcome<void> {
+template <> struct Outcome<void> {
     std::exception_ptr error;
     bool finished = false;
 };
 
-template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T> &outcome, QEventLoop &loop)
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T> &outcome, QEventLoop &loop)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -46,8 +43,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T> &outcome, QEventLoop &loop)
 
 // Runs task in a local event loop until it ends. The guard only keeps a broken test from hanging
 // the run; it is far beyond every time-out of the client.
-template <typename T>
-Outcome<T> run(QCoro::Task<T> task)
+template <typename T> Outcome<T> run(QCoro::Task<T> task)
 {
     QEventLoop loop;
     Outcome<T> outcome;
@@ -63,8 +59,7 @@ Outcome<T> run(QCoro::Task<T> task)
 }
 
 // The exception an outcome ended with, as E, or nullptr (also when it ended without one).
-template <typename E, typename T>
-std::optional<E> errorAs(const Outcome<T> &outcome)
+template <typename E, typename T> std::optional<E> errorAs(const Outcome<T> &outcome)
 {
     if (!outcome.error)
         return std::nullopt;

@@ -2,9 +2,9 @@
 
 #include "tests/unit/api/api_test_support.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
 
@@ -12,8 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using namespace api_test;
 using Response = TlsTestServer::Response;
-
-
 
 class ApiTransportTest : public QObject {
     Q_OBJECT
@@ -65,7 +63,7 @@ void ApiTransportTest::decode_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("mfa");
-    QTest::addColumn<QJsonObject>("expected");  // the result, or the exception's data
+    QTest::addColumn<QJsonObject>("expected"); // the result, or the exception's data
 
     const QByteArray json = "application/json";
     QTest::newRow("envelope 200 with data is returned whole")
@@ -81,8 +79,8 @@ void ApiTransportTest::decode_data()
         << 200 << json << QByteArray(R"({"code":401,"message":"登录已过期"})") << true << 401 << u"登录已过期"_s
         << false << QJsonObject{{u"code"_s, 401}, {u"message"_s, u"登录已过期"_s}};
     QTest::newRow("error wins over message")
-        << 400 << json << QByteArray(R"({"error":"密码错误","message":"bad"})") << true << 400 << u"密码错误"_s
-        << false << QJsonObject{{u"error"_s, u"密码错误"_s}, {u"message"_s, u"bad"_s}};
+        << 400 << json << QByteArray(R"({"error":"密码错误","message":"bad"})") << true << 400 << u"密码错误"_s << false
+        << QJsonObject{{u"error"_s, u"密码错误"_s}, {u"message"_s, u"bad"_s}};
     QTest::newRow("HTML 500") << 500 << QByteArray("text/html")
                               << QByteArray("<html><body>Internal Server Error</body></html>") << true << 500
                               << u"HTTP 500"_s << false << QJsonObject{};
@@ -94,22 +92,20 @@ void ApiTransportTest::decode_data()
     QTest::newRow("HTTP status kept when code is not an integer")
         << 200 << json << QByteArray(R"({"code":"E42","error":"x"})") << true << 200 << u"x"_s << false
         << QJsonObject{{u"code"_s, u"E42"_s}, {u"error"_s, u"x"_s}};
-    QTest::newRow("fractional code is not an integer")
-        << 200 << json << QByteArray(R"({"code":401.5})") << true << 200 << u"HTTP 200"_s << false
-        << QJsonObject{{u"code"_s, 401.5}};
+    QTest::newRow("fractional code is not an integer") << 200 << json << QByteArray(R"({"code":401.5})") << true << 200
+                                                       << u"HTTP 200"_s << false << QJsonObject{{u"code"_s, 401.5}};
     QTest::newRow("envelope code not used on an error status")
-        << 403 << json << QByteArray(R"({"code":200,"error":"forbidden"})") << true << 403 << u"forbidden"_s
-        << false << QJsonObject{{u"code"_s, 200}, {u"error"_s, u"forbidden"_s}};
-    QTest::newRow("mfa required") << 401 << json << QByteArray(R"({"error":"需要验证码","mfa_required":true})")
-                                  << true << 401 << u"需要验证码"_s << true
+        << 403 << json << QByteArray(R"({"code":200,"error":"forbidden"})") << true << 403 << u"forbidden"_s << false
+        << QJsonObject{{u"code"_s, 200}, {u"error"_s, u"forbidden"_s}};
+    QTest::newRow("mfa required") << 401 << json << QByteArray(R"({"error":"需要验证码","mfa_required":true})") << true
+                                  << 401 << u"需要验证码"_s << true
                                   << QJsonObject{{u"error"_s, u"需要验证码"_s}, {u"mfa_required"_s, true}};
     QTest::newRow("mfa_required must be true, not truthy")
         << 401 << json << QByteArray(R"({"error":"e","mfa_required":"yes"})") << true << 401 << u"e"_s << false
         << QJsonObject{{u"error"_s, u"e"_s}, {u"mfa_required"_s, u"yes"_s}};
     QTest::newRow("data map becomes the exception's data")
-        << 503 << json << QByteArray(R"({"error":"preparing","data":{"reason":"tunnel_preparing","ready":1}})")
-        << true << 503 << u"preparing"_s << false
-        << QJsonObject{{u"reason"_s, u"tunnel_preparing"_s}, {u"ready"_s, 1}};
+        << 503 << json << QByteArray(R"({"error":"preparing","data":{"reason":"tunnel_preparing","ready":1}})") << true
+        << 503 << u"preparing"_s << false << QJsonObject{{u"reason"_s, u"tunnel_preparing"_s}, {u"ready"_s, 1}};
     QTest::newRow("data that is not a map keeps the whole object")
         << 503 << json << QByteArray(R"({"reason":"tunnel_preparing","data":[1]})") << true << 503 << u"HTTP 503"_s
         << false << QJsonObject{{u"reason"_s, u"tunnel_preparing"_s}, {u"data"_s, QJsonArray{1}}};
@@ -117,10 +113,10 @@ void ApiTransportTest::decode_data()
         << 400 << QByteArray("application/json; charset=ISO-8859-1") << QByteArray("{\"error\":\"caf\xe9\"}") << true
         << 400 << u"café"_s << false << QJsonObject{{u"error"_s, u"café"_s}};
     QTest::newRow("quoted UTF-8 charset")
-        << 400 << QByteArray("application/json; charset=\"utf-8\"") << QByteArray("{\"error\":\"caf\xc3\xa9\"}")
-        << true << 400 << u"café"_s << false << QJsonObject{{u"error"_s, u"café"_s}};
-    QTest::newRow("no charset is UTF-8") << 200 << json << QByteArray(R"({"name":"沃岚通"})") << false << 0
-                                         << QString() << false << QJsonObject{{u"name"_s, u"沃岚通"_s}};
+        << 400 << QByteArray("application/json; charset=\"utf-8\"") << QByteArray("{\"error\":\"caf\xc3\xa9\"}") << true
+        << 400 << u"café"_s << false << QJsonObject{{u"error"_s, u"café"_s}};
+    QTest::newRow("no charset is UTF-8") << 200 << json << QByteArray(R"({"name":"沃岚通"})") << false << 0 << QString()
+                                         << false << QJsonObject{{u"name"_s, u"沃岚通"_s}};
     QTest::newRow("error status with an empty body")
         << 404 << json << QByteArray() << true << 404 << u"HTTP 404"_s << false << QJsonObject{};
 }
@@ -161,12 +157,12 @@ void ApiTransportTest::decodeOverTls_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("code");  // 0: success
-    QTest::addColumn<QString>("text");  // the message, or the result's "name"
+    QTest::addColumn<int>("code");     // 0: success
+    QTest::addColumn<QString>("text"); // the message, or the result's "name"
 
     QTest::newRow("envelope 200 with data")
-        << 200 << QByteArray("application/json") << QByteArray(R"({"code":200,"data":{"name":"a"},"name":"top"})")
-        << 0 << u"top"_s;
+        << 200 << QByteArray("application/json") << QByteArray(R"({"code":200,"data":{"name":"a"},"name":"top"})") << 0
+        << u"top"_s;
     QTest::newRow("code 401 in a 200") << 200 << QByteArray("application/json")
                                        << QByteArray(R"({"code":401,"message":"未登录"})") << 401 << u"未登录"_s;
     QTest::newRow("500 with HTML") << 500 << QByteArray("text/html; charset=utf-8")
@@ -419,13 +415,20 @@ void ApiTransportTest::userFacingError()
     std::exception_ptr error;
     try {
         switch (which) {
-        case 0: throw ApiException(401, u"密码错误"_s);
-        case 1: throw NetworkError(u"Connection refused"_s, false);
-        case 2: throw NetworkError(u"timed out"_s, true);
-        case 3: throw std::runtime_error("已取消等待。");
-        case 4: throw CustomError();
-        case 5: throw 42;
-        default: break;
+        case 0:
+            throw ApiException(401, u"密码错误"_s);
+        case 1:
+            throw NetworkError(u"Connection refused"_s, false);
+        case 2:
+            throw NetworkError(u"timed out"_s, true);
+        case 3:
+            throw std::runtime_error("已取消等待。");
+        case 4:
+            throw CustomError();
+        case 5:
+            throw 42;
+        default:
+            break;
         }
     } catch (...) {
         error = std::current_exception();
