@@ -33,7 +33,32 @@ bool endsWithNoCase(std::u16string_view text, std::u16string_view suffix)
     return true;
 }
 
+bool isHexDigit(char16_t c)
+{
+    c = asciiLower(c);
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+bool equalsNoCase(std::u16string_view text, std::u16string_view lowerAscii)
+{
+    return text.size() == lowerAscii.size() && endsWithNoCase(text, lowerAscii);
+}
+
 } // namespace
+
+bool isTempConfigName(std::u16string_view name)
+{
+    if (name.size() < 3 || !equalsNoCase(name.substr(0, 3), u"wg_"))
+        return false;
+    name.remove_prefix(3);
+    size_t digits = 0;
+    while (digits < name.size() && isHexDigit(name[digits]))
+        ++digits;
+    if (digits < 1 || digits > 4)
+        return false;
+    name.remove_prefix(digits);
+    return equalsNoCase(name, u".tmp") || equalsNoCase(name, u".tmp.conf");
+}
 
 std::optional<std::u16string> adapterNameFromCommandLine(std::u16string_view commandLine)
 {

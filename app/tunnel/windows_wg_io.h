@@ -20,6 +20,10 @@ std::optional<std::u16string> adapterNameFromCommandLine(std::u16string_view com
 // is too short or no peer has had a handshake.
 std::optional<int64_t> parseLastHandshake(const uint8_t *data, size_t size);
 
+// Whether a file name is a leftover temporary tunnel configuration:
+// ^wg_[0-9a-f]{1,4}\.tmp(\.conf)?$, case-insensitive.
+bool isTempConfigName(std::u16string_view fileName);
+
 // A Windows file time (100 ns ticks since 1601-01-01 UTC) in microseconds since 1970-01-01 UTC.
 constexpr int64_t fileTimeToUnixMicros(int64_t fileTime)
 {

@@ -142,6 +142,33 @@ private Q_SLOTS:
             QCOMPARE(*result, *expected);
     }
 
+    void tempConfigName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leftover");
+        QTest::newRow("upper case") << QStringLiteral("WG_1A.TMP") << true;
+        QTest::newRow("with .conf") << QStringLiteral("wg_ff.tmp.conf") << true;
+        QTest::newRow("four digits") << QStringLiteral("wg_beef.tmp") << true;
+        QTest::newRow("mixed case") << QStringLiteral("Wg_0.Tmp.CONF") << true;
+        QTest::newRow("five digits") << QStringLiteral("wg_12345.tmp") << false;
+        QTest::newRow("no digits") << QStringLiteral("wg_.tmp") << false;
+        QTest::newRow("not hex") << QStringLiteral("wg_1g.tmp") << false;
+        QTest::newRow("other extension") << QStringLiteral("wg_1.txt") << false;
+        QTest::newRow("suffix after .conf") << QStringLiteral("wg_1.tmp.conf.bak") << false;
+        QTest::newRow("prefix") << QStringLiteral("xwg_1.tmp") << false;
+        QTest::newRow("the tunnel's own file") << QStringLiteral("VelmoraTunnel.conf") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void tempConfigName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, leftover);
+        QCOMPARE(isTempConfigName(std::u16string_view(reinterpret_cast<const char16_t *>(name.utf16()),
+                                                      size_t(name.size()))),
+                 leftover);
+    }
+
     void fileTimeConversion_data()
     {
         QTest::addColumn<qint64>("fileTime");
