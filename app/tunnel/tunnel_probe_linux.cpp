@@ -83,6 +83,7 @@ QCoro::Task<> LinuxTunnelProbe::removeStoppedService(QString name)
         LinuxTunnelState::undo(state->created);
     QFile::remove(file);
     QFile::remove(LinuxTunnelState::descriptionFile(m_stateDir, name));
+    QFile::remove(m_stateDir + QLatin1Char('/') + name + QStringLiteral(".lock"));
 }
 
 void LinuxTunnelProbe::sweepDirectory(const QString &dir, const QString &pattern)
