@@ -238,7 +238,8 @@ QCoro::Task<int> logout(AppServices &services)
         co_return 0;
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
-    if (!(co_await tunnel->disconnectForSwitch())) {
+    const bool down = co_await tunnel->disconnectForSwitch();
+    if (!down) {
         cliErr() << shown(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n";
         co_return 1;
     }
@@ -296,7 +297,8 @@ QCoro::Task<int> status(AppServices &services, bool json)
     o.insert(QStringLiteral("signedOutReason"), orNull(state->signedOutReason()));
     o.insert(QStringLiteral("bannerNotice"), orNull(state->bannerNotice()));
     o.insert(QStringLiteral("appVersion"), state->appVersion());
-    o.insert(QStringLiteral("tunnel"), co_await tunnelStatus(services));
+    const QJsonObject tunnelReport = co_await tunnelStatus(services);
+    o.insert(QStringLiteral("tunnel"), tunnelReport);
 
     if (json) {
         cliOut() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << "\n";

@@ -284,7 +284,11 @@ QCoro::Task<> AppState::_bootAfterConsent()
 QCoro::Task<> AppState::_confirmSession()
 {
     const bool employee = m_userType == UserType::employee;
-    const QJsonObject reply = employee ? co_await m_api->clientCheck(QStringLiteral("windows")) : co_await m_api->me();
+    QJsonObject reply;
+    if (employee)
+        reply = co_await m_api->clientCheck(QStringLiteral("windows"));
+    else
+        reply = co_await m_api->me();
     if (const auto org = optText(reply.value(QLatin1String("org_name"))))
         m_orgName = org;
     if (employee) {
@@ -579,7 +583,11 @@ QCoro::Task<> AppState::refreshAccount()
     if (!isLoggedIn())
         co_return;
     try {
-        const QJsonObject r = m_userType == UserType::employee ? co_await m_api->clientCheck() : co_await m_api->me();
+        QJsonObject r;
+        if (m_userType == UserType::employee)
+            r = co_await m_api->clientCheck();
+        else
+            r = co_await m_api->me();
         _applyAccountReply(r);
         _notify();
     } catch (const std::exception &e) {
@@ -591,7 +599,11 @@ QCoro::Task<> AppState::refreshPhone()
 {
     try {
         Api personal = personalApi();
-        const QJsonObject r = personalIsEmployee() ? co_await personal.clientCheck() : co_await personal.me();
+        QJsonObject r;
+        if (personalIsEmployee())
+            r = co_await personal.clientCheck();
+        else
+            r = co_await personal.me();
         m_phoneMasked = text(r.value(QLatin1String("phone_masked")));
         _applyPlan(r);
         _notify();

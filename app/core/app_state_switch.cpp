@@ -99,7 +99,11 @@ QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::
     std::optional<ApiException> failure;
     bool applied = false;
     try {
-        const QJsonObject r = employee ? co_await m_api->clientCheck(QStringLiteral("windows")) : co_await m_api->me();
+        QJsonObject r;
+        if (employee)
+            r = co_await m_api->clientCheck(QStringLiteral("windows"));
+        else
+            r = co_await m_api->me();
         _applyAccountReply(r);
         applied = true;
         const std::optional<QString> id = adminClientId ? adminClientId : m_activeAdminClientId;
@@ -190,7 +194,10 @@ QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
             next = personal;
         }
 
-        if (!disconnectOld || !(co_await disconnectOld()))
+        bool down = false;
+        if (disconnectOld)
+            down = co_await disconnectOld();
+        if (!down)
             throw ApiException(409, QStringLiteral("旧企业 VPN 尚未确认断开，请断开后重试"));
 
         m_secure.write(QString::fromLatin1(kSessionKey), QString::fromUtf8(sessionRecordJson(personal, next)));

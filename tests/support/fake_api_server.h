@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/core/settings.h"
+#include "tests/support/test_ca.h"
+#include "tests/support/tls_test_server.h"
+
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QHash>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+// The cloud as a test scripts it: a real HTTPS server (its own CA, loopback port) whose answers are
+// computed per request by handlers, so one path can answer differently by token, body or turn.
+class FakeApiServer {
+public:
+    using Request = TlsTestServer::Request;
+    using Response = TlsTestServer::Response;
+    using Handler = std::function<Response(const Request &)>;
+
+    FakeApiServer();
+
+    // Listens; false when the server could not start.
+    bool start();
+    // Settings of a client that trusts this server (cloud and web site on it).
+    Settings settings() const;
+    QString baseUrl() const { return m_server.baseUrl(); }
+
+    // Answers path (without query) through handler; replaces an earlier handler.
+    void on(const QString &path, Handler handler);
+    // Always the same JSON answer.
+    void reply(const QString &path, const QJsonObject &body, int status = 200);
+    // Answers in turn; the last entry repeats.
+    void replies(const QString &path, QList<Response> answers);
+
+    static Response json(const QJsonObject &body, int status = 200) { return Response::json(body, status); }
+    // The service's error form: {"error": message, "error_code": code}.
+    static Response error(int status, const QString &message, const QString &errorCode = {});
+
+    QList<Request> requestsTo(const QString &path) const { return m_server.requestsTo(path); }
+    QList<Request> requests() const { return m_server.requests(); }
+    void clearRequests() { m_server.clearRequests(); }
+    // The bearer token a request carried, "" when none.
+    static QString bearer(const Request &r);
+
+private:
+    TestCa m_ca;
+    TlsTestServer m_server;
+    QHash<QString, Handler> m_handlers;
+};
+
+// The end of a task run to completion in a local event loop.
+template <typename T>
+struct TaskOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool finished = false;
+};
+template <>
+struct TaskOutcome<void> {
+    std::exception_ptr error;
+    bool finished = false;
+};
+
+namespace fake_api_detail {
+template <typename T>
+QCoro::Task<> drive(QCoro::Task<T> task, TaskOutcome<T> &out, QEventLoop &loop)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            out.value.emplace(co_await std::move(task));
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    out.finished = true;
+    loop.quit();
+}
+} // namespace fake_api_detail
+
+// Runs task until it ends. The guard only keeps a broken test from hanging the whole run.
+template <typename T>
+TaskOutcome<T> runTask(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    TaskOutcome<T> out;
+    fake_api_detail::drive(std::move(task), out, loop);
+    if (!out.finished) {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(60000);
+        loop.exec();
+    }
+    return out;
+}
+
+// The exception the outcome ended with, as E.
+template <typename E, typename T>
+std::optional<E> failureAs(const TaskOutcome<T> &out)
+{
+    if (!out.error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(out.error);
+    } catch (const E &e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
