@@ -59,7 +59,7 @@ BusinessResource BusinessResource::fromJson(const QJsonObject &json)
     const qint64 port = integerOf(json.value(u"port"_s), 0);
     r.port = port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
     const QString path = json.value(u"path"_s).toString().trimmed();
-    r.path = path.isEmpty() ? u"/"_s : path;
+    r.path = path.isEmpty() ? u"/"_s : path.startsWith(u'/') ? path : u'/' + path;
     r.siteId = textOf(json.value(u"site_id"_s));
     r.siteName = json.value(u"site_name"_s).toString();
     r.note = json.value(u"note"_s).toString();
