@@ -1,0 +1,157 @@
+#include "app/tunnel/linux_tunnel_probe.h"
+#include "app/tunnel/linux_tunnel_state.h"
+#include "tests/support/netns_await.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class LinuxTunnelProbeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parsesLatestHandshakes_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<qint64>("epoch");  // 0: none
+        const QByteArray a = "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=";
+        const QByteArray b = "8LXm+aHg0p4xihevieUJj76MY0AruPQjfFra8dZWX24=";
+        QTest::newRow("one peer") << a + "\t1798597311\n" << qint64(1798597311);
+        QTest::newRow("newest of two") << a + "\t1700000000\n" + b + "\t1700000500\n" << qint64(1700000500);
+        QTest::newRow("never") << a + "\t0\n" << qint64(0);
+        QTest::newRow("all peers never") << a + "\t0\n" + b + "\t0\n" << qint64(0);
+        QTest::newRow("no peers") << QByteArray() << qint64(0);
+        QTest::newRow("garbage") << QByteArray("Unable to access interface: No such device\n") << qint64(0);
+        QTest::newRow("not a number") << a + "\tsoon\n" << qint64(0);
+        QTest::newRow("negative ignored") << a + "\t-5\n" + b + "\t1600000000\n" << qint64(1600000000);
+        QTest::newRow("crlf and spaces") << a + "\t 1650000000 \r\n" << qint64(1650000000);
+    }
+
+    void parsesLatestHandshakes()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(qint64, epoch);
+        const auto t = LinuxTunnelProbe::parseLatestHandshakes(output);
+        if (epoch == 0) {
+            QVERIFY(!t);
+        } else {
+            QVERIFY(t);
+            QCOMPARE(t->toSecsSinceEpoch(), epoch);
+            QCOMPARE(t->timeSpec(), Qt::UTC);
+        }
+    }
+
+    void sweepsOnlyMatchingNamesWithoutFollowingLinks()
+    {
+        QTemporaryDir dir, outside;
+        const auto touch = [](const QString &path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        };
+        for (const char *name : {"WG_1A.TMP", "wg_ff.tmp.conf", "wg_0.tmp", "wg_12345.tmp", "wg_1.txt", "wg_zz.tmp", "xwg_1.tmp"})
+            touch(dir.filePath(QString::fromLatin1(name)));
+        const QString target = outside.filePath(QStringLiteral("wg_ab.tmp"));
+        touch(target);
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("wg_ab.tmp"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wg_cd.tmp")));
+
+        LinuxTunnelProbe::sweepDirectory(dir.path(), QString::fromLatin1(LinuxTunnelProbe::kTempConfigPattern));
+
+        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("wg_1.txt"), QStringLiteral("wg_12345.tmp"), QStringLiteral("wg_cd.tmp"),
+                                    QStringLiteral("wg_zz.tmp"), QStringLiteral("xwg_1.tmp")}));
+        QVERIFY2(QFile::exists(target), "the link's target was deleted");
+    }
+
+    void stateFileRoundTripIsPrivate()
+    {
+        QTemporaryDir dir;
+        const QString file = LinuxTunnelState::stateFile(dir.path(), QStringLiteral("VelmoraTunnel"));
+        LinuxTunnelState s;
+        s.pid = ::getpid();
+        s.stage = QStringLiteral("connected");
+        s.interfaceName = QStringLiteral("VelmoraTunnel");
+        s.created.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("link")}, {QStringLiteral("dev"), QStringLiteral("VelmoraTunnel")}});
+        QVERIFY(s.write(file));
+        struct stat st {};
+        QCOMPARE(::stat(file.toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        const auto back = LinuxTunnelState::read(file);
+        QVERIFY(back);
+        QCOMPARE(back->pid, s.pid);
+        QCOMPARE(back->stage, s.stage);
+        QCOMPARE(back->created, s.created);
+
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("{not json");
+        broken.close();
+        QVERIFY(!LinuxTunnelState::read(file));
+        QVERIFY(!LinuxTunnelState::read(dir.filePath(QStringLiteral("absent.json"))));
+    }
+
+    void processAliveChecksTheProgram()
+    {
+        QVERIFY(LinuxTunnelState::processAlive(::getpid(), QString()));
+        QVERIFY(LinuxTunnelState::processAlive(::getpid(), QStringLiteral("tst_linux_tunnel_probe").left(15)));
+        QVERIFY(!LinuxTunnelState::processAlive(::getpid(), QStringLiteral("velmora-tunneld")));
+        QVERIFY(!LinuxTunnelState::processAlive(0));
+        QVERIFY(!LinuxTunnelState::processAlive(-1));
+        QVERIFY(!LinuxTunnelState::processAlive(0x7ffffff0));
+    }
+
+    void interfaceNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("tunnel") << QStringLiteral("VelmoraTunnel") << true;
+        QTest::newRow("16 characters") << QStringLiteral("VelmoraTunnel123") << false;
+        QTest::newRow("path") << QStringLiteral("../etc") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("space") << QStringLiteral("a b") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void interfaceNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(LinuxTunnelState::validInterfaceName(name), valid);
+    }
+
+    void describeAndRemoveAStoppedService()
+    {
+        QTemporaryDir dir;
+        LinuxTunnelProbe probe(dir.path(), QStringLiteral("VelmoraTunnel"));
+        const QString description = LinuxTunnelState::descriptionFile(dir.path(), QStringLiteral("VelmoraTunnel"));
+
+        // No service: nothing to describe.
+        NetnsAwait::run(probe.describeService(QStringLiteral("VelmoraTunnel"), QStringLiteral("沃岚通安全隧道")));
+        QVERIFY(!QFile::exists(description));
+
+        // A service that died (pid of no live velmora-tunneld) with no records left to undo.
+        LinuxTunnelState dead;
+        dead.pid = ::getpid();
+        dead.stage = QStringLiteral("connected");
+        dead.interfaceName = QStringLiteral("VelmoraTunnel");
+        const QString file = LinuxTunnelState::stateFile(dir.path(), QStringLiteral("VelmoraTunnel"));
+        QVERIFY(dead.write(file));
+        NetnsAwait::run(probe.describeService(QStringLiteral("VelmoraTunnel"), QStringLiteral("沃岚通安全隧道")));
+        QFile f(description);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("沃岚通安全隧道"));
+        f.close();
+
+        NetnsAwait::run(probe.removeStoppedService(QStringLiteral("VelmoraTunnel")));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(description));
+    }
+};
+
+QTEST_GUILESS_MAIN(LinuxTunnelProbeTest)
+#include "tst_linux_tunnel_probe.moc"
