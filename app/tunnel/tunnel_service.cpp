@@ -375,7 +375,9 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
         co_await d->probe.describeService(tunnelName(), QString::fromUtf8(kServiceDescription));
         if (!self)
             co_return false;
-        const std::optional<bool> answer = co_await StageWaitAwaiter{d->stageWait, d->clock, kStageWait};
+        // A named awaiter: g++ 12 mishandles the lifetime of temporary awaiters in co_await.
+        StageWaitAwaiter stageAnswer{d->stageWait, d->clock, kStageWait};
+        const std::optional<bool> answer = co_await stageAnswer;
         if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
             co_return false;
         if (answer != true) {
