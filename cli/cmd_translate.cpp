@@ -1,6 +1,5 @@
-#include "cli/cli_commands.h"
-
 #include "app/core/velmora_localizations.h"
+#include "cli/cli_commands.h"
 
 namespace {
 

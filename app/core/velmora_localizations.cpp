@@ -5,9 +5,9 @@
 namespace {
 
 enum class PrefixKind {
-    Append,   // the translated rest follows the translated prefix
-    Fixed,    // the whole text is one fixed sentence whatever follows
-    Hotline,  // the support number sits inside the prefix; full stops of the rest become "."
+    Append,  // the translated rest follows the translated prefix
+    Fixed,   // the whole text is one fixed sentence whatever follows
+    Hotline, // the support number sits inside the prefix; full stops of the rest become "."
 };
 
 struct PrefixRow {
@@ -52,10 +52,7 @@ VelmoraLocalizations::VelmoraLocalizations(const QLocale &locale, const QString 
 
 VelmoraLocalizations::VelmoraLocalizations(const QLocale &locale, QHash<QString, QString> english,
                                            QHash<QString, QString> korean, const QString &hotline)
-    : _locale(resolveLocale(locale))
-    , _english(std::move(english))
-    , _korean(std::move(korean))
-    , _hotline(hotline)
+    : _locale(resolveLocale(locale)), _english(std::move(english)), _korean(std::move(korean)), _hotline(hotline)
 {
     switch (_locale.language()) {
     case QLocale::Chinese:
@@ -183,7 +180,7 @@ QString VelmoraLocalizations::ago(std::chrono::milliseconds duration) const
         if (total >= candidate.seconds)
             unit = &candidate;
     }
-    const char *pattern = _language == Language::Chinese ? unit->chinese
+    const char *pattern = _language == Language::Chinese  ? unit->chinese
                           : _language == Language::Korean ? unit->korean
                                                           : unit->english;
     return QString::fromUtf8(pattern).arg(total / unit->seconds);

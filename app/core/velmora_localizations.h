@@ -51,8 +51,8 @@ public:
     enum class Language { Chinese, English, Korean };
 
     struct TranslationRow {
-        const char *source;  // the Chinese text, UTF-8
-        const char *text;    // its translation, UTF-8
+        const char *source; // the Chinese text, UTF-8
+        const char *text;   // its translation, UTF-8
     };
 
     // The language that locale resolves to (see resolveLocale); the hotline is the support number

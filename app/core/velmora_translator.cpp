@@ -5,8 +5,7 @@
 #include <utility>
 
 VelmoraTranslator::VelmoraTranslator(VelmoraLocalizations localizations, QObject *parent)
-    : QTranslator(parent)
-    , _localizations(std::move(localizations))
+    : QTranslator(parent), _localizations(std::move(localizations))
 {
 }
 

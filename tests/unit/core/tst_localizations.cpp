@@ -516,8 +516,8 @@ QLocale localeOf(Language language)
 // CJK Unified Ideographs with their extensions and the compatibility block.
 bool isIdeograph(char32_t c)
 {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF)
-           || (c >= 0x20000 && c <= 0x323AF);
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x323AF);
 }
 
 QString firstIdeograph(const QString &text)
@@ -590,17 +590,19 @@ void LocalizationsTest::tablesHoldExactlyTheRowKeys()
         QSet<QString> seen;
         for (const auto &row : t.rows) {
             const QString source = QString::fromUtf8(row.source);
-            QVERIFY2(!seen.contains(source), qPrintable(QStringLiteral("%1 row twice: %2")
-                                                             .arg(QLatin1String(t.name), source)));
+            QVERIFY2(!seen.contains(source),
+                     qPrintable(QStringLiteral("%1 row twice: %2").arg(QLatin1String(t.name), source)));
             seen.insert(source);
         }
         const QSet<QString> keys(t.table.keyBegin(), t.table.keyEnd());
         const QSet<QString> missing = expected - keys;
         const QSet<QString> extra = keys - expected;
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 table lacks: %2")
-                                                   .arg(QLatin1String(t.name), QStringList(missing.values()).join(u" | "))));
-        QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("%1 table has unknown rows: %2")
-                                                 .arg(QLatin1String(t.name), QStringList(extra.values()).join(u" | "))));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("%1 table lacks: %2")
+                                .arg(QLatin1String(t.name), QStringList(missing.values()).join(u" | "))));
+        QVERIFY2(extra.isEmpty(),
+                 qPrintable(QStringLiteral("%1 table has unknown rows: %2")
+                                .arg(QLatin1String(t.name), QStringList(extra.values()).join(u" | "))));
     }
     const auto &en = VelmoraLocalizations::englishTable();
     const auto &ko = VelmoraLocalizations::koreanTable();
@@ -633,10 +635,13 @@ void LocalizationsTest::tellingRows_data()
     QTest::addColumn<QString>("korean");
 
     QTest::newRow("account disabled")
-        << QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。")
-        << QStringLiteral("Your account has been disabled by your organization administrator. Access to corporate network "
-                          "resources has been revoked and the connection has been closed.")
-        << QStringLiteral("조직 관리자가 계정을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
+        << QStringLiteral(
+               "您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。")
+        << QStringLiteral(
+               "Your account has been disabled by your organization administrator. Access to corporate network "
+               "resources has been revoked and the connection has been closed.")
+        << QStringLiteral(
+               "조직 관리자가 계정을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
     QTest::newRow("organization disabled")
         << QStringLiteral("您所属的企业已被停用，已失去访问企业网络资源的权限，连接已断开。请联系管理员。")
         << QStringLiteral("Your organization has been disabled. Access to corporate network resources has been revoked "
@@ -646,18 +651,21 @@ void LocalizationsTest::tellingRows_data()
         << QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。")
         << QStringLiteral("Your membership in this organization has been disabled or removed. Access to this "
                           "organization's network resources has been revoked and the connection has been closed.")
-        << QStringLiteral("이 조직의 멤버 자격이 비활성화되거나 제거되어 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
+        << QStringLiteral("이 조직의 멤버 자격이 비활성화되거나 제거되어 네트워크 리소스 접근 권한이 회수되고 연결이 "
+                          "종료되었습니다.");
     QTest::newRow("device disabled")
         << QStringLiteral("当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。")
-        << QStringLiteral("This device has been disabled by an administrator. Access to corporate network resources has "
-                          "been revoked and the connection has been closed.")
-        << QStringLiteral("관리자가 이 단말을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
+        << QStringLiteral(
+               "This device has been disabled by an administrator. Access to corporate network resources has "
+               "been revoked and the connection has been closed.")
+        << QStringLiteral(
+               "관리자가 이 단말을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
     QTest::newRow("network error") << QStringLiteral("网络异常，请稍后重试")
                                    << QStringLiteral("Network error. Please try again later.")
                                    << QStringLiteral("네트워크 오류입니다. 잠시 후 다시 시도하세요.");
-    QTest::newRow("account and password") << QStringLiteral("请输入账号和密码")
-                                          << QStringLiteral("Enter your account and password")
-                                          << QStringLiteral("계정과 비밀번호를 입력하세요");
+    QTest::newRow("account and password")
+        << QStringLiteral("请输入账号和密码") << QStringLiteral("Enter your account and password")
+        << QStringLiteral("계정과 비밀번호를 입력하세요");
     QTest::newRow("sign in") << QStringLiteral("登录沃岚通") << QStringLiteral("Sign in to Velmora")
                              << QStringLiteral("벨모라 로그인");
     QTest::newRow("product name") << QStringLiteral("沃岚通") << QStringLiteral("Velmora") << QStringLiteral("벨모라");
@@ -708,36 +716,44 @@ void LocalizationsTest::prefixes_data()
     QTest::newRow("en rest translated") << Language::English << QStringLiteral("加载失败：网络异常，请稍后重试")
                                         << QStringLiteral("Load failed: Network error. Please try again later.");
     QTest::newRow("ko rest translated") << Language::Korean << QStringLiteral("加载失败：网络异常，请稍后重试")
-                                        << QStringLiteral("불러오기 실패: 네트워크 오류입니다. 잠시 후 다시 시도하세요.");
+                                        << QStringLiteral(
+                                               "불러오기 실패: 네트워크 오류입니다. 잠시 후 다시 시도하세요.");
     QTest::newRow("en prefix in the rest")
         << Language::English << QStringLiteral("操作失败：获取接入配置失败：后端未返回配置")
-        << QStringLiteral("Operation failed: Failed to get access configuration: No configuration was returned by the server");
-    QTest::newRow("ko prefix in the rest") << Language::Korean << QStringLiteral("保存失败：网络错误：请求过于频繁，请稍后再试")
-                                           << QStringLiteral("저장 실패: 네트워크 오류: 요청이 너무 많습니다. 잠시 후 다시 시도하세요.");
-    QTest::newRow("en empty rest") << Language::English << QStringLiteral("吊销失败：") << QStringLiteral("Revocation failed: ");
-    QTest::newRow("prefix only at the start") << Language::English << QStringLiteral("设备加载失败：超时")
-                                              << QStringLiteral("设备加载失败：超时");
+        << QStringLiteral(
+               "Operation failed: Failed to get access configuration: No configuration was returned by the server");
+    QTest::newRow("ko prefix in the rest")
+        << Language::Korean << QStringLiteral("保存失败：网络错误：请求过于频繁，请稍后再试")
+        << QStringLiteral("저장 실패: 네트워크 오류: 요청이 너무 많습니다. 잠시 후 다시 시도하세요.");
+    QTest::newRow("en empty rest") << Language::English << QStringLiteral("吊销失败：")
+                                   << QStringLiteral("Revocation failed: ");
+    QTest::newRow("prefix only at the start")
+        << Language::English << QStringLiteral("设备加载失败：超时") << QStringLiteral("设备加载失败：超时");
 
     QTest::newRow("en fixed sentence") << Language::English << QStringLiteral("网络错误，请稍后重试")
                                        << QStringLiteral("Network error. Please try again later.");
     QTest::newRow("en fixed sentence ignores the rest")
         << Language::English << QStringLiteral("网络错误，请稍后重试（502 网关错误）")
         << QStringLiteral("Network error. Please try again later.");
-    QTest::newRow("ko fixed sentence ignores the rest") << Language::Korean << QStringLiteral("网络错误，请稍后重试。")
-                                                        << QStringLiteral("네트워크 오류입니다. 잠시 후 다시 시도하세요.");
+    QTest::newRow("ko fixed sentence ignores the rest")
+        << Language::Korean << QStringLiteral("网络错误，请稍后重试。")
+        << QStringLiteral("네트워크 오류입니다. 잠시 후 다시 시도하세요.");
 
     const QString hotline = QString::fromLatin1(Settings::kSupportHotline);
     const QString stillOffline = QStringLiteral("仍未上线, 请联系客服 %1, 并提供设备序列号 ").arg(hotline);
-    QTest::newRow("en hotline") << Language::English << stillOffline + QStringLiteral("VL8A21C0。")
-                                << QStringLiteral("Still offline? Contact support at %1 and provide the device serial number VL8A21C0.")
-                                       .arg(hotline);
+    QTest::newRow("en hotline")
+        << Language::English << stillOffline + QStringLiteral("VL8A21C0。")
+        << QStringLiteral("Still offline? Contact support at %1 and provide the device serial number VL8A21C0.")
+               .arg(hotline);
     QTest::newRow("ko hotline every full stop")
         << Language::Korean << stillOffline + QStringLiteral("VL8A21C0。谢谢。")
-        << QStringLiteral("여전히 연결되지 않으면 고객센터 %1로 연락해 기기 일련번호를 알려주세요 VL8A21C0.谢谢.").arg(hotline);
+        << QStringLiteral("여전히 연결되지 않으면 고객센터 %1로 연락해 기기 일련번호를 알려주세요 VL8A21C0.谢谢.")
+               .arg(hotline);
     QTest::newRow("en hotline rest translated first")
         << Language::English << stillOffline + QStringLiteral("网络异常，请稍后重试")
-        << QStringLiteral("Still offline? Contact support at %1 and provide the device serial number Network error. Please try "
-                          "again later.")
+        << QStringLiteral(
+               "Still offline? Contact support at %1 and provide the device serial number Network error. Please try "
+               "again later.")
                .arg(hotline);
     QTest::newRow("zh hotline") << Language::Chinese << stillOffline + QStringLiteral("VL8A21C0。")
                                 << stillOffline + QStringLiteral("VL8A21C0。");
@@ -755,7 +771,8 @@ void LocalizationsTest::hotlineFollowsTheGivenNumber()
 {
     const VelmoraLocalizations english(QLocale(QLocale::English), QStringLiteral("(+86)010-5555-0100"));
     QCOMPARE(english.text(QStringLiteral("仍未上线, 请联系客服 (+86)010-5555-0100, 并提供设备序列号 A1。")),
-             QStringLiteral("Still offline? Contact support at (+86)010-5555-0100 and provide the device serial number A1."));
+             QStringLiteral(
+                 "Still offline? Contact support at (+86)010-5555-0100 and provide the device serial number A1."));
     // Another number is not this client's sentence and is left alone.
     const QString other = QStringLiteral("仍未上线, 请联系客服 %1, 并提供设备序列号 A1。")
                               .arg(QString::fromLatin1(Settings::kSupportHotline));
@@ -769,13 +786,16 @@ void LocalizationsTest::fallbacks_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("ko own row") << Language::Korean << QStringLiteral("两种都有") << QStringLiteral("둘 다 있음");
-    QTest::newRow("ko falls back to en") << Language::Korean << QStringLiteral("只有英文") << QStringLiteral("English only");
-    QTest::newRow("ko rest falls back to en") << Language::Korean << QStringLiteral("加载失败：只有英文")
-                                              << QStringLiteral("불러오기 실패: English only");
+    QTest::newRow("ko falls back to en") << Language::Korean << QStringLiteral("只有英文")
+                                         << QStringLiteral("English only");
+    QTest::newRow("ko rest falls back to en")
+        << Language::Korean << QStringLiteral("加载失败：只有英文") << QStringLiteral("불러오기 실패: English only");
     QTest::newRow("en ignores ko") << Language::English << QStringLiteral("只有韩文") << QStringLiteral("只有韩文");
     QTest::newRow("en own row") << Language::English << QStringLiteral("两种都有") << QStringLiteral("Both");
-    QTest::newRow("ko unknown stays") << Language::Korean << QStringLiteral("未知的文字") << QStringLiteral("未知的文字");
-    QTest::newRow("en unknown stays") << Language::English << QStringLiteral("未知的文字") << QStringLiteral("未知的文字");
+    QTest::newRow("ko unknown stays") << Language::Korean << QStringLiteral("未知的文字")
+                                      << QStringLiteral("未知的文字");
+    QTest::newRow("en unknown stays") << Language::English << QStringLiteral("未知的文字")
+                                      << QStringLiteral("未知的文字");
     QTest::newRow("zh ignores tables") << Language::Chinese << QStringLiteral("两种都有") << QStringLiteral("两种都有");
 }
 
@@ -829,7 +849,8 @@ void LocalizationsTest::resolveLocale()
     if (name.isEmpty())
         return;
     // Built from a QLocale, the instance resolves the same way.
-    const VelmoraLocalizations l(QLocale(name.trimmed().section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0)));
+    const VelmoraLocalizations l(
+        QLocale(name.trimmed().section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0)));
     QCOMPARE(l.language(), expected);
     QCOMPARE(l.isChinese(), expected == Language::Chinese);
     QCOMPARE(l.isKorean(), expected == Language::Korean);
@@ -843,8 +864,9 @@ void LocalizationsTest::forSettings()
     settings.supportHotline = QStringLiteral("(+86)021-5555-0199");
     const auto korean = VelmoraLocalizations::forSettings(settings);
     QVERIFY(korean.isKorean());
-    QCOMPARE(korean.text(QStringLiteral("仍未上线, 请联系客服 (+86)021-5555-0199, 并提供设备序列号 X。")),
-             QStringLiteral("여전히 연결되지 않으면 고객센터 (+86)021-5555-0199로 연락해 기기 일련번호를 알려주세요 X."));
+    QCOMPARE(
+        korean.text(QStringLiteral("仍未上线, 请联系客服 (+86)021-5555-0199, 并提供设备序列号 X。")),
+        QStringLiteral("여전히 연결되지 않으면 고객센터 (+86)021-5555-0199로 연락해 기기 일련번호를 알려주세요 X."));
 
     settings.locale = QStringLiteral("zh_TW");
     QVERIFY(VelmoraLocalizations::forSettings(settings).isChinese());
@@ -852,7 +874,8 @@ void LocalizationsTest::forSettings()
     QCOMPARE(VelmoraLocalizations::forSettings(settings).language(), Language::English);
 
     settings.locale.clear();
-    QCOMPARE(VelmoraLocalizations::forSettings(settings).locale(), VelmoraLocalizations::resolveLocale(QLocale::system()));
+    QCOMPARE(VelmoraLocalizations::forSettings(settings).locale(),
+             VelmoraLocalizations::resolveLocale(QLocale::system()));
 
     QVERIFY(VelmoraLocalizations::isSupported(QLocale(QStringLiteral("zh_TW"))));
     QVERIFY(VelmoraLocalizations::isSupported(QLocale(QStringLiteral("en_AU"))));
@@ -912,7 +935,8 @@ void LocalizationsTest::installedTranslator()
         QCOMPARE(SignInCaption::failure(), QStringLiteral("Load failed: Network error. Please try again later."));
         QCOMPARE(velmoraTr(loadFailed), QStringLiteral("Load failed: Network error. Please try again later."));
         QCOMPARE(velmoraTr(unknown), unknown);
-        QCOMPARE(velmoraTr(QString::fromUtf8(VelmoraTexts::kCopyright)), QStringLiteral("© 2026 Velmora. All rights reserved."));
+        QCOMPARE(velmoraTr(QString::fromUtf8(VelmoraTexts::kCopyright)),
+                 QStringLiteral("© 2026 Velmora. All rights reserved."));
     }
     // Destroying a translator removes it.
     QCOMPARE(SignInCaption::title(), QStringLiteral("登录沃岚通"));
@@ -921,7 +945,8 @@ void LocalizationsTest::installedTranslator()
     VelmoraTranslator korean(VelmoraLocalizations(QLocale(QStringLiteral("ko_KR"))));
     QCoreApplication::installTranslator(&korean);
     QCOMPARE(SignInCaption::title(), QStringLiteral("벨모라 로그인"));
-    QCOMPARE(velmoraTr(QStringLiteral("网络异常，请稍后重试")), QStringLiteral("네트워크 오류입니다. 잠시 후 다시 시도하세요."));
+    QCOMPARE(velmoraTr(QStringLiteral("网络异常，请稍后重试")),
+             QStringLiteral("네트워크 오류입니다. 잠시 후 다시 시도하세요."));
     QCoreApplication::removeTranslator(&korean);
 
     VelmoraTranslator chinese(VelmoraLocalizations(QLocale(QStringLiteral("zh_TW"))));
@@ -966,23 +991,26 @@ void LocalizationsTest::cliTranslate_data()
                                << 0 << QStringLiteral("Load failed: Network error. Please try again later.\n");
     QTest::newRow("ko row") << QStringList{t, QStringLiteral("--lang=ko"), QStringLiteral("登录沃岚通")} << 0
                             << QStringLiteral("벨모라 로그인\n");
-    QTest::newRow("zh unchanged") << QStringList{t, QStringLiteral("登录沃岚通"), QStringLiteral("--lang"), QStringLiteral("zh")}
+    QTest::newRow("zh unchanged") << QStringList{t, QStringLiteral("登录沃岚通"), QStringLiteral("--lang"),
+                                                 QStringLiteral("zh")}
                                   << 0 << QStringLiteral("登录沃岚通\n");
-    QTest::newRow("en unknown text") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--"),
-                                                    QStringLiteral("--不认识")}
+    QTest::newRow("en unknown text") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("en"),
+                                                    QStringLiteral("--"), QStringLiteral("--不认识")}
                                      << 0 << QStringLiteral("--不认识\n");
     QTest::newRow("no language") << QStringList{t, QStringLiteral("登录沃岚通")} << 2 << QString();
-    QTest::newRow("language without value") << QStringList{t, QStringLiteral("登录"), QStringLiteral("--lang")} << 2 << QString();
-    QTest::newRow("unsupported language") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("ja"), QStringLiteral("登录")}
-                                          << 2 << QString();
-    QTest::newRow("two languages") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--lang=ko"),
-                                                  QStringLiteral("登录")}
+    QTest::newRow("language without value")
+        << QStringList{t, QStringLiteral("登录"), QStringLiteral("--lang")} << 2 << QString();
+    QTest::newRow("unsupported language")
+        << QStringList{t, QStringLiteral("--lang"), QStringLiteral("ja"), QStringLiteral("登录")} << 2 << QString();
+    QTest::newRow("two languages") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("en"),
+                                                  QStringLiteral("--lang=ko"), QStringLiteral("登录")}
                                    << 2 << QString();
     QTest::newRow("no text") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("en")} << 2 << QString();
     QTest::newRow("two texts") << QStringList{t, QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("登录"),
                                               QStringLiteral("密码")}
                                << 2 << QString();
-    QTest::newRow("unknown option") << QStringList{t, QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("登录")}
+    QTest::newRow("unknown option") << QStringList{t, QStringLiteral("--language"), QStringLiteral("en"),
+                                                   QStringLiteral("登录")}
                                     << 2 << QString();
 }
 
@@ -1004,7 +1032,8 @@ void LocalizationsTest::cliTranslate()
     QCOMPARE(cli.exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), out);
     if (exitCode == 2)
-        QVERIFY2(stdErr.contains(QLatin1String("usage")) || stdErr.contains(QLatin1String("unsupported")), qPrintable(stdErr));
+        QVERIFY2(stdErr.contains(QLatin1String("usage")) || stdErr.contains(QLatin1String("unsupported")),
+                 qPrintable(stdErr));
     else
         QCOMPARE(stdErr, QString());
 }
