@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -529,6 +530,15 @@ QString firstIdeograph(const QString &text)
     return {};
 }
 
+QSet<QString> numbersIn(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    QSet<QString> found;
+    for (auto it = digits.globalMatch(text); it.hasNext();)
+        found.insert(it.next().captured());
+    return found;
+}
+
 // Answers one text the way Qt's own catalogues do, to see whether ours lets it through.
 class OneTextTranslator final : public QTranslator {
 public:
@@ -624,6 +634,9 @@ void LocalizationsTest::translationsAreWrittenOut()
             QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(where));
             QVERIFY2(firstIdeograph(it.value()).isEmpty(),
                      qPrintable(where + QStringLiteral(" holds ") + firstIdeograph(it.value())));
+            // Figures (ports, lengths, status codes, point numbers) and line breaks carry meaning.
+            QVERIFY2(numbersIn(it.value()).contains(numbersIn(it.key())), qPrintable(where));
+            QVERIFY2(it.value().count(u'\n') == it.key().count(u'\n'), qPrintable(where));
         }
     }
 }
