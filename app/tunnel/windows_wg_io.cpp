@@ -60,29 +60,35 @@ bool isTempConfigName(std::u16string_view name)
     return equalsNoCase(name, u".tmp") || equalsNoCase(name, u".tmp.conf");
 }
 
-std::optional<std::u16string> adapterNameFromCommandLine(std::u16string_view commandLine)
+std::optional<std::u16string> configPathFromCommandLine(std::u16string_view commandLine)
 {
     static constexpr std::u16string_view option = u"-config-file=\"";
-    // The first option whose quoted value is non-empty and closed, as the pattern -config-file="([^"]+)" finds.
     for (size_t at = commandLine.find(option); at != std::u16string_view::npos;
          at = commandLine.find(option, at + 1)) {
         const size_t start = at + option.size();
         const size_t end = commandLine.find(u'"', start);
         if (end == std::u16string_view::npos)
             return std::nullopt;
-        if (end == start)
-            continue;
-        std::u16string_view path = commandLine.substr(start, end - start);
-        const size_t slash = path.find_last_of(u"\\/");
-        if (slash != std::u16string_view::npos)
-            path.remove_prefix(slash + 1);
-        if (endsWithNoCase(path, u".conf"))
-            path.remove_suffix(5);
-        if (path.empty())
-            return std::nullopt;
-        return std::u16string(path);
+        if (end > start)
+            return std::u16string(commandLine.substr(start, end - start));
     }
     return std::nullopt;
+}
+
+std::optional<std::u16string> adapterNameFromCommandLine(std::u16string_view commandLine)
+{
+    const auto path = configPathFromCommandLine(commandLine);
+    if (!path)
+        return std::nullopt;
+    std::u16string_view name = *path;
+    const size_t slash = name.find_last_of(u"\\/");
+    if (slash != std::u16string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (endsWithNoCase(name, u".conf"))
+        name.remove_suffix(5);
+    if (name.empty())
+        return std::nullopt;
+    return std::u16string(name);
 }
 
 std::optional<int64_t> parseLastHandshake(const uint8_t *data, size_t size)

@@ -10,6 +10,10 @@
 // configuration that wireguard.dll returns. Portable, so they are tested and fuzzed on every build.
 namespace windows_wg_io {
 
+// The value of the first -config-file="…" option with a non-empty, closed value (as the pattern
+// -config-file="([^"]+)" finds it); nullopt when there is none.
+std::optional<std::u16string> configPathFromCommandLine(std::u16string_view commandLine);
+
 // The adapter name in a tunnel service's command line: the file name of -config-file="…" without
 // its directory and without a trailing ".conf" (any case). nullopt when there is no such option
 // or it names no file.

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::wstring kFakeLibraryDir = FAKE_WIREGUARD_DIR;
+const std::wstring kFakeLibraryDir = FAKE_LIBRARY_DIR;
 constexpr int64_t kFakeHandshakeMicros = windows_wg_io::fileTimeToUnixMicros(133814000000000000LL);
 
 struct Stats {
