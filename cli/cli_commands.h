@@ -10,3 +10,5 @@ int runLogout(const QStringList &args);
 int runStatus(const QStringList &args);
 int runOrgs(const QStringList &args);
 int runSwitch(const QStringList &args);
+int runConnect(const QStringList &args);
+int runDisconnect(const QStringList &args);

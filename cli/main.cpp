@@ -28,6 +28,8 @@ const CliCommand kCommands[] = {
     {"status", "status [--json]              the session, its plan and the tunnel", runStatus},
     {"orgs", "orgs [--json]                the personal identity and the memberships of the account", runOrgs},
     {"switch", "switch ID|personal           move the session to a membership or back to the personal identity", runSwitch},
+    {"connect", "connect [--regenerate] [--accept-disclosure]  bring this computer into the organization's network", runConnect},
+    {"disconnect", "disconnect                   bring the tunnel down", runDisconnect},
 };
 
 void printHelp(QTextStream &s)
