@@ -1,0 +1,80 @@
+#include "devcloud/lib/cloud_options.h"
+
+#include "devcloud/lib/cloud_crypto.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
+QString CloudOptions::usage()
+{
+    return QStringLiteral(
+        "usage: velmora-devcloud [--listen ADDR:PORT] [--data DIR] [--reset] [--dev-controls]\n"
+        "                        [--demo-password PW] [--offer-version VERSION] [--prep-seconds N]\n"
+        "                        [--access-node-netns NAME] [--access-node-interface IFACE]\n"
+        "                        [--access-node-endpoint HOST:PORT] [--access-node-public-key KEY]\n");
+}
+
+QString CloudOptions::parse(const QStringList &args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString *out) -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--reset")) {
+            reset = true;
+        } else if (a == QLatin1String("--dev-controls")) {
+            devControls = true;
+        } else if (a == QLatin1String("--listen")) {
+            if (!value(&v))
+                return QStringLiteral("--listen needs ADDR:PORT");
+            const int colon = v.lastIndexOf(QLatin1Char(':'));
+            bool ok = false;
+            const uint port = colon > 0 ? v.mid(colon + 1).toUInt(&ok) : 0;
+            const QString host = colon > 0 ? v.left(colon) : QString();
+            if (!ok || port > 65535 || QHostAddress(host).isNull())
+                return QStringLiteral("--listen needs an IP address and a port, e.g. 127.0.0.1:8443");
+            listenHost = host;
+            listenPort = quint16(port);
+        } else if (a == QLatin1String("--data")) {
+            if (!value(&dataDir) || dataDir.isEmpty())
+                return QStringLiteral("--data needs a directory");
+        } else if (a == QLatin1String("--demo-password")) {
+            if (!value(&demoPassword) || demoPassword.size() < 8)
+                return QStringLiteral("--demo-password needs at least 8 characters");
+        } else if (a == QLatin1String("--offer-version")) {
+            static const QRegularExpression shape(QStringLiteral("^\\d+(\\.\\d+){0,3}(\\+\\d+)?$"));
+            if (!value(&offerVersion) || !shape.match(offerVersion).hasMatch())
+                return QStringLiteral("--offer-version needs a version such as 1.3.51+70");
+        } else if (a == QLatin1String("--prep-seconds")) {
+            bool ok = false;
+            prepSeconds = value(&v) ? v.toInt(&ok) : -1;
+            if (!ok || prepSeconds < 0 || prepSeconds > 3600)
+                return QStringLiteral("--prep-seconds needs 0..3600");
+        } else if (a == QLatin1String("--access-node-netns")) {
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+            if (!value(&accessNodeNetns) || !name.match(accessNodeNetns).hasMatch())
+                return QStringLiteral("--access-node-netns needs a namespace name");
+        } else if (a == QLatin1String("--access-node-interface")) {
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
+            if (!value(&accessNodeInterface) || !name.match(accessNodeInterface).hasMatch())
+                return QStringLiteral("--access-node-interface needs an interface name");
+        } else if (a == QLatin1String("--access-node-endpoint")) {
+            static const QRegularExpression ep(QStringLiteral("^[A-Za-z0-9.:\\[\\]-]{1,253}:\\d{1,5}$"));
+            if (!value(&accessNodeEndpoint) || !ep.match(accessNodeEndpoint).hasMatch())
+                return QStringLiteral("--access-node-endpoint needs HOST:PORT");
+        } else if (a == QLatin1String("--access-node-public-key")) {
+            if (!value(&accessNodePublicKey) || !CloudCrypto::isWireGuardKey(accessNodePublicKey))
+                return QStringLiteral("--access-node-public-key needs a WireGuard public key (Base64 of 32 bytes)");
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            return QStringLiteral("help");
+        } else {
+            return QStringLiteral("unknown option ") + a;
+        }
+    }
+    return {};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "devcloud/lib/cloud_http.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class ClientRegistry;
+class CloudRouter;
+struct CloudContext;
+
+// Switches for tests and demos under /_dev/ (only with --dev-controls): suspend or restore an
+// account, organization, membership or device; quota errors; the preparation state; failing
+// the next calls of a path; the last SMS code; solving a captcha; the current authenticator code.
+class DevControls {
+public:
+    DevControls(CloudContext &ctx, ClientRegistry &clients) : m_ctx(ctx), m_clients(clients) {}
+    void registerRoutes(CloudRouter &router);
+
+    // A planned failure for this request, if any (the router's before-hook).
+    std::optional<CloudResponse> injectedFault(const CloudRequest &request);
+
+private:
+    struct Fault {
+        QString kind; // "5xx", "timeout", "nonjson"
+        int status = 500;
+        int remaining = 0;
+    };
+    CloudContext &m_ctx;
+    ClientRegistry &m_clients;
+    QHash<QString, Fault> m_faults; // path -> fault
+};
