@@ -1,0 +1,14 @@
+#include "app/tunnel/platform_tunnel.h"
+
+#include "app/tunnel/tunnel_service.h"
+#include "app/tunnel/windows_tunnel_backends.h"
+
+std::unique_ptr<TunnelController> createPlatformTunnelController(const Settings &)
+{
+    return createWindowsTunnelController();
+}
+
+std::unique_ptr<TunnelProbe> createPlatformTunnelProbe(const Settings &)
+{
+    return createWindowsWgProbe(QString::fromLatin1(TunnelService::kTunnelName));
+}

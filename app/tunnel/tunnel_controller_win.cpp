@@ -1,0 +1,159 @@
+#include "app/tunnel/windows_tunnel_backends.h"
+#include "app/tunnel/windows_tunnel_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <QCoro/QCoroThread>
+
+#include <sodium.h>
+
+#include <exception>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcWindowsTunnel, "velmora.tunnel.windows")
+
+namespace {
+
+constexpr int kStagePollMs = 500;
+constexpr int kStopRounds = 20;
+constexpr unsigned kStopIntervalMs = 500;
+
+// Runs blocking service-manager work on a thread of its own so the UI keeps running; failures come
+// back as the exception the work threw.
+template <typename Work>
+QCoro::Task<> runOffThread(Work work)
+{
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    thread->start();
+    co_await qCoro(thread.get()).waitForFinished();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The tunnel as the Windows service named after it. The service runs the host program (velmora.exe
+// beside this executable) with -config-file="<ProgramData>\Velmora\Tunnel\<name>.conf"; the stage is
+// the service's state, polled every 500 ms.
+class WindowsTunnelController final : public TunnelController {
+public:
+    WindowsTunnelController()
+    {
+        _poll.setInterval(kStagePollMs);
+        QObject::connect(&_poll, &QTimer::timeout, this, [this] { _pollStage(); });
+    }
+
+    QCoro::Task<> initialize(QString tunnelName) override
+    {
+        if (tunnelName.isEmpty())
+            throw std::runtime_error("隧道名称为空");
+        _service = WindowsTunnelService(tunnelName.toStdWString());
+        _configPath = WindowsTunnelService::defaultConfigDirectory() + L"\\" + _service.serviceName() + L".conf";
+        _lastStage.clear();
+        _pollStage();
+        _poll.start();
+        co_return;
+    }
+
+    QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig, QString) override
+    {
+        _requireInitialized();
+        qCDebug(lcWindowsTunnel) << "starting tunnel service" << QString::fromStdWString(_service.serviceName())
+                                 << "to" << serverAddress;
+        QPointer<WindowsTunnelController> self(this);
+        const WindowsTunnelService service = _service;
+        const std::wstring dir = WindowsTunnelService::defaultConfigDirectory();
+        const std::wstring host =
+            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/velmora.exe"))
+                .toStdWString();
+        QByteArray utf8 = wgQuickConfig.toUtf8();
+        std::string text(utf8.constData(), size_t(utf8.size()));
+        sodium_memzero(utf8.data(), size_t(utf8.size()));
+        std::wstring path;
+        try {
+            co_await runOffThread([&] {
+                path = service.writeConfig(dir, text);
+                service.install(host, path);
+                service.start();
+            });
+        } catch (...) {
+            sodium_memzero(text.data(), text.size());
+            throw;
+        }
+        sodium_memzero(text.data(), text.size());
+        if (!self)
+            co_return;
+        _configPath = path;
+        // Just started: a service that dies at once must still read as a change to "disconnected".
+        _lastStage = QStringLiteral("connecting");
+        _pollStage();
+        if (!_poll.isActive())
+            _poll.start();
+    }
+
+    QCoro::Task<> stopVpn() override
+    {
+        _requireInitialized();
+        const WindowsTunnelService service = _service;
+        const std::wstring path = _configPath;
+        bool stopped = false;
+        co_await runOffThread([&] {
+            stopped = service.stop(kStopRounds, kStopIntervalMs);
+            WindowsTunnelService::removeConfig(path);
+        });
+        if (!stopped)
+            throw std::runtime_error("隧道服务没有停止");
+    }
+
+    QCoro::Task<QString> stage() override
+    {
+        _requireInitialized();
+        co_return QString::fromLatin1(WindowsTunnelService::stageText(_service.state()));
+    }
+
+private:
+    void _requireInitialized() const
+    {
+        if (_service.serviceName().empty())
+            throw std::runtime_error("隧道控制器尚未初始化");
+    }
+
+    void _pollStage()
+    {
+        QString current;
+        try {
+            current = QString::fromLatin1(WindowsTunnelService::stageText(_service.state()));
+        } catch (const std::exception &e) {
+            _poll.stop();
+            qCDebug(lcWindowsTunnel) << "tunnel stage unreadable:" << e.what();
+            Q_EMIT stageError(QString::fromUtf8(e.what()));
+            return;
+        }
+        if (current == _lastStage)
+            return;
+        _lastStage = current;
+        Q_EMIT stageChanged(current);
+    }
+
+    WindowsTunnelService _service{std::wstring()};
+    std::wstring _configPath;
+    QString _lastStage;
+    QTimer _poll;
+};
+
+} // namespace
+
+std::unique_ptr<TunnelController> createWindowsTunnelController()
+{
+    return std::make_unique<WindowsTunnelController>();
+}
