@@ -1,0 +1,115 @@
+#include "app/screens/consent/consent_screen.h"
+
+#include "app/core/app_state.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/velmora_localizations.h"
+#include "app/screens/widgets/agreement_line.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/notice.h"
+#include "app/core/velmora_translator.h"
+
+#include <QPointer>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ConsentScreen::ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *parent)
+    : QWidget(parent), m_state(state), m_consent(consent)
+{
+    setObjectName(QStringLiteral("consentScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 36, 20, 24);
+    auto *brand = makeLabel(tr("沃岚通"), QStringLiteral("title"), this);
+    brand->setAlignment(Qt::AlignCenter);
+    outer->addWidget(brand);
+    outer->addSpacing(12);
+
+    auto *card = new Card(this);
+    m_title = makeLabel(QString(), QStringLiteral("heading"), card);
+    m_title->setObjectName(QStringLiteral("consentTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    card->body()->addWidget(m_title);
+    m_text = new QLabel(card);
+    m_text->setObjectName(QStringLiteral("consentText"));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto *scroll = new QScrollArea(card);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_text);
+    card->body()->addWidget(scroll, 1);
+
+    m_agree = makeButton(QString(), QStringLiteral("primary"), QStringLiteral("consentAgree"), card);
+    m_decline = makeButton(QString(), QString(), QStringLiteral("consentDecline"), card);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_agree);
+    buttons->addWidget(m_decline);
+    card->body()->addLayout(buttons);
+    outer->addWidget(card, 1);
+
+    connect(m_text, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (link == u"terms")
+            m_consent.openTerms();
+        else if (link == u"policy")
+            m_consent.openPolicy();
+    });
+    connect(m_agree, &QPushButton::clicked, this, &ConsentScreen::agree);
+    connect(m_decline, &QPushButton::clicked, this, [this] {
+        if (m_declined)
+            m_consent.quitApp();
+        else
+            showDeclinedView();
+    });
+    showFirstView();
+}
+
+void ConsentScreen::showFirstView()
+{
+    m_declined = false;
+    m_title->setText(tr("用户许可协议与隐私政策"));
+    const QString summary = tr(VelmoraTexts::kConsentSummary).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    m_text->setText(AgreementLine::agreementHtml(tr("欢迎使用沃岚通！我们非常重视您的个人信息保护。在您使用前，请仔细阅读"),
+                                                 palette().color(QPalette::Link)) +
+                    summary);
+    m_agree->setText(tr("同意"));
+    m_decline->setText(tr("不同意"));
+}
+
+void ConsentScreen::showDeclinedView()
+{
+    m_declined = true;
+    m_title->setText(tr("温馨提示"));
+    m_text->setText(tr(VelmoraTexts::kConsentDeclined).toHtmlEscaped());
+    m_agree->setText(tr("同意并继续"));
+    m_decline->setText(tr("退出应用"));
+    m_decline->setObjectName(QStringLiteral("consentQuit"));
+}
+
+void ConsentScreen::agree()
+{
+    m_agree->setEnabled(false);
+    m_decline->setEnabled(false);
+    detach(acceptTask());
+}
+
+QCoro::Task<> ConsentScreen::acceptTask()
+{
+    QPointer<ConsentScreen> self(this);
+    QString failure;
+    try {
+        // The root replaces this screen once the boot that follows has finished.
+        co_await m_state.acceptConsent();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || failure.isEmpty())
+        co_return;
+    m_agree->setEnabled(true);
+    m_decline->setEnabled(true);
+    showNotice(this, velmoraTr(failure));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AppServices;
+class GlassFloatingNavBar;
+class QStackedWidget;
+
+// The administrator's home: five tabs created once and kept alive (each keeps its state while
+// another is shown) behind one navigation bar.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabCount = 5;
+
+    explicit HomeScreen(AppServices &services, QWidget *parent = nullptr);
+
+    int selectedIndex() const { return m_index; }
+    void select(int index);
+    QWidget *tab(int index) const;
+    GlassFloatingNavBar *navBar() const;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    void buildNavBar();
+    void placeNavBar();
+
+    AppServices &m_services;
+    QStackedWidget *m_tabs;
+    QPointer<GlassFloatingNavBar> m_nav;
+    bool m_glass = true;
+    int m_index = 0;
+};

@@ -1,0 +1,50 @@
+#include "app/screens/login/account_choice_list.h"
+
+#include "app/screens/widgets/card.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AccountChoiceList::AccountChoiceList(QWidget *parent) : QWidget(parent), m_rows(new QWidget(this))
+{
+    setObjectName(QStringLiteral("accountChoice"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeLabel(tr("验证成功，请选择要登录的账号"), QStringLiteral("heading"), this));
+    new QVBoxLayout(m_rows);
+    m_rows->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_rows);
+}
+
+QString AccountChoiceList::entryText(const QJsonObject &choice)
+{
+    QString org = choice.value(u"org_name").toString();
+    if (org.isEmpty())
+        org = choice.value(u"org").toString();
+    if (org.isEmpty())
+        org = tr("企业");
+    const bool admin = choice.value(u"kind").toString() == u"admin";
+    return org + QStringLiteral(" · ") + (admin ? tr("管理员") : tr("员工")) + QStringLiteral("（") +
+           choice.value(u"account").toString() + QStringLiteral("）");
+}
+
+void AccountChoiceList::setChoices(const QList<QJsonObject> &choices)
+{
+    m_choices = choices;
+    const auto old = m_rows->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QPushButton *b : old)
+        delete b;
+    for (int i = 0; i < choices.size(); ++i) {
+        auto *row = makeButton(entryText(choices.at(i)), QString(), QStringLiteral("choice_%1").arg(i), m_rows);
+        row->setStyleSheet(QStringLiteral("text-align: left;"));
+        m_rows->layout()->addWidget(row);
+        const QJsonObject choice = choices.at(i);
+        connect(row, &QPushButton::clicked, this, [this, choice] { Q_EMIT picked(choice); });
+    }
+}
+
+void AccountChoiceList::setBusy(bool busy)
+{
+    m_rows->setEnabled(!busy);
+}

@@ -1,0 +1,167 @@
+#include "app/screens/login/change_phone_screen.h"
+
+#include "app/api/api.h"
+#include "app/core/app_state.h"
+#include "app/screens/login/sign_in_errors.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/page_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked, QWidget *parent)
+    : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("changePhoneScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    auto *header = new PageHeader(tr("更换手机号"), this);
+    layout->addWidget(header);
+    connect(header, &PageHeader::backRequested, this, [this] {
+        Q_EMIT finished(false);
+        if (PageStack *stack = PageStack::of(this))
+            stack->pop();
+    });
+    auto *card = new Card(this);
+    auto *current = makeLabel(tr("已绑定手机") + QStringLiteral("：") +
+                                  (phoneMasked.isEmpty() ? tr("未绑定") : phoneMasked),
+                              QString(), card);
+    current->setObjectName(QStringLiteral("currentPhone"));
+    card->body()->addWidget(current);
+    card->body()->addWidget(
+        makeLabel(tr("验证码会发到新手机号，验证通过后立即生效；之后登录短信验证都用新号。"), QStringLiteral("muted"), card));
+    m_phone = new QLineEdit(card);
+    m_phone->setObjectName(QStringLiteral("newPhoneInput"));
+    m_phone->setPlaceholderText(tr("新手机号"));
+    m_phone->setMaxLength(11);
+    card->body()->addWidget(m_phone);
+    auto *row = new QHBoxLayout;
+    m_code = new QLineEdit(card);
+    m_code->setObjectName(QStringLiteral("changePhoneCode"));
+    m_code->setPlaceholderText(tr("验证码"));
+    m_code->setMaxLength(6);
+    m_send = new CountdownButton(
+        tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }, card);
+    m_send->setObjectName(QStringLiteral("changePhoneSend"));
+    row->addWidget(m_code, 1);
+    row->addWidget(m_send);
+    card->body()->addLayout(row);
+    m_error = makeLabel(QString(), QStringLiteral("error"), card);
+    m_error->setObjectName(QStringLiteral("changePhoneError"));
+    m_error->hide();
+    card->body()->addWidget(m_error);
+    m_submit = makeButton(tr("验证并更换"), QStringLiteral("primary"), QStringLiteral("changePhoneSubmit"), card);
+    card->body()->addWidget(m_submit);
+    auto *cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(12, 0, 12, 0);
+    cardRow->addWidget(card);
+    layout->addLayout(cardRow);
+    layout->addStretch();
+    connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { detach(verify()); });
+}
+
+QString ChangePhoneScreen::maskPhone(const QString &phone)
+{
+    if (phone.size() < 7)
+        return phone;
+    return phone.left(3) + QStringLiteral("****") + phone.right(4);
+}
+
+QString ChangePhoneScreen::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void ChangePhoneScreen::setError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+void ChangePhoneScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_submit->setEnabled(!busy);
+    m_send->setEnabled(!busy);
+}
+
+QCoro::Task<> ChangePhoneScreen::send()
+{
+    if (m_busy || m_send->running())
+        co_return;
+    const QString phone = m_phone->text().trimmed();
+    if (!isMainlandPhone(phone)) {
+        setError(tr("请输入 11 位大陆手机号"));
+        co_return;
+    }
+    // The phone belongs to the personal account, whichever identity is active.
+    Api api = m_state.personalApi();
+    const bool employee = m_state.personalIsEmployee();
+    QPointer<ChangePhoneScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    try {
+        co_await api.mePhoneSend(employee, phone);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        setError(prefixedErrorText("发送失败：", failure));
+        co_return;
+    }
+    m_sentTo = phone;
+    m_send->setIdleText(tr("重新发送"));
+    m_send->start();
+    showNotice(this, tr("验证码已发送到新手机"));
+}
+
+QCoro::Task<> ChangePhoneScreen::verify()
+{
+    if (m_busy)
+        co_return;
+    const QString phone = m_phone->text().trimmed();
+    if (!isMainlandPhone(phone)) {
+        setError(tr("请输入 11 位大陆手机号"));
+        co_return;
+    }
+    const QString code = m_code->text().trimmed();
+    if (!isSixDigitCode(code)) {
+        setError(tr("请输入 6 位短信验证码"));
+        co_return;
+    }
+    Api api = m_state.personalApi();
+    const bool employee = m_state.personalIsEmployee();
+    QPointer<ChangePhoneScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    try {
+        co_await api.mePhoneVerify(employee, phone, code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        setError(prefixedErrorText("修改失败：", failure));
+        co_return;
+    }
+    QWidget *anchor = window();
+    showNotice(anchor, tr("手机号已更换为") + QStringLiteral(" ") + maskPhone(phone));
+    Q_EMIT finished(true);
+    if (PageStack *stack = PageStack::of(this))
+        stack->pop();
+}

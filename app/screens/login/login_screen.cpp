@@ -1,0 +1,433 @@
+#include "app/screens/login/login_screen.h"
+
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/login/account_choice_list.h"
+#include "app/screens/login/brand_panel.h"
+#include "app/screens/login/phone_not_registered_dialog.h"
+#include "app/screens/login/sign_in_errors.h"
+#include "app/screens/login/signup_screen.h"
+#include "app/screens/login/slider_captcha_dialog.h"
+#include "app/screens/login/sms_step_screen.h"
+#include "app/screens/widgets/agreement_line.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/spinner.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *makeInput(const QString &placeholder, const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setPlaceholderText(placeholder);
+    edit->setObjectName(name);
+    edit->setClearButtonEnabled(false);
+    return edit;
+}
+
+}  // namespace
+
+LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services), m_state(services.appState())
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 4, 0, 12);
+    layout->setSpacing(10);
+    layout->addWidget(new BrandPanel(content));
+
+    auto *card = new Card(content);
+    auto *form = card->body();
+    form->setSpacing(10);
+    auto *title = makeLabel(tr("登录沃岚通"), QStringLiteral("title"), card);
+    title->setObjectName(QStringLiteral("loginTitle"));
+    form->addWidget(title);
+    form->addWidget(makeLabel(tr("异地组网 · 零信任 · 云管理"), QStringLiteral("muted"), card));
+
+    auto *modes = new QHBoxLayout;
+    m_modePhone = makeButton(tr("验证码登录"), QStringLiteral("link"), QStringLiteral("modePhone"), card);
+    m_modePassword = makeButton(tr("密码登录"), QStringLiteral("link"), QStringLiteral("modePassword"), card);
+    for (QPushButton *b : {m_modePhone, m_modePassword})
+        b->setCheckable(true);
+    modes->addWidget(m_modePassword);
+    modes->addWidget(m_modePhone);
+    modes->addStretch();
+    form->addLayout(modes);
+
+    m_pages = new QStackedWidget(card);
+    m_pages->addWidget(buildPhonePage());
+    m_pages->addWidget(buildPasswordPage());
+    form->addWidget(m_pages);
+
+    m_mfa = makeInput(tr("动态码（6 位）"), QStringLiteral("mfaInput"), card);
+    m_mfa->setMaxLength(6);
+    m_mfa->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_mfa->hide();
+    form->addWidget(m_mfa);
+
+    m_agreement = new AgreementLine(card);
+    form->addWidget(m_agreement);
+    connect(m_agreement, &AgreementLine::termsRequested, this, [this] { m_services.privacyConsent().openTerms(); });
+    connect(m_agreement, &AgreementLine::policyRequested, this, [this] { m_services.privacyConsent().openPolicy(); });
+
+    m_error = makeLabel(QString(), QStringLiteral("error"), card);
+    m_error->setObjectName(QStringLiteral("loginError"));
+    m_error->hide();
+    form->addWidget(m_error);
+
+    m_login = makeButton(tr("登录"), QStringLiteral("primary"), QStringLiteral("loginButton"), card);
+    m_login->setMinimumHeight(42);
+    auto *buttonRow = new QHBoxLayout(m_login);
+    buttonRow->setContentsMargins(12, 0, 12, 0);
+    m_spinner = new Spinner(18, m_login);
+    m_spinner->setColor(Qt::white);
+    m_spinner->hide();
+    buttonRow->addWidget(m_spinner);
+    buttonRow->addStretch();
+    form->addWidget(m_login);
+
+    m_choices = new AccountChoiceList(card);
+    m_choices->hide();
+    form->addWidget(m_choices);
+    connect(m_choices, &AccountChoiceList::picked, this, [this](const QJsonObject &choice) { detach(pick(choice)); });
+
+    auto *signupRow = new QHBoxLayout;
+    signupRow->addStretch();
+    signupRow->addWidget(makeLabel(tr("还没有账号？"), QStringLiteral("muted"), card));
+    auto *signup = makeButton(tr("立即注册"), QStringLiteral("link"), QStringLiteral("signupLink"), card);
+    signupRow->addWidget(signup);
+    signupRow->addStretch();
+    form->addLayout(signupRow);
+    auto *hint = makeLabel(tr("管理员与员工使用同一入口，系统自动识别身份"), QStringLiteral("small"), card);
+    hint->setAlignment(Qt::AlignCenter);
+    form->addWidget(hint);
+
+    auto *cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(12, 0, 12, 0);
+    cardRow->addWidget(card);
+    layout->addLayout(cardRow);
+    layout->addStretch();
+    auto *footer = makeLabel(tr(VelmoraTexts::kCopyright), QStringLiteral("small"), content);
+    footer->setAlignment(Qt::AlignCenter);
+    layout->addWidget(footer);
+
+    connect(m_modePhone, &QPushButton::clicked, this, [this] { setMode(Mode::phone); });
+    connect(m_modePassword, &QPushButton::clicked, this, [this] { setMode(Mode::password); });
+    connect(m_login, &QPushButton::clicked, this, &LoginScreen::submit);
+    connect(signup, &QPushButton::clicked, this, [this] { openSignup(QString()); });
+    setMode(Mode::password);
+}
+
+QWidget *LoginScreen::buildPasswordPage()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_account = makeInput(tr("账号或邮箱"), QStringLiteral("accountInput"), page);
+    m_password = makeInput(tr("密码"), QStringLiteral("passwordInput"), page);
+    m_password->setEchoMode(QLineEdit::Password);
+    v->addWidget(m_account);
+    v->addWidget(m_password);
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::submit);
+    return page;
+}
+
+QWidget *LoginScreen::buildPhonePage()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_phone = makeInput(tr("手机号"), QStringLiteral("phoneInput"), page);
+    m_phone->setMaxLength(11);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    v->addWidget(m_phone);
+    auto *row = new QHBoxLayout;
+    m_smsCode = makeInput(tr("短信验证码"), QStringLiteral("smsCodeInput"), page);
+    m_smsCode->setMaxLength(6);
+    m_sendCode = new CountdownButton(
+        tr("获取验证码"), [](int s) { return QString::number(s) + QStringLiteral("s"); }, page);
+    m_sendCode->setObjectName(QStringLiteral("sendCodeButton"));
+    m_sendCode->setMinimumWidth(110);
+    row->addWidget(m_smsCode, 1);
+    row->addWidget(m_sendCode);
+    v->addLayout(row);
+    connect(m_sendCode, &QPushButton::clicked, this, [this] { detach(sendCode()); });
+    connect(m_smsCode, &QLineEdit::returnPressed, this, &LoginScreen::submit);
+    return page;
+}
+
+void LoginScreen::setMode(Mode mode)
+{
+    m_mode = mode;
+    m_pages->setCurrentIndex(mode == Mode::phone ? 0 : 1);
+    m_modePhone->setChecked(mode == Mode::phone);
+    m_modePassword->setChecked(mode == Mode::password);
+    for (QPushButton *b : {m_modePhone, m_modePassword})
+        b->setStyleSheet(b->isChecked() ? QStringLiteral("font-weight: 700; font-size: 15px;") : QString());
+    m_choices->hide();
+    setError(QString());
+}
+
+QString LoginScreen::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void LoginScreen::setError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+void LoginScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_login->setEnabled(!busy);
+    m_spinner->setVisible(busy);
+    m_choices->setBusy(busy);
+}
+
+void LoginScreen::askAuthenticator()
+{
+    m_mfaAsked = true;
+    m_mfa->show();
+    m_mfa->setFocus();
+    setError(tr("请输入验证器上的 6 位动态码"));
+}
+
+void LoginScreen::showFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        if (e.mfaRequired) {
+            askAuthenticator();
+            return;
+        }
+    } catch (...) {
+    }
+    setError(signInErrorText(error));
+}
+
+bool LoginScreen::checkAgreement()
+{
+    if (m_agreement->isChecked())
+        return true;
+    setError(tr("请先阅读并同意用户许可协议和隐私政策"));
+    return false;
+}
+
+void LoginScreen::submit()
+{
+    if (m_mode == Mode::password)
+        detach(passwordSignIn());
+    else
+        detach(phoneSignIn());
+}
+
+QCoro::Task<> LoginScreen::passwordSignIn()
+{
+    if (m_busy)
+        co_return;
+    if (!checkAgreement())
+        co_return;
+    const QString account = m_account->text().trimmed();
+    const QString password = m_password->text();
+    if (account.isEmpty() || password.isEmpty()) {
+        setError(tr("请输入账号和密码"));
+        co_return;
+    }
+    std::optional<QString> code;
+    if (m_mfaAsked)
+        code = m_mfa->text().trimmed();
+    QPointer<LoginScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::optional<LoginPending> pending;
+    std::exception_ptr failure;
+    try {
+        pending = co_await m_state.login(account, password, code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A finished sign-in replaces this screen.
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        showFailure(failure);
+        co_return;
+    }
+    if (pending)
+        openStep(*pending);
+}
+
+QCoro::Task<> LoginScreen::sendCode()
+{
+    if (m_busy || m_sendCode->running())
+        co_return;
+    const QString phone = m_phone->text().trimmed();
+    if (!isMainlandPhone(phone)) {
+        setError(tr("请输入 11 位大陆手机号"));
+        co_return;
+    }
+    setError(QString());
+    QPointer<LoginScreen> self(this);
+    const std::optional<QString> captchaToken = co_await SliderCaptchaDialog::ask(m_state.api(), this);
+    if (!self || !captchaToken)
+        co_return;
+    setBusy(true);
+    QJsonObject reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await m_state.api().phoneLoginSend(phone, *captchaToken);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        if (serviceErrorCode(failure) == u"phone_not_registered")
+            co_await askToRegister(phone);
+        else
+            setError(signInErrorText(failure));
+        co_return;
+    }
+    const QString challenge = reply.value(u"challenge").toString();
+    if (challenge.isEmpty()) {
+        setError(tr("短信登录服务需要更新，请联系管理员"));
+        co_return;
+    }
+    m_challenge = challenge;
+    m_sendCode->start();
+    m_smsCode->setFocus();
+    showNotice(this, tr("验证码已发送，请查收短信"));
+}
+
+QCoro::Task<> LoginScreen::askToRegister(QString phone)
+{
+    QPointer<LoginScreen> self(this);
+    const bool wantsSignup = co_await PhoneNotRegisteredDialog::ask(phone, this);
+    if (self && wantsSignup)
+        openSignup(phone);
+}
+
+QCoro::Task<> LoginScreen::phoneSignIn()
+{
+    if (m_busy)
+        co_return;
+    if (!checkAgreement())
+        co_return;
+    const QString code = m_smsCode->text().trimmed();
+    if (!isSixDigitCode(code)) {
+        setError(tr("请输入验证码"));
+        co_return;
+    }
+    if (m_challenge.isEmpty()) {
+        setError(tr("请先获取验证码"));
+        co_return;
+    }
+    const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    const QString challenge = m_challenge;
+    AppState &state = m_state;  // outlives the screen
+    QPointer<LoginScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    try {
+        const QJsonObject reply = co_await state.api().phoneLoginVerify(challenge, code, totp);
+        const QJsonArray choose = reply.value(u"choose").toArray();
+        if (!choose.isEmpty()) {
+            if (!self)
+                co_return;
+            QList<QJsonObject> entries;
+            for (const QJsonValue &v : choose) {
+                if (v.isObject())
+                    entries.append(v.toObject());
+                else if (v.isString())
+                    entries.append(QJsonObject{{QStringLiteral("account"), v.toString()}});
+            }
+            m_choices->setChoices(entries);
+            m_choices->show();
+        } else {
+            LoginPending pending;
+            pending.kind = reply.value(u"kind").toString();
+            co_await state.finishLogin(pending, reply);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure)
+        showFailure(failure);
+}
+
+QCoro::Task<> LoginScreen::pick(QJsonObject choice)
+{
+    if (m_busy)
+        co_return;
+    const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    const QString challenge = m_challenge;
+    AppState &state = m_state;  // outlives the screen
+    QPointer<LoginScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    try {
+        const QJsonObject reply =
+            co_await state.api().phoneLoginPick(challenge, choice.value(u"account").toString(), totp);
+        LoginPending pending;
+        pending.kind = reply.value(u"kind").toString();
+        if (pending.kind.isEmpty())
+            pending.kind = choice.value(u"kind").toString();
+        co_await state.finishLogin(pending, reply);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure)
+        showFailure(failure);
+}
+
+void LoginScreen::openStep(const LoginPending &pending)
+{
+    if (PageStack *stack = PageStack::of(this))
+        stack->push(new SmsStepScreen(m_services, pending));
+}
+
+void LoginScreen::openSignup(const QString &phone)
+{
+    if (PageStack *stack = PageStack::of(this))
+        stack->push(new SignupScreen(m_services, phone));
+}

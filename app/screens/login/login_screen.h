@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <exception>
+
+class AccountChoiceList;
+class AgreementLine;
+class AppServices;
+class AppState;
+class CountdownButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class Spinner;
+struct LoginPending;
+
+// The screen shown while nobody is signed in: phone with SMS code ("验证码登录") or account and
+// password ("密码登录"), the authenticator code when the console asks for it, the agreement line,
+// and the way to sign-up. Second steps open the step screen; several accounts on one phone give
+// the account choice.
+class LoginScreen : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { phone, password };
+
+    explicit LoginScreen(AppServices &services, QWidget *parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    QString errorText() const;
+    bool busy() const { return m_busy; }
+    bool authenticatorAsked() const { return m_mfaAsked; }
+    QString challenge() const { return m_challenge; }
+
+    QCoro::Task<> passwordSignIn();
+    QCoro::Task<> sendCode();
+    QCoro::Task<> phoneSignIn();
+
+private:
+    QWidget *buildPasswordPage();
+    QWidget *buildPhonePage();
+    void submit();
+    void setBusy(bool busy);
+    void setError(const QString &text);
+    void askAuthenticator();
+    void showFailure(const std::exception_ptr &error);
+    bool checkAgreement();
+    void openStep(const LoginPending &pending);
+    void openSignup(const QString &phone);
+    QCoro::Task<> pick(QJsonObject choice);
+    QCoro::Task<> askToRegister(QString phone);
+
+    AppServices &m_services;
+    AppState &m_state;
+    Mode m_mode = Mode::password;
+    bool m_busy = false;
+    bool m_mfaAsked = false;
+    QString m_challenge;
+
+    QPushButton *m_modePhone;
+    QPushButton *m_modePassword;
+    QStackedWidget *m_pages;
+    QLineEdit *m_account;
+    QLineEdit *m_password;
+    QLineEdit *m_phone;
+    QLineEdit *m_smsCode;
+    CountdownButton *m_sendCode;
+    QLineEdit *m_mfa;
+    AgreementLine *m_agreement;
+    QLabel *m_error;
+    QPushButton *m_login;
+    Spinner *m_spinner;
+    AccountChoiceList *m_choices;
+};

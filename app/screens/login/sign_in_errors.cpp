@@ -1,0 +1,85 @@
+#include "app/screens/login/sign_in_errors.h"
+
+#include "app/api/api_exception.h"
+#include "app/core/secure_store.h"
+#include "app/core/velmora_translator.h"
+
+#include <QJsonValue>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSignIn, "velmora.screens.signin")
+
+QString signInErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return velmoraTr(e.message);
+    } catch (const StoreError &e) {
+        qCWarning(lcSignIn) << "session not stored:" << e.what();
+        return velmoraTr(QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"));
+    } catch (const std::exception &e) {
+        qCDebug(lcSignIn) << "sign-in call failed:" << e.what();
+    } catch (...) {
+    }
+    return velmoraTr(QStringLiteral("网络错误，请稍后重试"));
+}
+
+QString serviceErrorCode(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        if (!e.data)
+            return {};
+        QJsonValue v = e.data->value(u"error_code");
+        if (v.isUndefined() || v.isNull())
+            v = e.data->value(u"code");
+        const QString text = v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+        return text.trimmed().toLower();
+    } catch (...) {
+    }
+    return {};
+}
+
+bool isMainlandPhone(const QString &phone)
+{
+    static const QRegularExpression re(QStringLiteral("^1[3-9][0-9]{9}$"));
+    return re.match(phone).hasMatch();
+}
+
+bool isSixDigitCode(const QString &code)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{6}$"));
+    return re.match(code).hasMatch();
+}
+
+bool isAcceptablePassword(const QString &password)
+{
+    if (password.size() < 8)
+        return false;
+    bool letter = false, digit = false;
+    for (QChar c : password) {
+        if (c.isDigit())
+            digit = true;
+        else if (c.isLetter())
+            letter = true;
+    }
+    return letter && digit;
+}
+
+QString prefixedErrorText(const char *prefix, const std::exception_ptr &error)
+{
+    QString detail;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        detail = e.message;
+    } catch (const std::exception &e) {
+        qCDebug(lcSignIn) << "call failed:" << e.what();
+        detail = QStringLiteral("网络异常，请稍后重试");
+    } catch (...) {
+        detail = QStringLiteral("网络异常，请稍后重试");
+    }
+    return velmoraTr(QString::fromUtf8(prefix) + detail);
+}

@@ -1,0 +1,210 @@
+#include "app/screens/login/signup_screen.h"
+
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/privacy_consent.h"
+#include "app/screens/login/sign_in_errors.h"
+#include "app/screens/login/slider_captcha_dialog.h"
+#include "app/screens/login/sms_step_screen.h"
+#include "app/screens/widgets/agreement_line.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/page_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget *parent)
+    : QWidget(parent), m_services(services), m_state(services.appState())
+{
+    setObjectName(QStringLiteral("signupScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *header = new PageHeader(tr("注册账号"), this);
+    outer->addWidget(header);
+    connect(header, &PageHeader::backRequested, this, &SignupScreen::back);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll, 1);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(12, 0, 12, 12);
+
+    auto *card = new Card(content);
+    auto *form = card->body();
+    form->addWidget(makeLabel(tr("手机号验证即可开通，无需等待审核"), QStringLiteral("muted"), card));
+    auto input = [card](const QString &placeholder, const QString &name) {
+        auto *edit = new QLineEdit(card);
+        edit->setPlaceholderText(placeholder);
+        edit->setObjectName(name);
+        return edit;
+    };
+    m_phone = input(tr("手机号"), QStringLiteral("signupPhone"));
+    m_phone->setMaxLength(11);
+    m_phone->setText(phone);
+    form->addWidget(m_phone);
+    auto *row = new QHBoxLayout;
+    m_code = input(tr("短信验证码"), QStringLiteral("signupCode"));
+    m_code->setMaxLength(6);
+    m_send = new CountdownButton(
+        tr("获取验证码"), [](int s) { return QString::number(s) + QStringLiteral("s"); }, card);
+    m_send->setObjectName(QStringLiteral("signupSendCode"));
+    m_send->setMinimumWidth(110);
+    row->addWidget(m_code, 1);
+    row->addWidget(m_send);
+    form->addLayout(row);
+    m_password = input(tr("设置登录密码"), QStringLiteral("signupPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    form->addWidget(m_password);
+    form->addWidget(makeLabel(tr("8 位以上，需同时包含字母和数字"), QStringLiteral("small"), card));
+    m_confirm = input(tr("确认密码"), QStringLiteral("signupConfirm"));
+    m_confirm->setEchoMode(QLineEdit::Password);
+    form->addWidget(m_confirm);
+    m_org = input(tr("企业名称（选填）"), QStringLiteral("signupOrg"));
+    form->addWidget(m_org);
+    m_agreement = new AgreementLine(card);
+    form->addWidget(m_agreement);
+    connect(m_agreement, &AgreementLine::termsRequested, this, [this] { m_services.privacyConsent().openTerms(); });
+    connect(m_agreement, &AgreementLine::policyRequested, this, [this] { m_services.privacyConsent().openPolicy(); });
+    m_error = makeLabel(QString(), QStringLiteral("error"), card);
+    m_error->setObjectName(QStringLiteral("signupError"));
+    m_error->hide();
+    form->addWidget(m_error);
+    m_submit = makeButton(tr("注册并开通"), QStringLiteral("primary"), QStringLiteral("signupSubmit"), card);
+    form->addWidget(m_submit);
+    auto *toLogin = makeButton(tr("已有账号？直接登录"), QStringLiteral("link"), QStringLiteral("signupToLogin"), card);
+    form->addWidget(toLogin, 0, Qt::AlignHCenter);
+    layout->addWidget(card);
+    layout->addStretch();
+
+    connect(m_send, &QPushButton::clicked, this, [this] { detach(sendCode()); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
+    connect(toLogin, &QPushButton::clicked, this, &SignupScreen::back);
+}
+
+QString SignupScreen::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void SignupScreen::setError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+void SignupScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_submit->setEnabled(!busy);
+    m_send->setEnabled(!busy);
+}
+
+void SignupScreen::back()
+{
+    if (PageStack *stack = PageStack::of(this))
+        stack->pop();
+}
+
+QString SignupScreen::validate(const QString &phone, const QString &code, const QString &password,
+                               const QString &confirm)
+{
+    if (!isMainlandPhone(phone))
+        return tr("请输入 11 位大陆手机号");
+    if (!isSixDigitCode(code))
+        return tr("请输入 6 位短信验证码");
+    if (!isAcceptablePassword(password))
+        return tr("密码至少 8 位，需同时包含字母和数字");
+    if (password != confirm)
+        return tr("两次输入的密码不一致");
+    return {};
+}
+
+QCoro::Task<> SignupScreen::sendCode()
+{
+    if (m_busy || m_send->running())
+        co_return;
+    const QString phone = m_phone->text().trimmed();
+    if (!isMainlandPhone(phone)) {
+        setError(tr("请输入 11 位大陆手机号"));
+        co_return;
+    }
+    setError(QString());
+    Api &api = m_state.api();
+    QPointer<SignupScreen> self(this);
+    const std::optional<QString> captchaToken = co_await SliderCaptchaDialog::ask(api, this);
+    if (!self || !captchaToken)
+        co_return;
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await api.signupCode(phone, *captchaToken);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        setError(signInErrorText(failure));
+        co_return;
+    }
+    m_send->start();
+    m_code->setFocus();
+    showNotice(this, tr("验证码已发送，请查收短信"));
+}
+
+QCoro::Task<> SignupScreen::submit()
+{
+    if (m_busy)
+        co_return;
+    if (!m_agreement->isChecked()) {
+        setError(tr("请先阅读并同意用户许可协议和隐私政策"));
+        co_return;
+    }
+    const QString phone = m_phone->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const QString password = m_password->text();
+    const QString problem = validate(phone, code, password, m_confirm->text());
+    if (!problem.isEmpty()) {
+        setError(problem);
+        co_return;
+    }
+    const QString org = m_org->text().trimmed();
+    AppState &state = m_state;  // outlives the screen
+    AppServices &services = m_services;
+    QPointer<SignupScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    std::optional<LoginPending> pending;
+    try {
+        co_await state.api().signup(code, org, password, phone);
+        // The new account signs in at once; a finished sign-in replaces the login flow.
+        pending = co_await state.login(phone, password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        setError(signInErrorText(failure));
+        co_return;
+    }
+    if (pending) {
+        if (PageStack *stack = PageStack::of(this))
+            stack->push(new SmsStepScreen(services, *pending));
+    }
+}

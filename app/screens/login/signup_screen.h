@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class AgreementLine;
+class AppServices;
+class AppState;
+class CountdownButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "注册账号": phone, captcha then SMS code, a password with its rules, an optional organization
+// name. A finished sign-up signs in with the new account.
+class SignupScreen : public QWidget {
+    Q_OBJECT
+public:
+    SignupScreen(AppServices &services, const QString &phone = {}, QWidget *parent = nullptr);
+
+    QString errorText() const;
+    QCoro::Task<> sendCode();
+    QCoro::Task<> submit();
+
+    // The text of the first rule the inputs break, "" when they pass (translated).
+    static QString validate(const QString &phone, const QString &code, const QString &password,
+                            const QString &confirm);
+
+private:
+    void setError(const QString &text);
+    void setBusy(bool busy);
+    void back();
+
+    AppServices &m_services;
+    AppState &m_state;
+    bool m_busy = false;
+    QLineEdit *m_phone;
+    QLineEdit *m_code;
+    CountdownButton *m_send;
+    QLineEdit *m_password;
+    QLineEdit *m_confirm;
+    QLineEdit *m_org;
+    AgreementLine *m_agreement;
+    QLabel *m_error;
+    QPushButton *m_submit;
+};

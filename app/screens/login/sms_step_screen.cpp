@@ -1,0 +1,170 @@
+#include "app/screens/login/sms_step_screen.h"
+
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/screens/login/sign_in_errors.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/page_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidget *parent)
+    : QWidget(parent), m_state(services.appState()), m_pending(std::move(pending))
+{
+    setObjectName(QStringLiteral("smsStepScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    auto *header = new PageHeader(bindsPhone() ? tr("绑定手机号") : tr("短信验证"), this);
+    layout->addWidget(header);
+    connect(header, &PageHeader::backRequested, this, [this] {
+        if (PageStack *stack = PageStack::of(this))
+            stack->pop();
+    });
+
+    auto *card = new Card(this);
+    QString intro;
+    if (bindsPhone()) {
+        intro = tr("为保障账号安全，账号需绑定手机号。绑定后首次登录及每 30 天需短信验证一次。");
+    } else {
+        intro = tr("本设备首次登录或距上次验证已超过 30 天，请输入发送到") + QStringLiteral(" ") +
+                m_pending.phoneMasked + QStringLiteral(" ") + tr("的验证码。");
+    }
+    auto *introLabel = makeLabel(intro, QStringLiteral("muted"), card);
+    introLabel->setObjectName(QStringLiteral("stepIntro"));
+    card->body()->addWidget(introLabel);
+    if (bindsPhone()) {
+        m_phone = new QLineEdit(card);
+        m_phone->setObjectName(QStringLiteral("stepPhoneInput"));
+        m_phone->setPlaceholderText(tr("手机号"));
+        m_phone->setMaxLength(11);
+        card->body()->addWidget(m_phone);
+    }
+    auto *row = new QHBoxLayout;
+    m_code = new QLineEdit(card);
+    m_code->setObjectName(QStringLiteral("stepCodeInput"));
+    m_code->setPlaceholderText(tr("短信验证码"));
+    m_code->setMaxLength(6);
+    m_send = new CountdownButton(
+        tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }, card);
+    m_send->setObjectName(QStringLiteral("stepSendButton"));
+    row->addWidget(m_code, 1);
+    row->addWidget(m_send);
+    card->body()->addLayout(row);
+    m_error = makeLabel(QString(), QStringLiteral("error"), card);
+    m_error->setObjectName(QStringLiteral("stepError"));
+    m_error->hide();
+    card->body()->addWidget(m_error);
+    m_verify = makeButton(bindsPhone() ? tr("绑定并登录") : tr("验证并登录"), QStringLiteral("primary"),
+                          QStringLiteral("stepVerifyButton"), card);
+    card->body()->addWidget(m_verify);
+
+    auto *cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(12, 0, 12, 0);
+    cardRow->addWidget(card);
+    layout->addLayout(cardRow);
+    layout->addStretch();
+
+    connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
+    connect(m_verify, &QPushButton::clicked, this, [this] { detach(verify()); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { detach(verify()); });
+}
+
+QString SmsStepScreen::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void SmsStepScreen::setError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+void SmsStepScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_verify->setEnabled(!busy);
+    m_send->setEnabled(!busy);
+}
+
+QCoro::Task<> SmsStepScreen::send()
+{
+    if (m_busy || m_send->running())
+        co_return;
+    const QString phone = m_phone ? m_phone->text().trimmed() : QString();
+    if (m_phone && !isMainlandPhone(phone)) {
+        setError(tr("请输入 11 位大陆手机号"));
+        co_return;
+    }
+    Api &api = m_state.api();
+    const LoginPending pending = m_pending;
+    const bool bind = bindsPhone();
+    QPointer<SmsStepScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    try {
+        if (bind)
+            co_await api.phoneSend(pending, phone);
+        else
+            co_await api.smsSend(pending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        setError(signInErrorText(failure));
+        co_return;
+    }
+    m_send->setIdleText(tr("重新发送"));
+    m_send->start();
+    m_code->setFocus();
+    showNotice(this, tr("验证码已发送，请查收短信"));
+}
+
+QCoro::Task<> SmsStepScreen::verify()
+{
+    if (m_busy)
+        co_return;
+    const QString phone = m_phone ? m_phone->text().trimmed() : QString();
+    if (m_phone && !isMainlandPhone(phone)) {
+        setError(tr("请输入 11 位大陆手机号"));
+        co_return;
+    }
+    const QString code = m_code->text().trimmed();
+    if (!isSixDigitCode(code)) {
+        setError(tr("请输入 6 位短信验证码"));
+        co_return;
+    }
+    AppState &state = m_state;  // outlives the screen
+    const LoginPending pending = m_pending;
+    const bool bind = bindsPhone();
+    QPointer<SmsStepScreen> self(this);
+    setBusy(true);
+    setError(QString());
+    std::exception_ptr failure;
+    try {
+        const QJsonObject reply = bind ? co_await state.api().phoneVerify(pending, phone, code)
+                                       : co_await state.api().smsVerify(pending, code);
+        // Finishing replaces the whole login flow with the home.
+        co_await state.finishLogin(pending, reply);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure)
+        setError(signInErrorText(failure));
+}

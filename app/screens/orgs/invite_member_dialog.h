@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QJsonObject>
+#include <QList>
+
+class Api;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "邀请已有账号": an existing account (login name or e-mail) and the site it belongs to.
+class InviteMemberDialog : public QDialog {
+    Q_OBJECT
+public:
+    InviteMemberDialog(Api &api, QList<QJsonObject> sites, QString orgId, QWidget *parent = nullptr);
+
+    // True when an invitation was sent.
+    static QCoro::Task<bool> run(QWidget *parent, Api &api, QList<QJsonObject> sites, QString orgId);
+    QCoro::Task<> submit();
+    QString errorText() const;
+
+private:
+    Api &m_api;
+    QString m_orgId;
+    QLineEdit *m_account;
+    QComboBox *m_site;
+    QLabel *m_error;
+    QPushButton *m_ok;
+    bool m_busy = false;
+};

@@ -1,0 +1,76 @@
+#include "app/screens/profile/account_deletion_dialog.h"
+
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/url_opener.h"
+#include "app/core/velmora_localizations.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+AccountDeletionDialog::AccountDeletionDialog(AppServices &services, QWidget *parent)
+    : QDialog(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("accountDeletionDialog"));
+    setWindowTitle(tr("注销账号"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->addWidget(makeLabel(tr("注销账号"), QStringLiteral("heading"), this));
+    auto *text = makeLabel(tr(VelmoraTexts::kAccountDeletion), QString(), this);
+    text->setObjectName(QStringLiteral("accountDeletionText"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    auto *address = makeLabel(services.settings().supportEmail, QStringLiteral("muted"), this);
+    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(address);
+    auto *buttons = new QHBoxLayout;
+    auto *policy = makeButton(tr("查看隐私政策"), QString(), QStringLiteral("deletionPolicy"), this);
+    auto *mail = makeButton(tr("发送邮件"), QStringLiteral("primary"), QStringLiteral("deletionMail"), this);
+    auto *cancel = makeButton(tr("取消"), QString(), QStringLiteral("deletionCancel"), this);
+    buttons->addWidget(cancel);
+    buttons->addWidget(policy);
+    buttons->addWidget(mail);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(policy, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openPolicy(); });
+    connect(mail, &QPushButton::clicked, this, [this] {
+        const QUrl url = mailUrl(m_services.settings().supportEmail, m_services.appState().account());
+        if (m_services.urlOpener().open(url))
+            accept();
+        else
+            showNotice(this, m_services.settings().supportEmail);
+    });
+    setMinimumWidth(360);
+}
+
+QUrl AccountDeletionDialog::mailUrl(const QString &supportEmail, const QString &account)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(supportEmail);
+    QUrlQuery query;
+    QString subject = QStringLiteral("注销账号");
+    if (!account.isEmpty())
+        subject += QStringLiteral(" ") + account;
+    query.addQueryItem(QStringLiteral("subject"), subject);
+    url.setQuery(query);
+    return url;
+}
+
+QCoro::Task<> AccountDeletionDialog::present(QWidget *parent, AppServices &services)
+{
+    auto *dialog = new AccountDeletionDialog(services, parent);
+    QPointer<AccountDeletionDialog> guard(dialog);
+    co_await openDialog(dialog);
+    if (guard)
+        guard->deleteLater();
+}

@@ -1,0 +1,98 @@
+#include "app/screens/profile/change_password_dialog.h"
+
+#include "app/api/api.h"
+#include "app/core/app_state.h"
+#include "app/screens/login/sign_in_errors.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ChangePasswordDialog::ChangePasswordDialog(AppState &state, QWidget *parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("changePasswordDialog"));
+    setWindowTitle(tr("修改密码"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->addWidget(makeLabel(tr("修改密码"), QStringLiteral("heading"), this));
+    m_old = new QLineEdit(this);
+    m_old->setObjectName(QStringLiteral("oldPassword"));
+    m_old->setPlaceholderText(tr("当前密码"));
+    m_old->setEchoMode(QLineEdit::Password);
+    m_new = new QLineEdit(this);
+    m_new->setObjectName(QStringLiteral("newPassword"));
+    m_new->setPlaceholderText(tr("新密码"));
+    m_new->setEchoMode(QLineEdit::Password);
+    layout->addWidget(m_old);
+    layout->addWidget(m_new);
+    m_error = makeLabel(QString(), QStringLiteral("error"), this);
+    m_error->setObjectName(QStringLiteral("changePasswordError"));
+    m_error->hide();
+    layout->addWidget(m_error);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = makeButton(tr("取消"), QString(), QStringLiteral("changePasswordCancel"), this);
+    m_ok = makeButton(tr("确定"), QStringLiteral("primary"), QStringLiteral("changePasswordOk"), this);
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(m_ok, 1);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ok, &QPushButton::clicked, this, [this] { detach(submit()); });
+    setMinimumWidth(320);
+}
+
+QString ChangePasswordDialog::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+QCoro::Task<> ChangePasswordDialog::submit()
+{
+    if (m_busy)
+        co_return;
+    const QString oldPassword = m_old->text();
+    const QString newPassword = m_new->text();
+    // The service judges the new password; the client does not check it itself.
+    Api api = m_state.personalApi();
+    const bool employee = m_state.personalIsEmployee();
+    QPointer<ChangePasswordDialog> self(this);
+    m_busy = true;
+    m_ok->setEnabled(false);
+    std::exception_ptr failure;
+    try {
+        if (employee)
+            co_await api.employeeChangePassword(oldPassword, newPassword);
+        else
+            co_await api.adminChangePassword(oldPassword, newPassword);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    m_ok->setEnabled(true);
+    if (failure) {
+        // Kept open so the person can correct what they typed.
+        m_error->setText(prefixedErrorText("修改失败：", failure));
+        m_error->show();
+        co_return;
+    }
+    m_changed = true;
+    if (parentWidget())
+        showNotice(parentWidget(), tr("密码已修改"));
+    accept();
+}
+
+QCoro::Task<> ChangePasswordDialog::run(QWidget *parent, AppState &state)
+{
+    auto *dialog = new ChangePasswordDialog(state, parent);
+    QPointer<ChangePasswordDialog> guard(dialog);
+    co_await openDialog(dialog);
+    if (guard)
+        guard->deleteLater();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+
+class AppState;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "修改密码": current and new password, masked. The change goes to the personal account.
+class ChangePasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    ChangePasswordDialog(AppState &state, QWidget *parent = nullptr);
+
+    // Shows the dialog until the password was changed or the person cancelled.
+    static QCoro::Task<> run(QWidget *parent, AppState &state);
+    QCoro::Task<> submit();
+    QString errorText() const;
+    bool changed() const { return m_changed; }
+
+private:
+    AppState &m_state;
+    QLineEdit *m_old;
+    QLineEdit *m_new;
+    QLabel *m_error;
+    QPushButton *m_ok;
+    bool m_busy = false;
+    bool m_changed = false;
+};

@@ -1,0 +1,202 @@
+#include "app/screens/profile/profile_tab.h"
+
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/url_opener.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/login/change_phone_screen.h"
+#include "app/screens/orgs/orgs_screen.h"
+#include "app/screens/profile/account_deletion_dialog.h"
+#include "app/screens/profile/change_password_dialog.h"
+#include "app/screens/profile/profile_cards.h"
+#include "app/screens/profile/sign_out_flow.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/theme_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("profileTab"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(14, 16, 14, 16);
+    layout->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(makeLabel(tr("我的"), QStringLiteral("title"), content), 1);
+    auto *reload = makeButton(tr("刷新"), QStringLiteral("link"), QStringLiteral("profileRefresh"), content);
+    head->addWidget(reload);
+    layout->addLayout(head);
+
+    m_update = new UpdateCard(content);
+    layout->addWidget(m_update);
+    m_account = new AccountCard(content);
+    layout->addWidget(m_account);
+    m_plan = new PlanCard(content);
+    layout->addWidget(m_plan);
+
+    auto *listCard = new Card(content);
+    listCard->body()->setContentsMargins(0, 4, 0, 4);
+    listCard->body()->setSpacing(0);
+    auto *list = listCard->body();
+    m_orgRow = addRow(list, QStringLiteral("rowOrganizations"), tr("企业与邀请"), &m_orgValue);
+    auto *themeRow = addRow(list, QStringLiteral("rowTheme"), tr("界面主题"), &m_themeValue);
+    auto *phoneRow = addRow(list, QStringLiteral("rowPhone"), tr("绑定手机"), &m_phoneValue);
+    auto *passwordRow = addRow(list, QStringLiteral("rowPassword"), tr("修改密码"), nullptr);
+    auto *versionRow = addRow(list, QStringLiteral("rowVersion"), tr("版本"), &m_versionValue);
+    versionRow->setCursor(Qt::ArrowCursor);
+    auto *termsRow = addRow(list, QStringLiteral("rowTerms"), tr("用户许可协议"), nullptr);
+    auto *policyRow = addRow(list, QStringLiteral("rowPolicy"), tr("隐私政策"), nullptr);
+    auto *deleteRow = addRow(list, QStringLiteral("rowDeleteAccount"), tr("注销账号"), nullptr);
+    layout->addWidget(listCard);
+
+    auto *signOutButton = makeButton(tr("退出登录"), QStringLiteral("danger"), QStringLiteral("signOutButton"), content);
+    signOutButton->setMinimumHeight(42);
+    layout->addWidget(signOutButton);
+    m_footer = makeLabel(QString(), QStringLiteral("small"), content);
+    m_footer->setObjectName(QStringLiteral("profileFooter"));
+    m_footer->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_footer);
+    layout->addStretch();
+    layout->addSpacing(72);  // room for the floating dock
+
+    AppState &state = services.appState();
+    connect(&state, &AppState::changed, this, &ProfileTab::refresh);
+    connect(reload, &QPushButton::clicked, this, [this] { detach(m_services.appState().refreshAccount()); });
+    connect(m_update, &UpdateCard::downloadRequested, this, [this](const QString &url) {
+        if (!m_services.urlOpener().open(QUrl(url)))
+            showNotice(this, tr("无法打开下载链接，请到官网下载页获取"));
+    });
+    connect(m_plan, &PlanCard::upgradeRequested, this, [this] { detach(openUpgrade()); });
+    connect(m_orgRow, &QPushButton::clicked, this, &ProfileTab::openOrganizations);
+    connect(themeRow, &QPushButton::clicked, this, [this] { detach(ThemePicker::pick(this, m_services.appState())); });
+    connect(phoneRow, &QPushButton::clicked, this, &ProfileTab::openChangePhone);
+    connect(passwordRow, &QPushButton::clicked, this, [this] { detach(changePassword()); });
+    connect(termsRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openTerms(); });
+    connect(policyRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openPolicy(); });
+    connect(deleteRow, &QPushButton::clicked, this, [this] {
+        detach(AccountDeletionDialog::present(this, m_services));
+    });
+    connect(signOutButton, &QPushButton::clicked, this, [this] { detach(signOut()); });
+    refresh();
+}
+
+QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value)
+{
+    auto *row = new QPushButton(list->parentWidget());
+    row->setObjectName(name);
+    row->setProperty("variant", QStringLiteral("row"));
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(46);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(16, 0, 14, 0);
+    h->addWidget(new QLabel(title, row), 1);
+    if (value) {
+        *value = makeLabel(QString(), QStringLiteral("muted"), row);
+        (*value)->setWordWrap(false);
+        (*value)->setObjectName(name + QStringLiteral("Value"));
+        h->addWidget(*value);
+    }
+    auto *chevron = makeLabel(QStringLiteral("›"), QStringLiteral("muted"), row);
+    h->addWidget(chevron);
+    list->addWidget(row);
+    return row;
+}
+
+void ProfileTab::refresh()
+{
+    const AppState &state = m_services.appState();
+    m_update->refresh(state);
+    m_account->refresh(state);
+    m_plan->setVisible(PlanCard::shownFor(state));
+    m_plan->refresh(state);
+    const auto org = state.orgName();
+    m_orgRow->setVisible(org.has_value() && !org->isEmpty());
+    m_orgValue->setText(org.value_or(QString()));
+    m_themeValue->setText(velmoraTr(visualThemeName(state.visualTheme())));
+    m_phoneValue->setText(state.phoneMasked().isEmpty() ? tr("未绑定") : state.phoneMasked());
+    const QString version = state.appVersion();
+    m_versionValue->setText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
+    QString label;
+    if (!version.isEmpty()) {
+        label = tr("沃岚通") + QStringLiteral(" v") + version;
+        if (!state.buildNumber().isEmpty())
+            label += QStringLiteral(" (") + state.buildNumber() + QStringLiteral(")");
+    }
+    m_footer->setText(label + (label.isEmpty() ? QString() : QStringLiteral("\n")) + tr(VelmoraTexts::kCopyright));
+}
+
+void ProfileTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Stands in for the pull-down refresh of touch screens.
+    detach(m_services.appState().refreshAccount());
+}
+
+QCoro::Task<> ProfileTab::signOut()
+{
+    if (m_signingOut)
+        co_return;
+    m_signingOut = true;
+    QPointer<ProfileTab> self(this);
+    co_await signOutFlow(this, m_services);
+    if (self)
+        m_signingOut = false;
+}
+
+QCoro::Task<> ProfileTab::changePassword()
+{
+    co_await ChangePasswordDialog::run(this, m_services.appState());
+}
+
+QCoro::Task<> ProfileTab::openUpgrade()
+{
+    QPointer<ProfileTab> self(this);
+    AppServices &services = m_services;
+    bool opened = false;
+    try {
+        const QUrl url = co_await services.appState().consoleLink(QStringLiteral("?view=subs"));
+        opened = services.urlOpener().open(url);
+    } catch (const std::exception &) {
+        opened = false;
+    }
+    if (self && !opened)
+        showNotice(self, tr("无法打开管理后台，请使用浏览器访问"));
+}
+
+void ProfileTab::openOrganizations()
+{
+    if (PageStack *stack = PageStack::of(this))
+        stack->push(new OrgsScreen(m_services, OrgsScreen::Mode::organizations));
+}
+
+void ProfileTab::openChangePhone()
+{
+    PageStack *stack = PageStack::of(this);
+    if (!stack)
+        return;
+    auto *screen = new ChangePhoneScreen(m_services.appState(), m_services.appState().phoneMasked());
+    connect(screen, &ChangePhoneScreen::finished, this, [this](bool changed) {
+        if (changed)
+            detach(m_services.appState().refreshPhone());
+    });
+    stack->push(screen);
+}

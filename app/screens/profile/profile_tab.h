@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class AccountCard;
+class AppServices;
+class PlanCard;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class UpdateCard;
+
+// "我的": update offer, account, plan, the list (organizations, theme, phone, password, version,
+// agreements, account deletion) and sign-out. Used by administrators and employees.
+class ProfileTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProfileTab(AppServices &services, QWidget *parent = nullptr);
+
+    void refresh();
+    QCoro::Task<> signOut();
+    QCoro::Task<> changePassword();
+    QCoro::Task<> openUpgrade();
+    void openOrganizations();
+    void openChangePhone();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value);
+
+    AppServices &m_services;
+    UpdateCard *m_update;
+    AccountCard *m_account;
+    PlanCard *m_plan;
+    QPushButton *m_orgRow;
+    QLabel *m_orgValue = nullptr;
+    QLabel *m_themeValue = nullptr;
+    QLabel *m_phoneValue = nullptr;
+    QLabel *m_versionValue = nullptr;
+    QLabel *m_footer;
+    bool m_signingOut = false;
+};

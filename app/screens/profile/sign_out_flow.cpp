@@ -1,0 +1,45 @@
+#include "app/screens/profile/sign_out_flow.h"
+
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/screens/widgets/confirm_dialog.h"
+#include "app/tunnel/tunnel_service.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcSignOut, "velmora.screens.signout")
+
+namespace {
+
+QString trSignOut(const char *text)
+{
+    return QCoreApplication::translate("SignOut", text);
+}
+
+}  // namespace
+
+QCoro::Task<bool> signOutFlow(QWidget *parent, AppServices &services)
+{
+    QPointer<QWidget> guard(parent);
+    bool down = false;
+    try {
+        down = co_await services.tunnelService().disconnectForSwitch();
+    } catch (const std::exception &e) {
+        qCWarning(lcSignOut) << "tunnel stop before sign-out failed:" << e.what();
+        down = false;
+    }
+    if (!down) {
+        if (!guard)
+            co_return false;
+        const bool anyway = co_await ConfirmDialog::ask(
+            guard, trSignOut("无法确认 VPN 已断开"), trSignOut("仍要退出登录吗？如连接异常，重启客户端即可恢复。"),
+            trSignOut("取消"), trSignOut("仍要退出"), QStringLiteral("signOutUnconfirmedDialog"));
+        if (!anyway)
+            co_return false;
+    }
+    co_await services.appState().logout();
+    co_return true;
+}

@@ -1,0 +1,55 @@
+#include "app/screens/root/account_watch_view.h"
+
+#include "app/core/account_watch.h"
+#include "app/core/app_services.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/notice.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+AccountWatchView::AccountWatchView(AppServices &services, QWidget *home, QWidget *parent)
+    : QWidget(parent), m_home(home),
+      m_watch(std::make_unique<AccountWatch>(services.appState(), services.tunnelService(), services.clock()))
+{
+    setObjectName(QStringLiteral("accountWatchView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    home->setParent(this);
+    layout->addWidget(home);
+    connect(m_watch.get(), &AccountWatch::noticeRequested, this,
+            [this](const QString &text) { showNotice(this, velmoraTr(text)); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+        if (st == Qt::ApplicationActive && isVisible())
+            m_watch->onForeground();
+    });
+}
+
+AccountWatchView::~AccountWatchView()
+{
+    m_watch->stop();
+}
+
+void AccountWatchView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_watch->start();
+    if (m_bannerShown)
+        return;
+    m_bannerShown = true;
+    // After the home's first frame.
+    QPointer<AccountWatchView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->m_watch->showPendingBanner();
+    });
+}
+
+void AccountWatchView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_watch->stop();
+}

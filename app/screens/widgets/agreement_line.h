@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+
+// "我已阅读并同意《用户许可协议》和《隐私政策》" with a tick box; the two titles are links.
+class AgreementLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit AgreementLine(QWidget *parent = nullptr);
+    bool isChecked() const;
+    void setChecked(bool checked);
+    QCheckBox *checkBox() const { return m_check; }
+
+    // The line's rich text, the parts translated: used by the consent screen too.
+    static QString agreementHtml(const QString &lead, const QColor &link);
+
+Q_SIGNALS:
+    void termsRequested();
+    void policyRequested();
+
+private:
+    QCheckBox *m_check;
+    QLabel *m_label;
+};

@@ -1,0 +1,31 @@
+#include "app/screens/widgets/card.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+Card::Card(QWidget *parent) : QFrame(parent), m_body(new QVBoxLayout(this))
+{
+    setProperty("card", true);
+    m_body->setContentsMargins(16, 14, 16, 14);
+    m_body->setSpacing(8);
+}
+
+QLabel *makeLabel(const QString &text, const QString &role, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    if (!role.isEmpty())
+        label->setProperty("role", role);
+    label->setWordWrap(role != u"tag" && role != u"avatar");
+    return label;
+}
+
+QPushButton *makeButton(const QString &text, const QString &variant, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    if (!variant.isEmpty())
+        button->setProperty("variant", variant);
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}

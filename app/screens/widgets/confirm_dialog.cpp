@@ -1,0 +1,45 @@
+#include "app/screens/widgets/confirm_dialog.h"
+
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &cancelText,
+                             const QString &okText, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->addWidget(makeLabel(title, QStringLiteral("heading"), this));
+    auto *body = makeLabel(text, QString(), this);
+    body->setObjectName(QStringLiteral("confirmText"));
+    layout->addWidget(body);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = makeButton(cancelText, QString(), QStringLiteral("confirmCancel"), this);
+    auto *ok = makeButton(okText, QStringLiteral("primary"), QStringLiteral("confirmOk"), this);
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(ok, 1);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    setMinimumWidth(320);
+}
+
+QCoro::Task<bool> ConfirmDialog::ask(QWidget *parent, QString title, QString text, QString cancelText,
+                                     QString okText, QString objectName)
+{
+    auto *dialog = new ConfirmDialog(title, text, cancelText, okText, parent);
+    if (!objectName.isEmpty())
+        dialog->setObjectName(objectName);
+    QPointer<ConfirmDialog> guard(dialog);
+    const int result = co_await openDialog(dialog);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStackedWidget>
+
+class QLabel;
+
+// Screens opened on top of a root screen (step, sign-up, organizations, change phone). The first
+// widget stays; pushed pages are deleted when they are popped.
+class PageStack : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit PageStack(QWidget *root, QWidget *parent = nullptr);
+
+    void push(QWidget *page);
+    // Removes the top page (never the root) and deletes it later.
+    void pop();
+    // Back to the root page.
+    void popAll();
+    QWidget *top() const;
+
+    // The nearest stack that widget is shown in, or null.
+    static PageStack *of(QWidget *widget);
+};
+
+// The top bar of a pushed page: a back button ("pageBack") and a title.
+class PageHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageHeader(const QString &title, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void backRequested();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/core/visual_theme.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+
+#include <optional>
+
+class AppState;
+
+// "选择界面主题": the four visual themes with their names and descriptions; the current one is
+// marked. Each row is a button named "theme_<code>".
+class ThemePicker : public QDialog {
+    Q_OBJECT
+public:
+    ThemePicker(VisualTheme current, QWidget *parent = nullptr);
+    std::optional<VisualTheme> chosen() const { return m_chosen; }
+
+    // Shows the picker and applies the chosen theme through AppState.
+    static QCoro::Task<> pick(QWidget *parent, AppState &state);
+
+private:
+    std::optional<VisualTheme> m_chosen;
+};

@@ -1,0 +1,204 @@
+#include "app/screens/widgets/theme_style.h"
+
+namespace {
+
+QColor rgba(int r, int g, int b, int a = 255)
+{
+    return QColor(r, g, b, a);
+}
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    auto lerp = [t](float x, float y) { return x + (y - x) * float(t); };
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                            lerp(a.alphaF(), b.alphaF()));
+}
+
+}  // namespace
+
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+bool ThemeStyle::isKnownCode(const QString &code)
+{
+    return code == u"glass_light" || code == u"glass_warm" || code == u"glass_dark" || code == u"classic";
+}
+
+ThemeStyle ThemeStyle::forCode(const QString &code)
+{
+    ThemeStyle s;
+    s.danger = rgba(229, 72, 77);
+    s.success = rgba(34, 166, 103);
+    s.accentText = rgba(255, 255, 255);
+    if (code == u"glass_warm") {
+        s.code = code;
+        s.background = rgba(255, 236, 226);
+        s.backgroundEnd = rgba(255, 249, 244);
+        s.card = rgba(255, 255, 255, 190);
+        s.cardBorder = rgba(255, 255, 255, 235);
+        s.text = rgba(58, 36, 28);
+        s.muted = rgba(140, 110, 98);
+        s.accent = rgba(240, 108, 78);
+        s.field = rgba(255, 255, 255, 215);
+        s.fieldBorder = rgba(240, 200, 185);
+        s.dock = rgba(255, 255, 255, 200);
+        s.heroStart = rgba(255, 138, 101);
+        s.heroEnd = rgba(240, 98, 146);
+    } else if (code == u"glass_dark") {
+        s.code = code;
+        s.dark = true;
+        s.background = rgba(14, 20, 36);
+        s.backgroundEnd = rgba(26, 34, 56);
+        s.card = rgba(255, 255, 255, 22);
+        s.cardBorder = rgba(255, 255, 255, 40);
+        s.text = rgba(232, 238, 248);
+        s.muted = rgba(150, 162, 184);
+        s.accent = rgba(96, 158, 255);
+        s.field = rgba(255, 255, 255, 18);
+        s.fieldBorder = rgba(255, 255, 255, 48);
+        s.dock = rgba(30, 40, 64, 220);
+        s.heroStart = rgba(48, 84, 170);
+        s.heroEnd = rgba(92, 62, 168);
+    } else if (code == u"classic") {
+        s.code = code;
+        s.glass = false;
+        s.background = rgba(244, 246, 249);
+        s.backgroundEnd = rgba(244, 246, 249);
+        s.card = rgba(255, 255, 255);
+        s.cardBorder = rgba(225, 229, 235);
+        s.text = rgba(28, 33, 40);
+        s.muted = rgba(110, 118, 130);
+        s.accent = rgba(31, 111, 235);
+        s.field = rgba(255, 255, 255);
+        s.fieldBorder = rgba(208, 213, 221);
+        s.dock = rgba(255, 255, 255);
+        s.heroStart = rgba(31, 111, 235);
+        s.heroEnd = rgba(23, 86, 190);
+    } else {
+        s.code = QStringLiteral("glass_light");
+        s.background = rgba(222, 236, 255);
+        s.backgroundEnd = rgba(246, 250, 255);
+        s.card = rgba(255, 255, 255, 185);
+        s.cardBorder = rgba(255, 255, 255, 235);
+        s.text = rgba(22, 34, 56);
+        s.muted = rgba(104, 118, 142);
+        s.accent = rgba(47, 124, 246);
+        s.field = rgba(255, 255, 255, 215);
+        s.fieldBorder = rgba(196, 214, 240);
+        s.dock = rgba(255, 255, 255, 205);
+        s.heroStart = rgba(64, 140, 255);
+        s.heroEnd = rgba(58, 96, 230);
+    }
+    return s;
+}
+
+ThemeStyle ThemeStyle::blend(const ThemeStyle &from, const ThemeStyle &to, qreal t)
+{
+    ThemeStyle s = t < 0.5 ? from : to;
+    s.background = mix(from.background, to.background, t);
+    s.backgroundEnd = mix(from.backgroundEnd, to.backgroundEnd, t);
+    s.card = mix(from.card, to.card, t);
+    s.text = mix(from.text, to.text, t);
+    s.accent = mix(from.accent, to.accent, t);
+    return s;
+}
+
+QPalette ThemeStyle::palette() const
+{
+    QPalette p;
+    if (dark) {
+        p.setColor(QPalette::Window, background);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Base, rgba(24, 32, 52));
+        p.setColor(QPalette::AlternateBase, rgba(32, 42, 66));
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Button, rgba(36, 46, 72));
+        p.setColor(QPalette::ButtonText, text);
+        p.setColor(QPalette::ToolTipBase, rgba(36, 46, 72));
+        p.setColor(QPalette::ToolTipText, text);
+        p.setColor(QPalette::PlaceholderText, muted);
+        p.setColor(QPalette::Disabled, QPalette::Text, muted);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, muted);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, muted);
+    } else {
+        p.setColor(QPalette::Window, background);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Base, rgba(255, 255, 255));
+        p.setColor(QPalette::AlternateBase, rgba(246, 248, 252));
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Button, rgba(250, 251, 253));
+        p.setColor(QPalette::ButtonText, text);
+        p.setColor(QPalette::PlaceholderText, muted);
+    }
+    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::HighlightedText, accentText);
+    p.setColor(QPalette::Link, accent);
+    p.setColor(QPalette::LinkVisited, accent);
+    return p;
+}
+
+QString ThemeStyle::styleSheet() const
+{
+    const QString radius = glass ? QStringLiteral("16px") : QStringLiteral("8px");
+    QString css = QStringLiteral(R"(
+QWidget { color: %TEXT%; font-size: 14px; }
+QDialog { background: %BG%; }
+QFrame[card="true"] { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: %R%; }
+QFrame[hero="true"] { border: none; border-radius: %R%;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %HERO1%, stop:1 %HERO2%); }
+QFrame[hero="true"] QLabel { color: white; background: transparent; }
+QLabel { background: transparent; }
+QLabel[role="title"] { font-size: 22px; font-weight: 600; }
+QLabel[role="heading"] { font-size: 17px; font-weight: 600; }
+QLabel[role="muted"] { color: %MUTED%; font-size: 13px; }
+QLabel[role="small"] { color: %MUTED%; font-size: 12px; }
+QLabel[role="error"] { color: %DANGER%; font-size: 13px; }
+QLabel[role="danger"] { color: %DANGER%; }
+QLabel[role="tag"] { color: %ACCENT%; border: 1px solid %ACCENT%; border-radius: 9px; padding: 1px 8px; font-size: 12px; }
+QLabel[role="avatar"] { color: white; background: %ACCENT%; border-radius: 24px; font-size: 22px; font-weight: 600; }
+QLineEdit { background: %FIELD%; border: 1px solid %FIELDBORDER%; border-radius: 10px; padding: 9px 10px; color: %TEXT%; }
+QLineEdit:focus { border: 1px solid %ACCENT%; }
+QPushButton { background: %FIELD%; border: 1px solid %FIELDBORDER%; border-radius: 10px; padding: 8px 14px; color: %TEXT%; }
+QPushButton:hover { border: 1px solid %ACCENT%; }
+QPushButton:disabled { color: %MUTED%; }
+QPushButton[variant="primary"] { background: %ACCENT%; color: %ACCENTTEXT%; border: none; font-weight: 600; padding: 10px 14px; }
+QPushButton[variant="primary"]:disabled { background: %ACCENTDIM%; }
+QPushButton[variant="danger"] { color: %DANGER%; }
+QPushButton[variant="link"] { background: transparent; border: none; color: %ACCENT%; padding: 2px 4px; }
+QPushButton[variant="row"] { background: transparent; border: none; border-radius: 0; text-align: left; padding: 12px 14px; }
+QPushButton[variant="row"]:hover { background: %ROWHOVER%; }
+QCheckBox { background: transparent; }
+QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
+QStackedWidget { background: transparent; }
+QListWidget { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: %R%; }
+QListWidget::item { padding: 10px; }
+QListWidget::item:selected { background: %ROWHOVER%; color: %TEXT%; }
+QLabel#notice { background: rgba(30,36,48,225); color: white; border-radius: 12px; padding: 10px 16px; }
+)");
+    QColor dim = accent;
+    dim.setAlpha(110);
+    QColor rowHover = accent;
+    rowHover.setAlpha(28);
+    css.replace(QStringLiteral("%TEXT%"), cssColor(text))
+        .replace(QStringLiteral("%BG%"), cssColor(backgroundEnd))
+        .replace(QStringLiteral("%CARDBORDER%"), cssColor(cardBorder))
+        .replace(QStringLiteral("%CARD%"), cssColor(card))
+        .replace(QStringLiteral("%HERO1%"), cssColor(heroStart))
+        .replace(QStringLiteral("%HERO2%"), cssColor(heroEnd))
+        .replace(QStringLiteral("%MUTED%"), cssColor(muted))
+        .replace(QStringLiteral("%DANGER%"), cssColor(danger))
+        .replace(QStringLiteral("%ACCENTTEXT%"), cssColor(accentText))
+        .replace(QStringLiteral("%ACCENTDIM%"), cssColor(dim))
+        .replace(QStringLiteral("%ACCENT%"), cssColor(accent))
+        .replace(QStringLiteral("%FIELDBORDER%"), cssColor(fieldBorder))
+        .replace(QStringLiteral("%FIELD%"), cssColor(field))
+        .replace(QStringLiteral("%ROWHOVER%"), cssColor(rowHover))
+        .replace(QStringLiteral("%R%"), radius);
+    return css;
+}
