@@ -1,11 +1,11 @@
 #include "app/core/dpapi.h"
 
 #include <windows.h>
+// The other Win32 headers need windows.h before them.
 #include <dpapi.h>
-#include <wincrypt.h>
-
 #include <limits>
 #include <string>
+#include <wincrypt.h>
 
 namespace dpapi {
 namespace {

@@ -74,7 +74,6 @@ void QSettingsPreferencesStore::_syncOrThrow(const char *what)
         return;
     const QString where = settings.fileName();
     _settings.reset();
-    throw StoreError(QStringLiteral("%1（%2，%3）")
-                         .arg(statusText(status), QString::fromLatin1(what), where)
-                         .toStdString());
+    throw StoreError(
+        QStringLiteral("%1（%2，%3）").arg(statusText(status), QString::fromLatin1(what), where).toStdString());
 }

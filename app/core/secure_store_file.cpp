@@ -37,8 +37,7 @@ bool parseStore(const QByteArray &bytes, QHash<QString, QByteArray> *values)
         return false;
     const QJsonObject root = doc.object();
     if (root.value(QLatin1String("format")).toString() != QLatin1String(kFormat) ||
-        root.value(QLatin1String("version")).toInt(-1) != kVersion ||
-        !root.value(QLatin1String("values")).isObject())
+        root.value(QLatin1String("version")).toInt(-1) != kVersion || !root.value(QLatin1String("values")).isObject())
         return false;
     const QJsonObject stored = root.value(QLatin1String("values")).toObject();
     QHash<QString, QByteArray> result;
@@ -46,8 +45,8 @@ bool parseStore(const QByteArray &bytes, QHash<QString, QByteArray> *values)
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         if (!it.value().isString())
             return false;
-        auto decoded = QByteArray::fromBase64Encoding(it.value().toString().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(it.value().toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return false;
         result.insert(it.key(), *decoded);

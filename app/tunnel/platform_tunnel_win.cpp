@@ -1,5 +1,4 @@
 #include "app/tunnel/platform_tunnel.h"
-
 #include "app/tunnel/tunnel_service.h"
 #include "app/tunnel/windows_tunnel_backends.h"
 

@@ -2,17 +2,15 @@
 #include "app/tunnel/windows_tunnel_service.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroThread>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
-#include <QCoro/QCoroThread>
-
-#include <sodium.h>
-
 #include <exception>
+#include <sodium.h>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcWindowsTunnel, "velmora.tunnel.windows")
@@ -25,8 +23,7 @@ constexpr unsigned kStopIntervalMs = 500;
 
 // Runs blocking service-manager work on a thread of its own so the UI keeps running; failures come
 // back as the exception the work threw.
-template <typename Work>
-QCoro::Task<> runOffThread(Work work)
+template <typename Work> QCoro::Task<> runOffThread(Work work)
 {
     std::exception_ptr failure;
     std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
@@ -68,8 +65,8 @@ public:
     QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig, QString) override
     {
         _requireInitialized();
-        qCDebug(lcWindowsTunnel) << "starting tunnel service" << QString::fromStdWString(_service.serviceName())
-                                 << "to" << serverAddress;
+        qCDebug(lcWindowsTunnel) << "starting tunnel service" << QString::fromStdWString(_service.serviceName()) << "to"
+                                 << serverAddress;
         QPointer<WindowsTunnelController> self(this);
         const WindowsTunnelService service = _service;
         const std::wstring dir = WindowsTunnelService::defaultConfigDirectory();

@@ -1,12 +1,11 @@
 #include "app/tunnel/windows_tunnel_service.h"
-
 #include "app/tunnel/windows_wg_native.h"
 
 #include <windows.h>
+// The other Win32 headers need windows.h before them.
 #include <aclapi.h>
-#include <sddl.h>
-
 #include <limits>
+#include <sddl.h>
 #include <utility>
 
 namespace {
@@ -86,8 +85,8 @@ void createConfigDirectory(const std::wstring &dir, ConfigSecurity &security)
         fail("无法创建隧道配置目录", error);
     // Someone may have loosened it: put the ACL back.
     const DWORD status = SetNamedSecurityInfoW(const_cast<wchar_t *>(dir.c_str()), SE_FILE_OBJECT,
-                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, security.dacl(), nullptr);
+                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                               nullptr, security.dacl(), nullptr);
     if (status != ERROR_SUCCESS)
         fail("无法设置隧道配置目录的访问控制", status);
 }
@@ -136,8 +135,8 @@ std::wstring WindowsTunnelService::writeConfig(const std::wstring &dir, const st
     const std::wstring path = dir + L"\\" + _name + L".conf";
     if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
         fail("无法替换旧的隧道配置", GetLastError());
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         fail("无法写入隧道配置", GetLastError());
     DWORD written = 0;
@@ -285,8 +284,8 @@ int runEmbeddedTunnelService(const std::wstring &configPath, const std::wstring 
         return 2;
     // Exported by the WireGuard project's embeddable tunnel service: bool (const uint16_t *confFile).
     using TunnelServiceFn = unsigned char (*)(const wchar_t *);
-    auto run = reinterpret_cast<TunnelServiceFn>(
-        reinterpret_cast<void *>(GetProcAddress(module, "WireGuardTunnelService")));
+    auto run =
+        reinterpret_cast<TunnelServiceFn>(reinterpret_cast<void *>(GetProcAddress(module, "WireGuardTunnelService")));
     int code = 2;
     if (run)
         code = run(configPath.c_str()) ? 0 : 1;

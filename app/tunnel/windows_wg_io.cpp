@@ -63,8 +63,7 @@ bool isTempConfigName(std::u16string_view name)
 std::optional<std::u16string> configPathFromCommandLine(std::u16string_view commandLine)
 {
     static constexpr std::u16string_view option = u"-config-file=\"";
-    for (size_t at = commandLine.find(option); at != std::u16string_view::npos;
-         at = commandLine.find(option, at + 1)) {
+    for (size_t at = commandLine.find(option); at != std::u16string_view::npos; at = commandLine.find(option, at + 1)) {
         const size_t start = at + option.size();
         const size_t end = commandLine.find(u'"', start);
         if (end == std::u16string_view::npos)

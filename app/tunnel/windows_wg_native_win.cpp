@@ -1,10 +1,8 @@
+#include "app/tunnel/windows_wg_io.h"
 #include "app/tunnel/windows_wg_native.h"
 
-#include "app/tunnel/windows_wg_io.h"
-
-#include <windows.h>
-
 #include <vector>
+#include <windows.h>
 
 namespace {
 

@@ -40,6 +40,6 @@ inline int finish()
 } // namespace check
 
 #define CHECK(cond) ::check::record(static_cast<bool>(cond), #cond, __FILE__, __LINE__)
-#define CHECK_EQ(actual, expected)                                                                        \
-    ::check::record((actual) == (expected), #actual " == " #expected, __FILE__, __LINE__,                   \
+#define CHECK_EQ(actual, expected)                                                                                     \
+    ::check::record((actual) == (expected), #actual " == " #expected, __FILE__, __LINE__,                              \
                     "got " + std::to_string(actual) + ", expected " + std::to_string(expected))

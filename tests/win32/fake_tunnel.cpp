@@ -2,9 +2,8 @@
 // runs the service dispatcher itself and returns when the service has stopped. Instead of a tunnel
 // it checks that it can read the configuration file it was given and writes "<file>.seen" with the
 // path, so the test sees which file reached the service.
-#include <windows.h>
-
 #include <string>
+#include <windows.h>
 
 namespace {
 
@@ -45,7 +44,8 @@ void WINAPI serviceMain(DWORD, LPWSTR *)
     }
     char head[11] = {};
     DWORD read = 0;
-    const bool ours = ReadFile(config, head, 11, &read, nullptr) && read == 11 && std::string(head, 11) == "[Interface]";
+    const bool ours =
+        ReadFile(config, head, 11, &read, nullptr) && read == 11 && std::string(head, 11) == "[Interface]";
     CloseHandle(config);
     if (!ours) {
         report(SERVICE_STOPPED, ERROR_INVALID_DATA);

@@ -7,10 +7,9 @@
 //   anything else - no such adapter
 #include "app/tunnel/windows_wg_io.h"
 
-#include <windows.h>
-
 #include <cstring>
 #include <string>
+#include <windows.h>
 
 namespace {
 
@@ -23,7 +22,7 @@ int closes = 0;
 int getCalls = 0;
 DWORD lastOfferedSize = 0;
 
-constexpr int64_t kFileTime = 133814000000000000LL;  // some time in 2025
+constexpr int64_t kFileTime = 133814000000000000LL; // some time in 2025
 
 void putLe(uint8_t *at, uint64_t v, int width)
 {

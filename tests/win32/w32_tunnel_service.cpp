@@ -7,8 +7,8 @@
 #include "tests/win32/check.h"
 
 #include <windows.h>
+// The other Win32 headers need windows.h before them.
 #include <sddl.h>
-
 #include <string>
 #include <vector>
 
@@ -17,7 +17,8 @@ namespace {
 const std::wstring kFakeLibraryDir = FAKE_LIBRARY_DIR;
 const std::wstring kHost = kFakeLibraryDir + L"\\w32_tunnel_host.exe";
 const std::wstring kName = L"VelmoraTestTunnel";
-const std::string kConfig = "[Interface]\nPrivateKey = AAAA\nAddress = 10.9.0.2/32\n\n[Peer]\nEndpoint = 127.0.0.1:51820\n";
+const std::string kConfig =
+    "[Interface]\nPrivateKey = AAAA\nAddress = 10.9.0.2/32\n\n[Peer]\nEndpoint = 127.0.0.1:51820\n";
 
 std::wstring tempDir()
 {
@@ -64,8 +65,8 @@ bool aceIsFor(ACL *acl, DWORD index, WELL_KNOWN_SID_TYPE type)
     if (!GetAce(acl, index, &ace) || static_cast<ACE_HEADER *>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
         return false;
     const auto *allowed = static_cast<ACCESS_ALLOWED_ACE *>(ace);
-    if (allowed->Mask != FILE_ALL_ACCESS ||
-        (allowed->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) != (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE))
+    if (allowed->Mask != FILE_ALL_ACCESS || (allowed->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) !=
+                                                (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE))
         return false;
     BYTE sid[SECURITY_MAX_SID_SIZE];
     DWORD size = sizeof(sid);
@@ -85,8 +86,8 @@ void stageTexts()
 
 void commandLineNamesTheAdapter()
 {
-    const std::wstring line = WindowsTunnelService::commandLineFor(L"C:\\Program Files\\Velmora\\velmora.exe",
-                                                                   L"C:\\ProgramData\\Velmora\\Tunnel\\VelmoraTunnel.conf");
+    const std::wstring line = WindowsTunnelService::commandLineFor(
+        L"C:\\Program Files\\Velmora\\velmora.exe", L"C:\\ProgramData\\Velmora\\Tunnel\\VelmoraTunnel.conf");
     CHECK(line == L"\"C:\\Program Files\\Velmora\\velmora.exe\" "
                   L"-config-file=\"C:\\ProgramData\\Velmora\\Tunnel\\VelmoraTunnel.conf\"");
     const auto name = windows_wg_io::adapterNameFromCommandLine(reinterpret_cast<const char16_t *>(line.c_str()));
@@ -152,7 +153,7 @@ void serviceLifecycle(const std::wstring &dir)
     WindowsTunnelService::removeConfig(path + L".seen");
     service.install(kHost, path);
     CHECK(service.state() == WindowsServiceState::stopped);
-    service.install(kHost, path);  // already there: updated in place
+    service.install(kHost, path); // already there: updated in place
 
     WindowsWgNative native;
     const auto command = native.commandLine(kName);

@@ -3,10 +3,9 @@
 #include "app/tunnel/windows_wg_native.h"
 #include "tests/win32/check.h"
 
-#include <windows.h>
-
 #include <cstdio>
 #include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -41,9 +40,9 @@ void deleteServiceIfPresent(SC_HANDLE manager, const wchar_t *name)
 bool createService(SC_HANDLE manager, const wchar_t *name, const std::wstring &commandLine)
 {
     deleteServiceIfPresent(manager, name);
-    SC_HANDLE s = CreateServiceW(manager, name, name, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                 SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, commandLine.c_str(), nullptr, nullptr,
-                                 nullptr, nullptr, nullptr);
+    SC_HANDLE s =
+        CreateServiceW(manager, name, name, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                       SERVICE_ERROR_NORMAL, commandLine.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
     if (s)
         CloseServiceHandle(s);
     return s != nullptr;
@@ -55,7 +54,7 @@ std::wstring serviceCommandLine(const wchar_t *adapter)
            adapter + L".conf\"";
 }
 
-const wchar_t *const kServices[] = {L"VelmoraTestQuick", L"VelmoraTestSmall", L"VelmoraTestGreedy",
+const wchar_t *const kServices[] = {L"VelmoraTestQuick",  L"VelmoraTestSmall",     L"VelmoraTestGreedy",
                                     L"VelmoraTestBroken", L"VelmoraTestNoAdapter", L"VelmoraTestNoOption"};
 
 void missingService()

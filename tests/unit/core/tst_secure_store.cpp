@@ -165,7 +165,8 @@ private Q_SLOTS:
         auto store = createPlatformSecureStore(dataDir);
         store->write(QStringLiteral("velmora_token"), QStringLiteral("secret"));
         const QString file = QDir(dataDir).filePath(QStringLiteral("secure-store.json"));
-        QCOMPARE(QFileInfo(file).permissions() & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QCOMPARE(QFileInfo(file).permissions() &
+                     ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(QFileInfo(dataDir).permissions() &
                      ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
@@ -174,7 +175,8 @@ private Q_SLOTS:
         // A file someone loosened is tightened again by the next write.
         QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6644)));
         store->write(QStringLiteral("velmora_token"), QStringLiteral("secret2"));
-        QCOMPARE(QFileInfo(file).permissions() & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QCOMPARE(QFileInfo(file).permissions() &
+                     ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -195,8 +197,8 @@ private Q_SLOTS:
         QTest::newRow("newer version") << QByteArray(R"({"format":"velmora-secure-store","version":2,"values":{}})");
         QTest::newRow("values not object")
             << QByteArray(R"({"format":"velmora-secure-store","version":1,"values":["b2xk"]})");
-        QTest::newRow("value not text")
-            << QByteArray(R"({"format":"velmora-secure-store","version":1,"values":{"old":5}})");
+        QTest::newRow("value not text") << QByteArray(
+            R"({"format":"velmora-secure-store","version":1,"values":{"old":5}})");
         QTest::newRow("value not base64")
             << QByteArray(R"({"format":"velmora-secure-store","version":1,"values":{"old":"***"}})");
     }
@@ -214,7 +216,8 @@ private Q_SLOTS:
         QCOMPARE(store.read(QStringLiteral("old")), std::nullopt);
         QCOMPARE(store.read(QStringLiteral("old")), std::nullopt);
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept as .*secure-store\\.json\\.corrupt$")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("kept as .*secure-store\\.json\\.corrupt$")));
         store.write(QStringLiteral("new"), QStringLiteral("value"));
         QCOMPARE(readAll(path + QStringLiteral(".corrupt")), content);
         SecureStoreFile reopened(path);
@@ -237,7 +240,7 @@ private Q_SLOTS:
     void openFailureThrows()
     {
         const QString path = _dir->filePath(QStringLiteral("secure-store.json"));
-        QVERIFY(QDir().mkpath(path));  // something that exists but cannot be opened as a file
+        QVERIFY(QDir().mkpath(path)); // something that exists but cannot be opened as a file
         SecureStoreFile store(path);
         QVERIFY_THROWS_EXCEPTION(StoreError, store.read(QStringLiteral("k")));
         QVERIFY_THROWS_EXCEPTION(StoreError, store.write(QStringLiteral("k"), QStringLiteral("v")));
@@ -277,9 +280,8 @@ private Q_SLOTS:
         QCOMPARE(SecureStoreFile(path, codec).read(QStringLiteral("vl_priv_x")), std::optional<QString>(secret));
         QVERIFY(SecureStoreFile(path).read(QStringLiteral("vl_priv_x")) != std::optional<QString>(secret));
 
-        SecureStoreFile::ValueCodec refusing{reversed, [](const QByteArray &) -> QByteArray {
-                                                 throw StoreError("cannot unprotect");
-                                             }};
+        SecureStoreFile::ValueCodec refusing{
+            reversed, [](const QByteArray &) -> QByteArray { throw StoreError("cannot unprotect"); }};
         QVERIFY_THROWS_EXCEPTION(StoreError, SecureStoreFile(path, refusing).read(QStringLiteral("vl_priv_x")));
         QCOMPARE(SecureStoreFile(path, refusing).read(QStringLiteral("absent")), std::nullopt);
     }
@@ -321,7 +323,8 @@ private Q_SLOTS:
             for (int k = 0; k < kWriterKeys; ++k) {
                 if (auto v = store.read(QStringLiteral("key_%1").arg(k))) {
                     const qint64 i = writerIndex(*v);
-                    QVERIFY2(i > 0 && i % kWriterKeys == k, qPrintable(QStringLiteral("round %1: torn value").arg(round)));
+                    QVERIFY2(i > 0 && i % kWriterKeys == k,
+                             qPrintable(QStringLiteral("round %1: torn value").arg(round)));
                     found.insert(k, i);
                     last = std::max(last, i);
                 }
@@ -339,7 +342,8 @@ private Q_SLOTS:
         for (const QString &name : names)
             QVERIFY2(QRegularExpression(QStringLiteral("^secure-store\\.json(\\.lock)?$")).match(name).hasMatch(),
                      qPrintable(name));
-        QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QCOMPARE(QFileInfo(path).permissions() &
+                     ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 

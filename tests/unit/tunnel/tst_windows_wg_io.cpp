@@ -12,7 +12,7 @@ namespace {
 struct Peer {
     int64_t handshake;
     uint32_t allowedIps;
-    bool withAllowedIps = true;  // false: only the count, as in data cut off after the header
+    bool withAllowedIps = true; // false: only the count, as in data cut off after the header
 };
 
 void putU32(QByteArray &bytes, qsizetype at, uint32_t v)
@@ -59,19 +59,20 @@ private Q_SLOTS:
     void adapterName_data()
     {
         QTest::addColumn<QString>("commandLine");
-        QTest::addColumn<QString>("expected");  // null: no adapter
+        QTest::addColumn<QString>("expected"); // null: no adapter
         QTest::newRow("service command line")
-            << QStringLiteral(R"("C:\Program Files\Velmora\velmora.exe" -config-file="C:\ProgramData\Velmora\VelmoraTunnel.conf")")
+            << QStringLiteral(
+                   R"("C:\Program Files\Velmora\velmora.exe" -config-file="C:\ProgramData\Velmora\VelmoraTunnel.conf")")
             << QStringLiteral("VelmoraTunnel");
         QTest::newRow("forward slashes") << QStringLiteral(R"(x.exe -config-file="C:/a/b/Office.conf")")
                                          << QStringLiteral("Office");
-        QTest::newRow("mixed separators, last wins") << QStringLiteral(R"(x -config-file="C:\a/b\c/Net.CONF")")
-                                                     << QStringLiteral("Net");
+        QTest::newRow("mixed separators, last wins")
+            << QStringLiteral(R"(x -config-file="C:\a/b\c/Net.CONF")") << QStringLiteral("Net");
         QTest::newRow("no directory") << QStringLiteral(R"(x -config-file="wg0.Conf")") << QStringLiteral("wg0");
-        QTest::newRow("other extension kept") << QStringLiteral(R"(x -config-file="C:\t\wg0.conf.bak")")
-                                              << QStringLiteral("wg0.conf.bak");
-        QTest::newRow("only the last .conf removed") << QStringLiteral(R"(x -config-file="a.conf.conf")")
-                                                     << QStringLiteral("a.conf");
+        QTest::newRow("other extension kept")
+            << QStringLiteral(R"(x -config-file="C:\t\wg0.conf.bak")") << QStringLiteral("wg0.conf.bak");
+        QTest::newRow("only the last .conf removed")
+            << QStringLiteral(R"(x -config-file="a.conf.conf")") << QStringLiteral("a.conf");
         QTest::newRow("chinese name") << QStringLiteral(R"(x -config-file="D:\隧道\沃岚通.conf")")
                                       << QStringLiteral("沃岚通");
         QTest::newRow("empty value skipped for a later one")
@@ -116,15 +117,13 @@ private Q_SLOTS:
         QTest::newRow("latest peer comes after a long allowed-IP array")
             << configuration({{1000, 100}, {kFile2026, 0}}) << std::optional<qint64>(kUnix2026);
         QTest::newRow("truncated peer header is not read")
-            << configuration({{kFile2026 - 10, 1}, {kFile2026, 0}}).chopped(1)
-            << std::optional<qint64>(kUnix2026 - 1);
+            << configuration({{kFile2026 - 10, 1}, {kFile2026, 0}}).chopped(1) << std::optional<qint64>(kUnix2026 - 1);
         QTest::newRow("peer whose allowed IPs are cut off still counts")
             << configuration({{kFile2026, 4}}).chopped(10) << std::optional<qint64>(kUnix2026);
         QTest::newRow("count smaller than the peers present")
-            << configuration({{1000, 0}, {kFile2026, 0}}, 1)
-            << std::optional<qint64>(fileTimeToUnixMicros(1000));
-        QTest::newRow("count far larger than the data") << configuration({{kFile2026, 1}}, -2)
-                                                        << std::optional<qint64>(kUnix2026);
+            << configuration({{1000, 0}, {kFile2026, 0}}, 1) << std::optional<qint64>(fileTimeToUnixMicros(1000));
+        QTest::newRow("count far larger than the data")
+            << configuration({{kFile2026, 1}}, -2) << std::optional<qint64>(kUnix2026);
         QTest::newRow("huge allowed-IP count ends the walk")
             << configuration({{kFile2026, 0xffffffffu, false}, {kFile2026 + 10, 0}}, 2)
             << std::optional<qint64>(kUnix2026);
@@ -164,8 +163,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, leftover);
-        QCOMPARE(isTempConfigName(std::u16string_view(reinterpret_cast<const char16_t *>(name.utf16()),
-                                                      size_t(name.size()))),
+        QCOMPARE(isTempConfigName(
+                     std::u16string_view(reinterpret_cast<const char16_t *>(name.utf16()), size_t(name.size()))),
                  leftover);
     }
 
