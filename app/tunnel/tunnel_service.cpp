@@ -176,6 +176,11 @@ std::chrono::milliseconds TunnelService::uptime() const
     return std::chrono::milliseconds{std::max<qint64>(0, m_connectedAt->msecsTo(d->clock.now()))};
 }
 
+QString TunnelService::connectionName() const
+{
+    return d->name;
+}
+
 void TunnelService::_set(TunnelStatus status)
 {
     m_status = status;

@@ -54,6 +54,8 @@ public:
     bool handshakeStale() const { return m_stale; }
     // Time since connectedAt; zero when not connected.
     std::chrono::milliseconds uptime() const;
+    // The label given to the latest connect, for status reports.
+    QString connectionName() const;
 
     // Brings the tunnel up from configuration text. name labels the connection for the user.
     QCoro::Task<bool> connect(QString confText, QString name = {});

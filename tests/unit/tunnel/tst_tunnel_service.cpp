@@ -200,6 +200,7 @@ void TunnelServiceTest::connectSucceeds()
     QCOMPARE(rig.service.connectedAt(), std::optional<QDateTime>(rig.clock.now()));
     QVERIFY(!rig.service.handshakeStale());
     QVERIFY(rig.changes >= 2);
+    QCOMPARE(rig.service.connectionName(), QStringLiteral("总部"));
 
     rig.clock.advance(90s);
     QCOMPARE(rig.service.uptime(), std::chrono::milliseconds(90s));
