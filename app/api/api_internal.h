@@ -53,11 +53,12 @@ struct Api::Network {
     {
         if (!nam)
             return;
-        // Finish what is still waiting (as an aborted request) before the replies go away.
+        // Whatever is still waiting ends as an aborted request.
         const auto replies = nam->findChildren<QNetworkReply *>();
         for (QNetworkReply *reply : replies)
             reply->abort();
-        nam.reset();
+        // Callers resume from the event loop; the manager and its replies go after them.
+        nam.release()->deleteLater();
     }
 
     QSslConfiguration tls;

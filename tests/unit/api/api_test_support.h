@@ -58,7 +58,7 @@ template <typename T> Outcome<T> run(QCoro::Task<T> task)
     return outcome;
 }
 
-// The exception an outcome ended with, as E, or nullptr (also when it ended without one).
+// The exception an outcome ended with, as E; none when it ended otherwise or without one.
 template <typename E, typename T> std::optional<E> errorAs(const Outcome<T> &outcome)
 {
     if (!outcome.error)

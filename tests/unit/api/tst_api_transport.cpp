@@ -40,6 +40,7 @@ private slots:
     void userFacingError();
 
     void forkSharesConnectionAndOnlyOwnerCloses();
+    void disposeEndsRequestsInFlight();
     void paths();
 
 private:
@@ -482,6 +483,22 @@ void ApiTransportTest::forkSharesConnectionAndOnlyOwnerCloses()
     QCOMPARE(requests.at(0).header("Authorization"), QByteArray("Bearer membership"));
     QCOMPARE(requests.at(1).header("Authorization"), QByteArray("Bearer personal"));
     QCOMPARE(requests.at(0).header("X-Device-Id"), QByteArray("dev"));
+}
+
+void ApiTransportTest::disposeEndsRequestsInFlight()
+{
+    Response slow = Response::json({{u"ok"_s, true}});
+    slow.delay = 5s;
+    _tls->server.setResponse(u"/api/v1/console/dashboard"_s, slow);
+    Api main(_tls->settings);
+    Api fork = main.forkedWithToken(u"m"_s);
+    // The request is on its way when the owner closes the shared client (the window is closing).
+    auto pending = fork.dashboard();
+    QTimer::singleShot(200ms, [&main] { main.dispose(); });
+    const auto outcome = run(std::move(pending));
+    const auto error = errorAs<NetworkError>(outcome);
+    QVERIFY(error);
+    QVERIFY(!error->timedOut);
 }
 
 void ApiTransportTest::paths()
