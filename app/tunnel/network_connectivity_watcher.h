@@ -14,8 +14,7 @@ public:
     QString currentKind() const override;
 
     // "none" when unreachable, else the kind of the transport medium.
-    static QString kindOf(QNetworkInformation::Reachability reachability,
-                          QNetworkInformation::TransportMedium medium);
+    static QString kindOf(QNetworkInformation::Reachability reachability, QNetworkInformation::TransportMedium medium);
 
 private:
     void report();

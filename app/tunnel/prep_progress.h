@@ -9,10 +9,10 @@ class ApiException;
 // Progress of the cloud preparing an organization's access nodes, read from the answer that the
 // configuration request gets while that runs.
 struct PrepProgress {
-    int ready = 0;        // access nodes prepared
-    int total = 1;        // access nodes needed
-    int expectedS = 60;   // seconds the whole preparation usually takes
-    int retryAfterS = 3;  // seconds before asking again, within 1..10
+    int ready = 0;       // access nodes prepared
+    int total = 1;       // access nodes needed
+    int expectedS = 60;  // seconds the whole preparation usually takes
+    int retryAfterS = 3; // seconds before asking again, within 1..10
     std::chrono::milliseconds elapsed{0};
 
     // The progress carried by a 503 "tunnel_preparing" answer; nullopt for every other failure.

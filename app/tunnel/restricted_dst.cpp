@@ -89,7 +89,8 @@ QString RestrictedDst::encode(const QList<RestrictedDst> &list)
 
 QJsonObject RestrictedDst::toJson() const
 {
-    return QJsonObject{{QStringLiteral("cidr"), cidr}, {QStringLiteral("proto"), proto}, {QStringLiteral("port"), port}};
+    return QJsonObject{
+        {QStringLiteral("cidr"), cidr}, {QStringLiteral("proto"), proto}, {QStringLiteral("port"), port}};
 }
 
 bool RestrictedDst::isWhole() const

@@ -11,8 +11,8 @@
 // A network the tunnel routes but the organization's rules narrow to one protocol or port.
 struct RestrictedDst {
     QString cidr;
-    QString proto = QStringLiteral("any");  // "any" (or empty) means every protocol
-    int port = 0;                           // 0 means every port
+    QString proto = QStringLiteral("any"); // "any" (or empty) means every protocol
+    int port = 0;                          // 0 means every port
 
     // Destinations from the "restricted" value of a configuration: a list, or the JSON text of one.
     // Elements that are not objects with a text "cidr" are skipped; anything else gives none.
@@ -44,9 +44,9 @@ std::optional<Cidr> parseCidr(const QString &text);
 bool cidrWithin(const QString &inner, const QString &outer);
 
 struct ReachableView {
-    QStringList reachable;  // allowed networks not hidden behind a whole restricted destination
-    int hiddenCount = 0;    // allowed networks inside a whole restricted destination
-    QStringList labels;     // restricted destinations reachable through the tunnel
+    QStringList reachable; // allowed networks not hidden behind a whole restricted destination
+    int hiddenCount = 0;   // allowed networks inside a whole restricted destination
+    QStringList labels;    // restricted destinations reachable through the tunnel
 };
 
 ReachableView reachableView(const QStringList &allowedIps, const QList<RestrictedDst> &restricted);

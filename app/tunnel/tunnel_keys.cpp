@@ -3,7 +3,6 @@
 #include <QByteArray>
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace {

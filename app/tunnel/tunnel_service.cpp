@@ -14,11 +14,11 @@ const QString kDeniedMessage = QStringLiteral("VPN 权限未授予，请允许�
 const QString kNotStartedMessage = QStringLiteral("VPN 未授予权限或未启动成功，请允许后重试");
 const QString kStageUnreadableMessage = QStringLiteral("无法读取 VPN 状态，请重试");
 const QString kStageTimeoutMessage = QStringLiteral("连接超时：未收到网关的隧道建立确认");
-const QString kNoHandshakeMessage = QStringLiteral(
-    "未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
+const QString kNoHandshakeMessage =
+    QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
 const QString kStartFailedMessage = QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n");
-const QString kStopIncompleteMessage = QStringLiteral(
-    "断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
+const QString kStopIncompleteMessage = QStringLiteral("断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍"
+                                                      "不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
 const QString kStopUnconfirmedMessage = QStringLiteral("无法确认 VPN 已断开，请重试");
 
 QString tunnelName()
@@ -50,8 +50,7 @@ QString valueOf(const QString &confText, const QString &key)
 QString summaryOf(const QString &confText)
 {
     const QString key = valueOf(confText, QStringLiteral("PrivateKey"));
-    const QString keyState = key.size() == 44 ? QStringLiteral("正常")
-                                              : QStringLiteral("异常(%1字符)").arg(key.size());
+    const QString keyState = key.size() == 44 ? QStringLiteral("正常") : QStringLiteral("异常(%1字符)").arg(key.size());
     return QStringLiteral("地址 %1 · 网关 %2 · DNS %3 · MTU %4 · 私钥%5")
         .arg(valueOf(confText, QStringLiteral("Address")), valueOf(confText, QStringLiteral("Endpoint")),
              valueOf(confText, QStringLiteral("DNS")), valueOf(confText, QStringLiteral("MTU")), keyState);
@@ -146,7 +145,7 @@ struct TunnelService::Private {
     bool initialized = false;
 
     QList<QMetaObject::Connection> stageWatch;
-    std::shared_ptr<StageWait> stageWait;  // set while a connect waits for the stage report
+    std::shared_ptr<StageWait> stageWait; // set while a connect waits for the stage report
     bool startReturned = false;
 
     std::unique_ptr<ClockTimer> pollTimer;
@@ -158,8 +157,8 @@ struct TunnelService::Private {
     QString name;
 };
 
-TunnelService::TunnelService(ControllerFactory factory, TunnelProbe &probe, Clock &clock,
-                             ConnectivityWatcher *watcher, QObject *parent)
+TunnelService::TunnelService(ControllerFactory factory, TunnelProbe &probe, Clock &clock, ConnectivityWatcher *watcher,
+                             QObject *parent)
     : QObject(parent), d(new Private{std::move(factory), probe, clock, watcher})
 {
 }
@@ -229,33 +228,34 @@ void TunnelService::_watchStage()
 {
     _cancelStageWatch();
     TunnelController *controller = d->controller.get();
-    d->stageWatch.append(QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
-        const std::optional<TunnelStage> stage = tunnelStageFromText(text);
-        const std::shared_ptr<StageWait> wait = d->stageWait;
-        if (stage == TunnelStage::connected) {
-            if (wait)
-                wait->complete(true);
-        } else if (stage == TunnelStage::denied) {
-            m_lastError = kDeniedMessage;
-            m_connectedAt.reset();
-            if (m_status == TunnelStatus::connected)
-                _set(TunnelStatus::error);
-            else
-                Q_EMIT changed();
-            if (wait)
-                wait->complete(false);
-        } else if (stage == TunnelStage::disconnected && d->startReturned) {
-            if (wait && !wait->done()) {
-                m_lastError = kNotStartedMessage;
-                Q_EMIT changed();
-                wait->complete(false);
-            }
-            if (m_status == TunnelStatus::connected) {
+    d->stageWatch.append(
+        QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
+            const std::optional<TunnelStage> stage = tunnelStageFromText(text);
+            const std::shared_ptr<StageWait> wait = d->stageWait;
+            if (stage == TunnelStage::connected) {
+                if (wait)
+                    wait->complete(true);
+            } else if (stage == TunnelStage::denied) {
+                m_lastError = kDeniedMessage;
                 m_connectedAt.reset();
-                _set(TunnelStatus::disconnected);
+                if (m_status == TunnelStatus::connected)
+                    _set(TunnelStatus::error);
+                else
+                    Q_EMIT changed();
+                if (wait)
+                    wait->complete(false);
+            } else if (stage == TunnelStage::disconnected && d->startReturned) {
+                if (wait && !wait->done()) {
+                    m_lastError = kNotStartedMessage;
+                    Q_EMIT changed();
+                    wait->complete(false);
+                }
+                if (m_status == TunnelStatus::connected) {
+                    m_connectedAt.reset();
+                    _set(TunnelStatus::disconnected);
+                }
             }
-        }
-    }));
+        }));
     d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
         const std::shared_ptr<StageWait> wait = d->stageWait;
         m_connectedAt.reset();
@@ -269,12 +269,13 @@ void TunnelService::_watchSnapshots()
 {
     _cancelStageWatch();
     TunnelController *controller = d->controller.get();
-    d->stageWatch.append(QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
-        if (isStopped(tunnelStageFromText(text)) && m_status == TunnelStatus::connected) {
-            m_connectedAt.reset();
-            _set(TunnelStatus::disconnected);
-        }
-    }));
+    d->stageWatch.append(
+        QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
+            if (isStopped(tunnelStageFromText(text)) && m_status == TunnelStatus::connected) {
+                m_connectedAt.reset();
+                _set(TunnelStatus::disconnected);
+            }
+        }));
     d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
         if (m_status == TunnelStatus::connected) {
             m_connectedAt.reset();
@@ -409,7 +410,7 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
         if (!handshake || m_status != TunnelStatus::connecting) {
             // A failure the stage watch already reported keeps its message.
             co_return co_await fail(m_status == TunnelStatus::error ? std::nullopt
-                                                                     : std::optional<QString>(kNoHandshakeMessage));
+                                                                    : std::optional<QString>(kNoHandshakeMessage));
         }
 
         co_await d->probe.sweepTempConfigs();
@@ -587,8 +588,8 @@ QCoro::Task<> TunnelService::_checkNativeTunnel()
                 const std::optional<QDateTime> handshake = co_await d->probe.lastHandshake();
                 if (self && m_status == TunnelStatus::connected) {
                     const QDateTime now = d->clock.now();
-                    const bool stale = !handshake
-                        || handshake->msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count();
+                    const bool stale =
+                        !handshake || handshake->msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count();
                     if (stale != m_stale) {
                         m_stale = stale;
                         Q_EMIT changed();

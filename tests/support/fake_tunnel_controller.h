@@ -39,18 +39,18 @@ public:
     // --- script ---
     QString stageText = QStringLiteral("disconnected");
     QStringList stageQueue;
-    int failStageReads = 0;           // the next n stage() calls throw
-    std::chrono::milliseconds stageDelay{0};  // stage() answers this long later on the clock
+    int failStageReads = 0;                  // the next n stage() calls throw
+    std::chrono::milliseconds stageDelay{0}; // stage() answers this long later on the clock
     bool initializeFails = false;
     // One entry per start attempt: nullopt accepts, a text throws std::runtime_error with it.
     // Attempts past the end of the list are accepted.
     QList<std::optional<QString>> startResults;
     // Reported on stageChanged from inside an accepted startVpn (nullopt: none).
     std::optional<QString> stageOnStart;
-    std::chrono::milliseconds startDelay{0};  // an accepted start waits this long on the clock
-    int failStops = 0;                        // the next n stopVpn() calls throw
-    bool stopStops = true;                    // stopVpn() moves the stage to "disconnected"
-    bool emitOnStop = true;                   // ... and reports it on stageChanged
+    std::chrono::milliseconds startDelay{0}; // an accepted start waits this long on the clock
+    int failStops = 0;                       // the next n stopVpn() calls throw
+    bool stopStops = true;                   // stopVpn() moves the stage to "disconnected"
+    bool emitOnStop = true;                  // ... and reports it on stageChanged
 
     // --- record ---
     QStringList calls;

@@ -24,7 +24,7 @@ public:
 
     // --- record ---
     int handshakeReads = 0;
-    QList<QPair<QString, QString>> described;  // (name, description)
+    QList<QPair<QString, QString>> described; // (name, description)
     QStringList removed;
     int sweeps = 0;
 };

@@ -8,23 +8,20 @@
 #include <type_traits>
 
 // The outcome of a coroutine that a test started and lets run while it drives a FakeClock.
-template <class T>
-struct Captured {
+template <class T> struct Captured {
     bool done = false;
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template <>
-struct Captured<void> {
+template <> struct Captured<void> {
     bool done = false;
     std::exception_ptr error;
 };
 
 namespace detail {
 
-template <class T>
-QCoro::Task<> captureInto(QCoro::Task<T> task, std::shared_ptr<Captured<T>> out)
+template <class T> QCoro::Task<> captureInto(QCoro::Task<T> task, std::shared_ptr<Captured<T>> out)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -40,8 +37,7 @@ QCoro::Task<> captureInto(QCoro::Task<T> task, std::shared_ptr<Captured<T>> out)
 } // namespace detail
 
 // Keeps the task running and records its result once it completes.
-template <class T>
-std::shared_ptr<Captured<T>> capture(QCoro::Task<T> task)
+template <class T> std::shared_ptr<Captured<T>> capture(QCoro::Task<T> task)
 {
     auto out = std::make_shared<Captured<T>>();
     detail::captureInto<T>(std::move(task), out);

@@ -85,9 +85,9 @@ void ClientWgConfigTest::joinList_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QString();
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QString();
-    QTest::newRow("list with blank")
-        << QJsonValue(QJsonArray{QStringLiteral("1.1.1.1"), QStringLiteral("  "), QStringLiteral(" 8.8.8.8 ")})
-        << QStringLiteral("1.1.1.1, 8.8.8.8");
+    QTest::newRow("list with blank") << QJsonValue(QJsonArray{QStringLiteral("1.1.1.1"), QStringLiteral("  "),
+                                                              QStringLiteral(" 8.8.8.8 ")})
+                                     << QStringLiteral("1.1.1.1, 8.8.8.8");
     QTest::newRow("empty list") << QJsonValue(QJsonArray{}) << QString();
     QTest::newRow("bracketed text") << QJsonValue(QStringLiteral(" [1.1.1.1] ")) << QStringLiteral("1.1.1.1");
     QTest::newRow("bracketed two") << QJsonValue(QStringLiteral("[1.1.1.1, 8.8.8.8]"))
@@ -112,9 +112,8 @@ void ClientWgConfigTest::dnsAndAddress_data()
     QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("223.5.5.5") << QString();
     QTest::newRow("blank") << QJsonValue(QStringLiteral("  ")) << QStringLiteral("223.5.5.5") << QString();
     QTest::newRow("empty brackets") << QJsonValue(QStringLiteral("[]")) << QStringLiteral("223.5.5.5") << QString();
-    QTest::newRow("list")
-        << QJsonValue(QJsonArray{QStringLiteral("1.1.1.1"), QString(), QStringLiteral("8.8.8.8")})
-        << QStringLiteral("1.1.1.1, 8.8.8.8") << QStringLiteral("1.1.1.1, 8.8.8.8");
+    QTest::newRow("list") << QJsonValue(QJsonArray{QStringLiteral("1.1.1.1"), QString(), QStringLiteral("8.8.8.8")})
+                          << QStringLiteral("1.1.1.1, 8.8.8.8") << QStringLiteral("1.1.1.1, 8.8.8.8");
     QTest::newRow("bracketed") << QJsonValue(QStringLiteral("[1.1.1.1]")) << QStringLiteral("1.1.1.1")
                                << QStringLiteral("1.1.1.1");
 }
@@ -145,12 +144,10 @@ void ClientWgConfigTest::allowedIps_data()
     QTest::newRow("empty list") << QJsonValue(QJsonArray{}) << everything;
     QTest::newRow("number") << QJsonValue(7) << everything;
     QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}}) << everything;
-    QTest::newRow("text")
-        << QJsonValue(QStringLiteral(" 10.0.0.0/8 ,, 192.168.1.0/24 "))
-        << QStringList{QStringLiteral("10.0.0.0/8"), QStringLiteral("192.168.1.0/24")};
-    QTest::newRow("list")
-        << QJsonValue(QJsonArray{QStringLiteral("10.0.0.0/8"), QStringLiteral("172.16.0.0/12")})
-        << QStringList{QStringLiteral("10.0.0.0/8"), QStringLiteral("172.16.0.0/12")};
+    QTest::newRow("text") << QJsonValue(QStringLiteral(" 10.0.0.0/8 ,, 192.168.1.0/24 "))
+                          << QStringList{QStringLiteral("10.0.0.0/8"), QStringLiteral("192.168.1.0/24")};
+    QTest::newRow("list") << QJsonValue(QJsonArray{QStringLiteral("10.0.0.0/8"), QStringLiteral("172.16.0.0/12")})
+                          << QStringList{QStringLiteral("10.0.0.0/8"), QStringLiteral("172.16.0.0/12")};
 }
 
 void ClientWgConfigTest::allowedIps()
@@ -170,11 +167,15 @@ void ClientWgConfigTest::textFields_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("private key") << QStringLiteral("private_key") << QJsonValue(QStringLiteral("abc=")) << QStringLiteral("abc=");
-    QTest::newRow("private key absent") << QStringLiteral("private_key") << QJsonValue(QJsonValue::Undefined) << QString();
-    QTest::newRow("peer key") << QStringLiteral("peer_public_key") << QJsonValue(QStringLiteral("peer=")) << QStringLiteral("peer=");
+    QTest::newRow("private key") << QStringLiteral("private_key") << QJsonValue(QStringLiteral("abc="))
+                                 << QStringLiteral("abc=");
+    QTest::newRow("private key absent") << QStringLiteral("private_key") << QJsonValue(QJsonValue::Undefined)
+                                        << QString();
+    QTest::newRow("peer key") << QStringLiteral("peer_public_key") << QJsonValue(QStringLiteral("peer="))
+                              << QStringLiteral("peer=");
     QTest::newRow("peer key null") << QStringLiteral("peer_public_key") << QJsonValue(QJsonValue::Null) << QString();
-    QTest::newRow("endpoint") << QStringLiteral("endpoint") << QJsonValue(QStringLiteral("gw:51820")) << QStringLiteral("gw:51820");
+    QTest::newRow("endpoint") << QStringLiteral("endpoint") << QJsonValue(QStringLiteral("gw:51820"))
+                              << QStringLiteral("gw:51820");
     QTest::newRow("endpoint number") << QStringLiteral("endpoint") << QJsonValue(51820) << QStringLiteral("51820");
 }
 
@@ -187,9 +188,9 @@ void ClientWgConfigTest::textFields()
     if (!value.isUndefined())
         o.insert(key, value);
     const ClientWgConfig c = ClientWgConfig::fromJson(o);
-    const QString actual = key == QLatin1String("private_key") ? c.privateKey
-        : key == QLatin1String("peer_public_key")              ? c.peerPublicKey
-                                                                : c.endpoint;
+    const QString actual = key == QLatin1String("private_key")       ? c.privateKey
+                           : key == QLatin1String("peer_public_key") ? c.peerPublicKey
+                                                                     : c.endpoint;
     QCOMPARE(actual, expected);
 }
 
@@ -204,19 +205,19 @@ void ClientWgConfigTest::toConfText()
         "endpoint": "203.0.113.7:51820",
         "allowed_ips": "10.8.0.0/24, 192.168.10.0/24",
         "persistent_keepalive": "15"
-    })").object();
-    const QString expected = QStringLiteral(
-        "[Interface]\n"
-        "PrivateKey = cHJpdmF0ZS1rZXktb2YtMzItYnl0ZXMtLS0tLS0tLS0=\n"
-        "Address = 10.8.0.2/32\n"
-        "DNS = 1.1.1.1, 8.8.8.8\n"
-        "MTU = 1380\n"
-        "\n"
-        "[Peer]\n"
-        "PublicKey = cGVlci1wdWJsaWMta2V5LW9mLTMyLWJ5dGVzLS0tLS0=\n"
-        "Endpoint = 203.0.113.7:51820\n"
-        "AllowedIPs = 10.8.0.0/24, 192.168.10.0/24\n"
-        "PersistentKeepalive = 15\n");
+    })")
+                              .object();
+    const QString expected = QStringLiteral("[Interface]\n"
+                                            "PrivateKey = cHJpdmF0ZS1rZXktb2YtMzItYnl0ZXMtLS0tLS0tLS0=\n"
+                                            "Address = 10.8.0.2/32\n"
+                                            "DNS = 1.1.1.1, 8.8.8.8\n"
+                                            "MTU = 1380\n"
+                                            "\n"
+                                            "[Peer]\n"
+                                            "PublicKey = cGVlci1wdWJsaWMta2V5LW9mLTMyLWJ5dGVzLS0tLS0=\n"
+                                            "Endpoint = 203.0.113.7:51820\n"
+                                            "AllowedIPs = 10.8.0.0/24, 192.168.10.0/24\n"
+                                            "PersistentKeepalive = 15\n");
     QCOMPARE(ClientWgConfig::fromJson(o).toConf(), expected);
 }
 

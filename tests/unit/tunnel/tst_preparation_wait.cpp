@@ -1,6 +1,5 @@
 #include "app/api/api_exception.h"
 #include "app/tunnel/preparation_wait.h"
-
 #include "tests/support/fake_clock.h"
 #include "tests/unit/tunnel/task_capture.h"
 
@@ -84,22 +83,24 @@ void PreparationWaitTest::fromError_data()
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("expectedS");
     QTest::addColumn<int>("retryAfterS");
-    QTest::newRow("all fields") << 503
-        << QByteArray(R"({"reason":"tunnel_preparing","ready":2,"total":4,"expected_s":90,"retry_after_s":5})")
+    QTest::newRow("all fields")
+        << 503 << QByteArray(R"({"reason":"tunnel_preparing","ready":2,"total":4,"expected_s":90,"retry_after_s":5})")
         << true << 2 << 4 << 90 << 5;
     QTest::newRow("defaults") << 503 << QByteArray(R"({"reason":"tunnel_preparing"})") << true << 0 << 1 << 60 << 3;
-    QTest::newRow("texts are not numbers") << 503
+    QTest::newRow("texts are not numbers")
+        << 503
         << QByteArray(R"({"reason":"tunnel_preparing","ready":"2","total":"4","expected_s":"9","retry_after_s":"5"})")
         << true << 0 << 1 << 60 << 3;
-    QTest::newRow("fractions truncated") << 503
+    QTest::newRow("fractions truncated")
+        << 503
         << QByteArray(R"({"reason":"tunnel_preparing","ready":1.9,"total":3.2,"expected_s":45.7,"retry_after_s":2.5})")
         << true << 1 << 3 << 45 << 2;
     QTest::newRow("retry 0 becomes 1") << 503 << QByteArray(R"({"reason":"tunnel_preparing","retry_after_s":0})")
                                        << true << 0 << 1 << 60 << 1;
     QTest::newRow("retry 30 becomes 10") << 503 << QByteArray(R"({"reason":"tunnel_preparing","retry_after_s":30})")
                                          << true << 0 << 1 << 60 << 10;
-    QTest::newRow("retry negative") << 503 << QByteArray(R"({"reason":"tunnel_preparing","retry_after_s":-4})")
-                                    << true << 0 << 1 << 60 << 1;
+    QTest::newRow("retry negative") << 503 << QByteArray(R"({"reason":"tunnel_preparing","retry_after_s":-4})") << true
+                                    << 0 << 1 << 60 << 1;
     QTest::newRow("other reason") << 503 << QByteArray(R"({"reason":"maintenance"})") << false << 0 << 0 << 0 << 0;
     QTest::newRow("no reason") << 503 << QByteArray(R"({"ready":1})") << false << 0 << 0 << 0 << 0;
     QTest::newRow("other status") << 500 << QByteArray(R"({"reason":"tunnel_preparing"})") << false << 0 << 0 << 0 << 0;
@@ -181,7 +182,8 @@ void PreparationWaitTest::successFirstTime()
     ScriptedOperation op;
     op.clock = &clock;
     ProgressLog log;
-    auto result = capture(waitWhilePreparing<int>(clock, op.fn(), [] { return false; }, log.fn()));
+    auto result = capture(waitWhilePreparing<int>(
+        clock, op.fn(), [] { return false; }, log.fn()));
     QVERIFY(result->done);
     QCOMPARE(*result->value, 7);
     QCOMPARE(op.calls, 1);
@@ -207,7 +209,8 @@ void PreparationWaitTest::retriesUntilReady()
     op.clock = &clock;
     op.failures = {[=] { throw preparing(0, 2, retryAfter); }, [=] { throw preparing(1, 2, retryAfter); }};
     ProgressLog log;
-    auto result = capture(waitWhilePreparing<int>(clock, op.fn(), [] { return false; }, log.fn()));
+    auto result = capture(waitWhilePreparing<int>(
+        clock, op.fn(), [] { return false; }, log.fn()));
     QVERIFY(!result->done);
     clock.advance(std::chrono::seconds(3 * secondsBetween));
     QVERIFY(result->done);
@@ -227,7 +230,8 @@ void PreparationWaitTest::progressReportsEachSecond()
     op.clock = &clock;
     op.failures = {[] { throw preparing(1, 3, 3, 90); }};
     ProgressLog log;
-    auto result = capture(waitWhilePreparing<int>(clock, op.fn(), [] { return false; }, log.fn()));
+    auto result = capture(waitWhilePreparing<int>(
+        clock, op.fn(), [] { return false; }, log.fn()));
     clock.advance(std::chrono::seconds(3));
     QVERIFY(result->done);
     QCOMPARE(log.seen.size(), 4);
@@ -269,7 +273,8 @@ void PreparationWaitTest::otherFailurePassesThrough()
         op.failures.append([] { throw preparing(0, 1, 1); });
     op.failures.append(other);
     ProgressLog log;
-    auto result = capture(waitWhilePreparing<int>(clock, op.fn(), [] { return false; }, log.fn()));
+    auto result = capture(waitWhilePreparing<int>(
+        clock, op.fn(), [] { return false; }, log.fn()));
     clock.advance(std::chrono::seconds(5));
     QVERIFY(result->done);
     QCOMPARE(errorText(result->error), message);
@@ -306,7 +311,8 @@ void PreparationWaitTest::cancellation()
         op.failures.append([] { throw preparing(0, 2, 5); });
     bool cancelled = cancelAfterMs == 0;
     ProgressLog log;
-    auto result = capture(waitWhilePreparing<int>(clock, op.fn(), [&] { return cancelled; }, log.fn()));
+    auto result = capture(waitWhilePreparing<int>(
+        clock, op.fn(), [&] { return cancelled; }, log.fn()));
     clock.advance(std::chrono::milliseconds(cancelAfterMs));
     cancelled = true;
     clock.advance(std::chrono::seconds(10));
@@ -327,7 +333,8 @@ void PreparationWaitTest::timeLimit()
     for (int i = 0; i < 100; ++i)
         op.failures.append([&] { throw preparing(ready, 4, 7); });
     ProgressLog log;
-    auto result = capture(waitWhilePreparing<int>(clock, op.fn(), [] { return false; }, log.fn()));
+    auto result = capture(waitWhilePreparing<int>(
+        clock, op.fn(), [] { return false; }, log.fn()));
     clock.advance(std::chrono::seconds(100));
     ready = 3;
     QVERIFY(!result->done);

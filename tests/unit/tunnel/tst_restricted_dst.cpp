@@ -56,12 +56,11 @@ void RestrictedDstTest::listFrom_data()
     QTest::newRow("number") << QJsonValue(3) << QString();
     QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.0/8")}})
                             << QString();
-    QTest::newRow("defaults")
-        << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.0/8")}}})
-        << QStringLiteral("10.0.0.0/8|any|0");
+    QTest::newRow("defaults") << QJsonValue(
+                                     QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.0/8")}}})
+                              << QStringLiteral("10.0.0.0/8|any|0");
     QTest::newRow("skips bad elements")
-        << QJsonValue(QJsonArray{QStringLiteral("10.0.0.0/8"), 5,
-                                 QJsonObject{{QStringLiteral("cidr"), 10}},
+        << QJsonValue(QJsonArray{QStringLiteral("10.0.0.0/8"), 5, QJsonObject{{QStringLiteral("cidr"), 10}},
                                  QJsonObject{{QStringLiteral("proto"), QStringLiteral("tcp")}},
                                  QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.1.0.0/16")},
                                              {QStringLiteral("proto"), QStringLiteral("udp")},
@@ -72,16 +71,16 @@ void RestrictedDstTest::listFrom_data()
                                              {QStringLiteral("proto"), 6},
                                              {QStringLiteral("port"), 502.9}}})
         << QStringLiteral("10.0.0.1|6|502");
-    QTest::newRow("port as text")
-        << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.1")},
-                                             {QStringLiteral("proto"), QStringLiteral("tcp")},
-                                             {QStringLiteral("port"), QStringLiteral("502")}}})
-        << QStringLiteral("10.0.0.1|tcp|0");
-    QTest::newRow("huge port")
-        << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.1")},
-                                             {QStringLiteral("proto"), QStringLiteral("tcp")},
-                                             {QStringLiteral("port"), 1e300}}})
-        << QStringLiteral("10.0.0.1|tcp|2147483647");
+    QTest::newRow("port as text") << QJsonValue(
+                                         QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.1")},
+                                                                {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                                                {QStringLiteral("port"), QStringLiteral("502")}}})
+                                  << QStringLiteral("10.0.0.1|tcp|0");
+    QTest::newRow("huge port") << QJsonValue(
+                                      QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.1")},
+                                                             {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                                             {QStringLiteral("port"), 1e300}}})
+                               << QStringLiteral("10.0.0.1|tcp|2147483647");
 }
 
 void RestrictedDstTest::listFrom()
@@ -93,10 +92,10 @@ void RestrictedDstTest::listFrom()
 
 void RestrictedDstTest::textAndListAgree()
 {
-    const QJsonArray list{
-        QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.5/32")}, {QStringLiteral("proto"), QStringLiteral("tcp")},
-                    {QStringLiteral("port"), 502}},
-        QJsonObject{{QStringLiteral("cidr"), QStringLiteral("192.168.0.0/16")}}};
+    const QJsonArray list{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.5/32")},
+                                      {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                      {QStringLiteral("port"), 502}},
+                          QJsonObject{{QStringLiteral("cidr"), QStringLiteral("192.168.0.0/16")}}};
     const QString text = QString::fromUtf8(QJsonDocument(list).toJson());
     const QList<RestrictedDst> fromList = RestrictedDst::listFrom(list);
     QCOMPARE(describe(fromList), QStringLiteral("10.0.0.5/32|tcp|502;192.168.0.0/16|any|0"));
@@ -123,16 +122,16 @@ void RestrictedDstTest::label_data()
     QTest::addColumn<bool>("whole");
     QTest::newRow("host with port") << QStringLiteral("10.0.0.5/32") << QStringLiteral("tcp") << 502
                                     << QStringLiteral("10.0.0.5:502（TCP）") << false;
-    QTest::newRow("network without port") << QStringLiteral("10.0.0.0/24") << QStringLiteral("udp") << 0
-                                          << QStringLiteral("10.0.0.0/24（UDP）") << false;
+    QTest::newRow("network without port")
+        << QStringLiteral("10.0.0.0/24") << QStringLiteral("udp") << 0 << QStringLiteral("10.0.0.0/24（UDP）") << false;
     QTest::newRow("negative port") << QStringLiteral("10.0.0.9") << QStringLiteral("icmp") << -1
                                    << QStringLiteral("10.0.0.9（ICMP）") << false;
     QTest::newRow("whole any") << QStringLiteral("10.0.0.5/32") << QStringLiteral("any") << 502
                                << QStringLiteral("10.0.0.5") << true;
     QTest::newRow("whole empty proto") << QStringLiteral("10.1.0.0/16") << QString() << 0
                                        << QStringLiteral("10.1.0.0/16") << true;
-    QTest::newRow("only a trailing /32 goes") << QStringLiteral("10.0.0.32") << QStringLiteral("tcp") << 80
-                                              << QStringLiteral("10.0.0.32:80（TCP）") << false;
+    QTest::newRow("only a trailing /32 goes")
+        << QStringLiteral("10.0.0.32") << QStringLiteral("tcp") << 80 << QStringLiteral("10.0.0.32:80（TCP）") << false;
 }
 
 void RestrictedDstTest::label()
@@ -229,8 +228,8 @@ void RestrictedDstTest::reachableView_data()
         << QStringList{QStringLiteral("10.0.0.0/24")} << 0 << QStringList{};
     QTest::newRow("whole rule hides the narrower routes")
         << QStringList{QStringLiteral("10.1.0.0/16"), QStringLiteral("10.2.3.0/24"), QStringLiteral("192.168.0.0/16")}
-        << QList<RestrictedDst>{dst("10.0.0.0/8")}
-        << QStringList{QStringLiteral("192.168.0.0/16")} << 2 << QStringList{};
+        << QList<RestrictedDst>{dst("10.0.0.0/8")} << QStringList{QStringLiteral("192.168.0.0/16")} << 2
+        << QStringList{};
     QTest::newRow("whole rule inside a wider route is labelled")
         << QStringList{QStringLiteral("10.0.0.0/8")} << QList<RestrictedDst>{dst("10.5.0.0/16")}
         << QStringList{QStringLiteral("10.0.0.0/8")} << 0 << QStringList{QStringLiteral("10.5.0.0/16")};

@@ -1,5 +1,4 @@
 #include "app/tunnel/tunnel_keys.h"
-
 #include "tests/support/memory_stores.h"
 #include "tests/unit/tunnel/task_capture.h"
 

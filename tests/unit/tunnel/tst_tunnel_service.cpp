@@ -1,6 +1,5 @@
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
-
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_connectivity_watcher.h"
 #include "tests/support/fake_tunnel_controller.h"
@@ -19,8 +18,8 @@ const QString kUnreadable = QStringLiteral("无法读取 VPN 状态，请重试"
 const QString kStageTimeout = QStringLiteral("连接超时：未收到网关的隧道建立确认");
 const QString kNoHandshake =
     QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
-const QString kStopIncomplete = QStringLiteral(
-    "断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
+const QString kStopIncomplete = QStringLiteral("断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍不行请"
+                                               "在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
 const QString kStopUnconfirmed = QStringLiteral("无法确认 VPN 已断开，请重试");
 
 const QString kKey44 = QStringLiteral("YH3Jm1bJd2yYc9V8gwJ3Zr8aXxkq7vQy1fXo0cGvZ0E=");
@@ -193,7 +192,7 @@ void TunnelServiceTest::connectSucceeds()
     QCOMPARE(rig.probe.described.size(), 1);
     QCOMPARE(rig.probe.described.first().first, QStringLiteral("VelmoraTunnel"));
     QCOMPARE(rig.probe.described.first().second, QStringLiteral("沃岚通安全隧道"));
-    QCOMPARE(rig.probe.sweeps, 2);  // leftovers before the start, temporary files after it
+    QCOMPARE(rig.probe.sweeps, 2); // leftovers before the start, temporary files after it
 
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
     QVERIFY(!rig.service.lastError());
@@ -255,10 +254,10 @@ void TunnelServiceTest::refusedStarts_data()
     QTest::addColumn<bool>("succeeds");
     QTest::newRow("refused twice then accepted")
         << QStringList{QStringLiteral("Permissions are not given"), QStringLiteral("access denied")} << true;
-    QTest::newRow("refused three times")
-        << QStringList{QStringLiteral("access denied"), QStringLiteral("Permissions are not given"),
-                       QStringLiteral("denied")}
-        << false;
+    QTest::newRow("refused three times") << QStringList{QStringLiteral("access denied"),
+                                                        QStringLiteral("Permissions are not given"),
+                                                        QStringLiteral("denied")}
+                                         << false;
 }
 
 void TunnelServiceTest::refusedStarts()
@@ -314,9 +313,10 @@ void TunnelServiceTest::otherStartFailureShowsSummary()
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.ctl.starts.size(), 1);
     QCOMPARE(rig.service.status(), TunnelStatus::error);
-    const QString expected = QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n"
-                                            "地址 10.8.0.2/32 · 网关 203.0.113.7:51820 · DNS 223.5.5.5 · MTU 1420 · 私钥")
-        + keyState;
+    const QString expected =
+        QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n"
+                       "地址 10.8.0.2/32 · 网关 203.0.113.7:51820 · DNS 223.5.5.5 · MTU 1420 · 私钥") +
+        keyState;
     QCOMPARE(rig.service.lastError(), std::optional<QString>(expected));
     if (!key.isEmpty())
         QVERIFY(!rig.service.lastError()->contains(key.left(20)));
@@ -332,7 +332,8 @@ void TunnelServiceTest::failureBeforeStart()
     QVERIFY(r->done);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.service.status(), TunnelStatus::error);
-    QVERIFY(rig.service.lastError()->startsWith(QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n地址 10.8.0.2/32")));
+    QVERIFY(rig.service.lastError()->startsWith(
+        QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n地址 10.8.0.2/32")));
     QVERIFY(rig.ctl.starts.isEmpty());
 
     // The next connect initializes again and can succeed.
@@ -412,7 +413,7 @@ void TunnelServiceTest::noHandshake()
     rig.clock.advance(1ms);
     QVERIFY(r->done);
     QCOMPARE(r->value, std::optional<bool>(false));
-    QCOMPARE(rig.probe.handshakeReads, 50);  // every 500 ms for 25 s
+    QCOMPARE(rig.probe.handshakeReads, 50); // every 500 ms for 25 s
     QCOMPARE(rig.service.status(), TunnelStatus::error);
     QCOMPARE(rig.service.lastError(), std::optional<QString>(kNoHandshake));
     QVERIFY(!rig.service.connectedAt());
@@ -523,7 +524,7 @@ void TunnelServiceTest::disconnectNotConfirmed()
     rig.ctl.failStops = 1;
     const int reads = rig.ctl.stageReads;
     auto d = capture(rig.service.disconnect());
-    rig.clock.advance(4750ms);  // 20 reads 250 ms apart
+    rig.clock.advance(4750ms); // 20 reads 250 ms apart
     QVERIFY(!d->done);
     QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")), 2);
     rig.clock.advance(4750ms);
@@ -724,7 +725,7 @@ void TunnelServiceTest::periodicCheckMarksStale()
     rig.probe.handshake = handshake;
     int changes = rig.changes;
 
-    rig.clock.advance(200s);  // 200 s old at the last check: not yet stale
+    rig.clock.advance(200s); // 200 s old at the last check: not yet stale
     QVERIFY(!rig.service.handshakeStale());
     QCOMPARE(rig.changes, changes);
 
@@ -732,14 +733,14 @@ void TunnelServiceTest::periodicCheckMarksStale()
     QVERIFY(rig.service.handshakeStale());
     QCOMPARE(rig.changes, changes + 1);
     rig.clock.advance(20s);
-    QCOMPARE(rig.changes, changes + 1);  // notified only when the flag changes
+    QCOMPARE(rig.changes, changes + 1); // notified only when the flag changes
 
     rig.probe.handshake = rig.clock.now();
     rig.clock.advance(5s);
     QVERIFY(!rig.service.handshakeStale());
     QCOMPARE(rig.changes, changes + 2);
 
-    rig.probe.handshake.reset();  // no handshake at all counts as stale
+    rig.probe.handshake.reset(); // no handshake at all counts as stale
     rig.clock.advance(5s);
     QVERIFY(rig.service.handshakeStale());
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
@@ -758,11 +759,11 @@ void TunnelServiceTest::periodicCheckIsNotReentrant()
     rig.ctl.stageDelay = 7s;
     const int reads = rig.ctl.stageReads;
     rig.clock.advance(5s);
-    QCOMPARE(rig.ctl.stageReads, reads + 1);  // first check started, waiting for its answer
+    QCOMPARE(rig.ctl.stageReads, reads + 1); // first check started, waiting for its answer
     rig.watcher.setKind(QStringLiteral("ethernet"));
-    rig.clock.advance(5s);                    // recovery at 7 s and tick at 10 s skip
+    rig.clock.advance(5s); // recovery at 7 s and tick at 10 s skip
     QCOMPARE(rig.ctl.stageReads, reads + 1);
-    rig.clock.advance(5s);                    // answer at 12 s, next tick at 15 s runs
+    rig.clock.advance(5s); // answer at 12 s, next tick at 15 s runs
     QCOMPARE(rig.ctl.stageReads, reads + 2);
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
     rig.service.dispose();
@@ -779,7 +780,7 @@ void TunnelServiceTest::periodicCheckIgnoresFailures()
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
     QCOMPARE(rig.changes, changes);
     rig.ctl.stageText = QStringLiteral("disconnected");
-    rig.clock.advance(5s);  // the check after the failures still runs
+    rig.clock.advance(5s); // the check after the failures still runs
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
 }
 
@@ -810,7 +811,7 @@ void TunnelServiceTest::connectivityChanges()
         rig.clock.advance(500ms);
     }
     QCOMPARE(rig.ctl.stageReads, reads);
-    rig.clock.advance(1500ms);  // 2 s after the last change, before the 5 s tick
+    rig.clock.advance(1500ms); // 2 s after the last change, before the 5 s tick
     QCOMPARE(rig.ctl.stageReads, reads + checks);
 }
 
