@@ -20,7 +20,11 @@ constexpr auto kFormat = "velmora-secure-store";
 constexpr int kVersion = 1;
 // Far beyond what tokens, key pairs and cached configurations need; a larger file is not ours.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-constexpr int kLockTimeoutMs = 10000;
+// Writers hold the lock for milliseconds. A writer killed before it wrote its process id into the lock
+// file leaves a lock that only its age marks as stale. Breaking a lock wrongly can only lose one of two
+// concurrent updates: every write still replaces the whole file atomically.
+constexpr int kLockStaleMs = 5000;
+constexpr int kLockTimeoutMs = 15000;
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 [[noreturn]] void fail(const QString &message)
@@ -147,6 +151,7 @@ void SecureStoreFile::_update(const std::function<void(QHash<QString, QByteArray
     }
 
     QLockFile lock(_filePath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kLockStaleMs);
     if (!lock.tryLock(kLockTimeoutMs))
         fail(QStringLiteral("安全存储正被另一个进程使用，请稍后重试"));
 
