@@ -111,8 +111,11 @@ void TunnelKeysTest::halfPairReplacedWhole()
     TunnelKeys keys(store);
     const TunnelKeyPair pair = pairFor(keys, QStringLiteral("carol"));
     QCOMPARE(pair.priv.size(), 44);
-    QVERIFY(pair.priv != storedPriv);
-    QVERIFY(pair.pub != storedPub);
+    if (!storedPriv.isEmpty())
+        QVERIFY(pair.priv != storedPriv);
+    if (!storedPub.isEmpty())
+        QVERIFY(pair.pub != storedPub);
+    QCOMPARE(store.values.value(QStringLiteral("vl_priv_carol")), pair.priv);
     QCOMPARE(store.writes, (QStringList{QStringLiteral("vl_priv_carol"), QStringLiteral("vl_pub_carol")}));
     QCOMPARE(store.values.value(QStringLiteral("vl_pub_carol")), pair.pub);
 }
