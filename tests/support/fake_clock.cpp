@@ -45,7 +45,9 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
     auto e = std::make_shared<Entry>();
     e->due = m_now.addMSecs(duration.count());
     m_entries.push_back(e);
-    co_await SleepAwaiter{e};
+    // A named awaiter: g++ 12 destroys a braced temporary awaiter twice inside co_await.
+    SleepAwaiter awaiter{e};
+    co_await awaiter;
 }
 
 std::unique_ptr<ClockTimer> FakeClock::startTimer(std::chrono::milliseconds interval, bool repeating,
