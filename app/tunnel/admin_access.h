@@ -4,6 +4,7 @@
 #include "app/tunnel/restricted_dst.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -88,10 +89,11 @@ private:
     std::optional<QString> readKey(const char *prefix) const;
     void writeKey(const char *prefix, const QString &value);
     void notice(const QString &text);
-    // Steps 2 and 4 of a refresh: true when a configuration answer was applied. Throws what the
-    // cloud throws.
-    QCoro::Task<std::optional<QString>> fetchRefreshed(bool checkOnly);
-    void applyRefreshed(const QString &text, const QList<RestrictedDst> *restricted);
+    // Api.me, then the client's configuration; throws what the cloud throws.
+    QCoro::Task<QJsonObject> fetchRefreshed(bool checkOnly);
+    // Stores and shows a refreshed answer rebuilt with privateKey; the text, or none when the
+    // answer holds no endpoint (nothing is changed then).
+    std::optional<QString> applyRefreshed(const QJsonObject &reply, const QString &privateKey);
 
     AppState &m_state;
     TunnelService &m_tunnel;

@@ -1,0 +1,448 @@
+#include "app/tunnel/admin_access.h"
+
+#include "app/api/api.h"
+#include "app/api/api_exception.h"
+#include "app/core/app_state.h"
+#include "app/core/clock.h"
+#include "app/core/secure_store.h"
+#include "app/tunnel/client_wg_config.h"
+#include "app/tunnel/preparation_wait.h"
+#include "app/tunnel/tunnel_service.h"
+
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcAdminAccess, "velmora.access")
+
+namespace {
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+bool isPreparationMessage(const QString &text)
+{
+    return text.contains(QStringLiteral("专属安全通道"));
+}
+
+// What a failed cloud call means for this computer's access.
+struct Failure {
+    bool isApi = false;
+    int code = 0;
+    QString message;  // the ApiException's message, or the user-facing text
+    std::optional<AccessRevocation> revocation;
+};
+
+Failure classify(const std::exception_ptr &error, bool hasMembership)
+{
+    Failure f;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        f.isApi = true;
+        f.code = e.code;
+        f.message = e.message;
+        f.revocation = AppState::classifyRevocation(e, hasMembership);
+    } catch (const std::exception &e) {
+        f.message = Api::userFacingError(e);
+    } catch (...) {
+        f.message = Api::userFacingError(error);
+    }
+    return f;
+}
+
+}  // namespace
+
+AdminAccess::AdminAccess(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
+    : QObject(parent), m_state(state), m_tunnel(tunnel), m_store(store), m_clock(clock)
+{
+}
+
+AdminAccess::~AdminAccess() = default;
+
+QString AdminAccess::connectionName() const
+{
+    return m_name && !m_name->isEmpty() ? *m_name : tr("本机");
+}
+
+QString AdminAccess::key(const char *prefix) const
+{
+    return QString::fromLatin1(prefix) + m_state.contextKey();
+}
+
+QStringList AdminAccess::storeKeys() const
+{
+    return {key(kConfPrefix), key(kNamePrefix), key(kIdPrefix), key(kPubPrefix), key(kRestrictedPrefix)};
+}
+
+std::optional<QString> AdminAccess::readKey(const char *prefix) const
+{
+    try {
+        const std::optional<QString> value = m_store.read(key(prefix));
+        if (value && !value->isEmpty())
+            return value;
+    } catch (const StoreError &e) {
+        qCWarning(lcAdminAccess) << "access configuration unreadable:" << e.what();
+    }
+    return std::nullopt;
+}
+
+void AdminAccess::writeKey(const char *prefix, const QString &value)
+{
+    m_store.write(key(prefix), value);
+}
+
+void AdminAccess::notice(const QString &text)
+{
+    Q_EMIT noticeRequested(text);
+}
+
+std::optional<QString> AdminAccess::confValue(const QString &conf)
+{
+    const QStringList lines = conf.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("PrivateKey =")))
+            return nonEmpty(line.mid(12).trimmed());
+    }
+    return std::nullopt;
+}
+
+void AdminAccess::loadConf()
+{
+    m_conf = readKey(kConfPrefix);
+    m_name = readKey(kNamePrefix);
+    m_clientId = readKey(kIdPrefix);
+    m_serverPub = readKey(kPubPrefix);
+    const std::optional<QString> restricted = readKey(kRestrictedPrefix);
+    m_restricted = restricted ? RestrictedDst::listFrom(QJsonValue(*restricted)) : QList<RestrictedDst>{};
+    m_stale = false;
+    m_state.setActiveAdminClient(m_clientId.value_or(QString()), m_serverPub.value_or(QString()));
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminAccess::load()
+{
+    QPointer<AdminAccess> self(this);
+    loadConf();
+    if (!m_conf)
+        co_return;
+    co_await checkStale();
+    if (!self)
+        co_return;
+    co_await refreshEndpoint();
+}
+
+QCoro::Task<> AdminAccess::checkStale()
+{
+    QPointer<AdminAccess> self(this);
+    Api &api = m_state.api();
+    QList<QJsonObject> clients;
+    try {
+        clients = co_await api.clients();
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QString owner = m_state.account();
+    QString serverKey;
+    for (const QJsonObject &client : std::as_const(clients)) {
+        if (client.value(QStringLiteral("owner")).toString() == owner &&
+            client.value(QStringLiteral("platform")).toString() == QLatin1String("windows")) {
+            serverKey = client.value(QStringLiteral("wg_public_key")).toString();
+            break;
+        }
+    }
+    const QString stored = m_serverPub.value_or(QString());
+    if (stored.isEmpty() || stored != serverKey) {
+        m_stale = true;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<bool> AdminAccess::generate()
+{
+    if (m_busy)
+        co_return false;
+    QPointer<AdminAccess> self(this);
+    m_busy = true;
+    m_cancelled = false;
+    Q_EMIT changed();
+
+    const QString defaultName = QStringLiteral("本机-%1").arg(m_clock.now().toMSecsSinceEpoch() % 100000);
+    const QString owner = m_state.account();
+    Api &api = m_state.api();
+    QJsonObject reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await waitWhilePreparing<QJsonObject>(
+            m_clock, [&api, defaultName, owner] { return api.createClient(defaultName, owner); },
+            [self] { return !self || self->m_cancelled; },
+            [self](std::optional<PrepProgress> progress) {
+                if (!self)
+                    return;
+                self->m_progress = progress;
+                Q_EMIT self->changed();
+            });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+
+    if (failure) {
+        const Failure f = classify(failure, m_state.membershipId().has_value());
+        if (f.revocation) {
+            co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+        } else if (!f.isApi && isPreparationMessage(f.message)) {
+            notice(tr(f.message.toUtf8().constData()));
+        } else {
+            notice(tr("生成失败：") + tr(f.message.toUtf8().constData()));
+        }
+        if (!self)
+            co_return false;
+        m_busy = false;
+        Q_EMIT changed();
+        co_return false;
+    }
+
+    const QString conf = reply.value(QStringLiteral("conf")).toString();
+    if (conf.isEmpty()) {
+        notice(tr("生成失败：") + tr("后端未返回配置"));
+        m_busy = false;
+        Q_EMIT changed();
+        co_return false;
+    }
+    const QJsonObject client = reply.value(QStringLiteral("client")).toObject();
+    const QString id = ClientWgConfig::valueText(client.value(QStringLiteral("id")));
+    const QString givenName = client.value(QStringLiteral("name")).toString();
+    const QString name = givenName.isEmpty() ? defaultName : givenName;
+    const QString pub = client.value(QStringLiteral("wg_public_key")).toString();
+    const QList<RestrictedDst> restricted = RestrictedDst::listFrom(reply.value(QStringLiteral("restricted")));
+
+    // The cloud replaced this user's key already, so what was stored is useless either way: show the
+    // new configuration even when it cannot be kept, and say so.
+    bool stored = true;
+    try {
+        writeKey(kConfPrefix, conf);
+        writeKey(kNamePrefix, name);
+        writeKey(kIdPrefix, id);
+        writeKey(kPubPrefix, pub);
+        writeKey(kRestrictedPrefix, RestrictedDst::encode(restricted));
+    } catch (const StoreError &e) {
+        qCWarning(lcAdminAccess) << "access configuration not stored:" << e.what();
+        stored = false;
+    }
+    m_conf = conf;
+    m_name = name;
+    m_clientId = nonEmpty(id);
+    m_serverPub = nonEmpty(pub);
+    m_restricted = restricted;
+    m_stale = false;
+    m_busy = false;
+    m_state.setActiveAdminClient(id, pub);
+    m_state.clearAccessRevoked();
+    Q_EMIT changed();
+    if (!stored)
+        notice(tr("生成失败：") + tr("无法保存安全登录信息，请重新打开客户端后重试"));
+    co_return stored;
+}
+
+QCoro::Task<bool> AdminAccess::generateAndConnect()
+{
+    QPointer<AdminAccess> self(this);
+    const bool generated = co_await generate();
+    if (!self || !generated || !m_conf)
+        co_return false;
+    m_busy = true;
+    Q_EMIT changed();
+    const QString text = *m_conf;
+    const QString label = connectionName();
+    TunnelService &tunnel = m_tunnel;
+    const bool connected = co_await tunnel.connect(text, label);
+    if (!self)
+        co_return connected;
+    if (!connected && tunnel.lastError())
+        notice(tr(tunnel.lastError()->toUtf8().constData()));
+    m_busy = false;
+    Q_EMIT changed();
+    co_return connected;
+}
+
+QCoro::Task<QJsonObject> AdminAccess::fetchRefreshed(bool checkOnly)
+{
+    Api &api = m_state.api();
+    const QString clientId = m_clientId.value_or(QString());
+    const QString pub = m_serverPub.value_or(QString());
+    const QJsonObject me = co_await api.me();
+    Q_UNUSED(me);
+    QJsonObject reply = co_await api.clientConfRefresh(clientId, pub, checkOnly);
+    co_return reply;
+}
+
+std::optional<QString> AdminAccess::applyRefreshed(const QJsonObject &reply, const QString &privateKey)
+{
+    const ClientWgConfig cfg = ClientWgConfig::fromJson(reply);
+    if (cfg.endpoint.isEmpty())
+        return std::nullopt;
+    m_state.clearAccessRevoked();
+    if (reply.contains(QStringLiteral("restricted"))) {
+        try {
+            writeKey(kRestrictedPrefix, RestrictedDst::encode(cfg.restricted));
+        } catch (const StoreError &e) {
+            qCWarning(lcAdminAccess) << "restricted destinations not stored:" << e.what();
+        }
+        m_restricted = cfg.restricted;
+    }
+    const QString text = cfg.toConf(privateKey);
+    if (text != m_conf) {
+        try {
+            writeKey(kConfPrefix, text);
+        } catch (const StoreError &e) {
+            qCWarning(lcAdminAccess) << "refreshed configuration not stored:" << e.what();
+        }
+        m_conf = text;
+    }
+    Q_EMIT changed();
+    return text;
+}
+
+QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
+{
+    if (!m_conf || !m_clientId || !m_serverPub) {
+        notice(tr("本机接入配置不完整，请重新生成配置"));
+        co_return std::nullopt;
+    }
+    const std::optional<QString> privateKey = confValue(*m_conf);
+    if (!privateKey) {
+        notice(tr("无法建立连接：本机密钥缺失，请删除本机配置后重新生成"));
+        co_return std::nullopt;
+    }
+    QPointer<AdminAccess> self(this);
+    QJsonObject reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await fetchRefreshed(false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+
+    if (!failure) {
+        std::optional<QString> text = applyRefreshed(reply, *privateKey);
+        if (!text)
+            notice(tr("无法建立连接：后端未返回有效接入端点，请联系管理员"));
+        co_return text;
+    }
+
+    const Failure f = classify(failure, m_state.membershipId().has_value());
+    if (!f.isApi) {
+        // The cloud cannot be reached: the stored configuration still connects.
+        co_return m_conf;
+    }
+    if (f.revocation) {
+        co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+        co_return std::nullopt;
+    }
+    if (f.code == 400 && f.message.contains(QStringLiteral("重新生成"))) {
+        m_stale = true;
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    if (f.code == 404) {
+        m_stale = true;
+        Q_EMIT changed();
+        notice(tr("本机终端配置已失效或被移除，请重新配置"));
+        co_return std::nullopt;
+    }
+    if (f.code >= 500)
+        co_return m_conf;
+    notice(tr("无法建立连接：") + tr(f.message.toUtf8().constData()));
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AdminAccess::refreshEndpoint()
+{
+    if (!m_conf || !m_clientId || !m_serverPub)
+        co_return;
+    const std::optional<QString> privateKey = confValue(*m_conf);
+    if (!privateKey)
+        co_return;
+    QPointer<AdminAccess> self(this);
+    QJsonObject reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await fetchRefreshed(true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        applyRefreshed(reply, *privateKey);
+        co_return;
+    }
+    const Failure f = classify(failure, m_state.membershipId().has_value());
+    if (f.revocation)
+        co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+}
+
+QCoro::Task<> AdminAccess::forget()
+{
+    QPointer<AdminAccess> self(this);
+    TunnelService &tunnel = m_tunnel;
+    co_await tunnel.disconnect();
+    if (!self)
+        co_return;
+    // A tunnel that would not stop keeps its configuration, so the card that can stop it stays.
+    if (tunnel.status() != TunnelStatus::disconnected) {
+        if (tunnel.lastError())
+            notice(tr(tunnel.lastError()->toUtf8().constData()));
+        co_return;
+    }
+    const QStringList keys = storeKeys();
+    for (const QString &k : keys) {
+        try {
+            m_store.remove(k);
+        } catch (const StoreError &e) {
+            qCWarning(lcAdminAccess) << "access configuration not removed:" << e.what();
+        }
+    }
+    m_state.setActiveAdminClient(QString(), QString());
+    m_conf.reset();
+    m_name.reset();
+    m_clientId.reset();
+    m_serverPub.reset();
+    m_restricted.clear();
+    m_stale = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdminAccess::recheckAccess()
+{
+    QPointer<AdminAccess> self(this);
+    std::optional<AccessRevocation> revocation;
+    try {
+        revocation = co_await m_state.verifyAccountAccess(m_clientId, m_serverPub);
+    } catch (...) {
+        qCDebug(lcAdminAccess) << "access check failed";
+    }
+    if (!self)
+        co_return;
+    if (revocation) {
+        co_await m_state.enforceRevocation(*revocation, m_tunnel);
+        co_return;
+    }
+    co_await refreshEndpoint();
+}
+
+void AdminAccess::cancelPreparation()
+{
+    m_cancelled = true;
+    m_progress.reset();
+    Q_EMIT changed();
+}
