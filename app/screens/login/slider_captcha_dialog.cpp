@@ -287,7 +287,7 @@ QCoro::Task<> SliderCaptchaDialog::verify(double x, qint64 durationMs)
     QString token;
     QString failure;
     try {
-        token = co_await m_api.captchaVerify(m_puzzle.id, x, durationMs);
+        token = co_await m_api.captchaVerify(m_puzzle.id, qRound(x), durationMs);
     } catch (const ApiException &e) {
         qCDebug(lcCaptcha) << "captcha verify refused:" << e.code;
     } catch (const std::exception &e) {

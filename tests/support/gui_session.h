@@ -1,0 +1,203 @@
+#pragma once
+
+// Helpers of the GUI tests of the session screens: the module's services wired to a running
+// local cloud (real stores in a temporary directory, scripted tunnel pieces), a translator for the
+// language under test, finding widgets and dialogs, the captcha drag, and screen PNGs.
+
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/app_state.h"
+#include "app/core/device_info.h"
+#include "app/core/preferences_store.h"
+#include "app/core/secure_store.h"
+#include "app/core/url_opener.h"
+#include "app/tunnel/connectivity_watcher.h"
+#include "app/tunnel/tunnel_controller.h"
+#include "app/tunnel/tunnel_probe.h"
+#include "app/tunnel/tunnel_service.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/login/slider_captcha_dialog.h"
+#include "tests/support/devcloud_process.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_connectivity_watcher.h"
+#include "tests/support/fake_tunnel_controller.h"
+#include "tests/support/fake_tunnel_probe.h"
+#include "tests/support/fake_url_opener.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace gui {
+
+constexpr int kWaitMs = 20000;
+
+// The module's services for one client "computer": its own data directory, the cloud's settings,
+// the language of locale, a recording URL opener and scripted tunnel pieces.
+class Session {
+public:
+    // agreed: the consent was given on an earlier start.
+    Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"),
+            const QString &dataDir = {}, bool agreed = false)
+    {
+        m_dataDir = dataDir.isEmpty() ? m_tmp.path() : dataDir;
+        AppServices::Parts parts;
+        parts.settings = cloud.clientSettings(m_dataDir);
+        parts.settings.locale = locale;
+        auto opener = std::make_unique<FakeUrlOpener>();
+        opener_ = opener.get();
+        parts.urlOpener = std::move(opener);
+        probe = new FakeTunnelProbe;
+        parts.tunnelProbe.reset(probe);
+        parts.connectivityWatcher = std::make_unique<FakeConnectivityWatcher>();
+        controllers = std::make_shared<QList<FakeTunnelController *>>();
+        auto list = controllers;
+        parts.tunnelControllerFactory = [list]() {
+            auto c = std::make_unique<FakeTunnelController>();
+            list->append(c.get());
+            return std::unique_ptr<TunnelController>(std::move(c));
+        };
+        parts.quit = [this](int code) { exitCode = code; };
+        translator = new VelmoraTranslator(VelmoraLocalizations(VelmoraLocalizations::resolveLocale(locale)));
+        QCoreApplication::installTranslator(translator);
+        services = std::make_unique<AppServices>(std::move(parts));
+        if (agreed)
+            services->privacyConsent().setAgreed();
+    }
+
+    // Marks this client's device as verified for account, so its sign-in needs no SMS step.
+    void trustDevice(const DevcloudProcess &cloud, const QString &account)
+    {
+        QJsonObject body;
+        body.insert(QStringLiteral("account"), account);
+        body.insert(QStringLiteral("device_id"), state().api().deviceId());
+        const QJsonObject reply = cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"), body);
+        QVERIFY2(!reply.contains(QStringLiteral("_error")), qPrintable(reply.value(QStringLiteral("_error")).toString()));
+    }
+
+    ~Session()
+    {
+        services->dispose();
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+
+    AppState &state() { return services->appState(); }
+    FakeUrlOpener &opener() { return *opener_; }
+    QString dataDir() const { return m_dataDir; }
+
+    // Waits until the session state finished booting.
+    bool waitReady() { return QTest::qWaitFor([this] { return state().ready(); }, kWaitMs); }
+
+    std::unique_ptr<AppServices> services;
+    FakeTunnelProbe *probe = nullptr;
+    std::shared_ptr<QList<FakeTunnelController *>> controllers;
+    VelmoraTranslator *translator = nullptr;
+    int exitCode = -1;
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_dataDir;
+    FakeUrlOpener *opener_ = nullptr;
+};
+
+// The first visible widget of type T named name under root (or among the top-level windows when
+// root is null), waiting for it to appear.
+template <typename T>
+T *waitFor(QWidget *root, const QString &name, int timeoutMs = kWaitMs)
+{
+    T *found = nullptr;
+    auto look = [&]() -> bool {
+        QList<QWidget *> roots;
+        if (root)
+            roots << root;
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget *w : tops) {
+            if (w != root)
+                roots << w;
+        }
+        for (QWidget *r : std::as_const(roots)) {
+            if (!r->isVisible())
+                continue;
+            if (auto *self = qobject_cast<T *>(r); self && r->objectName() == name) {
+                found = self;
+                return true;
+            }
+            const auto children = r->findChildren<T *>(name);
+            for (T *c : children) {
+                if (c->isVisible()) {
+                    found = c;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!look() && !QTest::qWaitFor(look, timeoutMs))
+        return nullptr;
+    return found;
+}
+
+inline void click(QWidget *root, const QString &buttonName)
+{
+    auto *button = waitFor<QAbstractButton>(root, buttonName);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button ") + buttonName));
+    QVERIFY2(QTest::qWaitFor([button] { return button->isEnabled(); }, kWaitMs),
+             qPrintable(QStringLiteral("button stays disabled: ") + buttonName));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void type(QWidget *root, const QString &inputName, const QString &text)
+{
+    auto *edit = waitFor<QLineEdit>(root, inputName);
+    QVERIFY2(edit, qPrintable(QStringLiteral("no input ") + inputName));
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+// Saves widget's pixels as name.png in $VELMORA_TEST_ARTIFACTS (when set).
+inline void savePng(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_TEST_ARTIFACTS");
+    if (dir.isEmpty() || !widget)
+        return;
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Drags the captcha's knob to the gap the cloud knows for the shown puzzle, like a person would
+// (the cloud refuses drags that take under 200 ms).
+inline bool solveCaptcha(const DevcloudProcess &cloud, SliderCaptchaDialog *dialog, double offset = 0)
+{
+    if (!dialog || !QTest::qWaitFor([dialog] { return !dialog->puzzleId().isEmpty(); }, kWaitMs))
+        return false;
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("id"), dialog->puzzleId());
+    const QJsonObject answer = cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?") + q.toString(QUrl::FullyEncoded));
+    if (!answer.contains(QStringLiteral("x")))
+        return false;
+    const double x = answer.value(QStringLiteral("x")).toDouble() + offset;
+    CaptchaSlider *slider = dialog->slider();
+    const QPoint start = slider->knobCentreFor(0);
+    const QPoint end = slider->knobCentreFor(x);
+    QTest::mousePress(slider, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint p(start.x() + (end.x() - start.x()) * i / 10, start.y());
+        QMouseEvent move(QEvent::MouseMove, p, slider->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        QTest::qWait(30);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+    return true;
+}
+
+}  // namespace gui
