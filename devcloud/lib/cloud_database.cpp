@@ -1,5 +1,6 @@
 #include "devcloud/lib/cloud_database.h"
 
+#include <QJsonValue>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
@@ -104,7 +105,9 @@ QSqlQuery CloudDatabase::run(const QString &sql, const QVariantList &binds)
     QSqlQuery q(m_db);
     if (!q.prepare(sql))
         throw DatabaseError("prepare failed: " + q.lastError().text().toStdString());
-    for (const QVariant &v : binds) {
+    for (const QVariant &bound : binds) {
+        // Values taken from JSON rows bind as what they hold.
+        const QVariant v = bound.typeId() == QMetaType::QJsonValue ? bound.value<QJsonValue>().toVariant() : bound;
         // A null QString is an empty text here; NULL is bound only with an invalid QVariant.
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             q.addBindValue(QStringLiteral(""));

@@ -168,9 +168,8 @@ void ConsoleCalls::registerRoutes(CloudRouter &router)
             throw notFound();
         if (status == QLatin1String("active") && m->value(QStringLiteral("status")).toString() == QLatin1String("invited"))
             throw HttpError(409, QStringLiteral("邀请需由对方接受"), QStringLiteral("invitation_pending"));
+        // Membership tokens stay, so their next call answers the revocation the client classifies.
         ctx.db->run(QStringLiteral("UPDATE memberships SET status = ? WHERE id = ?"), {status, id});
-        if (status != QLatin1String("active"))
-            ctx.db->run(QStringLiteral("DELETE FROM tokens WHERE purpose = 'membership' AND membership_id = ?"), {id});
         return CloudResponse::json(ok());
     });
 

@@ -67,6 +67,12 @@ void DevControls::registerRoutes(CloudRouter &router)
             throw HttpError(404, QStringLiteral("该手机号还没有收到验证码"), QStringLiteral("not_found"));
         return CloudResponse::json({{QStringLiteral("code"), code}});
     });
+    router.add(QStringLiteral("GET"), d + QStringLiteral("/sms/last"), [this](const CloudRequest &, const QStringList &, const RequestBody &) {
+        const auto last = m_ctx.sms->lastSent();
+        if (last.first.isEmpty())
+            throw HttpError(404, QStringLiteral("还没有发送过验证码"), QStringLiteral("not_found"));
+        return CloudResponse::json({{QStringLiteral("phone"), last.first}, {QStringLiteral("code"), last.second}});
+    });
     router.add(QStringLiteral("GET"), d + QStringLiteral("/totp"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
         const QString secret = m_ctx.db->scalar(QStringLiteral("SELECT totp_secret FROM accounts WHERE kind = 'admin' AND login = ?"),
                                                 {b.text(QStringLiteral("account"), 254, true).toLower()})

@@ -23,8 +23,10 @@ void SmsOutbox::send(const QString &phone, const QString &purpose)
     m_codes.insert(phone + QLatin1Char('|') + purpose,
                    Entry{CloudCrypto::tokenHash(phone + QLatin1Char('|') + code), now.addSecs(300), 0});
     m_lastSent.insert(phone, now);
-    if (m_keepLast)
+    if (m_keepLast) {
         m_lastPlain.insert(phone, code);
+        m_last = {phone, code};
+    }
     // Demo mode: the log stands in for the SMS gateway, so the code is the message itself.
     fprintf(stderr, "[sms] to %s (%s): 验证码 %s，5 分钟内有效\n", qPrintable(mask(phone)), qPrintable(purpose),
             qPrintable(code));

@@ -22,6 +22,8 @@ public:
 
     // Last code sent to a phone (only kept with dev controls), "" when none.
     QString lastCode(const QString &phone) const;
+    // Phone and code of the last SMS of all (dev controls only).
+    QPair<QString, QString> lastSent() const { return m_last; }
 
     static QString mask(const QString &phone);
 
@@ -36,4 +38,5 @@ private:
     QHash<QString, Entry> m_codes;      // phone + purpose
     QHash<QString, QDateTime> m_lastSent; // phone
     QHash<QString, QString> m_lastPlain;  // phone, dev controls only
+    QPair<QString, QString> m_last;
 };

@@ -138,6 +138,18 @@ Settings DevcloudProcess::clientSettings(const QString &clientDataDir) const
 QJsonObject DevcloudProcess::request(const QString &method, const QString &path, const QJsonObject &body,
                                      const QString &token, const QString &deviceId) const
 {
+    return send(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact), token, deviceId);
+}
+
+QJsonObject DevcloudProcess::rawRequest(const QString &method, const QString &path, const QByteArray &body,
+                                        const QString &token) const
+{
+    return send(method, path, body, token, {});
+}
+
+QJsonObject DevcloudProcess::send(const QString &method, const QString &path, const QByteArray &payload,
+                                  const QString &token, const QString &deviceId) const
+{
     QNetworkAccessManager nam;
     QNetworkRequest req(QUrl(m_baseUrl + path));
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -152,7 +164,6 @@ QJsonObject DevcloudProcess::request(const QString &method, const QString &path,
     req.setTransferTimeout(15000);
 
     QNetworkReply *reply = nullptr;
-    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     if (method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0)
         reply = nam.get(req);
     else

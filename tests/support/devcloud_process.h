@@ -50,6 +50,10 @@ public:
     QJsonObject request(const QString &method, const QString &path, const QJsonObject &body = {},
                         const QString &token = {}, const QString &deviceId = {}) const;
 
+    // Sends bytes as they are (for malformed bodies); "_status" holds the HTTP status.
+    QJsonObject rawRequest(const QString &method, const QString &path, const QByteArray &body,
+                           const QString &token = {}) const;
+
     // The last SMS code sent to a phone, "" when none.
     QString lastSmsCode(const QString &phone) const;
     // The current authenticator code of an administrator account.
@@ -58,6 +62,9 @@ public:
     QString solveCaptcha() const;
 
 private:
+    QJsonObject send(const QString &method, const QString &path, const QByteArray &payload, const QString &token,
+                     const QString &deviceId) const;
+
     QStringList m_extraArgs;
     QTemporaryDir m_dataDir;
     QString m_password;

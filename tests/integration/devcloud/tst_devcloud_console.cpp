@@ -1,0 +1,240 @@
+#include "tests/integration/devcloud/devcloud_sign_in.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+QJsonObject byKey(const QList<QJsonObject> &list, const QString &key, const QString &value)
+{
+    for (const auto &o : list) {
+        if (o.value(key).toString() == value)
+            return o;
+    }
+    return {};
+}
+
+} // namespace
+
+// The console calls of an administrator, each change seen in the next list call, and the
+// boundaries between organizations and roles.
+class DevcloudConsoleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
+        m_admin.emplace(signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo")));
+        QVERIFY(m_admin->token());
+    }
+
+    void demoWorldIsComplete()
+    {
+        const auto devices = sync(m_admin->devices());
+        QSet<QString> states;
+        for (const auto &d : devices) {
+            const QString state = d.value(QStringLiteral("state")).toString();
+            states << (state.isEmpty() ? d.value(QStringLiteral("status")).toString() : state)
+                   << (d.value(QStringLiteral("online")).toBool() ? QStringLiteral("online") : QString());
+        }
+        for (const char *s : {"online", "offline", "awaiting_first_online", "suspended", "retired", "stock"})
+            QVERIFY2(states.contains(QString::fromLatin1(s)), s);
+        const QJsonObject awaiting = byKey(devices, QStringLiteral("sn"), QStringLiteral("VL-GW-1004"));
+        QCOMPARE(awaiting.value(QStringLiteral("prebind_site_name")).toString(), QStringLiteral("苏州工厂"));
+        QVERIFY(!byKey(devices, QStringLiteral("kind"), QStringLiteral("client")).isEmpty());
+
+        const auto serial = sync(m_admin->serialDevices(false));
+        QSet<QString> modes;
+        for (const auto &d : serial)
+            modes << d.value(QStringLiteral("serial")).toObject().value(QStringLiteral("mode")).toString();
+        QCOMPARE(modes, (QSet<QString>{QStringLiteral("transparent"), QStringLiteral("modbus_tcp"), QStringLiteral("mqtt")}));
+        const QJsonObject gw = byKey(serial, QStringLiteral("sn"), QStringLiteral("VL-GW-1001"));
+        QCOMPARE(gw.value(QStringLiteral("overlay_ip")).toString(), QStringLiteral("10.77.0.10"));
+        QCOMPARE(gw.value(QStringLiteral("serial")).toObject().value(QStringLiteral("port")).toInt(), 4001);
+
+        QSet<QString> severities;
+        for (const auto &a : sync(m_admin->alerts()))
+            severities << a.value(QStringLiteral("severity")).toString();
+        QVERIFY(severities.contains(QStringLiteral("critical")) && severities.contains(QStringLiteral("warning"))
+                && severities.contains(QStringLiteral("info")));
+        const QJsonObject dash = sync(m_admin->dashboard());
+        QVERIFY(dash.value(QStringLiteral("devices")).toInt() >= dash.value(QStringLiteral("devices_online")).toInt());
+        QCOMPARE(dash.value(QStringLiteral("open_alerts")).toInt(), int(sync(m_admin->alerts()).size()));
+        QSet<QString> routeStates;
+        for (const auto &r : sync(m_admin->routes()))
+            routeStates << r.value(QStringLiteral("status")).toString();
+        QCOMPARE(routeStates, (QSet<QString>{QStringLiteral("approved"), QStringLiteral("pending")}));
+    }
+
+    void deviceActionsShowInTheList()
+    {
+        const auto devices = sync(m_admin->devices());
+        const QString id = byKey(devices, QStringLiteral("sn"), QStringLiteral("VL-GW-1003")).value(QStringLiteral("id")).toString();
+        const QString site = sync(m_admin->sites()).first().value(QStringLiteral("id")).toString();
+        sync(m_admin->deviceStatus(id, QStringLiteral("suspended")));
+        sync(m_admin->moveDevice(id, site));
+        QJsonObject d = byKey(sync(m_admin->devices()), QStringLiteral("id"), id);
+        QCOMPARE(d.value(QStringLiteral("status")).toString(), QStringLiteral("suspended"));
+        QCOMPARE(d.value(QStringLiteral("site_name")).toString(), QStringLiteral("上海总部"));
+        sync(m_admin->deviceStatus(id, QStringLiteral("active")));
+        QCOMPARE(byKey(sync(m_admin->devices()), QStringLiteral("id"), id).value(QStringLiteral("status")).toString(), QStringLiteral("active"));
+
+        // Wake-on-LAN needs an online gateway and a MAC address.
+        const QString online = byKey(devices, QStringLiteral("sn"), QStringLiteral("VL-GW-1001")).value(QStringLiteral("id")).toString();
+        sync(m_admin->wol(online, QStringLiteral("AA:BB:CC:DD:EE:FF")));
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->wol(online, QStringLiteral("not-a-mac"))); })->code, 400);
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->wol(id, QStringLiteral("AA:BB:CC:DD:EE:FF"))); })->code, 409);
+    }
+
+    void claimAndUnbind()
+    {
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->claimDevice(QStringLiteral("VL-GW-2001"), QStringLiteral("00000000"))); })->code, 400);
+        const QJsonObject claimed = sync(m_admin->claimDevice(QStringLiteral("VL-GW-2001"), QStringLiteral("40817263")));
+        QCOMPARE(claimed.value(QStringLiteral("awaiting_first_online")).toBool(), true);
+        QCOMPARE(claimed.value(QStringLiteral("site")).toString(), QStringLiteral("上海总部"));
+        const QJsonObject d = byKey(sync(m_admin->devices()), QStringLiteral("sn"), QStringLiteral("VL-GW-2001"));
+        QCOMPARE(d.value(QStringLiteral("state")).toString(), QStringLiteral("awaiting_first_online"));
+
+        // Another organization cannot take it, nor see or touch it.
+        Api partner = signedInAdmin(m_cloud, QStringLiteral("partner@velmora.demo"), QStringLiteral("dev-partner"));
+        QCOMPARE(apiErrorOf([&] { sync(partner.claimDevice(QStringLiteral("VL-GW-2001"), QStringLiteral("40817263"))); })->code, 409);
+        QVERIFY(byKey(sync(partner.devices()), QStringLiteral("sn"), QStringLiteral("VL-GW-2001")).isEmpty());
+        const QString id = d.value(QStringLiteral("id")).toString();
+        QCOMPARE(apiErrorOf([&] { sync(partner.deviceStatus(id, QStringLiteral("suspended"))); })->code, 404);
+        QCOMPARE(apiErrorOf([&] { sync(partner.unbindDevice(id)); })->code, 404);
+
+        sync(m_admin->unbindDevice(id));
+        QVERIFY(byKey(sync(m_admin->devices()), QStringLiteral("sn"), QStringLiteral("VL-GW-2001")).isEmpty());
+        // Back in stock, so someone else can claim it now.
+        QCOMPARE(sync(partner.claimDevice(QStringLiteral("VL-GW-2001"), QStringLiteral("40817263"))).value(QStringLiteral("site")).toString(),
+                 QStringLiteral("星河一厂"));
+    }
+
+    void aclRules()
+    {
+        sync(m_admin->aclCreate(QStringLiteral("10.0.5.0/24")));
+        QJsonObject rule = byKey(sync(m_admin->aclRules()), QStringLiteral("dst_cidr"), QStringLiteral("10.0.5.0/24"));
+        QCOMPARE(rule.value(QStringLiteral("name")).toString(), QStringLiteral("禁止访问 10.0.5.0/24"));
+        QCOMPARE(rule.value(QStringLiteral("src_device_id")).toString(), QString());
+        QCOMPARE(rule.value(QStringLiteral("enabled")).toBool(), true);
+        const QString id = rule.value(QStringLiteral("id")).toString();
+        QCOMPARE(m_cloud.request(QStringLiteral("POST"), QStringLiteral("/api/v1/console/acl/") + id + QStringLiteral("/toggle"),
+                                 {{QStringLiteral("enabled"), false}}, *m_admin->token())
+                     .value(QStringLiteral("_status"))
+                     .toInt(),
+                 200);
+        QCOMPARE(byKey(sync(m_admin->aclRules()), QStringLiteral("id"), id).value(QStringLiteral("enabled")).toBool(), false);
+        sync(m_admin->aclToggle(id));
+        QCOMPARE(byKey(sync(m_admin->aclRules()), QStringLiteral("id"), id).value(QStringLiteral("enabled")).toBool(), true);
+        sync(m_admin->aclDelete(id));
+        QVERIFY(byKey(sync(m_admin->aclRules()), QStringLiteral("id"), id).isEmpty());
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->aclCreate(QStringLiteral("300.1.1.1/8"))); })->code, 400);
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->aclCreate(QStringLiteral("10.1.0.0/16"), {}, QStringLiteral("cl-9999"))); })->code, 404);
+    }
+
+    void clientUsers()
+    {
+        const QString site = sync(m_admin->sites()).last().value(QStringLiteral("id")).toString();
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->createClientUser({}, QStringLiteral("short"), QStringLiteral("13612345678"), site, QStringLiteral("new.user"))); })->code, 400);
+        sync(m_admin->createClientUser(QStringLiteral("新员工"), QStringLiteral("first-password"), QStringLiteral("13612345678"), site,
+                                       QStringLiteral("new.user")));
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->createClientUser({}, QStringLiteral("first-password"), {}, {}, QStringLiteral("new.user"))); })->code, 409);
+        QJsonObject user = byKey(sync(m_admin->clientUsers()), QStringLiteral("username"), QStringLiteral("new.user"));
+        QCOMPARE(user.value(QStringLiteral("display_name")).toString(), QStringLiteral("新员工"));
+        QCOMPARE(user.value(QStringLiteral("site_name")).toString(), QStringLiteral("杭州仓库"));
+        QVERIFY(user.value(QStringLiteral("device_id")).toString().isEmpty());
+        const QString id = user.value(QStringLiteral("id")).toString();
+
+        sync(m_admin->setClientUserPhone(id, QStringLiteral("13612340000")));
+        sync(m_admin->setClientUserStatus(id, QStringLiteral("suspended")));
+        user = byKey(sync(m_admin->clientUsers()), QStringLiteral("id"), id);
+        QCOMPARE(user.value(QStringLiteral("phone")).toString(), QStringLiteral("13612340000"));
+        QCOMPARE(user.value(QStringLiteral("status")).toString(), QStringLiteral("suspended"));
+        Api blocked(m_cloud.clientSettings({}));
+        const auto e = apiErrorOf([&] { sync(blocked.clientLogin(QStringLiteral("new.user"), QStringLiteral("first-password"))); });
+        QCOMPARE(e->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("account_suspended"));
+
+        sync(m_admin->setClientUserStatus(id, QStringLiteral("active")));
+        sync(m_admin->resetClientUserPassword(id, QStringLiteral("second-password")));
+        Api employee(m_cloud.clientSettings({}));
+        employee.setDeviceId(QStringLiteral("dev-new-user"));
+        finishSteps(m_cloud, employee, sync(employee.clientLogin(QStringLiteral("new.user"), QStringLiteral("second-password"))),
+                    QStringLiteral("employee"));
+        QVERIFY(employee.token());
+
+        sync(m_admin->deleteClientUser(id));
+        QVERIFY(byKey(sync(m_admin->clientUsers()), QStringLiteral("id"), id).isEmpty());
+        QCOMPARE(apiErrorOf([&] { sync(employee.clientCheck()); })->code, 401);
+    }
+
+    void viewerOnlyReads()
+    {
+        Api viewer = signedInAdmin(m_cloud, QStringLiteral("viewer@velmora.demo"), QStringLiteral("dev-viewer"));
+        QVERIFY(!sync(viewer.devices()).isEmpty());
+        const auto e = apiErrorOf([&] { sync(viewer.aclCreate(QStringLiteral("10.9.0.0/16"))); });
+        QVERIFY(e);
+        QCOMPARE(e->code, 403);
+    }
+
+    void invitationsAndSwitch()
+    {
+        const QJsonObject orgs = sync(m_admin->organizations());
+        QCOMPARE(orgs.value(QStringLiteral("identity")).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("admin"));
+        QString active, invited;
+        for (const auto &m : orgs.value(QStringLiteral("memberships")).toArray()) {
+            const QJsonObject o = m.toObject();
+            if (o.value(QStringLiteral("status")).toString() == QLatin1String("active"))
+                active = o.value(QStringLiteral("id")).toString();
+            if (o.value(QStringLiteral("status")).toString() == QLatin1String("invited"))
+                invited = o.value(QStringLiteral("id")).toString();
+        }
+        QVERIFY(!active.isEmpty() && !invited.isEmpty());
+        QCOMPARE(apiErrorOf([&] { sync(m_admin->selectOrganization(invited)); })->code, 409);
+
+        const QJsonObject selected = sync(m_admin->forkedWithToken(*m_admin->token()).selectOrganization(active));
+        const QJsonObject membership = selected.value(QStringLiteral("membership")).toObject();
+        QCOMPARE(membership.value(QStringLiteral("id")).toString(), active);
+        QCOMPARE(membership.value(QStringLiteral("status")).toString(), QStringLiteral("active"));
+        QCOMPARE(membership.value(QStringLiteral("org_name")).toString(), QStringLiteral("星河制造"));
+        Api member = m_admin->forkedWithToken(selected.value(QStringLiteral("token")).toString());
+        QCOMPARE(sync(member.clientCheck()).value(QStringLiteral("org_name")).toString(), QStringLiteral("星河制造"));
+        const auto resources = sync(member.businessResources());
+        QCOMPARE(resources.size(), 1);
+
+        sync(m_admin->answerInvitation(invited, true));
+        QCOMPARE(sync(m_admin->forkedWithToken(*m_admin->token()).selectOrganization(invited))
+                     .value(QStringLiteral("membership")).toObject().value(QStringLiteral("org_name")).toString(),
+                 QStringLiteral("远航物流"));
+
+        // The inviting organization suspends the membership: the member's token turns into the
+        // revocation the client classifies.
+        Api partner = signedInAdmin(m_cloud, QStringLiteral("partner@velmora.demo"), QStringLiteral("dev-partner2"));
+        const QString mid = sync(partner.memberships()).value(QStringLiteral("memberships")).toArray().first().toObject().value(QStringLiteral("id")).toString();
+        QCOMPARE(mid, active);
+        sync(partner.membershipStatus(mid, QStringLiteral("suspended")));
+        const auto e = apiErrorOf([&] { sync(member.clientCheck()); });
+        QCOMPARE(e->code, 403);
+        QCOMPARE(e->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("membership_revoked"));
+    }
+
+    void inviteMember()
+    {
+        Api fleet = signedInAdmin(m_cloud, QStringLiteral("fleet@velmora.demo"), QStringLiteral("dev-fleet"));
+        QCOMPARE(apiErrorOf([&] { sync(fleet.inviteMember(QStringLiteral("nobody@velmora.demo"), {})); })->code, 404);
+        sync(fleet.inviteMember(QStringLiteral("partner@velmora.demo"), {}));
+        const QJsonArray list = sync(fleet.memberships()).value(QStringLiteral("memberships")).toArray();
+        bool found = false;
+        for (const auto &m : list)
+            found = found || (m.toObject().value(QStringLiteral("account")).toString() == QLatin1String("partner@velmora.demo")
+                              && m.toObject().value(QStringLiteral("status")).toString() == QLatin1String("invited"));
+        QVERIFY(found);
+    }
+
+private:
+    DevcloudProcess m_cloud;
+    std::optional<Api> m_admin;
+};
+
+QTEST_GUILESS_MAIN(DevcloudConsoleTest)
+#include "tst_devcloud_console.moc"
