@@ -341,8 +341,12 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     }
 
     TunnelCommand command(services, *state);
-    const Connection c = state->userType() == UserType::employee ? co_await command.employeeConnection()
-                                                                 : co_await command.adminConnection(regenerate);
+    // Not a conditional expression: g++ 12 destroys a co_await result of one inside ?: twice.
+    Connection c;
+    if (state->userType() == UserType::employee)
+        c = co_await command.employeeConnection();
+    else
+        c = co_await command.adminConnection(regenerate);
     cliErr() << "connecting " << c.name << " ...\n";
     cliErr().flush();
     const bool ok = co_await tunnel->connect(c.conf, c.name);

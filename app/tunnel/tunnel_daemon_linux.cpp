@@ -102,6 +102,10 @@ void LinuxTunnelDaemon::createInterface()
     if (program.isEmpty())
         throw StepFailed("the kernel has no WireGuard and wireguard-go is not installed");
 
+    // wireguard-go's control socket lives in the file system, shared by every network namespace:
+    // a live one of this name belongs to a tunnel elsewhere, which `wg` would otherwise reconfigure.
+    if (LinuxTunnelState::uapiSocketLive(m_interface))
+        throw StepFailed("a userspace WireGuard interface of this name runs in another network namespace");
     m_userspace = std::make_unique<QProcess>();
     m_userspace->setProgram(program);
     m_userspace->setArguments({QStringLiteral("-f"), m_interface});

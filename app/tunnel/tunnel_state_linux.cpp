@@ -49,17 +49,17 @@ QString familyFlag(const QJsonObject &r)
     return r.value(QLatin1String("family")).toInt() == 6 ? QStringLiteral("-6") : QStringLiteral("-4");
 }
 
-// A userspace WireGuard killed hard leaves its control socket behind; a socket nobody answers on
-// is stale.
-void removeStaleUapiSocket(const QString &interfaceName)
+} // namespace
+
+bool LinuxTunnelState::uapiSocketLive(const QString &interfaceName)
 {
     const QByteArray path = QStringLiteral("/var/run/wireguard/%1.sock").arg(interfaceName).toLocal8Bit();
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
-        return;
+        return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return;
+        return false;
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
@@ -67,9 +67,8 @@ void removeStaleUapiSocket(const QString &interfaceName)
     ::close(fd);
     if (!answered)
         ::unlink(path.constData());
+    return answered;
 }
-
-} // namespace
 
 QString LinuxTunnelState::defaultDir()
 {
@@ -182,7 +181,7 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
         } else if (kind == QLatin1String("link") && validInterfaceName(dev)) {
             if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())
                 run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), dev});
-            removeStaleUapiSocket(dev);
+            uapiSocketLive(dev);
         } else if (kind == QLatin1String("route") && validInterfaceName(dev)
                    && validCidr(r.value(QLatin1String("dest")).toString()) && validTable(r.value(QLatin1String("table")))) {
             // Routes through the interface vanish with it; only ask when it is still there.

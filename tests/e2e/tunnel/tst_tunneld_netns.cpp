@@ -104,6 +104,8 @@ private Q_SLOTS:
         QVERIFY(sodium_init() >= 0);
         QVERIFY(m_stateDir.isValid());
         m_stateRoot = m_stateDir.path() + QStringLiteral("/tunnel");
+        if (LinuxTunnelState::uapiSocketLive(kTunnel))
+            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
         QString error;
         QVERIFY2(m_sandbox.up(&error), qPrintable(error));
         m_client = newKeyPair();

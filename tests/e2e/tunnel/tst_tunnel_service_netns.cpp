@@ -1,0 +1,201 @@
+// TunnelService over the real Linux tunnel service: the handshake confirmation, the periodic
+// check finding a killed service, adoption by a program started again, and an access node that
+// drops the traffic. Time of TunnelService runs on a fake clock that the test moves forward while
+// the real tunnel works, so the 25-second and 5-second paths need no real waiting.
+#include "app/tunnel/linux_tunnel_controller.h"
+#include "app/tunnel/linux_tunnel_probe.h"
+#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_service.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/netns_await.h"
+#include "tests/support/netns_sandbox.h"
+
+#include <QDir>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sodium.h>
+
+namespace {
+
+const QString kTunnel = QString::fromLatin1(TunnelService::kTunnelName);
+
+} // namespace
+
+class TunnelServiceNetnsTest : public QObject {
+    Q_OBJECT
+
+private:
+    NetnsSandbox m_sandbox{QStringLiteral("ts")};
+    QTemporaryDir m_dir;
+    QString m_stateRoot;
+    QString m_priv;
+    QString m_pub;
+
+    struct Rig {
+        FakeClock clock;
+        std::unique_ptr<LinuxTunnelProbe> probe;
+        std::unique_ptr<TunnelService> service;
+        LinuxTunnelController *controller = nullptr;  // owned by service
+    };
+
+    std::unique_ptr<Rig> rig()
+    {
+        auto r = std::make_unique<Rig>();
+        r->probe = std::make_unique<LinuxTunnelProbe>(m_stateRoot, kTunnel);
+        const QString stateRoot = m_stateRoot;
+        Rig *raw = r.get();
+        r->service = std::make_unique<TunnelService>(
+            [stateRoot, raw]() -> std::unique_ptr<TunnelController> {
+                LinuxTunnelController::Options o;
+                o.stateDir = stateRoot;
+                o.serviceProgram = QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
+                auto c = std::make_unique<LinuxTunnelController>(o);
+                raw->controller = c.get();
+                return c;
+            },
+            *r->probe, r->clock, nullptr);
+        return r;
+    }
+
+    QString conf() const
+    {
+        return QStringLiteral("[Interface]\nPrivateKey = %1\nAddress = 10.77.1.7/32\nDNS = 223.5.5.5\nMTU = 1420\n\n"
+                              "[Peer]\nPublicKey = %2\nEndpoint = %3\nAllowedIPs = 10.77.0.0/16\nPersistentKeepalive = 25\n")
+            .arg(m_priv, m_sandbox.nodePublicKey(), m_sandbox.endpoint());
+    }
+
+    // Runs connect to its end, moving the fake clock 100 ms for every 20 ms of real time.
+    bool connect(Rig &r)
+    {
+        bool done = false;
+        bool result = false;
+        auto task = [&]() -> QCoro::Task<> {
+            result = co_await r.service->connect(conf(), QStringLiteral("e2e"));
+            done = true;
+        };
+        auto running = task();
+        for (int i = 0; i < 3000 && !done; ++i) {
+            QTest::qWait(20);
+            r.clock.advance(std::chrono::milliseconds(100));
+        }
+        return done && result;
+    }
+
+    qint64 servicePid() const
+    {
+        const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateRoot, kTunnel));
+        return s ? s->pid : 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString reason = NetnsSandbox::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        QVERIFY(sodium_init() >= 0);
+        m_stateRoot = m_dir.path() + QStringLiteral("/tunnel");
+        if (LinuxTunnelState::uapiSocketLive(kTunnel))
+            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+        QString error;
+        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        unsigned char sk[32], pk[32];
+        randombytes_buf(sk, sizeof sk);
+        crypto_scalarmult_base(pk, sk);
+        m_priv = QString::fromLatin1(QByteArray(reinterpret_cast<char *>(sk), 32).toBase64());
+        m_pub = QString::fromLatin1(QByteArray(reinterpret_cast<char *>(pk), 32).toBase64());
+        sodium_memzero(sk, sizeof sk);
+        QVERIFY(m_sandbox.addPeer(m_pub, QStringLiteral("10.77.1.7")));
+    }
+
+    void cleanup()
+    {
+        m_sandbox.block(false);
+        auto r = rig();
+        NetnsAwait::run(r->service->disconnect());
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+    }
+
+    void cleanupTestCase()
+    {
+        m_sandbox.down();
+    }
+
+    void connectsOnlyAfterAHandshakeAndDisconnectsClean()
+    {
+        auto r = rig();
+        QVERIFY2(connect(*r), qPrintable(r->service->lastError().value_or(QString())));
+        QCOMPARE(r->service->status(), TunnelStatus::connected);
+        QVERIFY(r->service->connectedAt());
+        const auto handshake = NetnsAwait::value(r->probe->lastHandshake());
+        QVERIFY(handshake && *handshake);
+
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("10.77.0.10"), 4001);
+        QVERIFY(s.waitForConnected(5000));
+        s.write("hello gateway\n");
+        QByteArray got;
+        while (got.size() < 14 && s.waitForReadyRead(5000))
+            got += s.readAll();
+        QCOMPARE(got, QByteArray("hello gateway\n"));
+        s.close();
+
+        NetnsAwait::run(r->service->disconnect());
+        QCOMPARE(r->service->status(), TunnelStatus::disconnected);
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files),
+                 QStringList());
+    }
+
+    void killedServiceIsFoundByOneCheck()
+    {
+        auto r = rig();
+        QVERIFY(connect(*r));
+        const qint64 pid = servicePid();
+        QVERIFY(pid > 0);
+        // The stage watch of the controller must not be what finds it here: only the periodic check.
+        QVERIFY(r->controller);
+        QObject::disconnect(r->controller, nullptr, r->service.get(), nullptr);
+        QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        QTRY_VERIFY(!LinuxTunnelState::processAlive(pid));
+        QTest::qWait(50);
+
+        r->clock.advance(TunnelService::kCheckInterval);
+        QTRY_COMPARE(r->service->status(), TunnelStatus::disconnected);
+        QVERIFY(!r->service->connectedAt());
+        QTRY_COMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+    }
+
+    void programStartedAgainAdoptsTheTunnel()
+    {
+        {
+            auto first = rig();
+            QVERIFY(connect(*first));
+            first->service->dispose();
+        }
+        auto second = rig();
+        NetnsAwait::run(second->service->syncFromNative());
+        QCOMPARE(second->service->status(), TunnelStatus::connected);
+        NetnsAwait::run(second->service->disconnect());
+        QCOMPARE(second->service->status(), TunnelStatus::disconnected);
+    }
+
+    void droppedTrafficEndsWithoutGatewayAnswer()
+    {
+        QVERIFY(m_sandbox.block(true));
+        auto r = rig();
+        QVERIFY(!connect(*r));
+        QCOMPARE(r->service->status(), TunnelStatus::error);
+        QCOMPARE(r->service->lastError().value_or(QString()),
+                 QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。"));
+        QTRY_COMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files),
+                 QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TunnelServiceNetnsTest)
+#include "tst_tunnel_service_netns.moc"
