@@ -36,7 +36,11 @@ QLabel *chip(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral(
         "color: white; background: rgba(255,255,255,46); border: 1px solid rgba(255,255,255,90);"
-        "border-radius: 11px; padding: 2px 10px; font-size: 12px;"));
+        "border-radius: 10px; padding: 1px 8px; font-size: 11px;"));
+    // Long translations must not widen the window: the chip gives way instead.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(0);
+    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
@@ -63,10 +67,10 @@ BrandPanel::BrandPanel(QWidget *parent) : QWidget(parent)
     layout->addSpacing(10);
     auto *points = new QHBoxLayout;
     points->setSpacing(8);
-    points->addWidget(chip(tr("异地组网"), this));
-    points->addWidget(chip(tr("零信任"), this));
-    points->addWidget(chip(tr("云管理"), this));
-    points->addStretch();
+    for (const QString &point : {tr("异地组网"), tr("零信任"), tr("云管理")}) {
+        QLabel *c = chip(point, this);
+        points->addWidget(c, c->sizeHint().width());
+    }
     layout->addLayout(points);
 }
 

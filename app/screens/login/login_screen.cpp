@@ -228,6 +228,9 @@ void LoginScreen::showFailure(const std::exception_ptr &error)
     } catch (const ApiException &e) {
         if (e.mfaRequired) {
             askAuthenticator();
+            // A code was sent and refused: say so instead of asking for it as if it had not been given.
+            if (m_sentAuthenticator)
+                setError(velmoraTr(e.message));
             return;
         }
     } catch (...) {
@@ -266,6 +269,7 @@ QCoro::Task<> LoginScreen::passwordSignIn()
     std::optional<QString> code;
     if (m_mfaAsked)
         code = m_mfa->text().trimmed();
+    m_sentAuthenticator = code && !code->isEmpty();
     QPointer<LoginScreen> self(this);
     setBusy(true);
     setError(QString());
@@ -355,6 +359,7 @@ QCoro::Task<> LoginScreen::phoneSignIn()
         co_return;
     }
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    m_sentAuthenticator = !totp.isEmpty();
     const QString challenge = m_challenge;
     AppState &state = m_state;  // outlives the screen
     QPointer<LoginScreen> self(this);
@@ -396,6 +401,7 @@ QCoro::Task<> LoginScreen::pick(QJsonObject choice)
     if (m_busy)
         co_return;
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    m_sentAuthenticator = !totp.isEmpty();
     const QString challenge = m_challenge;
     AppState &state = m_state;  // outlives the screen
     QPointer<LoginScreen> self(this);

@@ -59,6 +59,7 @@ private:
     Mode m_mode = Mode::password;
     bool m_busy = false;
     bool m_mfaAsked = false;
+    bool m_sentAuthenticator = false;
     QString m_challenge;
 
     QPushButton *m_modePhone;

@@ -155,8 +155,12 @@ QCoro::Task<> SmsStepScreen::verify()
     setError(QString());
     std::exception_ptr failure;
     try {
-        const QJsonObject reply = bind ? co_await state.api().phoneVerify(pending, phone, code)
-                                       : co_await state.api().smsVerify(pending, code);
+        // Not a conditional expression: g++ 12 frees its temporaries too early across co_await.
+        QJsonObject reply;
+        if (bind)
+            reply = co_await state.api().phoneVerify(pending, phone, code);
+        else
+            reply = co_await state.api().smsVerify(pending, code);
         // Finishing replaces the whole login flow with the home.
         co_await state.finishLogin(pending, reply);
     } catch (...) {

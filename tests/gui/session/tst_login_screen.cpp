@@ -148,9 +148,8 @@ private Q_SLOTS:
         QVERIFY(screen->authenticatorAsked());
         gui::type(screen, QStringLiteral("mfaInput"), QStringLiteral("000000"));
         gui::click(screen, QStringLiteral("loginButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->busy() && !screen->errorText().isEmpty()
-                                     && screen->errorText() != QStringLiteral("请输入验证器上的 6 位动态码"),
-                                 gui::kWaitMs);
+        // A refused code shows the service's reason, not the same prompt again.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("动态码错误或已过期"), gui::kWaitMs);
         QCOMPARE(app.rootState(), QStringLiteral("login"));
         gui::type(screen, QStringLiteral("mfaInput"), m_cloud.totp(QStringLiteral("mfa@velmora.demo")));
         gui::click(screen, QStringLiteral("loginButton"));
