@@ -84,6 +84,8 @@ struct Connection {
     QString name;
 };
 
+const std::function<bool()> kNeverCancelled = [] { return false; };
+
 void printProgress(const std::optional<PrepProgress> &p)
 {
     if (!p)
@@ -94,6 +96,8 @@ void printProgress(const std::optional<PrepProgress> &p)
                     .arg(std::chrono::duration_cast<std::chrono::seconds>(p->elapsed).count());
     cliErr().flush();
 }
+
+const std::function<void(std::optional<PrepProgress>)> kPrintProgress = printProgress;
 
 class TunnelCommand {
 public:
@@ -113,9 +117,11 @@ public:
         const QString publicKey = pair.pub;
         std::exception_ptr failure;
         try {
-            const QJsonObject reply = co_await waitWhilePreparing<QJsonObject>(
-                m_services.clock(), [&api, publicKey] { return api.clientWGConfig(publicKey); }, [] { return false; },
-                printProgress);
+            // Named, not temporaries: g++ 12 ends a temporary converted for a coroutine's parameter
+            // too early when the call is an operand of co_await.
+            const std::function<QCoro::Task<QJsonObject>()> request = [&api, publicKey] { return api.clientWGConfig(publicKey); };
+            const QJsonObject reply =
+                co_await waitWhilePreparing<QJsonObject>(m_services.clock(), request, kNeverCancelled, kPrintProgress);
             const ClientWgConfig cfg = ClientWgConfig::fromJson(reply);
             if (cfg.endpoint.isEmpty() || cfg.peerPublicKey.isEmpty() || cfg.address.isEmpty())
                 refuse(shown(m_services.settings(), QStringLiteral("无法建立连接：配置不完整（缺网关/地址），请联系管理员检查该账号的站点与设备")));
@@ -243,9 +249,10 @@ private:
         QJsonObject reply;
         std::exception_ptr failure;
         try {
-            reply = co_await waitWhilePreparing<QJsonObject>(
-                m_services.clock(), [&api, defaultName, owner] { return api.createClient(defaultName, owner); },
-                [] { return false; }, printProgress);
+            const std::function<QCoro::Task<QJsonObject>()> request = [&api, defaultName, owner] {
+                return api.createClient(defaultName, owner);
+            };
+            reply = co_await waitWhilePreparing<QJsonObject>(m_services.clock(), request, kNeverCancelled, kPrintProgress);
         } catch (...) {
             failure = std::current_exception();
         }
