@@ -160,7 +160,14 @@ inline void type(QWidget *root, const QString &inputName, const QString &text)
     auto *edit = waitFor<QLineEdit>(root, inputName);
     QVERIFY2(edit, qPrintable(QStringLiteral("no input ") + inputName));
     edit->clear();
-    QTest::keyClicks(edit, text);
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    // QTest types only what a US keyboard has; other text arrives as an input method would put it.
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
 }
 
 // Saves widget's pixels as name.png in $VELMORA_TEST_ARTIFACTS (when set).

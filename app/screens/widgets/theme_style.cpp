@@ -174,6 +174,8 @@ QPushButton[variant="link"] { background: transparent; border: none; color: %ACC
 QPushButton[variant="row"] { background: transparent; border: none; border-radius: 0; text-align: left; padding: 12px 14px; }
 QPushButton[variant="row"]:hover { background: %ROWHOVER%; }
 QCheckBox { background: transparent; }
+QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %FIELDBORDER%; border-radius: 4px; background: %FIELD%; }
+QCheckBox::indicator:checked { background: %ACCENT%; border: 1px solid %ACCENT%; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QStackedWidget { background: transparent; }
 QListWidget { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: %R%; }

@@ -1,0 +1,333 @@
+// The whole way through, as a person at a terminal goes it: the local cloud managing a real access
+// node, `velmora-cli login` and `connect`, bytes to the gateway services through the tunnel,
+// `status --json` from later runs, `disconnect`, and afterwards nothing left: no interface, route,
+// rule or configuration file, and no secret in any log or file the client wrote.
+#include "app/tunnel/linux_tunnel_state.h"
+#include "tests/support/devcloud_process.h"
+#include "tests/support/netns_sandbox.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kTunnel = QStringLiteral("VelmoraTunnel");
+const QString kNoAnswer = QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
+
+struct CliRun {
+    int rc = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray exchange(const QString &host, quint16 port, const QByteArray &data)
+{
+    QTcpSocket s;
+    s.connectToHost(host, port);
+    if (!s.waitForConnected(5000))
+        return "no connection: " + s.errorString().toUtf8();
+    s.write(data);
+    QByteArray got;
+    while (s.waitForReadyRead(3000)) {
+        got += s.readAll();
+        if (got.size() >= data.size() && !data.startsWith("GET "))
+            break;
+    }
+    return got;
+}
+
+} // namespace
+
+class TunnelCliE2eTest : public QObject {
+    Q_OBJECT
+
+private:
+    NetnsSandbox m_sandbox{QStringLiteral("ce")};
+    std::unique_ptr<DevcloudProcess> m_cloud;
+    QTemporaryDir m_root;
+    QString m_stateDir;
+    QStringList m_dataDirs;
+    QString m_logs;  // everything every velmora-cli run printed
+
+    QProcessEnvironment environment(const QString &dataDir) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud->baseUrl());
+        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud->caFile());
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), dataDir);
+        env.insert(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_stateDir);
+        env.insert(QStringLiteral("VELMORA_TUNNELD"), QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld"));
+        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
+        // Every debug line on, so that the secret check below sees all the client would log.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
+        return env;
+    }
+
+    // Runs velmora-cli; when it asks for an SMS code, answers with the one the cloud sent to phone.
+    CliRun cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
+               int timeoutMs = 90000)
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment(dataDir));
+        p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
+        CliRun r;
+        if (!p.waitForStarted(10000))
+            return r;
+        if (!password.isEmpty())
+            p.write(password.toUtf8() + '\n');
+        bool codeSent = false;
+        QDeadlineTimer deadline(timeoutMs);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            p.waitForReadyRead(100);
+            r.out += QString::fromUtf8(p.readAllStandardOutput());
+            r.err += QString::fromUtf8(p.readAllStandardError());
+            if (!codeSent && r.err.contains(QLatin1String("SMS code sent"))) {
+                const QString code = m_cloud->lastSmsCode(phone);
+                p.write(code.toUtf8() + '\n');
+                codeSent = true;
+            }
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+            r.err += QStringLiteral("\n<killed after %1 ms>").arg(timeoutMs);
+        }
+        r.out += QString::fromUtf8(p.readAllStandardOutput());
+        r.err += QString::fromUtf8(p.readAllStandardError());
+        r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        m_logs += r.out + r.err;
+        return r;
+    }
+
+    QJsonObject tunnelStatus(const QString &dataDir)
+    {
+        const CliRun r = cli(dataDir, {QStringLiteral("status"), QStringLiteral("--json")});
+        return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("tunnel")).toObject();
+    }
+
+    QString newDataDir(const QString &name)
+    {
+        const QString dir = m_root.filePath(name);
+        QDir().mkpath(dir);
+        m_dataDirs << dir;
+        return dir;
+    }
+
+    bool signIn(const QString &dataDir, const QString &account, const QString &phone)
+    {
+        const CliRun r = cli(dataDir, {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
+                                       QStringLiteral("--accept-terms")},
+                             m_cloud->password(), phone);
+        if (r.rc != 0)
+            qWarning("login %s failed: %s", qPrintable(account), qPrintable(r.err));
+        return r.rc == 0;
+    }
+
+    QStringList stateFilesLeft() const
+    {
+        return QDir(m_stateDir).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json"), QStringLiteral("*.lock")},
+                                          QDir::Files);
+    }
+
+    qint64 servicePid() const
+    {
+        const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateDir, kTunnel));
+        return s ? s->pid : 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString reason = NetnsSandbox::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        if (LinuxTunnelState::uapiSocketLive(kTunnel))
+            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+        QVERIFY(m_root.isValid());
+        m_stateDir = m_root.filePath(QStringLiteral("tunnel-state"));
+        QString error;
+        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        m_cloud = std::make_unique<DevcloudProcess>(QStringList{
+            QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
+            m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
+            QStringLiteral("--prep-seconds"), QStringLiteral("0")});
+        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString &dir : std::as_const(m_dataDirs))
+            cli(dir, {QStringLiteral("disconnect")});
+        if (m_cloud)
+            m_cloud->stop();
+        m_sandbox.down();
+    }
+
+    void employeeConnectsExchangesAndDisconnects()
+    {
+        const QString data = newDataDir(QStringLiteral("employee"));
+        QVERIFY(signIn(data, QStringLiteral("demo-employee"), QStringLiteral("13900000001")));
+
+        const CliRun refused = cli(data, {QStringLiteral("connect")});
+        QCOMPARE(refused.rc, 1);
+        QVERIFY2(refused.err.contains(QLatin1String("--accept-disclosure")), qPrintable(refused.err));
+
+        const CliRun up = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+        QVERIFY2(up.rc == 0, qPrintable(up.err));
+        QCOMPARE(up.out.trimmed(), QStringLiteral("connected"));
+
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "serial bytes through the tunnel\n"),
+                 QByteArray("serial bytes through the tunnel\n"));
+        const QByteArray page = exchange(QStringLiteral("10.77.0.10"), 80, "GET / HTTP/1.0\r\nHost: 10.77.0.10\r\n\r\n");
+        QVERIFY2(page.startsWith("HTTP/1.1 200") && page.contains("Velmora demo gateway"), page.constData());
+
+        // Programs started later find the tunnel up without connecting again.
+        for (int run = 0; run < 2; ++run) {
+            const QJsonObject t = tunnelStatus(data);
+            QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("connected"));
+            QVERIFY(t.value(QStringLiteral("connectedAt")).isString());
+            QVERIFY(t.value(QStringLiteral("lastError")).isNull());
+            QCOMPARE(t.value(QStringLiteral("stale")).toBool(true), false);
+            QVERIFY(t.value(QStringLiteral("handshakeAgeS")).toInt(-1) >= 0);
+        }
+        QVERIFY(!NetnsSandbox::leftovers(kTunnel).isEmpty());
+
+        const CliRun down = cli(data, {QStringLiteral("disconnect")});
+        QVERIFY2(down.rc == 0, qPrintable(down.err));
+        QCOMPARE(down.out.trimmed(), QStringLiteral("disconnected"));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+        QCOMPARE(tunnelStatus(data).value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
+        QVERIFY(exchange(QStringLiteral("10.77.0.10"), 4001, "gone\n") != QByteArray("gone\n"));
+    }
+
+    void killedServiceReadsDisconnected()
+    {
+        const QString data = m_dataDirs.value(0);
+        QVERIFY(!data.isEmpty());
+        const CliRun up = cli(data, {QStringLiteral("connect")});
+        QVERIFY2(up.rc == 0, qPrintable(up.err));
+        const qint64 pid = servicePid();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        QTRY_VERIFY(!LinuxTunnelState::processAlive(pid));
+
+        const QJsonObject t = tunnelStatus(data);
+        QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
+        QVERIFY(t.value(QStringLiteral("connectedAt")).isNull());
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void droppedTrafficEndsWithoutGatewayAnswer()
+    {
+        const QString data = m_dataDirs.value(0);
+        QVERIFY(m_sandbox.block(true));
+        const CliRun r = cli(data, {QStringLiteral("connect")});
+        QVERIFY(m_sandbox.block(false));
+        QCOMPARE(r.rc, 1);
+        QVERIFY2(r.err.contains(kNoAnswer), qPrintable(r.err));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void adminConnectsAndTheStoredConfigurationOutlivesTheCloud()
+    {
+        const QString data = newDataDir(QStringLiteral("admin"));
+        QVERIFY(signIn(data, QStringLiteral("admin@velmora.demo"), QStringLiteral("13800000001")));
+        const CliRun first = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+        QVERIFY2(first.rc == 0, qPrintable(first.err));
+        QCOMPARE(exchange(QStringLiteral("10.77.0.11"), 502, "modbus frame\n"), QByteArray("modbus frame\n"));
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
+
+        m_cloud->stop();
+        const CliRun offline = cli(data, {QStringLiteral("connect")});
+        const bool restarted = m_cloud->restart();
+        QVERIFY2(offline.rc == 0, qPrintable(offline.err));
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still reachable\n"), QByteArray("still reachable\n"));
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
+        QVERIFY2(restarted, qPrintable(m_cloud->errorText()));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void noSecretInLogsOrFiles()
+    {
+        QVERIFY(!m_dataDirs.isEmpty());
+        QStringList secrets;
+        QStringList storeFiles;
+        for (const QString &dir : std::as_const(m_dataDirs)) {
+            QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+                if (o.value(QStringLiteral("format")).toString() != QLatin1String("velmora-secure-store"))
+                    continue;
+                storeFiles << path;
+                struct stat st {};
+                QCOMPARE(::stat(path.toLocal8Bit().constData(), &st), 0);
+                QCOMPARE(st.st_mode & 0777, 0600u);
+                const QJsonObject values = o.value(QStringLiteral("values")).toObject();
+                for (auto v = values.begin(); v != values.end(); ++v) {
+                    const QString value = QString::fromUtf8(QByteArray::fromBase64(v.value().toString().toLatin1()));
+                    if (v.key().startsWith(QLatin1String("vl_priv_")) || v.key().contains(QLatin1String("token")))
+                        secrets << value;
+                    if (v.key().startsWith(QLatin1String("velmora_conf_")) || v.key().startsWith(QLatin1String("velmora_emp_conf_")))
+                        for (const QString &line : value.split(QLatin1Char('\n')))
+                            if (line.startsWith(QLatin1String("PrivateKey")))
+                                secrets << line.section(QLatin1Char('='), 1).trimmed() + QLatin1Char('=');
+                    if (v.key().startsWith(QLatin1String("velmora_session"))) {
+                        const QJsonObject session = QJsonDocument::fromJson(value.toUtf8()).object();
+                        for (const QString &side : {QStringLiteral("personal"), QStringLiteral("active")}) {
+                            const QJsonObject snap = session.value(side).toObject();
+                            for (auto s = snap.begin(); s != snap.end(); ++s)
+                                if (s.key().contains(QLatin1String("token")) && s.value().isString())
+                                    secrets << s.value().toString();
+                        }
+                    }
+                }
+            }
+        }
+        QVERIFY2(!storeFiles.isEmpty(), "no secure store found");
+        secrets.removeAll(QString());
+        secrets.removeDuplicates();
+        QVERIFY2(secrets.size() >= 3, "expected private keys and tokens in the secure store");
+
+        QStringList scanned;
+        auto scan = [&](const QString &name, const QByteArray &bytes) {
+            scanned << name;
+            const QString text = QString::fromUtf8(bytes);
+            for (const QString &secret : std::as_const(secrets))
+                QVERIFY2(!text.contains(secret), qPrintable(name + QStringLiteral(" holds a secret")));
+            QVERIFY2(!text.contains(QLatin1String("[Interface]")), qPrintable(name + QStringLiteral(" holds a configuration text")));
+        };
+        scan(QStringLiteral("velmora-cli output"), m_logs.toUtf8());
+        const QStringList dirs = QStringList(m_dataDirs) << m_stateDir;
+        for (const QString &dir : dirs) {
+            QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (storeFiles.contains(path))
+                    continue;
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                scan(path, f.readAll());
+            }
+        }
+        QVERIFY(scanned.contains(LinuxTunnelState::logFile(m_stateDir)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TunnelCliE2eTest)
+#include "tst_tunnel_cli_e2e.moc"

@@ -1,0 +1,274 @@
+// velmora-cli's session commands against the local cloud: sign-in with its second steps, status,
+// organizations, switching, sign-out, and what happens with bad input or no cloud.
+#include "tests/support/devcloud_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kAdmin = QStringLiteral("admin@velmora.demo");
+const QString kAdminPhone = QStringLiteral("13800000001");
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;  // standard output
+    QString err;  // standard error, prompts included
+};
+
+class Cli {
+public:
+    Cli(const DevcloudProcess &cloud, const QString &dataDir) : m_cloud(cloud), m_dataDir(dataDir) {}
+
+    // Runs a command. stdinLines are written at once; answers maps a prompt (the text before ": ")
+    // to the line to give when it appears on standard error.
+    CliResult run(const QStringList &args, const QStringList &stdinLines = {},
+                  const QHash<QString, std::function<QString()>> &answers = {}) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud.baseUrl());
+        env.insert(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
+        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud.caFile());
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), m_dataDir);
+        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
+        if (!p.waitForStarted())
+            return {};
+        for (const QString &line : stdinLines)
+            p.write(line.toUtf8() + '\n');
+        CliResult r;
+        QSet<QString> answered;
+        while (p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(200);
+            r.out += QString::fromUtf8(p.readAllStandardOutput());
+            r.err += QString::fromUtf8(p.readAllStandardError());
+            for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+                if (!answered.contains(it.key()) && r.err.contains(it.key() + QStringLiteral(": "))) {
+                    answered.insert(it.key());
+                    p.write(it.value()().toUtf8() + '\n');
+                }
+            }
+            if (!answers.isEmpty() && answered.size() == answers.size())
+                p.closeWriteChannel();
+            if (answers.isEmpty())
+                p.closeWriteChannel();
+        }
+        p.waitForFinished();
+        r.out += QString::fromUtf8(p.readAllStandardOutput());
+        r.err += QString::fromUtf8(p.readAllStandardError());
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
+    }
+
+    QJsonObject status() const
+    {
+        const CliResult r = run({QStringLiteral("status"), QStringLiteral("--json")});
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    CliResult loginAdmin() const
+    {
+        return run({QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+                   {m_cloud.password()},
+                   {{QStringLiteral("SMS code"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
+    }
+
+private:
+    const DevcloudProcess &m_cloud;
+    QString m_dataDir;
+};
+
+} // namespace
+
+class CliSessionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void signInStatusSwitchSignOut();
+    void consentIsAskedFirst();
+    void badInput_data();
+    void badInput();
+    void authenticatorCode();
+    void offlineStatusKeepsTheSession();
+
+private:
+    std::unique_ptr<DevcloudProcess> m_cloud;
+};
+
+void CliSessionTest::initTestCase()
+{
+    m_cloud = std::make_unique<DevcloudProcess>();
+    QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+}
+
+void CliSessionTest::signInStatusSwitchSignOut()
+{
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+
+    const CliResult login = cli.loginAdmin();
+    QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+    QVERIFY(login.err.contains(QStringLiteral("138****0001")));
+    // The password is never echoed back.
+    QVERIFY(!login.err.contains(m_cloud->password()));
+    QVERIFY(!login.out.contains(m_cloud->password()));
+
+    QJsonObject s = cli.status();
+    QCOMPARE(s.value(QStringLiteral("signedIn")).toBool(), true);
+    QCOMPARE(s.value(QStringLiteral("account")).toString(), kAdmin);
+    QCOMPARE(s.value(QStringLiteral("userType")).toString(), QStringLiteral("admin"));
+    QCOMPARE(s.value(QStringLiteral("role")).toString(), QStringLiteral("admin"));
+    QCOMPARE(s.value(QStringLiteral("membershipId")), QJsonValue(QJsonValue::Null));
+    QVERIFY(!s.value(QStringLiteral("orgName")).toString().isEmpty());
+    QVERIFY(s.value(QStringLiteral("plan")).toObject().contains(QStringLiteral("plan_code")));
+    QVERIFY(s.value(QStringLiteral("plan")).toObject().contains(QStringLiteral("licensed_devices")));
+    QCOMPARE(s.value(QStringLiteral("accessRevokedNotice")), QJsonValue(QJsonValue::Null));
+    QVERIFY(s.value(QStringLiteral("tunnel")).toObject().contains(QStringLiteral("status")));
+    const QJsonArray ctx = QJsonDocument::fromJson(
+                               QByteArray::fromBase64(s.value(QStringLiteral("contextKey")).toString().toLatin1(),
+                                                      QByteArray::Base64UrlEncoding))
+                               .array();
+    QCOMPARE(ctx, (QJsonArray{m_cloud->baseUrl(), QStringLiteral("admin"), kAdmin, QStringLiteral("home"),
+                              s.value(QStringLiteral("orgName")), QStringLiteral("windows")}));
+
+    // The memberships: one active, one still an invitation.
+    const CliResult orgs = cli.run({QStringLiteral("orgs"), QStringLiteral("--json")});
+    QCOMPARE(orgs.exitCode, 0);
+    const QJsonArray memberships =
+        QJsonDocument::fromJson(orgs.out.toUtf8()).object().value(QStringLiteral("memberships")).toArray();
+    QString active;
+    QString invited;
+    for (const QJsonValue &v : memberships) {
+        const QJsonObject m = v.toObject();
+        if (m.value(QStringLiteral("status")).toString() == QLatin1String("active"))
+            active = m.value(QStringLiteral("id")).toString();
+        if (m.value(QStringLiteral("status")).toString() == QLatin1String("invited"))
+            invited = m.value(QStringLiteral("id")).toString();
+    }
+    QVERIFY(!active.isEmpty());
+    QVERIFY(!invited.isEmpty());
+    const CliResult listed = cli.run({QStringLiteral("orgs")});
+    QVERIFY(listed.out.contains(QStringLiteral("* personal")));
+
+    const CliResult sw = cli.run({QStringLiteral("switch"), active});
+    QVERIFY2(sw.exitCode == 0, qPrintable(sw.err));
+    s = cli.status();
+    QCOMPARE(s.value(QStringLiteral("membershipId")).toString(), active);
+    QCOMPARE(s.value(QStringLiteral("userType")).toString(), QStringLiteral("employee"));
+    QVERIFY(!s.value(QStringLiteral("orgId")).toString().isEmpty());
+    const QString memberContext = s.value(QStringLiteral("contextKey")).toString();
+
+    // An invitation not yet accepted cannot be switched to; the session stays where it was.
+    const CliResult refused = cli.run({QStringLiteral("switch"), invited});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(!refused.err.trimmed().isEmpty());
+    QCOMPARE(cli.status().value(QStringLiteral("contextKey")).toString(), memberContext);
+
+    QCOMPARE(cli.run({QStringLiteral("switch"), QStringLiteral("personal")}).exitCode, 0);
+    s = cli.status();
+    QCOMPARE(s.value(QStringLiteral("membershipId")), QJsonValue(QJsonValue::Null));
+    QCOMPARE(s.value(QStringLiteral("userType")).toString(), QStringLiteral("admin"));
+
+    const CliResult out = cli.run({QStringLiteral("logout")});
+    QVERIFY2(out.exitCode == 0, qPrintable(out.err));
+    s = cli.status();
+    QCOMPARE(s.value(QStringLiteral("signedIn")).toBool(), false);
+    QCOMPARE(s.value(QStringLiteral("userType")).toString(), QStringLiteral("none"));
+    QCOMPARE(cli.run({QStringLiteral("orgs")}).exitCode, 1);
+}
+
+void CliSessionTest::consentIsAskedFirst()
+{
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    const CliResult r = cli.run({QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin")},
+                                {m_cloud->password()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains(QStringLiteral("请先阅读并同意用户许可协议和隐私政策")));
+    QVERIFY(r.err.contains(m_cloud->baseUrl() + QStringLiteral("/privacy")));
+    QCOMPARE(cli.status().value(QStringLiteral("consent")).toBool(), false);
+}
+
+void CliSessionTest::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString accept = QStringLiteral("--accept-terms");
+    const QString stdinFlag = QStringLiteral("--password-stdin");
+    QTest::newRow("password as an argument") << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2
+                                             << "usage";
+    QTest::newRow("no account") << QStringList{"login"} << QStringList{} << 2 << "usage";
+    QTest::newRow("no terminal and no --password-stdin")
+        << QStringList{"login", kAdmin, accept} << QStringList{} << 2 << "--password-stdin";
+    QTest::newRow("empty password") << QStringList{"login", kAdmin, stdinFlag, accept} << QStringList{""} << 1
+                                    << "请输入账号和密码";
+    QTest::newRow("wrong password") << QStringList{"login", kAdmin, stdinFlag, accept}
+                                    << QStringList{"not-the-password"} << 1 << "";
+    QTest::newRow("switch without target") << QStringList{"switch"} << QStringList{} << 2 << "usage";
+    QTest::newRow("status with junk") << QStringList{"status", "--yaml"} << QStringList{} << 2 << "usage";
+}
+
+void CliSessionTest::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    const CliResult r = cli.run(args, input);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!r.err.trimmed().isEmpty());
+    QCOMPARE(cli.status().value(QStringLiteral("signedIn")).toBool(), false);
+}
+
+void CliSessionTest::authenticatorCode()
+{
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    const QString account = QStringLiteral("mfa@velmora.demo");
+    const CliResult r = cli.run({QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
+                                 QStringLiteral("--accept-terms")},
+                                {m_cloud->password()},
+                                {{QStringLiteral("Authenticator code"), [&] { return m_cloud->totp(account); }},
+                                 {QStringLiteral("SMS code"),
+                                  [&] { return m_cloud->lastSmsCode(QStringLiteral("13800000002")); }}});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("请输入验证器上的 6 位动态码")));
+    QCOMPARE(cli.status().value(QStringLiteral("account")).toString(), account);
+}
+
+void CliSessionTest::offlineStatusKeepsTheSession()
+{
+    DevcloudProcess cloud;
+    QVERIFY2(cloud.start(), qPrintable(cloud.errorText()));
+    QTemporaryDir data;
+    Cli cli(cloud, data.path());
+    const CliResult login = cli.loginAdmin();
+    QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+    const QJsonObject online = cli.status();
+    cloud.stop();
+    const QJsonObject offline = cli.status();
+    QCOMPARE(offline.value(QStringLiteral("signedIn")).toBool(), true);
+    QCOMPARE(offline.value(QStringLiteral("contextKey")), online.value(QStringLiteral("contextKey")));
+    QCOMPARE(offline.value(QStringLiteral("plan")), online.value(QStringLiteral("plan")));
+    // Commands that need the cloud say so.
+    const CliResult orgs = cli.run({QStringLiteral("orgs")});
+    QCOMPARE(orgs.exitCode, 1);
+    QVERIFY2(orgs.err.contains(QStringLiteral("网络异常，请稍后重试")), qPrintable(orgs.err));
+}
+
+QTEST_GUILESS_MAIN(CliSessionTest)
+#include "tst_cli_session.moc"
