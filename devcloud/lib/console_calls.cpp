@@ -425,7 +425,7 @@ void ConsoleCalls::registerRoutes(CloudRouter &router)
                                          {username, display, phone, CloudCrypto::hashPassword(password), p.orgId, site, ctx.nowIso()});
         return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("id"), CloudIds::make("usr-", id)}});
     });
-    post(QStringLiteral("/clientusers/{}/status"), [&ctx, &clients, userOf](const CloudRequest &req, const QStringList &params, const RequestBody &b) {
+    post(QStringLiteral("/clientusers/{}/status"), [&ctx, userOf](const CloudRequest &req, const QStringList &params, const RequestBody &b) {
         const Principal p = ctx.auth->requireManager(req);
         const qint64 id = userOf(p.orgId, params[0]);
         const QString status = b.text(QStringLiteral("status"), 16, true);
