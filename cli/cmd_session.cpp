@@ -10,6 +10,7 @@
 #include "cli/cli_commands.h"
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,16 +38,17 @@ public:
     // nullopt when there is nothing more to read.
     std::optional<QString> ask(const QString &prompt)
     {
+        cliErr() << prompt << ": ";
+        cliErr().flush();
         if (m_fromStdin) {
             std::string line;
             if (!std::getline(std::cin, line))
                 return std::nullopt;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
+            cliErr() << "\n";
             return QString::fromStdString(line);
         }
-        cliErr() << prompt << ": ";
-        cliErr().flush();
         return readHidden();
     }
 
@@ -126,19 +128,40 @@ QJsonValue orNull(const std::optional<int> &v)
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
+// A command's task to its end, with its failure caught inside the coroutine (an exception that
+// escaped it would never end the event loop).
+QCoro::Task<> drive(QCoro::Task<int> task, int &rc, std::exception_ptr &error, QEventLoop &loop)
+{
+    try {
+        rc = co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    loop.quit();
+}
+
 // Runs one command against the real services, turning failures into a message and exit code 1.
 int runSession(const std::function<QCoro::Task<int>(AppServices &)> &body)
 {
-    AppServices services;
+    AppServices::Parts parts = AppServices::realParts();
+    parts.checkForUpdates = false;
+    AppServices services(std::move(parts));
     int rc = 1;
-    try {
-        rc = QCoro::waitFor(body(services));
-    } catch (const UsageError &e) {
-        cliErr() << "velmora-cli: " << QString::fromUtf8(e.what()) << "\n";
-        rc = 2;
-    } catch (...) {
-        cliErr() << "velmora-cli: " << failureText(services.settings(), std::current_exception()) << "\n";
-        rc = 1;
+    std::exception_ptr error;
+    QEventLoop loop;
+    auto task = drive(body(services), rc, error, loop);
+    if (!task.isReady())
+        loop.exec();
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const UsageError &e) {
+            cliErr() << "velmora-cli: " << QString::fromUtf8(e.what()) << "\n";
+            rc = 2;
+        } catch (...) {
+            cliErr() << "velmora-cli: " << failureText(services.settings(), std::current_exception()) << "\n";
+            rc = 1;
+        }
     }
     services.dispose();
     return rc;

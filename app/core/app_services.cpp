@@ -28,16 +28,12 @@ struct AppServices::Private {
     bool tunnelSynced = false;
 };
 
-namespace {
-
-AppServices::Parts realParts()
+AppServices::Parts AppServices::realParts()
 {
-    AppServices::Parts p;
+    Parts p;
     p.settings = Settings::fromEnvironment();
     return p;
 }
-
-} // namespace
 
 AppServices::AppServices(QObject *parent) : AppServices(realParts(), parent) {}
 
@@ -115,6 +111,7 @@ AppState &AppServices::appState()
     if (!d->state) {
         Parts &p = d->parts;
         d->state = std::make_unique<AppState>(p.settings, *p.secureStore, *p.preferences, *p.deviceInfo, *d->keys);
+        d->state->setUpdateCheckEnabled(p.checkForUpdates);
         d->state->boot();  // runs on by itself; ready() and changed() report its end
     }
     return *d->state;

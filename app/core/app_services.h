@@ -1,6 +1,14 @@
 #pragma once
 
+#include "app/core/clock.h"
+#include "app/core/device_info.h"
+#include "app/core/preferences_store.h"
+#include "app/core/secure_store.h"
 #include "app/core/settings.h"
+#include "app/core/url_opener.h"
+#include "app/tunnel/connectivity_watcher.h"
+#include "app/tunnel/tunnel_controller.h"
+#include "app/tunnel/tunnel_probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -9,18 +17,10 @@
 #include <memory>
 
 class AppState;
-class Clock;
-class ConnectivityWatcher;
-class DeviceInfo;
-class PreferencesStore;
 class PrivacyConsent;
-class SecureStore;
-class TunnelController;
 class TunnelKeys;
 class TunnelPrivacyDisclosure;
-class TunnelProbe;
 class TunnelService;
-class UrlOpener;
 
 // The module's entry: the one place that creates the real stores, clock, device facility, URL
 // opener and tunnel pieces, and the app-wide services built on them. The services are created when
@@ -40,10 +40,12 @@ public:
         std::unique_ptr<TunnelProbe> tunnelProbe;
         std::unique_ptr<ConnectivityWatcher> connectivityWatcher;
         std::function<void(int)> quit;  // ends the process; QCoreApplication::exit when unset
+        bool checkForUpdates = true;    // off for short-lived processes such as the command line
     };
 
     // The real parts, from Settings::fromEnvironment().
     explicit AppServices(QObject *parent = nullptr);
+    static Parts realParts();
     explicit AppServices(Parts parts, QObject *parent = nullptr);
     ~AppServices() override;
 

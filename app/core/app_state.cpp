@@ -301,7 +301,7 @@ QCoro::Task<> AppState::_confirmSession()
 
 QCoro::Task<> AppState::_checkUpdate(QString buildNumber)
 {
-    if (m_appVersion.isEmpty())
+    if (m_appVersion.isEmpty() || !m_updateCheckEnabled)
         co_return;
     const QString current = buildNumber.isEmpty() ? m_appVersion : m_appVersion + QLatin1Char('+') + buildNumber;
     QPointer<AppState> self(this);

@@ -148,6 +148,10 @@ public:
         std::optional<QString> adminClientId = std::nullopt, std::optional<QString> adminServerPub = std::nullopt);
     QCoro::Task<> enforceRevocation(AccessRevocation r, TunnelService &tunnel);
 
+    // Whether boot asks the web site for a newer version (on by default). A short-lived process
+    // turns it off: it would end while the request is still out.
+    void setUpdateCheckEnabled(bool enabled) { m_updateCheckEnabled = enabled; }
+
     // Closes the main client's connections.
     void dispose();
 
@@ -182,6 +186,7 @@ private:
     TunnelKeys &m_keys;
     PackageInfo m_package;
     std::unique_ptr<Api> m_api;
+    bool m_updateCheckEnabled = true;
 
     UserType m_userType = UserType::none;
     QString m_account;
