@@ -199,6 +199,34 @@ QJsonObject DevcloudProcess::dev(const QString &method, const QString &path, con
     return request(method, p, body);
 }
 
+QByteArray DevcloudProcess::download(const QString &path, int *status) const
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(m_baseUrl + path));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(caFile(), QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    req.setSslConfiguration(tls);
+    req.setTransferTimeout(15000);
+    QNetworkReply *reply = nam.get(req);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes;
+}
+
+bool DevcloudProcess::trustDevice(const QString &account, const QString &deviceId) const
+{
+    return dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
+               {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), deviceId}})
+               .value(QStringLiteral("ok"))
+               .toBool();
+}
+
 QString DevcloudProcess::lastSmsCode(const QString &phone) const
 {
     QUrlQuery q;

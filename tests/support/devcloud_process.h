@@ -54,6 +54,12 @@ public:
     QJsonObject rawRequest(const QString &method, const QString &path, const QByteArray &body,
                            const QString &token = {}) const;
 
+    // The bytes of a GET (pages, downloads); *status gets the HTTP status (0 without an answer).
+    QByteArray download(const QString &path, int *status = nullptr) const;
+
+    // Marks a device as verified for an account, so its sign-ins skip the SMS step.
+    bool trustDevice(const QString &account, const QString &deviceId) const;
+
     // The last SMS code sent to a phone, "" when none.
     QString lastSmsCode(const QString &phone) const;
     // The current authenticator code of an administrator account.

@@ -1,5 +1,6 @@
 #include "tests/integration/devcloud/devcloud_sign_in.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QTest>
 
@@ -179,6 +180,41 @@ private slots:
         sync(admin.dashboard());
     }
 
+    void timeOutFault()
+    {
+        Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"));
+        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/fault"),
+                    {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/check")}, {QStringLiteral("kind"), QStringLiteral("timeout")}});
+        bool timedOut = false;
+        try {
+            sync(employee.clientCheck());
+        } catch (const NetworkError &e) {
+            timedOut = e.timedOut;
+        } catch (...) {
+        }
+        QVERIFY(timedOut);
+        sync(employee.clientCheck());
+    }
+
+    void heartbeatAndSerialDevices()
+    {
+        const QString key = newPublicKey();
+        Api employee = signedInEmployee(m_cloud, QStringLiteral("zhang.wei"), key, QStringLiteral("dev-zhang"));
+        sync(employee.clientWGConfig(key));
+        sync(employee.clientHeartbeat(QStringLiteral("1.3.50")));
+        Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
+        QJsonObject user;
+        for (const auto &u : sync(admin.clientUsers()))
+            if (u.value(QStringLiteral("username")).toString() == QLatin1String("zhang.wei"))
+                user = u;
+        QCOMPARE(user.value(QStringLiteral("online")).toBool(), true);
+        QVERIFY(user.value(QStringLiteral("device_id")).toString().startsWith(QLatin1String("cl-")));
+        const auto serial = sync(employee.serialDevices(true));
+        QVERIFY(!serial.isEmpty());
+        for (const auto &d : serial)
+            QVERIFY(d.value(QStringLiteral("serial")).isObject());
+    }
+
     void resourcesAndChecks()
     {
         Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"));
@@ -241,8 +277,11 @@ private slots:
         QVERIFY(offer);
         QCOMPARE(offer->value(QStringLiteral("version")).toString(), QStringLiteral("1.3.51+70"));
         // The advertised checksum is the one of the file served.
-        const QJsonObject none = offering.request(QStringLiteral("GET"), QUrl(offer->value(QStringLiteral("url")).toString()).path());
-        QCOMPARE(none.value(QStringLiteral("_status")).toInt(), 200);
+        int status = 0;
+        const QByteArray package = offering.download(QUrl(offer->value(QStringLiteral("url")).toString()).path(), &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(offer->value(QStringLiteral("sha256")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex()));
         QVERIFY(!sync(Api(m_cloud.clientSettings({})).checkUpdate(QStringLiteral("1.3.50+63"))));
     }
 

@@ -218,6 +218,25 @@ private slots:
         QCOMPARE(e->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("membership_revoked"));
     }
 
+    void webConsoleBridge()
+    {
+        const QString token = sync(m_admin->webBridge()).value(QStringLiteral("token")).toString();
+        QVERIFY(!token.isEmpty());
+        const QJsonObject redeemed = m_cloud.request(QStringLiteral("POST"), QStringLiteral("/api/v1/console/web-bridge/redeem"),
+                                                     {{QStringLiteral("token"), token}});
+        QCOMPARE(redeemed.value(QStringLiteral("email")).toString(), QStringLiteral("admin@velmora.demo"));
+        QCOMPARE(m_cloud.request(QStringLiteral("POST"), QStringLiteral("/api/v1/console/web-bridge/redeem"), {{QStringLiteral("token"), token}})
+                     .value(QStringLiteral("_status")).toInt(),
+                 401);
+        int status = 0;
+        QVERIFY(m_cloud.download(QStringLiteral("/console?view=devices"), &status).contains("bridge="));
+        QCOMPARE(status, 200);
+        for (const char *page : {"/terms", "/privacy"}) {
+            QVERIFY(!m_cloud.download(QString::fromLatin1(page), &status).isEmpty());
+            QCOMPARE(status, 200);
+        }
+    }
+
     void inviteMember()
     {
         Api fleet = signedInAdmin(m_cloud, QStringLiteral("fleet@velmora.demo"), QStringLiteral("dev-fleet"));
