@@ -208,18 +208,28 @@ void ApiTransportTest::headers_data()
 {
     QTest::addColumn<QString>("deviceId");
     QTest::addColumn<std::optional<QString>>("token");
+    QTest::addColumn<bool>("sendsDeviceId");
+    QTest::addColumn<bool>("sendsToken");
 
-    QTest::newRow("nothing set") << QString() << std::optional<QString>();
-    QTest::newRow("device id only") << u"dev-1"_s << std::optional<QString>();
-    QTest::newRow("token only") << QString() << std::optional<QString>(u"tok-123"_s);
-    QTest::newRow("both") << u"dev-2"_s << std::optional<QString>(u"tok-456"_s);
-    QTest::newRow("empty token is not sent") << QString() << std::optional<QString>(QString());
+    const std::optional<QString> none;
+    QTest::newRow("nothing set") << QString() << none << false << false;
+    QTest::newRow("device id only") << u"dev-1"_s << none << true << false;
+    QTest::newRow("token only") << QString() << std::optional<QString>(u"tok-123"_s) << false << true;
+    QTest::newRow("both") << u"dev-2"_s << std::optional<QString>(u"tok-456"_s) << true << true;
+    QTest::newRow("empty token is not sent") << QString() << std::optional<QString>(QString()) << false << false;
+    // A value with a line break would add headers of its own.
+    QTest::newRow("token with a line break is not sent")
+        << u"dev-3"_s << std::optional<QString>(u"t\r\nX-Admin: 1"_s) << true << false;
+    QTest::newRow("device id with a line break is not sent")
+        << u"d\nX-Admin: 1"_s << std::optional<QString>(u"tok"_s) << false << true;
 }
 
 void ApiTransportTest::headers()
 {
     QFETCH(QString, deviceId);
     QFETCH(std::optional<QString>, token);
+    QFETCH(bool, sendsDeviceId);
+    QFETCH(bool, sendsToken);
 
     _tls->server.setResponse(u"/api/v1/echo"_s, Response::json({}));
     _tls->server.clearRequests();
@@ -236,12 +246,12 @@ void ApiTransportTest::headers()
     QCOMPARE(requests.at(1).method, QByteArray("POST"));
     for (const auto &request : requests) {
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(request.hasHeader("X-Device-Id"), !deviceId.isEmpty());
-        if (!deviceId.isEmpty())
+        QVERIFY(!request.hasHeader("X-Admin"));
+        QCOMPARE(request.hasHeader("X-Device-Id"), sendsDeviceId);
+        if (sendsDeviceId)
             QCOMPARE(request.header("X-Device-Id"), deviceId.toUtf8());
-        const bool withToken = token && !token->isEmpty();
-        QCOMPARE(request.hasHeader("Authorization"), withToken);
-        if (withToken)
+        QCOMPARE(request.hasHeader("Authorization"), sendsToken);
+        if (sendsToken)
             QCOMPARE(request.header("Authorization"), "Bearer " + token->toUtf8());
     }
 }
