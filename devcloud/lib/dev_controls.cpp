@@ -196,6 +196,18 @@ void DevControls::registerRoutes(CloudRouter &router)
                           {r.toObject().value(QStringLiteral("id")).toInteger(), device, m_ctx.now().toSecsSinceEpoch()});
         return CloudResponse::json(ok());
     });
+    // {"account", "purpose": "session"|"membership"|""}: the account's tokens of that kind (all
+    // when empty) expire now.
+    router.add(QStringLiteral("POST"), d + QStringLiteral("/expire-tokens"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
+        const QString login = b.text(QStringLiteral("account"), 254, true);
+        const QString purpose = b.text(QStringLiteral("purpose"), 16);
+        if (!purpose.isEmpty() && purpose != QLatin1String("session") && purpose != QLatin1String("membership"))
+            throw HttpError(400, QStringLiteral("purpose 只能是 session、membership 或空"), QStringLiteral("bad_field"));
+        auto q = m_ctx.db->run(QStringLiteral("UPDATE tokens SET expires_at = ? WHERE (? = '' AND purpose IN ('session', 'membership') OR purpose = ?)"
+                                              " AND account_id IN (SELECT id FROM accounts WHERE login = ? OR (kind = 'admin' AND login = ?))"),
+                               {m_ctx.now().toSecsSinceEpoch() - 1, purpose, purpose, login, login.toLower()});
+        return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("expired"), q.numRowsAffected()}});
+    });
     // {"online": bool, "id": "gw-N"|"cl-N"}: a gateway or client coming online or going away.
     router.add(QStringLiteral("POST"), d + QStringLiteral("/online"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
         const QString id = b.text(QStringLiteral("id"), 64, true);

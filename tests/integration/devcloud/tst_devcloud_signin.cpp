@@ -171,6 +171,19 @@ private slots:
         QCOMPARE(raw.value(QStringLiteral("_status")).toInt(), employeeCall ? 200 : 401);
     }
 
+    void expiredTokensAre401()
+    {
+        Api admin = signedInAdmin(m_cloud, QStringLiteral("super@velmora.demo"), QStringLiteral("dev-expiry"));
+        sync(admin.me());
+        const QJsonObject expired = m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/expire-tokens"),
+                                                {{QStringLiteral("account"), QStringLiteral("super@velmora.demo")}});
+        QVERIFY(expired.value(QStringLiteral("expired")).toInt() >= 1);
+        const auto e = apiErrorOf([&] { sync(admin.me()); });
+        QVERIFY(e);
+        QCOMPARE(e->code, 401);
+        QCOMPARE(e->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("token_invalid"));
+    }
+
     void phoneSignInOffersTheChoice()
     {
         Api api(m_cloud.clientSettings({}));
