@@ -62,6 +62,7 @@ public:
         auto list = controllers;
         parts.tunnelControllerFactory = [list]() {
             auto c = std::make_unique<FakeTunnelController>();
+            c->stageOnStart = QStringLiteral("connected");
             list->append(c.get());
             return std::unique_ptr<TunnelController>(std::move(c));
         };
@@ -93,6 +94,30 @@ public:
     AppState &state() { return services->appState(); }
     FakeUrlOpener &opener() { return *opener_; }
     QString dataDir() const { return m_dataDir; }
+
+    // Signs account in on a device it trusts (no SMS step), through AppState as the login screen does.
+    bool signIn(const DevcloudProcess &cloud, const QString &account, const QString &password = {})
+    {
+        if (!waitReady())
+            return false;
+        trustDevice(cloud, account);
+        try {
+            const auto pending = QCoro::waitFor(state().login(account, password.isEmpty() ? cloud.password() : password));
+            if (pending && pending->step == u"phone") {
+                // An account without a phone binds one first, as the step screen does.
+                static int next = 0;
+                const QString phone = QStringLiteral("1350000%1").arg(1000 + (++next) + QCoreApplication::applicationPid() % 4000);
+                QCoro::waitFor(state().api().phoneSend(*pending, phone));
+                const QJsonObject reply = QCoro::waitFor(state().api().phoneVerify(*pending, phone, cloud.lastSmsCode(phone)));
+                QCoro::waitFor(state().finishLogin(*pending, reply));
+                return state().isLoggedIn();
+            }
+            return !pending && state().isLoggedIn();
+        } catch (const std::exception &e) {
+            qWarning("sign-in of %s failed: %s", qPrintable(account), e.what());
+            return false;
+        }
+    }
 
     // Waits until the session state finished booting.
     bool waitReady() { return QTest::qWaitFor([this] { return state().ready(); }, kWaitMs); }

@@ -69,6 +69,7 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     layout->addWidget(listCard);
 
     auto *signOutButton = makeButton(tr("退出登录"), QStringLiteral("danger"), QStringLiteral("signOutButton"), content);
+    m_signOutButton = signOutButton;
     signOutButton->setMinimumHeight(42);
     layout->addWidget(signOutButton);
     m_footer = makeLabel(QString(), QStringLiteral("small"), content);
@@ -156,10 +157,13 @@ QCoro::Task<> ProfileTab::signOut()
     if (m_signingOut)
         co_return;
     m_signingOut = true;
+    m_signOutButton->setEnabled(false);
     QPointer<ProfileTab> self(this);
     co_await signOutFlow(this, m_services);
-    if (self)
-        m_signingOut = false;
+    if (!self)
+        co_return;
+    m_signingOut = false;
+    m_signOutButton->setEnabled(true);
 }
 
 QCoro::Task<> ProfileTab::changePassword()

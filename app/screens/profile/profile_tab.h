@@ -41,5 +41,6 @@ private:
     QLabel *m_phoneValue = nullptr;
     QLabel *m_versionValue = nullptr;
     QLabel *m_footer;
+    QPushButton *m_signOutButton;
     bool m_signingOut = false;
 };

@@ -60,6 +60,7 @@ private slots:
     void refreshesUseTheRightIdentity();
     void updateOffer_data();
     void updateOffer();
+    void disposeWaitsForTheUpdateCheck();
 };
 
 void AppStateTest::contextKey_data()
@@ -574,6 +575,38 @@ void AppStateTest::updateOffer()
     QCOMPARE(f.cloud.requestsTo(QStringLiteral("/downloads/version.json")).size(), 1);
     QCOMPARE(s.updateInfo()->value(QStringLiteral("version")).toString(), version);
     QCOMPARE(s.updateInfo()->value(QStringLiteral("sha256")).toString(), sha.toLower());
+}
+
+void AppStateTest::disposeWaitsForTheUpdateCheck()
+{
+    SessionFixture f;
+    QVERIFY(f.start());
+    f.agree();
+    FakeApiServer::Response slow = FakeApiServer::json(QJsonObject{
+        {QStringLiteral("latest"),
+         QJsonObject{{QStringLiteral("windows"),
+                      QJsonObject{{QStringLiteral("version"), QStringLiteral("2.0.0")},
+                                  {QStringLiteral("url"), f.cloud.baseUrl() + QStringLiteral("/d/v.exe")}}}}}});
+    slow.delay = std::chrono::milliseconds(300);
+    f.cloud.replies(QStringLiteral("/downloads/version.json"), {slow});
+    AppState &s = f.make({QStringLiteral("1.3.50"), QString()});
+    QSignalSpy finished(&s, &AppState::updateCheckFinished);
+    QVERIFY(runTask(s.boot()).finished);
+    QCOMPARE(finished.count(), 0);
+    s.dispose();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(s.updateInfo()->value(QStringLiteral("version")).toString(), QStringLiteral("2.0.0"));
+
+    // Turned off, boot asks nothing.
+    SessionFixture g;
+    QVERIFY(g.start());
+    g.agree();
+    AppState &quiet = g.make({QStringLiteral("1.3.50"), QString()});
+    quiet.setUpdateCheckEnabled(false);
+    QVERIFY(runTask(quiet.boot()).finished);
+    quiet.dispose();
+    QVERIFY(g.cloud.requests().isEmpty());
+    QCOMPARE(quiet.appVersion(), QStringLiteral("1.3.50"));
 }
 
 QTEST_GUILESS_MAIN(AppStateTest)

@@ -1,0 +1,245 @@
+#include "app/core/privacy_consent.h"
+#include "app/screens/home/glass_floating_nav_bar.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/login/change_phone_screen.h"
+#include "app/screens/profile/profile_tab.h"
+#include "app/screens/root/velmora_app.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/theme_picker.h"
+#include "tests/support/gui_session.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+// The administrator home and the profile tab against the local cloud: tabs kept alive, the cards
+// of each kind of account, theme, phone, password, account deletion and sign-out.
+class ProfileTabTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
+    }
+
+    void homeKeepsItsTabs()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        VelmoraApp app(*session.services);
+        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        app.show();
+        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        QVERIFY(home);
+        QCOMPARE(home->selectedIndex(), 0);
+        QVERIFY(home->navBar()->isDock());
+        QWidget *devices = home->tab(1);
+        QTest::mouseClick(home->navBar()->item(1), Qt::LeftButton);
+        QTest::mouseClick(home->navBar()->item(2), Qt::LeftButton);
+        QTest::mouseClick(home->navBar()->item(1), Qt::LeftButton);
+        QCOMPARE(home->selectedIndex(), 1);
+        QCOMPARE(home->tab(1), devices);
+        QVERIFY(devices->isVisible());
+        QTest::mouseClick(home->navBar()->item(4), Qt::LeftButton);
+        auto *profile = gui::waitFor<ProfileTab>(home, QStringLiteral("profileTab"));
+        QVERIFY(profile);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui::waitFor<QLabel>(profile, QStringLiteral("planDetail"))->text().isEmpty(), gui::kWaitMs);
+        gui::savePng(&app, QStringLiteral("profile"));
+    }
+
+    void accountAndPlan_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("plan");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("upgrade");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("administrator") << "admin@velmora.demo" << "企业管理员" << true << " · 软件 20 台 + 硬件 10 台" << ""
+                                       << true << "";
+        QTest::newRow("superadmin") << "super@velmora.demo" << "超级管理员" << false << "" << "" << false << "";
+        QTest::newRow("viewer") << "viewer@velmora.demo" << "企业管理员" << true << "" << "" << false << "";
+        QTest::newRow("grace period") << "partner@velmora.demo" << "企业管理员" << true << " · 授权 50 台" << "宽限期" << true << "";
+        QTest::newRow("free plan") << "fleet@velmora.demo" << "企业管理员" << true << "到期：不限期" << "免费体验版" << true
+                                   << "体验版提供基础连接";
+        QTest::newRow("employee") << "demo-employee" << "员工" << true << "" << "" << false << "请联系企业管理员升级套餐";
+    }
+
+    void accountAndPlan()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, role);
+        QFETCH(bool, plan);
+        QFETCH(QString, detail);
+        QFETCH(QString, status);
+        QFETCH(bool, upgrade);
+        QFETCH(QString, note);
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, account));
+        ProfileTab tab(*session.services);
+        tab.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        tab.show();
+        QCOMPARE(gui::waitFor<QLabel>(&tab, QStringLiteral("accountRole"))->text(), role);
+        QCOMPARE(tab.findChild<QWidget *>(QStringLiteral("planCard"))->isVisible(), plan);
+        if (!plan)
+            return;
+        QVERIFY(gui::waitFor<QLabel>(&tab, QStringLiteral("planDetail"))->text().contains(detail));
+        auto *statusLabel = tab.findChild<QLabel *>(QStringLiteral("planStatus"));
+        QCOMPARE(statusLabel->isVisible() ? statusLabel->text() : QString(), status);
+        QCOMPARE(tab.findChild<QPushButton *>(QStringLiteral("planUpgrade"))->isVisible(), upgrade);
+        auto *noteLabel = tab.findChild<QLabel *>(QStringLiteral("planNote"));
+        if (note.isEmpty())
+            QVERIFY(noteLabel->isHidden());
+        else
+            QVERIFY(noteLabel->text().contains(note));
+        if (upgrade) {
+            gui::click(&tab, QStringLiteral("planUpgrade"));
+            QTRY_VERIFY_WITH_TIMEOUT(!session.opener().opened.isEmpty(), gui::kWaitMs);
+            QVERIFY(session.opener().opened.last().toString().contains(QStringLiteral("/console?view=subs")));
+        }
+    }
+
+    void themePickerRestylesTheHome()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        VelmoraApp app(*session.services);
+        app.show();
+        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        home->select(4);
+        gui::click(home, QStringLiteral("rowTheme"));
+        QVERIFY(gui::waitFor<ThemePicker>(&app, QStringLiteral("themePicker")));
+        gui::click(&app, QStringLiteral("theme_classic"));
+        QTRY_COMPARE(session.state().visualTheme(), VisualTheme::classic);
+        QTRY_VERIFY(!home->navBar()->isDock());
+        QCOMPARE(session.services->preferences().value(QStringLiteral("vl_visual_theme")).toString(), QStringLiteral("classic"));
+        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 128);
+        QCOMPARE(gui::waitFor<QLabel>(home, QStringLiteral("rowThemeValue"))->text(), QStringLiteral("经典浅色"));
+
+        gui::click(home, QStringLiteral("rowTheme"));
+        gui::click(&app, QStringLiteral("theme_glass_dark"));
+        QTRY_COMPARE(session.state().visualTheme(), VisualTheme::glassDark);
+        QTRY_VERIFY(home->navBar()->isDock());
+        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+        gui::savePng(&app, QStringLiteral("profile-dark"));
+        QCoro::waitFor(session.state().setVisualTheme(VisualTheme::glassLight));
+    }
+
+    void changePhone()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("fleet@velmora.demo")));
+        VelmoraApp app(*session.services);
+        app.show();
+        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        home->select(4);
+        QTRY_VERIFY(!session.state().phoneMasked().isEmpty());
+        gui::click(home, QStringLiteral("rowPhone"));
+        auto *screen = gui::waitFor<ChangePhoneScreen>(&app, QStringLiteral("changePhoneScreen"));
+        QVERIFY(screen);
+        QVERIFY(gui::waitFor<QLabel>(screen, QStringLiteral("currentPhone"))->text().contains(session.state().phoneMasked()));
+        const QString phone = QStringLiteral("13600000009");
+        gui::type(screen, QStringLiteral("newPhoneInput"), phone);
+        gui::click(screen, QStringLiteral("changePhoneSend"));
+        QString code;
+        QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(phone)).isEmpty(); }, gui::kWaitMs));
+        gui::type(screen, QStringLiteral("changePhoneCode"), code);
+        gui::click(screen, QStringLiteral("changePhoneSubmit"));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(&app), QStringLiteral("手机号已更换为 136****0009"), gui::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(session.state().phoneMasked().endsWith(QStringLiteral("0009")), gui::kWaitMs);
+        QTRY_VERIFY(!app.findChild<ChangePhoneScreen *>());
+    }
+
+    void changePassword()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("lapsed@velmora.demo")));
+        ProfileTab tab(*session.services);
+        tab.show();
+        gui::click(&tab, QStringLiteral("rowPassword"));
+        gui::type(&tab, QStringLiteral("oldPassword"), QStringLiteral("not-it"));
+        gui::type(&tab, QStringLiteral("newPassword"), QStringLiteral("changed2026"));
+        gui::click(&tab, QStringLiteral("changePasswordOk"));
+        auto *error = gui::waitFor<QLabel>(&tab, QStringLiteral("changePasswordError"));
+        QVERIFY(error);
+        QVERIFY(error->text().startsWith(QStringLiteral("修改失败：")));
+        gui::type(&tab, QStringLiteral("oldPassword"), m_cloud.password());
+        gui::click(&tab, QStringLiteral("changePasswordOk"));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(&tab), QStringLiteral("密码已修改"), gui::kWaitMs);
+        // The new password is the one the service now takes.
+        gui::Session other(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(other.signIn(m_cloud, QStringLiteral("lapsed@velmora.demo"), QStringLiteral("changed2026")));
+    }
+
+    void accountDeletionMailsSupport()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        ProfileTab tab(*session.services);
+        tab.show();
+        gui::click(&tab, QStringLiteral("rowDeleteAccount"));
+        auto *text = gui::waitFor<QLabel>(&tab, QStringLiteral("accountDeletionText"));
+        QVERIFY(text);
+        QVERIFY(text->text().contains(QStringLiteral("注销操作无法撤销")));
+        gui::click(&tab, QStringLiteral("deletionMail"));
+        QCOMPARE(session.opener().opened.size(), 1);
+        const QUrl mail = session.opener().opened.first();
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(mail.path(), session.services->settings().supportEmail);
+    }
+
+    void signOutWithTunnelDown()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        VelmoraApp app(*session.services);
+        app.show();
+        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        home->select(4);
+        gui::click(home, QStringLiteral("signOutButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("login"), gui::kWaitMs);
+        QVERIFY(!app.findChild<QDialog *>(QStringLiteral("signOutUnconfirmedDialog")));
+        QVERIFY(!session.state().isLoggedIn());
+        // Nothing of the session is left for the next start.
+        QVERIFY(!session.services->secureStore().read(QStringLiteral("velmora_session_v2")).has_value());
+    }
+
+    void signOutWhenTunnelStopIsUnconfirmed()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        TunnelService &tunnel = session.services->tunnelService();
+        session.probe->handshakeSource = [] { return std::optional<QDateTime>(QDateTime::currentDateTimeUtc()); };
+        QVERIFY(QCoro::waitFor(tunnel.connect(QStringLiteral("[Interface]\nPrivateKey = x\n"), QStringLiteral("test"))));
+        QCOMPARE(tunnel.status(), TunnelStatus::connected);
+        FakeTunnelController *controller = session.controllers->last();
+        controller->failStops = 1000;
+        controller->stopStops = false;
+
+        VelmoraApp app(*session.services);
+        app.show();
+        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        home->select(4);
+        gui::click(home, QStringLiteral("signOutButton"));
+        auto *question = gui::waitFor<QDialog>(&app, QStringLiteral("signOutUnconfirmedDialog"), 60000);
+        QVERIFY(question);
+        gui::click(question, QStringLiteral("confirmCancel"));
+        QTRY_VERIFY(!question->isVisible());
+        QCOMPARE(app.rootState(), QStringLiteral("home"));
+        QVERIFY(session.state().isLoggedIn());
+
+        gui::click(home, QStringLiteral("signOutButton"));
+        question = gui::waitFor<QDialog>(&app, QStringLiteral("signOutUnconfirmedDialog"), 60000);
+        QVERIFY(question);
+        gui::click(question, QStringLiteral("confirmOk"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("login"), gui::kWaitMs);
+        QVERIFY(!session.state().isLoggedIn());
+    }
+
+private:
+    DevcloudProcess m_cloud;
+};
+
+QTEST_MAIN(ProfileTabTest)
+#include "tst_profile_tab.moc"
