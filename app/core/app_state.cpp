@@ -9,6 +9,7 @@
 #include "app/core/settings.h"
 #include "app/tunnel/tunnel_keys.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -306,11 +307,16 @@ QCoro::Task<> AppState::_checkUpdate(QString buildNumber)
     const QString current = buildNumber.isEmpty() ? m_appVersion : m_appVersion + QLatin1Char('+') + buildNumber;
     QPointer<AppState> self(this);
     const Api checker = *m_api;  // lives in this frame, whatever happens to the state meanwhile
+    m_updateCheckRunning = true;
     const auto offer = co_await checker.checkUpdate(current);
-    if (!self || !offer)
+    if (!self)
         co_return;
-    m_updateInfo = offer;
-    _notify();
+    m_updateCheckRunning = false;
+    if (offer) {
+        m_updateInfo = offer;
+        _notify();
+    }
+    Q_EMIT updateCheckFinished();
 }
 
 void AppState::_initDevice()
@@ -660,5 +666,11 @@ void AppState::clearAccessRevoked()
 
 void AppState::dispose()
 {
+    // The check's request must not outlive the application object that runs it.
+    if (m_updateCheckRunning) {
+        QEventLoop loop;
+        connect(this, &AppState::updateCheckFinished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     m_api->dispose();
 }

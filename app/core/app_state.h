@@ -152,7 +152,8 @@ public:
     // turns it off: it would end while the request is still out.
     void setUpdateCheckEnabled(bool enabled) { m_updateCheckEnabled = enabled; }
 
-    // Closes the main client's connections.
+    // Waits for an update check still out (at most its own time-out), then closes the main
+    // client's connections.
     void dispose();
 
     // The session record text of {"personal": personal, "active": active}, snapshot keys in order.
@@ -160,6 +161,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The update check started by boot has ended, with or without an offer.
+    void updateCheckFinished();
 
 private:
     QCoro::Task<> _bootAfterConsent();
@@ -187,6 +190,7 @@ private:
     PackageInfo m_package;
     std::unique_ptr<Api> m_api;
     bool m_updateCheckEnabled = true;
+    bool m_updateCheckRunning = false;
 
     UserType m_userType = UserType::none;
     QString m_account;
