@@ -98,6 +98,8 @@ private slots:
     void badInput_data();
     void badInput();
     void authenticatorCode();
+    void employeeSteps_data();
+    void employeeSteps();
     void offlineStatusKeepsTheSession();
 
 private:
@@ -248,6 +250,39 @@ void CliSessionTest::authenticatorCode()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("请输入验证器上的 6 位动态码")));
     QCOMPARE(cli.status().value(QStringLiteral("account")).toString(), account);
+}
+
+void CliSessionTest::employeeSteps_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("phone");     // receives the code
+    QTest::addColumn<bool>("bindsPhone");   // the account has none yet and binds this one
+    QTest::newRow("SMS to the bound phone") << "demo-employee" << "13900000001" << false;
+    QTest::newRow("phone bound first") << "wang.fang" << "13900000088" << true;
+}
+
+void CliSessionTest::employeeSteps()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, phone);
+    QFETCH(bool, bindsPhone);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    QHash<QString, std::function<QString()>> answers{
+        {QStringLiteral("SMS code"), [&] { return m_cloud->lastSmsCode(phone); }}};
+    if (bindsPhone)
+        answers.insert(QStringLiteral("Phone"), [&] { return phone; });
+    const CliResult r = cli.run({QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
+                                 QStringLiteral("--accept-terms")},
+                                {m_cloud->password()}, answers);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonObject s = cli.status();
+    QCOMPARE(s.value(QStringLiteral("account")).toString(), account);
+    QCOMPARE(s.value(QStringLiteral("userType")).toString(), QStringLiteral("employee"));
+    QCOMPARE(s.value(QStringLiteral("role")).toString(), QStringLiteral("employee"));
+    QVERIFY(!s.value(QStringLiteral("orgName")).toString().isEmpty());
+    if (bindsPhone)
+        QVERIFY(s.value(QStringLiteral("phoneMasked")).toString().endsWith(phone.right(4)));
 }
 
 void CliSessionTest::offlineStatusKeepsTheSession()
