@@ -73,6 +73,10 @@ void DevControls::registerRoutes(CloudRouter &router)
             throw HttpError(404, QStringLiteral("还没有发送过验证码"), QStringLiteral("not_found"));
         return CloudResponse::json({{QStringLiteral("phone"), last.first}, {QStringLiteral("code"), last.second}});
     });
+    router.add(QStringLiteral("POST"), d + QStringLiteral("/sms/reset"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
+        m_ctx.sms->clearResendWindow(b.text(QStringLiteral("phone"), 32, true));
+        return CloudResponse::json(ok());
+    });
     router.add(QStringLiteral("GET"), d + QStringLiteral("/totp"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
         const QString secret = m_ctx.db->scalar(QStringLiteral("SELECT totp_secret FROM accounts WHERE kind = 'admin' AND login = ?"),
                                                 {b.text(QStringLiteral("account"), 254, true).toLower()})

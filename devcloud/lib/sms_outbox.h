@@ -25,6 +25,9 @@ public:
     // Phone and code of the last SMS of all (dev controls only).
     QPair<QString, QString> lastSent() const { return m_last; }
 
+    // Lets a phone get a new code at once (dev controls: tests that send twice within 60 s).
+    void clearResendWindow(const QString &phone) { m_lastSent.remove(phone); }
+
     static QString mask(const QString &phone);
 
 private:

@@ -133,6 +133,8 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->code, 429);
         QCOMPARE(again->message, QStringLiteral("请求过于频繁，请稍后再试"));
+        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/sms/reset"), {{QStringLiteral("phone"), QStringLiteral("13800000003")}});
+        sync(api.smsSend(*pending));
     }
 
     void employeeSignsInAndChecks()
