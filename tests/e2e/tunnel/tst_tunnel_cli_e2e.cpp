@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,12 +74,17 @@ private:
     }
 
     // Runs velmora-cli; when it asks for an SMS code, answers with the one the cloud sent to phone.
+    // wrapper, when given, is a command line that runs velmora-cli (e.g. with fewer rights).
     CliRun cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
-               int timeoutMs = 90000)
+               int timeoutMs = 90000, const QStringList &wrapper = {})
     {
         QProcess p;
         p.setProcessEnvironment(environment(dataDir));
-        p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
+        const QString program = QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli");
+        if (wrapper.isEmpty())
+            p.start(program, args);
+        else
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{program} + args);
         CliRun r;
         if (!p.waitForStarted(10000))
             return r;
@@ -236,6 +242,20 @@ private Q_SLOTS:
         QVERIFY(m_sandbox.block(false));
         QCOMPARE(r.rc, 1);
         QVERIFY2(r.err.contains(kNoAnswer), qPrintable(r.err));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void refusedRightsEndInThePermissionMessage()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv (util-linux) is needed to drop CAP_NET_ADMIN");
+        const QString data = m_dataDirs.value(0);
+        const CliRun r = cli(data, {QStringLiteral("connect")}, {}, {}, 90000,
+                             {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-net_admin"),
+                              QStringLiteral("--inh-caps"), QStringLiteral("-net_admin")});
+        QCOMPARE(r.rc, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("VPN 权限未授予，请允许后重试")), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
     }
