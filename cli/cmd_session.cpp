@@ -186,9 +186,8 @@ QCoro::Task<> finishStep(AppState &state, SecretInput &input, LoginPending pendi
     };
     if (pending.step == QLatin1String("sms")) {
         co_await api.smsSend(pending);
-        cliErr() << "SMS code sent to " << (pending.phoneMasked.isEmpty() ? QStringLiteral("the bound phone")
-                                                                          : pending.phoneMasked)
-                 << "\n";
+        cliErr() << "SMS code sent to "
+                 << (pending.phoneMasked.isEmpty() ? QStringLiteral("the bound phone") : pending.phoneMasked) << "\n";
         const QString code = need(QStringLiteral("SMS code"));
         const QJsonObject reply = co_await api.smsVerify(pending, code);
         co_await state.finishLogin(pending, reply);
@@ -306,8 +305,7 @@ QCoro::Task<int> status(AppServices &services, bool json)
     o.insert(QStringLiteral("signedIn"), signedIn);
     o.insert(QStringLiteral("consent"), state->privacyAgreed());
     o.insert(QStringLiteral("account"), signedIn ? QJsonValue(state->account()) : QJsonValue(QJsonValue::Null));
-    o.insert(QStringLiteral("displayName"),
-             signedIn ? QJsonValue(state->displayName()) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("displayName"), signedIn ? QJsonValue(state->displayName()) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("userType"), userTypeName(state->userType()));
     o.insert(QStringLiteral("role"), signedIn ? QJsonValue(state->role()) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("orgName"), orNull(state->orgName()));
@@ -335,8 +333,9 @@ QCoro::Task<int> status(AppServices &services, bool json)
     } else {
         cliOut() << "account:   " << state->account() << " (" << userTypeName(state->userType()) << ", "
                  << state->role() << ")\n";
-        cliOut() << "identity:  " << (state->membershipId() ? QStringLiteral("membership ") + *state->membershipId()
-                                                            : QStringLiteral("personal"))
+        cliOut() << "identity:  "
+                 << (state->membershipId() ? QStringLiteral("membership ") + *state->membershipId()
+                                           : QStringLiteral("personal"))
                  << "\n";
         cliOut() << "org:       " << state->orgName().value_or(QStringLiteral("-")) << "\n";
         cliOut() << "plan:      " << state->planName().value_or(state->planCode().value_or(QStringLiteral("-")))
@@ -388,8 +387,7 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
         co_return 0;
     }
     co_await state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
-    cliOut() << "switched to " << (membership ? state->orgName().value_or(target) : QStringLiteral("personal"))
-             << "\n";
+    cliOut() << "switched to " << (membership ? state->orgName().value_or(target) : QStringLiteral("personal")) << "\n";
     co_return 0;
 }
 

@@ -3,7 +3,8 @@
 AccessRevocation AccessRevocation::account()
 {
     return {AccessRevocationKind::accountSuspended,
-            QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。")};
+            QStringLiteral(
+                "您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。")};
 }
 
 AccessRevocation AccessRevocation::organization()

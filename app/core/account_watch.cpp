@@ -23,7 +23,7 @@ void AccountWatch::start()
     QPointer<AccountWatch> self(this);
     m_timer = m_clock.startTimer(std::chrono::duration_cast<std::chrono::milliseconds>(kCheckInterval), true, [self] {
         if (self)
-            self->check(true);  // runs on by itself
+            self->check(true); // runs on by itself
     });
 }
 

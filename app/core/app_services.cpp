@@ -112,7 +112,7 @@ AppState &AppServices::appState()
         Parts &p = d->parts;
         d->state = std::make_unique<AppState>(p.settings, *p.secureStore, *p.preferences, *p.deviceInfo, *d->keys);
         d->state->setUpdateCheckEnabled(p.checkForUpdates);
-        d->state->boot();  // runs on by itself; ready() and changed() report its end
+        d->state->boot(); // runs on by itself; ready() and changed() report its end
     }
     return *d->state;
 }
@@ -138,7 +138,7 @@ TunnelService &AppServices::tunnelService()
             p.connectivityWatcher = std::make_unique<NetworkConnectivityWatcher>();
         d->tunnel = std::make_unique<TunnelService>(p.tunnelControllerFactory, *p.tunnelProbe, *p.clock,
                                                     p.connectivityWatcher.get());
-        _syncTunnel();  // adopts a tunnel left running by an earlier run
+        _syncTunnel(); // adopts a tunnel left running by an earlier run
     }
     return *d->tunnel;
 }

@@ -39,8 +39,8 @@ public:
         std::function<std::unique_ptr<TunnelController>()> tunnelControllerFactory;
         std::unique_ptr<TunnelProbe> tunnelProbe;
         std::unique_ptr<ConnectivityWatcher> connectivityWatcher;
-        std::function<void(int)> quit;  // ends the process; QCoreApplication::exit when unset
-        bool checkForUpdates = true;    // off for short-lived processes such as the command line
+        std::function<void(int)> quit; // ends the process; QCoreApplication::exit when unset
+        bool checkForUpdates = true;   // off for short-lived processes such as the command line
     };
 
     // The real parts, from Settings::fromEnvironment().

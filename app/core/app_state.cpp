@@ -59,12 +59,23 @@ PackageInfo PackageInfo::current()
 const QStringList &AppState::snapshotKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("token"),         QStringLiteral("type"),          QStringLiteral("account"),
-        QStringLiteral("name"),          QStringLiteral("role"),          QStringLiteral("org"),
-        QStringLiteral("phone"),         QStringLiteral("plan_code"),     QStringLiteral("plan_name"),
-        QStringLiteral("plan_status"),   QStringLiteral("plan_expires_at"), QStringLiteral("licensed_soft"),
-        QStringLiteral("licensed_hw"),   QStringLiteral("licensed_devices"), QStringLiteral("device_count"),
-        QStringLiteral("membership"),    QStringLiteral("org_id"),
+        QStringLiteral("token"),
+        QStringLiteral("type"),
+        QStringLiteral("account"),
+        QStringLiteral("name"),
+        QStringLiteral("role"),
+        QStringLiteral("org"),
+        QStringLiteral("phone"),
+        QStringLiteral("plan_code"),
+        QStringLiteral("plan_name"),
+        QStringLiteral("plan_status"),
+        QStringLiteral("plan_expires_at"),
+        QStringLiteral("licensed_soft"),
+        QStringLiteral("licensed_hw"),
+        QStringLiteral("licensed_devices"),
+        QStringLiteral("device_count"),
+        QStringLiteral("membership"),
+        QStringLiteral("org_id"),
     };
     return keys;
 }
@@ -123,8 +134,8 @@ Api AppState::personalApi() const
 {
     if (!m_membershipId)
         return *m_api;
-    const QString token =
-        m_personalSnapshot ? text(m_personalSnapshot->value(QLatin1String("token"))) : m_api->token().value_or(QString());
+    const QString token = m_personalSnapshot ? text(m_personalSnapshot->value(QLatin1String("token")))
+                                             : m_api->token().value_or(QString());
     return m_api->forkedWithToken(token);
 }
 
@@ -179,7 +190,7 @@ QCoro::Task<> AppState::_bootAfterConsent()
 {
     m_appVersion = m_package.version;
     m_buildNumber = m_package.buildNumber;
-    _checkUpdate(m_buildNumber);  // runs on by itself
+    _checkUpdate(m_buildNumber); // runs on by itself
     _initDevice();
 
     try {
@@ -305,7 +316,7 @@ QCoro::Task<> AppState::_checkUpdate(QString buildNumber)
         co_return;
     const QString current = buildNumber.isEmpty() ? m_appVersion : m_appVersion + QLatin1Char('+') + buildNumber;
     QPointer<AppState> self(this);
-    const Api checker = *m_api;  // lives in this frame, whatever happens to the state meanwhile
+    const Api checker = *m_api; // lives in this frame, whatever happens to the state meanwhile
     m_updateCheckRunning = true;
     const auto offer = co_await checker.checkUpdate(current);
     if (!self)
@@ -374,8 +385,8 @@ QJsonObject AppState::_snapshot() const
 void AppState::_restore(const QJsonObject &s)
 {
     m_api->setToken(optText(s.value(QLatin1String("token"))));
-    m_userType = s.value(QLatin1String("type")).toString() == QLatin1String("employee") ? UserType::employee
-                                                                                         : UserType::admin;
+    m_userType =
+        s.value(QLatin1String("type")).toString() == QLatin1String("employee") ? UserType::employee : UserType::admin;
     m_account = text(s.value(QLatin1String("account")));
     m_displayName = text(s.value(QLatin1String("name")));
     m_role = text(s.value(QLatin1String("role")));

@@ -141,11 +141,11 @@ public:
     // Moves the session to the membership target, or to the personal identity for nullopt.
     // disconnectOld must bring the old tunnel down and say whether that was confirmed. Throws
     // ApiException (502 for a malformed answer, 409 when the tunnel is not confirmed down).
-    QCoro::Task<> switchOrganization(std::optional<QString> target,
-                                     std::function<QCoro::Task<bool>()> disconnectOld);
+    QCoro::Task<> switchOrganization(std::optional<QString> target, std::function<QCoro::Task<bool>()> disconnectOld);
     static std::optional<AccessRevocation> classifyRevocation(const ApiException &e, bool hasMembership);
-    QCoro::Task<std::optional<AccessRevocation>> verifyAccountAccess(
-        std::optional<QString> adminClientId = std::nullopt, std::optional<QString> adminServerPub = std::nullopt);
+    QCoro::Task<std::optional<AccessRevocation>>
+    verifyAccountAccess(std::optional<QString> adminClientId = std::nullopt,
+                        std::optional<QString> adminServerPub = std::nullopt);
     QCoro::Task<> enforceRevocation(AccessRevocation r, TunnelService &tunnel);
 
     // Whether boot asks the web site for a newer version (on by default). A short-lived process

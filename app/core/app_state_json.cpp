@@ -55,7 +55,7 @@ QByteArray quote(const QString &text)
             out.append(text.mid(i, 2).toUtf8());
             ++i;
         } else if (QChar::isSurrogate(u)) {
-            escapeUnit(u);  // a lone surrogate has no UTF-8 form
+            escapeUnit(u); // a lone surrogate has no UTF-8 form
         } else {
             out.append(QString(QChar(u)).toUtf8());
         }

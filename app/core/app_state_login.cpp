@@ -1,8 +1,7 @@
 // Sign-in: the password sign-in with its fall-through from the employee to the console sign-in,
 // and finishing a sign-in after its steps.
-#include "app/core/app_state.h"
-
 #include "app/api/api.h"
+#include "app/core/app_state.h"
 #include "app/core/app_state_json.h"
 #include "app/core/secure_store.h"
 #include "app/tunnel/tunnel_keys.h"
@@ -13,8 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 using namespace session_json;
 
-QCoro::Task<std::optional<LoginPending>> AppState::login(QString account, QString password,
-                                                         std::optional<QString> code)
+QCoro::Task<std::optional<LoginPending>> AppState::login(QString account, QString password, std::optional<QString> code)
 {
     account = account.trimmed();
     if (!code) {

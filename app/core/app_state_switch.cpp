@@ -1,8 +1,7 @@
 // Organization switching, revocation of access, the console link and the administrator's access
 // client: the parts of AppState that move the session between identities.
-#include "app/core/app_state.h"
-
 #include "app/api/api.h"
+#include "app/core/app_state.h"
 #include "app/core/app_state_json.h"
 #include "app/core/secure_store.h"
 #include "app/core/settings.h"
@@ -74,7 +73,7 @@ std::optional<AccessRevocation> AppState::classifyRevocation(const ApiException 
     const QString &m = e.message;
     if (containsAny(m, {u"名额", u"额度", u"超额"})) {
         return AccessRevocation{m.contains(QStringLiteral("账号")) ? AccessRevocationKind::accountSuspended
-                                                                    : AccessRevocationKind::deviceSuspended,
+                                                                   : AccessRevocationKind::deviceSuspended,
                                 m};
     }
     if (containsAny(m, {u"当前终端", u"这个平台的终端", u"终端已被"}))

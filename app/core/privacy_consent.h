@@ -23,8 +23,8 @@ public:
     // Records the mark. Throws StoreError.
     void setAgreed();
 
-    QUrl termsUrl() const;   // web site + "/terms"
-    QUrl policyUrl() const;  // web site + "/privacy"
+    QUrl termsUrl() const;  // web site + "/terms"
+    QUrl policyUrl() const; // web site + "/privacy"
     // Open the documents in the browser; failures are ignored.
     void openTerms();
     void openPolicy();

@@ -54,21 +54,18 @@ private:
 };
 
 // The end of a task run to completion in a local event loop.
-template <typename T>
-struct TaskOutcome {
+template <typename T> struct TaskOutcome {
     std::optional<T> value;
     std::exception_ptr error;
     bool finished = false;
 };
-template <>
-struct TaskOutcome<void> {
+template <> struct TaskOutcome<void> {
     std::exception_ptr error;
     bool finished = false;
 };
 
 namespace fake_api_detail {
-template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, TaskOutcome<T> &out, QEventLoop &loop)
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, TaskOutcome<T> &out, QEventLoop &loop)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -84,8 +81,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, TaskOutcome<T> &out, QEventLoop &loop)
 } // namespace fake_api_detail
 
 // Runs task until it ends. The guard only keeps a broken test from hanging the whole run.
-template <typename T>
-TaskOutcome<T> runTask(QCoro::Task<T> task)
+template <typename T> TaskOutcome<T> runTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     TaskOutcome<T> out;
@@ -101,8 +97,7 @@ TaskOutcome<T> runTask(QCoro::Task<T> task)
 }
 
 // The exception the outcome ended with, as E.
-template <typename E, typename T>
-std::optional<E> failureAs(const TaskOutcome<T> &out)
+template <typename E, typename T> std::optional<E> failureAs(const TaskOutcome<T> &out)
 {
     if (!out.error)
         return std::nullopt;

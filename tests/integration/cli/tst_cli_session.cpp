@@ -18,8 +18,8 @@ const QString kAdminPhone = QStringLiteral("13800000001");
 
 struct CliResult {
     int exitCode = -1;
-    QString out;  // standard output
-    QString err;  // standard error, prompts included
+    QString out; // standard output
+    QString err; // standard error, prompts included
 };
 
 class Cli {
@@ -77,9 +77,9 @@ public:
 
     CliResult loginAdmin() const
     {
-        return run({QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
-                   {m_cloud.password()},
-                   {{QStringLiteral("SMS code"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
+        return run(
+            {QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+            {m_cloud.password()}, {{QStringLiteral("SMS code"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
     }
 
 private:
@@ -135,10 +135,10 @@ void CliSessionTest::signInStatusSwitchSignOut()
     QVERIFY(s.value(QStringLiteral("plan")).toObject().contains(QStringLiteral("licensed_devices")));
     QCOMPARE(s.value(QStringLiteral("accessRevokedNotice")), QJsonValue(QJsonValue::Null));
     QVERIFY(s.value(QStringLiteral("tunnel")).toObject().contains(QStringLiteral("status")));
-    const QJsonArray ctx = QJsonDocument::fromJson(
-                               QByteArray::fromBase64(s.value(QStringLiteral("contextKey")).toString().toLatin1(),
-                                                      QByteArray::Base64UrlEncoding))
-                               .array();
+    const QJsonArray ctx =
+        QJsonDocument::fromJson(QByteArray::fromBase64(s.value(QStringLiteral("contextKey")).toString().toLatin1(),
+                                                       QByteArray::Base64UrlEncoding))
+            .array();
     QCOMPARE(ctx, (QJsonArray{m_cloud->baseUrl(), QStringLiteral("admin"), kAdmin, QStringLiteral("home"),
                               s.value(QStringLiteral("orgName")), QStringLiteral("windows")}));
 
@@ -192,8 +192,8 @@ void CliSessionTest::consentIsAskedFirst()
 {
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
-    const CliResult r = cli.run({QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin")},
-                                {m_cloud->password()});
+    const CliResult r =
+        cli.run({QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin")}, {m_cloud->password()});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QStringLiteral("请先阅读并同意用户许可协议和隐私政策")));
     QVERIFY(r.err.contains(m_cloud->baseUrl() + QStringLiteral("/privacy")));
@@ -208,8 +208,7 @@ void CliSessionTest::badInput_data()
     QTest::addColumn<QString>("message");
     const QString accept = QStringLiteral("--accept-terms");
     const QString stdinFlag = QStringLiteral("--password-stdin");
-    QTest::newRow("password as an argument") << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2
-                                             << "usage";
+    QTest::newRow("password as an argument") << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2 << "usage";
     QTest::newRow("no account") << QStringList{"login"} << QStringList{} << 2 << "usage";
     QTest::newRow("no terminal and no --password-stdin")
         << QStringList{"login", kAdmin, accept} << QStringList{} << 2 << "--password-stdin";
@@ -241,12 +240,11 @@ void CliSessionTest::authenticatorCode()
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
     const QString account = QStringLiteral("mfa@velmora.demo");
-    const CliResult r = cli.run({QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
-                                 QStringLiteral("--accept-terms")},
-                                {m_cloud->password()},
-                                {{QStringLiteral("Authenticator code"), [&] { return m_cloud->totp(account); }},
-                                 {QStringLiteral("SMS code"),
-                                  [&] { return m_cloud->lastSmsCode(QStringLiteral("13800000002")); }}});
+    const CliResult r = cli.run(
+        {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+        {m_cloud->password()},
+        {{QStringLiteral("Authenticator code"), [&] { return m_cloud->totp(account); }},
+         {QStringLiteral("SMS code"), [&] { return m_cloud->lastSmsCode(QStringLiteral("13800000002")); }}});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("请输入验证器上的 6 位动态码")));
     QCOMPARE(cli.status().value(QStringLiteral("account")).toString(), account);
@@ -255,10 +253,12 @@ void CliSessionTest::authenticatorCode()
 void CliSessionTest::employeeSteps_data()
 {
     QTest::addColumn<QString>("account");
-    QTest::addColumn<QString>("phone");     // receives the code
-    QTest::addColumn<bool>("bindsPhone");   // the account has none yet and binds this one
-    QTest::newRow("SMS to the bound phone") << "demo-employee" << "13900000001" << false;
-    QTest::newRow("phone bound first") << "wang.fang" << "13900000088" << true;
+    QTest::addColumn<QString>("phone");   // receives the code
+    QTest::addColumn<bool>("bindsPhone"); // the account has none yet and binds this one
+    QTest::newRow("SMS to the bound phone") << "demo-employee"
+                                            << "13900000001" << false;
+    QTest::newRow("phone bound first") << "wang.fang"
+                                       << "13900000088" << true;
 }
 
 void CliSessionTest::employeeSteps()
@@ -272,9 +272,9 @@ void CliSessionTest::employeeSteps()
         {QStringLiteral("SMS code"), [&] { return m_cloud->lastSmsCode(phone); }}};
     if (bindsPhone)
         answers.insert(QStringLiteral("Phone"), [&] { return phone; });
-    const CliResult r = cli.run({QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
-                                 QStringLiteral("--accept-terms")},
-                                {m_cloud->password()}, answers);
+    const CliResult r = cli.run(
+        {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+        {m_cloud->password()}, answers);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QJsonObject s = cli.status();
     QCOMPARE(s.value(QStringLiteral("account")).toString(), account);

@@ -10,7 +10,8 @@ namespace {
 
 const QString kAccount =
     QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。");
-const QString kOrganization = QStringLiteral("您所属的企业已被停用，已失去访问企业网络资源的权限，连接已断开。请联系管理员。");
+const QString kOrganization =
+    QStringLiteral("您所属的企业已被停用，已失去访问企业网络资源的权限，连接已断开。请联系管理员。");
 const QString kDevice =
     QStringLiteral("当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。");
 const QString kMembership =
@@ -36,7 +37,7 @@ void AccessRevocationTest::classify_data()
     QTest::addColumn<std::optional<QJsonObject>>("data");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("hasMembership");
-    QTest::addColumn<QString>("kind");  // "" none, "account", "device", "membership"
+    QTest::addColumn<QString>("kind"); // "" none, "account", "device", "membership"
     QTest::addColumn<QString>("shown");
 
     const auto none = std::optional<QJsonObject>();
@@ -49,25 +50,25 @@ void AccessRevocationTest::classify_data()
                                     << kAccount;
     QTest::newRow("org_suspended") << 403 << std::optional(code("org_suspended")) << m << false << "account"
                                    << kOrganization;
-    QTest::newRow("enterprise_suspended") << 401 << std::optional(code("enterprise_suspended")) << m << true
-                                          << "account" << kOrganization;
+    QTest::newRow("enterprise_suspended")
+        << 401 << std::optional(code("enterprise_suspended")) << m << true << "account" << kOrganization;
     QTest::newRow("account quota keeps the server's text")
         << 403 << std::optional(code("account_quota_exceeded")) << QStringLiteral("名额已满A") << false << "account"
         << QStringLiteral("名额已满A");
-    QTest::newRow("quota_exceeded_account") << 403 << std::optional(code("quota_exceeded_account")) << m << false
-                                            << "account" << m;
+    QTest::newRow("quota_exceeded_account")
+        << 403 << std::optional(code("quota_exceeded_account")) << m << false << "account" << m;
     QTest::newRow("device_suspended") << 403 << std::optional(code("device_suspended")) << m << false << "device"
                                       << kDevice;
-    QTest::newRow("code with spaces and capitals") << 403 << std::optional(code("Device_Suspended ")) << m << false
-                                                   << "device" << kDevice;
+    QTest::newRow("code with spaces and capitals")
+        << 403 << std::optional(code("Device_Suspended ")) << m << false << "device" << kDevice;
     QTest::newRow("client_suspended") << 401 << std::optional(code("client_suspended")) << m << false << "device"
                                       << kDevice;
     QTest::newRow("terminal_suspended") << 403 << std::optional(code("terminal_suspended")) << m << true << "device"
                                         << kDevice;
-    QTest::newRow("device quota keeps the server's text") << 403 << std::optional(code("device_quota_exceeded")) << m
-                                                          << false << "device" << m;
-    QTest::newRow("quota_exceeded_device") << 403 << std::optional(code("quota_exceeded_device")) << m << false
-                                           << "device" << m;
+    QTest::newRow("device quota keeps the server's text")
+        << 403 << std::optional(code("device_quota_exceeded")) << m << false << "device" << m;
+    QTest::newRow("quota_exceeded_device")
+        << 403 << std::optional(code("quota_exceeded_device")) << m << false << "device" << m;
     for (const char *c : {"membership_revoked", "membership_suspended", "membership_inactive", "delegation_revoked"})
         QTest::newRow(c) << 403 << std::optional(code(QString::fromLatin1(c))) << m << true << "membership"
                          << kMembership;
@@ -81,8 +82,9 @@ void AccessRevocationTest::classify_data()
         << m << false << "device" << kDevice;
 
     // Only 401 and 403 classify.
-    QTest::newRow("500 never classifies") << 500 << std::optional(code("account_suspended"))
-                                          << QStringLiteral("账号已停用") << false << "" << "";
+    QTest::newRow("500 never classifies")
+        << 500 << std::optional(code("account_suspended")) << QStringLiteral("账号已停用") << false << ""
+        << "";
     QTest::newRow("404 never classifies") << 404 << std::optional(code("device_suspended")) << m << false << ""
                                           << "";
     QTest::newRow("200 envelope never classifies") << 200 << none << QStringLiteral("账号已停用") << false << ""
@@ -91,33 +93,33 @@ void AccessRevocationTest::classify_data()
     // By the message.
     const QString quotaAccount = QStringLiteral("企业套餐名额已满，你的账号已暂停使用，请联系企业管理员续费或调整名额");
     const QString quotaDevice = QStringLiteral("企业套餐名额已满，该终端已暂停使用，请联系企业管理员续费或调整名额");
-    QTest::newRow("quota text naming the account") << 403 << none << quotaAccount << false << "account"
-                                                   << quotaAccount;
-    QTest::newRow("quota text without the account") << 403 << none << quotaDevice << false << "device"
-                                                    << quotaDevice;
+    QTest::newRow("quota text naming the account") << 403 << none << quotaAccount << false << "account" << quotaAccount;
+    QTest::newRow("quota text without the account") << 403 << none << quotaDevice << false << "device" << quotaDevice;
     QTest::newRow("额度") << 403 << none << QStringLiteral("额度不足") << false << "device"
-                        << QStringLiteral("额度不足");
+                          << QStringLiteral("额度不足");
     QTest::newRow("超额") << 401 << none << QStringLiteral("账号超额") << false << "account"
-                        << QStringLiteral("账号超额");
+                          << QStringLiteral("账号超额");
     QTest::newRow("当前终端") << 403 << none << QStringLiteral("当前终端不可用") << false << "device" << kDevice;
     QTest::newRow("这个平台的终端") << 403 << none << QStringLiteral("这个平台的终端数已满") << true << "device"
-                               << kDevice;
+                                    << kDevice;
     QTest::newRow("终端已被") << 403 << none << QStringLiteral("终端已被吊销") << false << "device" << kDevice;
     QTest::newRow("企业已停用") << 403 << none << QStringLiteral("所属企业已停用，请联系企业管理员") << true
-                             << "account" << kOrganization;
+                                << "account" << kOrganization;
     QTest::newRow("账号已停用") << 401 << none << QStringLiteral("账号已停用，请联系企业管理员") << true << "account"
-                             << kAccount;
-    QTest::newRow("停用 without membership") << 403 << none << QStringLiteral("已被停用") << false << "account"
-                                          << kAccount;
-    QTest::newRow("停用 with membership") << 403 << none << QStringLiteral("已被停用") << true << "membership"
-                                       << kMembership;
-    QTest::newRow("失效 with membership") << 401 << none << QStringLiteral("授权已失效") << true << "membership"
-                                       << kMembership;
-    QTest::newRow("失效 without membership") << 401 << none << QStringLiteral("授权已失效") << false << "" << "";
+                                << kAccount;
+    QTest::newRow("停用 without membership")
+        << 403 << none << QStringLiteral("已被停用") << false << "account" << kAccount;
+    QTest::newRow("停用 with membership")
+        << 403 << none << QStringLiteral("已被停用") << true << "membership" << kMembership;
+    QTest::newRow("失效 with membership")
+        << 401 << none << QStringLiteral("授权已失效") << true << "membership" << kMembership;
+    QTest::newRow("失效 without membership") << 401 << none << QStringLiteral("授权已失效") << false << ""
+                                             << "";
     QTest::newRow("unknown code falls back to the text")
         << 403 << std::optional(code("something_else")) << QStringLiteral("账号已停用") << false << "account"
         << kAccount;
-    QTest::newRow("plain 401") << 401 << none << QStringLiteral("登录已过期") << true << "" << "";
+    QTest::newRow("plain 401") << 401 << none << QStringLiteral("登录已过期") << true << ""
+                               << "";
 }
 
 void AccessRevocationTest::classify()

@@ -65,25 +65,31 @@ private slots:
 
 void AppStateTest::contextKey_data()
 {
-    QTest::addColumn<QString>("record");   // "" for none
-    QTest::addColumn<QString>("account");  // velmora_acct of the older keys, "" for none
+    QTest::addColumn<QString>("record");  // "" for none
+    QTest::addColumn<QString>("account"); // velmora_acct of the older keys, "" for none
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("expected");  // JSON text, %1 = the cloud's base address
+    QTest::addColumn<QString>("expected"); // JSON text, %1 = the cloud's base address
 
     QTest::newRow("personal identity")
         << R"({"personal":{"token":"t","type":"admin","account":"admin@velmora.demo","org":"演示企业"},)"
            R"("active":{"token":"t","type":"admin","account":"admin@velmora.demo","org":"演示企业"}})"
-        << "" << ""
+        << ""
+        << ""
         << R"(["%1","admin","admin@velmora.demo","home","演示企业","windows"])";
     QTest::newRow("organization membership")
         << R"({"personal":{"token":"t","type":"admin","account":"admin@velmora.demo","org":"演示企业"},)"
            R"("active":{"token":"m","type":"employee","account":"admin@velmora.demo","name":"王工","org":"合作企业",)"
            R"("membership":"m-42","org_id":"org-7"}})"
-        << "" << ""
+        << ""
+        << ""
         << R"(["%1","admin","admin@velmora.demo","m-42","org-7","windows"])";
-    QTest::newRow("employee without snapshot or organization")
-        << "" << "li.lei" << "employee" << R"(["%1","employee","li.lei","home",null,"windows"])";
-    QTest::newRow("characters JSON escapes") << "" << "a\"b\\c\td/é" << "admin"
+    QTest::newRow("employee without snapshot or organization") << ""
+                                                               << "li.lei"
+                                                               << "employee"
+                                                               << R"(["%1","employee","li.lei","home",null,"windows"])";
+    QTest::newRow("characters JSON escapes") << ""
+                                             << "a\"b\\c\td/é"
+                                             << "admin"
                                              << R"(["%1","admin","a\"b\\c\td/é","home",null,"windows"])";
 }
 
@@ -121,11 +127,11 @@ void AppStateTest::persistWritesTheRecordInOrder()
     f.secure.writes.clear();
     signInAdmin(f, s);
 
-    const QString snapshot =
-        QStringLiteral(R"({"token":"tok-new","type":"admin","account":"admin@velmora.demo","name":"admin@velmora.demo",)"
-                       R"("role":"admin","org":"演示企业（服务器）","phone":"139****1111","plan_code":"std",)"
-                       R"("plan_name":"标准版","plan_status":null,"plan_expires_at":null,"licensed_soft":5,)"
-                       R"("licensed_hw":3,"licensed_devices":null,"device_count":2,"membership":null,"org_id":null})");
+    const QString snapshot = QStringLiteral(
+        R"({"token":"tok-new","type":"admin","account":"admin@velmora.demo","name":"admin@velmora.demo",)"
+        R"("role":"admin","org":"演示企业（服务器）","phone":"139****1111","plan_code":"std",)"
+        R"("plan_name":"标准版","plan_status":null,"plan_expires_at":null,"licensed_soft":5,)"
+        R"("licensed_hw":3,"licensed_devices":null,"device_count":2,"membership":null,"org_id":null})");
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")),
              QStringLiteral(R"({"personal":%1,"active":%1})").arg(snapshot));
     QCOMPARE(f.secure.writes.mid(f.secure.writes.size() - 7), kSessionKeys);
@@ -247,7 +253,7 @@ void AppStateTest::employeeSignIn()
     QCOMPARE(s.userType(), UserType::employee);
     QCOMPARE(s.account(), QStringLiteral("demo-employee"));
     QCOMPARE(s.role(), QStringLiteral("employee"));
-    QCOMPARE(s.displayName(), QStringLiteral("demo-employee"));  // no display name in the reply
+    QCOMPARE(s.displayName(), QStringLiteral("demo-employee")); // no display name in the reply
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("演示企业")));
     QCOMPARE(s.planCode(), std::optional<QString>(QStringLiteral("free")));
     QVERIFY(f.cloud.requestsTo(paths::consoleLogin).isEmpty());
@@ -265,19 +271,31 @@ void AppStateTest::employeeSignIn()
 
 void AppStateTest::pendingSteps_data()
 {
-    QTest::addColumn<QString>("employeeReply");  // JSON, or "" for a 404
+    QTest::addColumn<QString>("employeeReply"); // JSON, or "" for a 404
     QTest::addColumn<QString>("consoleReply");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("phone");
     QTest::newRow("employee SMS step") << R"({"pre_token":"p1","sms_required":true,"phone_masked":"138****0000"})"
-                                       << "{}" << "employee" << "sms" << "138****0000";
-    QTest::newRow("employee phone step") << R"({"pre_token":"p2","phone_required":true})" << "{}" << "employee"
-                                         << "phone" << "";
-    QTest::newRow("console SMS step") << "" << R"({"pre_token":"p3","sms_required":true,"phone_masked":"1**"})"
-                                      << "admin" << "sms" << "1**";
-    QTest::newRow("console phone step") << "" << R"({"data":{"x":1},"pre_token":"p4","phone_required":true})"
-                                        << "admin" << "phone" << "";
+                                       << "{}"
+                                       << "employee"
+                                       << "sms"
+                                       << "138****0000";
+    QTest::newRow("employee phone step") << R"({"pre_token":"p2","phone_required":true})"
+                                         << "{}"
+                                         << "employee"
+                                         << "phone"
+                                         << "";
+    QTest::newRow("console SMS step") << ""
+                                      << R"({"pre_token":"p3","sms_required":true,"phone_masked":"1**"})"
+                                      << "admin"
+                                      << "sms"
+                                      << "1**";
+    QTest::newRow("console phone step") << ""
+                                        << R"({"data":{"x":1},"pre_token":"p4","phone_required":true})"
+                                        << "admin"
+                                        << "phone"
+                                        << "";
 }
 
 void AppStateTest::pendingSteps()
@@ -348,12 +366,22 @@ void AppStateTest::finishLogin_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("userType");
     QTest::addColumn<QString>("account");
-    QTest::newRow("kind in the reply wins") << "employee" << R"({"kind":"admin","email":"boss@x","role":"admin"})"
-                                            << "admin" << "boss@x";
-    QTest::newRow("pending kind, administrator") << "admin" << R"({"role":"admin"})" << "admin" << "typed@x";
-    QTest::newRow("employee with user name") << "admin" << R"({"kind":"employee","username":"li.lei"})"
-                                             << "employee" << "li.lei";
-    QTest::newRow("employee, typed account") << "employee" << "{}" << "employee" << "typed@x";
+    QTest::newRow("kind in the reply wins") << "employee"
+                                            << R"({"kind":"admin","email":"boss@x","role":"admin"})"
+                                            << "admin"
+                                            << "boss@x";
+    QTest::newRow("pending kind, administrator") << "admin"
+                                                 << R"({"role":"admin"})"
+                                                 << "admin"
+                                                 << "typed@x";
+    QTest::newRow("employee with user name") << "admin"
+                                             << R"({"kind":"employee","username":"li.lei"})"
+                                             << "employee"
+                                             << "li.lei";
+    QTest::newRow("employee, typed account") << "employee"
+                                             << "{}"
+                                             << "employee"
+                                             << "typed@x";
 }
 
 void AppStateTest::finishLogin()
@@ -373,7 +401,7 @@ void AppStateTest::finishLogin()
     QVERIFY(pending.value && *pending.value);
     LoginPending p = **pending.value;
     p.kind = pendingKind;
-    s.api().setToken(QStringLiteral("tok-step"));  // what the verify call took
+    s.api().setToken(QStringLiteral("tok-step")); // what the verify call took
     QVERIFY(!runTask(s.finishLogin(p, QJsonDocument::fromJson(reply.toUtf8()).object())).error);
     QVERIFY(s.isLoggedIn());
     QCOMPARE(userTypeName(s.userType()), userType);
@@ -407,14 +435,17 @@ void AppStateTest::consoleLink_data()
     QTest::addColumn<bool>("standardOrigin");
     QTest::addColumn<int>("bridgeStatus");
     QTest::addColumn<QString>("bridgeToken");
-    QTest::addColumn<QString>("expected");  // {base}: the base address, {host}: its host
+    QTest::addColumn<QString>("expected"); // {base}: the base address, {host}: its host
     QTest::newRow("administrator with a bridge") << true << false << 200 << "a b/c+d"
                                                  << "{base}/console?view=subs#bridge=a%20b%2Fc%2Bd";
     QTest::newRow("standard origin drops the port") << true << true << 200 << "t1"
                                                     << "https://{host}/console?view=subs#bridge=t1";
-    QTest::newRow("empty bridge token") << true << false << 200 << "" << "{base}/console?view=subs";
-    QTest::newRow("bridge failure") << true << false << 500 << "t1" << "{base}/console?view=subs";
-    QTest::newRow("employee gets no bridge") << false << false << 200 << "t1" << "{base}/console?view=subs";
+    QTest::newRow("empty bridge token") << true << false << 200 << ""
+                                        << "{base}/console?view=subs";
+    QTest::newRow("bridge failure") << true << false << 500 << "t1"
+                                    << "{base}/console?view=subs";
+    QTest::newRow("employee gets no bridge") << false << false << 200 << "t1"
+                                             << "{base}/console?view=subs";
 }
 
 void AppStateTest::consoleLink()
@@ -560,13 +591,14 @@ void AppStateTest::updateOffer()
     QVERIFY(f.start());
     f.agree();
     const QString sha(64, QLatin1Char('A'));
-    f.cloud.reply(QStringLiteral("/downloads/version.json"),
-                  QJsonObject{{QStringLiteral("latest"),
-                               QJsonObject{{QStringLiteral("windows"),
-                                            QJsonObject{{QStringLiteral("version"), version},
-                                                        {QStringLiteral("url"),
-                                                         f.cloud.baseUrl() + QStringLiteral("/d/velmora.exe")},
-                                                        {QStringLiteral("sha256"), sha}}}}}});
+    f.cloud.reply(
+        QStringLiteral("/downloads/version.json"),
+        QJsonObject{
+            {QStringLiteral("latest"),
+             QJsonObject{{QStringLiteral("windows"),
+                          QJsonObject{{QStringLiteral("version"), version},
+                                      {QStringLiteral("url"), f.cloud.baseUrl() + QStringLiteral("/d/velmora.exe")},
+                                      {QStringLiteral("sha256"), sha}}}}}});
     AppState &s = f.make({QStringLiteral("1.3.50"), QStringLiteral("63")});
     QVERIFY(runTask(s.boot()).finished);
     QCOMPARE(s.appVersion(), QStringLiteral("1.3.50"));

@@ -128,15 +128,27 @@ void AppStateBootTest::themeFromPreferences()
 void AppStateBootTest::deviceIdentity_data()
 {
     QTest::addColumn<QString>("machineId");
-    QTest::addColumn<QString>("stored");  // "-" for none
-    QTest::addColumn<QString>("expected");  // "*" for a generated id
+    QTest::addColumn<QString>("stored");   // "-" for none
+    QTest::addColumn<QString>("expected"); // "*" for a generated id
     QTest::addColumn<bool>("written");
-    QTest::newRow("machine id overrides a different stored id") << "MID-1" << "old-id" << "MID-1" << true;
-    QTest::newRow("machine id equal to the stored one") << "MID-1" << "MID-1" << "MID-1" << false;
-    QTest::newRow("machine id and nothing stored") << "MID-1" << "-" << "MID-1" << true;
-    QTest::newRow("no machine id keeps the stored id") << "" << "old-id" << "old-id" << false;
-    QTest::newRow("no machine id, empty stored id") << "" << "" << "*" << true;
-    QTest::newRow("no machine id and nothing stored") << "" << "-" << "*" << true;
+    QTest::newRow("machine id overrides a different stored id") << "MID-1"
+                                                                << "old-id"
+                                                                << "MID-1" << true;
+    QTest::newRow("machine id equal to the stored one") << "MID-1"
+                                                        << "MID-1"
+                                                        << "MID-1" << false;
+    QTest::newRow("machine id and nothing stored") << "MID-1"
+                                                   << "-"
+                                                   << "MID-1" << true;
+    QTest::newRow("no machine id keeps the stored id") << ""
+                                                       << "old-id"
+                                                       << "old-id" << false;
+    QTest::newRow("no machine id, empty stored id") << ""
+                                                    << ""
+                                                    << "*" << true;
+    QTest::newRow("no machine id and nothing stored") << ""
+                                                      << "-"
+                                                      << "*" << true;
 }
 
 void AppStateBootTest::deviceIdentity()
@@ -195,8 +207,8 @@ void AppStateBootTest::deviceIdentityWhenTheStoreFails()
 
 void AppStateBootTest::storedSessionForms_data()
 {
-    QTest::addColumn<QString>("record");  // "" for none
-    QTest::addColumn<QStringList>("legacy");  // token, type, acct, name, role, org; "" entries skipped
+    QTest::addColumn<QString>("record");     // "" for none
+    QTest::addColumn<QStringList>("legacy"); // token, type, acct, name, role, org; "" entries skipped
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<QString>("userType");
     QTest::addColumn<QString>("account");
@@ -204,24 +216,40 @@ void AppStateBootTest::storedSessionForms_data()
     QTest::addColumn<QString>("bearer");
 
     const QStringList legacyEmployee = {"tok-legacy", "employee", "li.lei", "李雷", "employee", "老企业"};
-    QTest::newRow("older single keys only")
-        << "" << legacyEmployee << true << "employee" << "li.lei" << "老企业" << "tok-legacy";
+    QTest::newRow("older single keys only") << "" << legacyEmployee << true << "employee"
+                                            << "li.lei"
+                                            << "老企业"
+                                            << "tok-legacy";
     QTest::newRow("record lacking the token uses the single key")
         << R"({"active":{"type":"admin","account":"a@x","name":"A","role":"admin","org":"记录企业"}})"
-        << QStringList{"tok-legacy", "admin", "old@x", "Old", "admin", "旧"} << true << "admin" << "a@x"
-        << "记录企业" << "tok-legacy";
+        << QStringList{"tok-legacy", "admin", "old@x", "Old", "admin", "旧"} << true << "admin"
+        << "a@x"
+        << "记录企业"
+        << "tok-legacy";
     QTest::newRow("record lacking the type uses the single key")
         << R"({"active":{"token":"tok-rec","account":"li.lei"}})" << legacyEmployee << true << "employee"
-        << "li.lei" << "" << "tok-rec";
+        << "li.lei"
+        << ""
+        << "tok-rec";
     QTest::newRow("record overrides the single keys")
-        << R"({"active":{"token":"tok-rec","type":"admin","account":"a@x","org":"记录企业"}})" << legacyEmployee
-        << true << "admin" << "a@x" << "记录企业" << "tok-rec";
+        << R"({"active":{"token":"tok-rec","type":"admin","account":"a@x","org":"记录企业"}})" << legacyEmployee << true
+        << "admin"
+        << "a@x"
+        << "记录企业"
+        << "tok-rec";
     QTest::newRow("empty token in the record means signed out")
-        << R"({"active":{"token":"","type":"admin","account":"a@x"}})" << legacyEmployee << false << "none" << ""
-        << "" << "";
+        << R"({"active":{"token":"","type":"admin","account":"a@x"}})" << legacyEmployee << false << "none"
+        << ""
+        << ""
+        << "";
     QTest::newRow("no type anywhere") << "" << QStringList{"tok-legacy", "", "x", "", "", ""} << false << "none"
-                                      << "" << "" << "";
-    QTest::newRow("nothing stored") << "" << QStringList{} << false << "none" << "" << "" << "";
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("nothing stored") << "" << QStringList{} << false << "none"
+                                    << ""
+                                    << ""
+                                    << "";
 }
 
 void AppStateBootTest::storedSessionForms()
@@ -265,7 +293,8 @@ void AppStateBootTest::storedSessionForms()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(FakeApiServer::bearer(sent.first()), bearer);
     if (userType == QLatin1String("employee"))
-        QCOMPARE(sent.first().queryValue(QStringLiteral("platform")), std::optional<QString>(QStringLiteral("windows")));
+        QCOMPARE(sent.first().queryValue(QStringLiteral("platform")),
+                 std::optional<QString>(QStringLiteral("windows")));
 }
 
 void AppStateBootTest::damagedRecordSignsOutAndKeepsTheRecord()
@@ -290,7 +319,7 @@ void AppStateBootTest::confirmationAppliesTheReply()
     QVERIFY(f.start());
     f.agree();
     QJsonObject reply = SessionFixture::meReply();
-    reply.insert(QStringLiteral("licensed_devices"), QStringLiteral("12"));  // digits as text count
+    reply.insert(QStringLiteral("licensed_devices"), QStringLiteral("12")); // digits as text count
     f.cloud.reply(paths::me, reply);
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     AppState &s = f.booted();
@@ -308,12 +337,12 @@ void AppStateBootTest::confirmationAppliesTheReply()
 
 void AppStateBootTest::confirmationFailures_data()
 {
-    QTest::addColumn<bool>("member");     // the active snapshot is an organization membership
-    QTest::addColumn<bool>("personal");   // the record holds a personal snapshot
+    QTest::addColumn<bool>("member");   // the active snapshot is an organization membership
+    QTest::addColumn<bool>("personal"); // the record holds a personal snapshot
     QTest::addColumn<int>("firstStatus");
     QTest::addColumn<QString>("firstCode");
     QTest::addColumn<QString>("firstMessage");
-    QTest::addColumn<int>("secondStatus");  // the personal identity's confirmation, if it comes to it
+    QTest::addColumn<int>("secondStatus"); // the personal identity's confirmation, if it comes to it
     QTest::addColumn<QString>("secondCode");
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("stillMember");
@@ -323,36 +352,48 @@ void AppStateBootTest::confirmationFailures_data()
     QTest::addColumn<bool>("cleared");
 
     const QString expired = QStringLiteral("token expired");
-    QTest::newRow("device revoked keeps the session")
-        << false << true << 403 << "device_suspended" << "x" << 200 << "" << true << false << kDeviceMessage << ""
-        << "" << false;
-    QTest::newRow("device revoked in a membership") << true << true << 403 << "terminal_suspended" << "x" << 200
-                                                    << "" << true << true << kDeviceMessage << "" << "" << false;
+    QTest::newRow("device revoked keeps the session") << false << true << 403 << "device_suspended"
+                                                      << "x" << 200 << "" << true << false << kDeviceMessage << ""
+                                                      << "" << false;
+    QTest::newRow("device revoked in a membership") << true << true << 403 << "terminal_suspended"
+                                                    << "x" << 200 << "" << true << true << kDeviceMessage << ""
+                                                    << "" << false;
     QTest::newRow("membership revoked falls back to the personal identity")
-        << true << true << 403 << "membership_revoked" << "x" << 200 << "" << true << false << "" << kMembershipMessage
-        << "" << false;
-    QTest::newRow("membership revoked without a personal snapshot")
-        << true << false << 403 << "membership_revoked" << "x" << 200 << "" << false << false << "" << ""
-        << kMembershipMessage << true;
-    QTest::newRow("account suspended signs out") << false << true << 401 << "account_suspended" << "x" << 200 << ""
-                                                 << false << false << "" << "" << kAccountMessage << true;
+        << true << true << 403 << "membership_revoked"
+        << "x" << 200 << "" << true << false << "" << kMembershipMessage << "" << false;
+    QTest::newRow("membership revoked without a personal snapshot") << true << false << 403 << "membership_revoked"
+                                                                    << "x" << 200 << "" << false << false << ""
+                                                                    << "" << kMembershipMessage << true;
+    QTest::newRow("account suspended signs out") << false << true << 401 << "account_suspended"
+                                                 << "x" << 200 << "" << false << false << ""
+                                                 << "" << kAccountMessage << true;
     QTest::newRow("unclassified 401 without membership")
-        << false << true << 401 << "" << expired << 200 << "" << false << false << "" << "" << "" << true;
+        << false << true << 401 << "" << expired << 200 << "" << false << false << ""
+        << ""
+        << "" << true;
     QTest::newRow("unclassified 401, membership without personal")
-        << true << false << 401 << "" << expired << 200 << "" << false << false << "" << "" << "" << true;
+        << true << false << 401 << "" << expired << 200 << "" << false << false << ""
+        << ""
+        << "" << true;
     QTest::newRow("unclassified 401, personal identity confirmed")
         << true << true << 401 << "" << expired << 200 << "" << true << false << "" << kExpiredBanner << "" << false;
     QTest::newRow("unclassified 401, personal account suspended")
-        << true << true << 401 << "" << expired << 401 << "account_suspended" << false << false << "" << ""
-        << kAccountMessage << true;
+        << true << true << 401 << "" << expired << 401 << "account_suspended" << false << false << ""
+        << "" << kAccountMessage << true;
     QTest::newRow("unclassified 401, personal token expired too")
-        << true << true << 401 << "" << expired << 401 << "" << false << false << "" << "" << "" << true;
+        << true << true << 401 << "" << expired << 401 << "" << false << false << ""
+        << ""
+        << "" << true;
     QTest::newRow("unclassified 401, personal confirmation fails otherwise")
         << true << true << 401 << "" << expired << 500 << "" << true << false << "" << kExpiredBanner << "" << false;
-    QTest::newRow("server error keeps the session") << false << true << 500 << "" << "boom" << 200 << "" << true
-                                                    << false << "" << "" << "" << false;
-    QTest::newRow("403 without a known reason keeps the session")
-        << true << true << 403 << "" << "forbidden" << 200 << "" << true << true << "" << "" << "" << false;
+    QTest::newRow("server error keeps the session") << false << true << 500 << ""
+                                                    << "boom" << 200 << "" << true << false << ""
+                                                    << ""
+                                                    << "" << false;
+    QTest::newRow("403 without a known reason keeps the session") << true << true << 403 << ""
+                                                                  << "forbidden" << 200 << "" << true << true << ""
+                                                                  << ""
+                                                                  << "" << false;
 }
 
 void AppStateBootTest::confirmationFailures()
@@ -430,7 +471,7 @@ void AppStateBootTest::offlineStartKeepsTheStoredSession()
     QVERIFY(f.start());
     f.agree();
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
-    f.settings.cloudBaseUrl = QStringLiteral("https://127.0.0.1:1");  // nothing listens there
+    f.settings.cloudBaseUrl = QStringLiteral("https://127.0.0.1:1"); // nothing listens there
     const QString before = f.secure.values.value(QStringLiteral("velmora_session_v2"));
     AppState &s = f.booted();
     QVERIFY(s.ready());

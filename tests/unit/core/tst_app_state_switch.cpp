@@ -19,20 +19,22 @@ const QString kAccountMessage =
 
 QJsonObject orgsReply()
 {
-    return QJsonObject{{QStringLiteral("identity"), QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
-                                                                {QStringLiteral("kind"), QStringLiteral("admin")}}},
-                       {QStringLiteral("memberships"), QJsonArray{}}};
+    return QJsonObject{
+        {QStringLiteral("identity"), QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
+                                                 {QStringLiteral("kind"), QStringLiteral("admin")}}},
+        {QStringLiteral("memberships"), QJsonArray{}}};
 }
 
 QJsonObject selectReply(const QString &id = QStringLiteral("m-42"), const QString &status = QStringLiteral("active"),
                         const QString &token = QStringLiteral("tok-member"))
 {
-    return QJsonObject{{QStringLiteral("membership"), QJsonObject{{QStringLiteral("id"), id},
-                                                                  {QStringLiteral("status"), status},
-                                                                  {QStringLiteral("display_name"), QStringLiteral("王工")},
-                                                                  {QStringLiteral("org_name"), QStringLiteral("合作企业")},
-                                                                  {QStringLiteral("org_id"), QStringLiteral("org-7")}}},
-                       {QStringLiteral("token"), token}};
+    return QJsonObject{
+        {QStringLiteral("membership"), QJsonObject{{QStringLiteral("id"), id},
+                                                   {QStringLiteral("status"), status},
+                                                   {QStringLiteral("display_name"), QStringLiteral("王工")},
+                                                   {QStringLiteral("org_name"), QStringLiteral("合作企业")},
+                                                   {QStringLiteral("org_id"), QStringLiteral("org-7")}}},
+        {QStringLiteral("token"), token}};
 }
 
 QJsonObject parse(const QString &json)
@@ -160,7 +162,7 @@ void AppStateSwitchTest::switchFailures_data()
 {
     QTest::addColumn<int>("orgsStatus");
     QTest::addColumn<QString>("orgs");
-    QTest::addColumn<QString>("select");  // JSON of the selection reply
+    QTest::addColumn<QString>("select"); // JSON of the selection reply
     QTest::addColumn<bool>("down");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
@@ -174,8 +176,8 @@ void AppStateSwitchTest::switchFailures_data()
     QTest::newRow("identity not a map") << 200 << "{\"identity\":\"x\"}" << okSelect << true << 502 << identity << 0;
     QTest::newRow("organizations refused") << 500 << "{\"error\":\"坏了\"}" << okSelect << true << 500 << "坏了" << 0;
     QTest::newRow("another membership answered")
-        << 200 << okOrgs << QString::fromUtf8(QJsonDocument(selectReply(QStringLiteral("m-1"))).toJson()) << true
-        << 502 << membership << 0;
+        << 200 << okOrgs << QString::fromUtf8(QJsonDocument(selectReply(QStringLiteral("m-1"))).toJson()) << true << 502
+        << membership << 0;
     QTest::newRow("membership not active")
         << 200 << okOrgs
         << QString::fromUtf8(QJsonDocument(selectReply(QStringLiteral("m-42"), QStringLiteral("invited"))).toJson())
@@ -331,16 +333,16 @@ void AppStateSwitchTest::enforceRevocation_data()
     QTest::addColumn<QString>("banner");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("device keeps the session") << "device" << true << true << 200 << true << true << kDeviceMessage
-                                              << "" << "";
-    QTest::newRow("membership falls back to personal") << "membership" << true << true << 200 << true << false << ""
-                                                       << kMembershipMessage << "";
-    QTest::newRow("membership, fallback fails") << "membership" << true << true << 500 << false << false << "" << ""
-                                                << kMembershipMessage;
+    QTest::newRow("device keeps the session") << "device" << true << true << 200 << true << true << kDeviceMessage << ""
+                                              << "";
+    QTest::newRow("membership falls back to personal")
+        << "membership" << true << true << 200 << true << false << "" << kMembershipMessage << "";
+    QTest::newRow("membership, fallback fails") << "membership" << true << true << 500 << false << false << ""
+                                                << "" << kMembershipMessage;
     QTest::newRow("membership without personal") << "membership" << true << false << 200 << false << false << ""
                                                  << "" << kMembershipMessage;
-    QTest::newRow("account signs out") << "account" << false << true << 200 << false << false << "" << ""
-                                       << kAccountMessage;
+    QTest::newRow("account signs out") << "account" << false << true << 200 << false << false << ""
+                                       << "" << kAccountMessage;
 }
 
 void AppStateSwitchTest::enforceRevocation()

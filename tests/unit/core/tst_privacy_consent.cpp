@@ -57,7 +57,7 @@ void PrivacyConsentTest::marks()
     prefs.values.clear();
     consent.setAgreed();
     QVERIFY(consent.isAgreed());
-    QVERIFY(!disclosure.isAccepted());  // separate marks
+    QVERIFY(!disclosure.isAccepted()); // separate marks
     disclosure.setAccepted();
     QVERIFY(disclosure.isAccepted());
 
@@ -80,7 +80,7 @@ void PrivacyConsentTest::documentsAndQuit()
     QCOMPARE(opener.opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.example.test/terms")),
                                          QUrl(QStringLiteral("https://www.example.test/privacy"))}));
     opener.fails = true;
-    consent.openTerms();  // a refusal is ignored
+    consent.openTerms(); // a refusal is ignored
     QCOMPARE(opener.opened.size(), 3);
     consent.quitApp();
     QCOMPARE(exits, QList<int>{0});
@@ -115,7 +115,7 @@ void PrivacyConsentTest::moduleEntryWiresTheServices()
 
     AppServices services(std::move(parts));
     AppState &first = services.appState();
-    QCOMPARE(&services.appState(), &first);  // kept
+    QCOMPARE(&services.appState(), &first); // kept
     const auto ready = runTask(services.readyAppState());
     QVERIFY(ready.value && *ready.value == &first);
     QVERIFY(first.ready());
