@@ -244,7 +244,22 @@ private slots:
     void restartKeepsData()
     {
         QVERIFY(!m_employeeAddress.isEmpty() && !m_clientId.isEmpty());
+        {
+            Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
+            sync(admin.claimDevice(QStringLiteral("VL-GW-2003"), QStringLiteral("62039485")));
+            sync(admin.createClientUser(QStringLiteral("重启前"), QStringLiteral("kept-password"), QStringLiteral("13600001111"), {},
+                                        QStringLiteral("before.restart")));
+        }
         QVERIFY2(m_cloud.restart(), qPrintable(m_cloud.errorText()));
+        {
+            Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
+            bool claimed = false;
+            for (const auto &d : sync(admin.devices()))
+                claimed = claimed || d.value(QStringLiteral("sn")).toString() == QLatin1String("VL-GW-2003");
+            QVERIFY(claimed);
+            Api user(m_cloud.clientSettings({}));
+            QVERIFY(!sync(user.clientLogin(QStringLiteral("before.restart"), QStringLiteral("kept-password"))).isEmpty());
+        }
         Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"), {}, QStringLiteral("dev-after-restart"));
         QCOMPARE(sync(employee.clientWGConfig(newPublicKey())).value(QStringLiteral("address")).toString(), m_employeeAddress);
         Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
