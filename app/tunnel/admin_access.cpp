@@ -77,7 +77,7 @@ QStringList AdminAccess::storeKeys() const
     return {key(kConfPrefix), key(kNamePrefix), key(kIdPrefix), key(kPubPrefix), key(kRestrictedPrefix)};
 }
 
-std::optional<QString> AdminAccess::readKey(const char *prefix) const
+std::optional<QString> AdminAccess::readKey(const char *prefix, bool *failed) const
 {
     try {
         const std::optional<QString> value = m_store.read(key(prefix));
@@ -85,6 +85,8 @@ std::optional<QString> AdminAccess::readKey(const char *prefix) const
             return value;
     } catch (const StoreError &e) {
         qCWarning(lcAdminAccess) << "access configuration unreadable:" << e.what();
+        if (failed)
+            *failed = true;
     }
     return std::nullopt;
 }
@@ -112,14 +114,18 @@ std::optional<QString> AdminAccess::confValue(const QString &conf)
 
 void AdminAccess::loadConf()
 {
-    m_conf = readKey(kConfPrefix);
-    m_name = readKey(kNamePrefix);
-    m_clientId = readKey(kIdPrefix);
-    m_serverPub = readKey(kPubPrefix);
-    const std::optional<QString> restricted = readKey(kRestrictedPrefix);
+    bool failed = false;
+    m_conf = readKey(kConfPrefix, &failed);
+    m_name = readKey(kNamePrefix, &failed);
+    m_clientId = readKey(kIdPrefix, &failed);
+    m_serverPub = readKey(kPubPrefix, &failed);
+    const std::optional<QString> restricted = readKey(kRestrictedPrefix, &failed);
     m_restricted = restricted ? RestrictedDst::listFrom(QJsonValue(*restricted)) : QList<RestrictedDst>{};
     m_stale = false;
-    m_state.setActiveAdminClient(m_clientId.value_or(QString()), m_serverPub.value_or(QString()));
+    // The session writes what it is given back to the store: after a failed read that would
+    // delete a client that is still there.
+    if (!failed)
+        m_state.setActiveAdminClient(m_clientId.value_or(QString()), m_serverPub.value_or(QString()));
     Q_EMIT changed();
 }
 
@@ -178,7 +184,9 @@ QCoro::Task<bool> AdminAccess::generate()
     QJsonObject reply;
     std::exception_ptr failure;
     try {
-        reply = co_await waitWhilePreparing<QJsonObject>(
+        // The task is made apart from the co_await: g++ 12 destroys temporaries of a full
+        // expression that holds a co_await twice, and the lambdas hold QPointers.
+        auto waiting = waitWhilePreparing<QJsonObject>(
             m_clock, [&api, defaultName, owner] { return api.createClient(defaultName, owner); },
             [self] { return !self || self->m_cancelled; },
             [self](std::optional<PrepProgress> progress) {
@@ -187,6 +195,7 @@ QCoro::Task<bool> AdminAccess::generate()
                 self->m_progress = progress;
                 Q_EMIT self->changed();
             });
+        reply = co_await std::move(waiting);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -196,7 +205,8 @@ QCoro::Task<bool> AdminAccess::generate()
     if (failure) {
         const Failure f = classify(failure, m_state.membershipId().has_value());
         if (f.revocation) {
-            co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+            auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        co_await std::move(enforcing);
         } else if (!f.isApi && isPreparationMessage(f.message)) {
             notice(tr(f.message.toUtf8().constData()));
         } else {
@@ -262,7 +272,8 @@ QCoro::Task<bool> AdminAccess::generateAndConnect()
     const QString text = *m_conf;
     const QString label = connectionName();
     TunnelService &tunnel = m_tunnel;
-    const bool connected = co_await tunnel.connect(text, label);
+    auto connecting = tunnel.connect(text, label);
+    const bool connected = co_await std::move(connecting);
     if (!self)
         co_return connected;
     if (!connected && tunnel.lastError())
@@ -279,7 +290,8 @@ QCoro::Task<QJsonObject> AdminAccess::fetchRefreshed(bool checkOnly)
     const QString pub = m_serverPub.value_or(QString());
     const QJsonObject me = co_await api.me();
     Q_UNUSED(me);
-    QJsonObject reply = co_await api.clientConfRefresh(clientId, pub, checkOnly);
+    auto refreshing = api.clientConfRefresh(clientId, pub, checkOnly);
+    QJsonObject reply = co_await std::move(refreshing);
     co_return reply;
 }
 
@@ -345,7 +357,8 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
         co_return m_conf;
     }
     if (f.revocation) {
-        co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+        auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        co_await std::move(enforcing);
         co_return std::nullopt;
     }
     if (f.code == 400 && f.message.contains(QStringLiteral("重新生成"))) {
@@ -387,8 +400,10 @@ QCoro::Task<> AdminAccess::refreshEndpoint()
         co_return;
     }
     const Failure f = classify(failure, m_state.membershipId().has_value());
-    if (f.revocation)
-        co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+    if (f.revocation) {
+        auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        co_await std::move(enforcing);
+    }
 }
 
 QCoro::Task<> AdminAccess::forget()
@@ -427,14 +442,16 @@ QCoro::Task<> AdminAccess::recheckAccess()
     QPointer<AdminAccess> self(this);
     std::optional<AccessRevocation> revocation;
     try {
-        revocation = co_await m_state.verifyAccountAccess(m_clientId, m_serverPub);
+        auto verifying = m_state.verifyAccountAccess(m_clientId, m_serverPub);
+        revocation = co_await std::move(verifying);
     } catch (...) {
         qCDebug(lcAdminAccess) << "access check failed";
     }
     if (!self)
         co_return;
     if (revocation) {
-        co_await m_state.enforceRevocation(*revocation, m_tunnel);
+        auto enforcing = m_state.enforceRevocation(*revocation, m_tunnel);
+        co_await std::move(enforcing);
         co_return;
     }
     co_await refreshEndpoint();

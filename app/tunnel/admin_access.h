@@ -86,7 +86,7 @@ Q_SIGNALS:
 
 private:
     QString key(const char *prefix) const;
-    std::optional<QString> readKey(const char *prefix) const;
+    std::optional<QString> readKey(const char *prefix, bool *failed = nullptr) const;
     void writeKey(const char *prefix, const QString &value);
     void notice(const QString &text);
     // Api.me, then the client's configuration; throws what the cloud throws.

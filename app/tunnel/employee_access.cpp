@@ -166,7 +166,9 @@ QCoro::Task<> EmployeeAccess::fetch()
             co_return;
         m_cancelled = false;
         const QString pub = pair.pub;
-        const QJsonObject reply = co_await waitWhilePreparing<QJsonObject>(
+        // Made apart from the co_await: g++ 12 destroys temporaries of a full expression that
+        // holds a co_await twice, and the lambdas hold QPointers.
+        auto waiting = waitWhilePreparing<QJsonObject>(
             clock, [&api, pub] { return api.clientWGConfig(pub); }, [self] { return !self || self->m_cancelled; },
             [self](std::optional<PrepProgress> progress) {
                 if (!self)
@@ -174,6 +176,7 @@ QCoro::Task<> EmployeeAccess::fetch()
                 self->m_progress = progress;
                 Q_EMIT self->changed();
             });
+        const QJsonObject reply = co_await std::move(waiting);
         const ClientWgConfig cfg = completeConfig(reply);
         text = cfg.toConf(pair.priv);
         restricted = cfg.restricted;
@@ -196,7 +199,8 @@ QCoro::Task<> EmployeeAccess::fetch()
             m_restricted.clear();
             m_error.reset();
             Q_EMIT changed();
-            co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+            auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+            co_await std::move(enforcing);
             if (!self)
                 co_return;
         } else if (f.isApi) {
@@ -232,7 +236,8 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
     std::exception_ptr failure;
     try {
         const TunnelKeyPair pair = co_await keys.forAccount(context);
-        const QJsonObject reply = co_await api.clientWGConfig(pair.pub);
+        auto asking = api.clientWGConfig(pair.pub);
+        const QJsonObject reply = co_await std::move(asking);
         const ClientWgConfig cfg = completeConfig(reply);
         text = cfg.toConf(pair.priv);
         restricted = cfg.restricted;
@@ -262,7 +267,8 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
         m_conf.reset();
         m_restricted.clear();
         Q_EMIT changed();
-        co_await m_state.enforceRevocation(*f.revocation, m_tunnel);
+        auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        co_await std::move(enforcing);
         co_return std::nullopt;
     }
     if ((!f.isApi || f.code >= 500) && fallback)

@@ -116,25 +116,25 @@ void AdminAccessTest::loadGivesTheStoredClientToTheSession()
 {
     AdminRig rig;
     QVERIFY(rig.begin());
-    rig.f.secure.values.insert(rig.key(AdminAccess::kRestrictedPrefix),
-                               QStringLiteral(R"([{"cidr":"10.66.1.0/24","proto":"udp","port":0}])"));
     rig.storeClient();
     QCOMPARE(rig.access->conf(), storedConf());
     QCOMPARE(rig.access->clientId(), kClientId);
     QCOMPARE(rig.access->connectionName(), QStringLiteral("本机-123"));
     QCOMPARE(rig.state().activeAdminClientId(), kClientId);
     QCOMPARE(rig.state().activeAdminServerPub(), kServerPub);
-    QCOMPARE(rig.access->restricted().size(), 0); // storeClient wrote "[]" over it
     rig.f.secure.values.insert(rig.key(AdminAccess::kRestrictedPrefix),
                                QStringLiteral(R"([{"cidr":"10.66.1.0/24","proto":"udp","port":0}])"));
     rig.access->loadConf();
-    QCOMPARE(rig.access->restricted().value(0).label(), QStringLiteral("10.66.1.0/24（UDP）"));
+    QCOMPARE(rig.access->restricted().size(), 1);
+    QCOMPARE(rig.access->restricted()[0].label(), QStringLiteral("10.66.1.0/24（UDP）"));
 
-    // An unreadable store counts as nothing stored.
+    // An unreadable store shows nothing and deletes nothing.
     rig.f.secure.failReads = true;
     rig.access->loadConf();
     QVERIFY(!rig.access->conf());
-    QVERIFY(!rig.state().activeAdminClientId());
+    rig.f.secure.failReads = false;
+    QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kIdPrefix)), kClientId);
+    QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kPubPrefix)), kServerPub);
 }
 
 void AdminAccessTest::generateStoresTheFiveKeys()
@@ -520,9 +520,12 @@ void AdminAccessTest::forgetRemovesEverything()
     auto r = rig.drive(rig.access->forget());
     QVERIFY(r->done);
     QCOMPARE(rig.tunnel.status(), TunnelStatus::disconnected);
-    for (const QString &k : rig.access->storeKeys())
+    const QStringList keys = rig.access->storeKeys();
+    QCOMPARE(keys.size(), 5);
+    for (const QString &k : keys) {
         QVERIFY2(!rig.f.secure.values.contains(k), qPrintable(k));
-    QCOMPARE(rig.f.secure.removals.size(), 5);
+        QVERIFY2(rig.f.secure.removals.contains(k), qPrintable(k));
+    }
     QVERIFY(!rig.access->conf());
     QVERIFY(!rig.access->clientId());
     QVERIFY(!rig.state().activeAdminClientId());
