@@ -252,7 +252,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
     co_return 0;
 }
 
-QCoro::Task<int> logout(AppServices &services)
+QCoro::Task<int> logout(AppServices &services, bool force)
 {
     AppState *state = co_await services.readyAppState();
     if (!state->isLoggedIn()) {
@@ -261,8 +261,9 @@ QCoro::Task<int> logout(AppServices &services)
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
     const bool down = co_await tunnel->disconnectForSwitch();
-    if (!down) {
-        cliErr() << shown(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n";
+    if (!down && !force) {
+        cliErr() << shown(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n"
+                 << "  velmora-cli logout --force signs out anyway\n";
         co_return 1;
     }
     co_await state->logout();
@@ -419,11 +420,12 @@ int runLogin(const QStringList &args)
 
 int runLogout(const QStringList &args)
 {
-    if (!args.isEmpty()) {
-        cliErr() << "usage: velmora-cli logout\n";
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--force"))) {
+        cliErr() << "usage: velmora-cli logout [--force]\n";
         return 2;
     }
-    return runSession([](AppServices &s) { return logout(s); });
+    const bool force = !args.isEmpty();
+    return runSession([force](AppServices &s) { return logout(s, force); });
 }
 
 int runStatus(const QStringList &args)

@@ -24,7 +24,7 @@ const CliCommand kCommands[] = {
     {"version", "version                      print the client version", runVersion},
     {"translate", "translate --lang L TEXT      print TEXT as the client shows it in language L (zh, en, ko)", runTranslate},
     {"login", "login ACCOUNT [--password-stdin] [--accept-terms]  sign in (secrets asked at the terminal or read from stdin)", runLogin},
-    {"logout", "logout                       disconnect the tunnel and sign out", runLogout},
+    {"logout", "logout [--force]             disconnect the tunnel and sign out", runLogout},
     {"status", "status [--json]              the session, its plan and the tunnel", runStatus},
     {"orgs", "orgs [--json]                the personal identity and the memberships of the account", runOrgs},
     {"switch", "switch ID|personal           move the session to a membership or back to the personal identity", runSwitch},
