@@ -335,7 +335,8 @@ QJsonObject Api::_decode(int status, const QByteArray &contentType, const QByteA
 
     const QJsonValue code = object.value(u"code"_s);
     const std::optional<int> codeNumber = envelopeCode(code);
-    if (success && (code.isUndefined() || codeNumber == 200))
+    // Envelopes that carry no outcome write "code": null.
+    if (success && (code.isUndefined() || code.isNull() || codeNumber == 200))
         return object;
 
     QString message = messageText(object.value(u"error"_s));
