@@ -71,8 +71,10 @@ bool Api::isValidUpdateSha256(const QString &text)
 
 QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current) const
 {
+    // Nothing of this client is touched after the request: callers start the check and go on.
+    const QString domain = _settings.productDomain;
     const QString manifest = _settings.webUrl + u"/downloads/version.json"_s;
-    if (!isAllowedUpdateUrl(manifest))
+    if (!isAllowedUpdateUrl(manifest, domain))
         co_return std::nullopt;
 
     // A client of its own, gone when this returns, whichever way.
@@ -113,7 +115,7 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current) const
     const QString url = urlValue.toString().trimmed();
     if (version.isEmpty())
         co_return std::nullopt;
-    if (!isAllowedUpdateUrl(url) || !isNewerVersion(version, current))
+    if (!isAllowedUpdateUrl(url, domain) || !isNewerVersion(version, current))
         co_return std::nullopt;
 
     QJsonObject offer{{u"version"_s, version}, {u"url"_s, url}};

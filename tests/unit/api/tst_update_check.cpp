@@ -26,6 +26,7 @@ private slots:
     void checkUpdate();
     void manifestOutsideTheDomainIsNotFetched();
     void unreachableSiteOffersNothing();
+    void offerOutlivesTheClientThatAsked();
 
 private:
     std::unique_ptr<TlsFixture> _tls;
@@ -226,6 +227,28 @@ void UpdateCheckTest::unreachableSiteOffersNothing()
     QVERIFY(!outcome.error);
     QCOMPARE(*outcome.value, std::nullopt);
     QVERIFY(stranger.requests().isEmpty());
+}
+
+void UpdateCheckTest::offerOutlivesTheClientThatAsked()
+{
+    // The session starts the check and goes on; the client that asked can be gone, and its place
+    // taken by another one, before the manifest arrives.
+    const QString url = u"https://127.0.0.1/downloads/Velmora-2.0.exe"_s;
+    Response response = Response::json(
+        {{u"latest"_s, QJsonObject{{u"windows"_s, QJsonObject{{u"version"_s, u"2.0"_s}, {u"url"_s, url}}}}}});
+    response.delay = std::chrono::milliseconds(200);
+    _tls->server.setResponse(u"/downloads/version.json"_s, response);
+
+    std::optional<Api> asker(std::in_place, _tls->settings);
+    auto pending = asker->checkUpdate(u"1.0"_s);
+    asker.reset();
+    Settings other = _tls->settings;
+    other.productDomain = u"velmora.cn"_s;
+    asker.emplace(other);
+
+    const auto outcome = run(std::move(pending));
+    QVERIFY(!outcome.error);
+    QCOMPARE(*outcome.value, std::optional<QJsonObject>(QJsonObject{{u"version"_s, u"2.0"_s}, {u"url"_s, url}}));
 }
 
 QTEST_GUILESS_MAIN(UpdateCheckTest)
