@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
@@ -33,6 +34,10 @@ void onSignal(int)
 
 bool redirectOutput(const QString &logPath)
 {
+    // One earlier log is kept; the service never grows its log without bound.
+    constexpr qint64 kLogLimit = 1 << 20;
+    if (QFileInfo(logPath).size() > kLogLimit)
+        QFile::rename(logPath, logPath + QStringLiteral(".1"));
     const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int logFd = ::open(logPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (nullFd < 0 || logFd < 0)

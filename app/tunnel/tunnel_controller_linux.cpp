@@ -37,6 +37,7 @@ void removeLeftovers(const QString &stateDir, const QString &tunnel, const Linux
     qCInfo(lcLinuxTunnel) << "tunnel service" << state.pid << "is gone; removing what it left";
     LinuxTunnelState::undo(state.created, [](const QString &msg) { qCWarning(lcLinuxTunnel).noquote() << msg; });
     QFile::remove(LinuxTunnelState::stateFile(stateDir, tunnel));
+    QFile::remove(LinuxTunnelState::descriptionFile(stateDir, tunnel));
     QFile::remove(stateDir + QLatin1Char('/') + tunnel + QStringLiteral(".lock"));
 }
 

@@ -300,6 +300,7 @@ void LinuxTunnelDaemon::down()
         m_userspace.reset();
     }
     m_state.created = {};
+    QFile::remove(LinuxTunnelState::descriptionFile(m_stateDir, m_interface));
     QFile::remove(LinuxTunnelState::stateFile(m_stateDir, m_interface));
     qCInfo(lcTunneld) << "tunnel" << m_interface << "removed";
 }

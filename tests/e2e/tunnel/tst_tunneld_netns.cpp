@@ -91,7 +91,6 @@ private:
     {
         QStringList left = QDir(m_stateRoot).entryList(QDir::Files | QDir::System | QDir::Hidden);
         left.removeAll(QStringLiteral("tunneld.log"));
-        left.removeAll(kTunnel + QStringLiteral(".description"));
         return left;
     }
 
