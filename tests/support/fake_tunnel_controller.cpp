@@ -54,7 +54,9 @@ QCoro::Task<QString> FakeTunnelController::stage()
     }
     if (!stageQueue.isEmpty())
         co_return stageQueue.takeFirst();
-    co_return stageText;
+    // A copy: g++ 12 moves from a member named in co_return, which would empty the script.
+    QString current = stageText;
+    co_return current;
 }
 
 void FakeTunnelController::emitStage(const QString &stage)

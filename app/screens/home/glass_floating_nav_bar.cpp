@@ -39,7 +39,7 @@ GlassFloatingNavBar::GlassFloatingNavBar(int selectedIndex, std::function<void(i
     m_slide.setDuration(kSelectionAnimationMs);
     m_slide.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_highlight = v.toRectF();
+        m_progress = v.toReal();
         update();
     });
 }
@@ -48,13 +48,15 @@ void GlassFloatingNavBar::setSelectedIndex(int index)
 {
     if (index < 0 || index >= m_items.size() || index == m_selected)
         return;
+    m_previous = m_selected;
     m_selected = index;
+    m_progress = 0;
     for (NavDockItem *item : std::as_const(m_items))
         item->setSelected(item->index() == index);
     if (m_glass) {
         m_slide.stop();
-        m_slide.setStartValue(m_highlight);
-        m_slide.setEndValue(highlightFor(index));
+        m_slide.setStartValue(qreal(0));
+        m_slide.setEndValue(qreal(1));
         m_slide.start();
     }
 }
@@ -66,9 +68,15 @@ QRectF GlassFloatingNavBar::highlightFor(int index) const
     return {};
 }
 
-void GlassFloatingNavBar::resizeEvent(QResizeEvent *)
+QRectF GlassFloatingNavBar::highlightRect() const
 {
-    m_highlight = highlightFor(m_selected);
+    // Taken from the entries' current geometry on every paint, so a relayout never leaves it behind.
+    const QRectF from = highlightFor(m_previous);
+    const QRectF to = highlightFor(m_selected);
+    if (m_progress >= 1 || from.isNull())
+        return to;
+    const qreal t = m_progress;
+    return QRectF(from.x() + (to.x() - from.x()) * t, to.y(), from.width() + (to.width() - from.width()) * t, to.height());
 }
 
 void GlassFloatingNavBar::paintEvent(QPaintEvent *)
@@ -94,5 +102,5 @@ void GlassFloatingNavBar::paintEvent(QPaintEvent *)
     tint.setAlpha(dark ? 60 : 34);
     p.setPen(Qt::NoPen);
     p.setBrush(tint);
-    p.drawRoundedRect(m_highlight, 18, 18);
+    p.drawRoundedRect(highlightRect(), 18, 18);
 }

@@ -24,10 +24,11 @@ public:
     void setSelectedIndex(int index);
     bool isDock() const { return m_glass; }
     NavDockItem *item(int index) const { return m_items.value(index); }
+    // The tinted backdrop of the selected entry, where it is drawn now.
+    QRectF highlightRect() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void resizeEvent(QResizeEvent *) override;
 
 private:
     QRectF highlightFor(int index) const;
@@ -37,5 +38,6 @@ private:
     bool m_glass;
     QList<NavDockItem *> m_items;
     QVariantAnimation m_slide;
-    QRectF m_highlight;
+    int m_previous = 0;
+    qreal m_progress = 1;
 };

@@ -82,13 +82,11 @@ void HomeScreen::buildNavBar()
         destinations, m_glass, this);
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     if (m_glass) {
-        // The dock floats over the tabs; they keep room for it at their bottom.
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_tabs->setContentsMargins(0, 0, 0, GlassFloatingNavBar::kDockHeight + kDockMargin);
-        m_nav->raise();
+        // The dock floats at the bottom; the tabs end above it.
+        layout->setContentsMargins(0, 0, 0, GlassFloatingNavBar::kDockHeight + 2 * kDockMargin);
         placeNavBar();
     } else {
-        m_tabs->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_nav);
     }
     m_nav->show();

@@ -141,7 +141,9 @@ void OrgsScreen::clearRows()
 {
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *w = item->widget()) {
+            // Out of the tree at once; deleted later because one of its buttons may be the caller.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
@@ -301,9 +303,12 @@ QCoro::Task<> OrgsScreen::setMemberStatus(QString id, QString status)
     QPointer<OrgsScreen> self(this);
     if (status != u"active") {
         const bool removing = status == u"removed";
-        const bool confirmed = co_await ConfirmDialog::ask(
-            this, removing ? tr("移除成员") : tr("停用成员"), tr("仅收回本企业的接入权限，不影响对方个人账号和其他企业。"),
-            tr("取消"), removing ? tr("移除") : tr("停用"), QStringLiteral("memberStatusDialog"));
+        // Named first: g++ 12 mishandles conditional temporaries passed into a co_await call.
+        const QString title = removing ? tr("移除成员") : tr("停用成员");
+        const QString ok = removing ? tr("移除") : tr("停用");
+        const bool confirmed =
+            co_await ConfirmDialog::ask(this, title, tr("仅收回本企业的接入权限，不影响对方个人账号和其他企业。"), tr("取消"),
+                                        ok, QStringLiteral("memberStatusDialog"));
         if (!self || !confirmed)
             co_return;
     }

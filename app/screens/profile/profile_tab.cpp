@@ -77,7 +77,6 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     m_footer->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_footer);
     layout->addStretch();
-    layout->addSpacing(72);  // room for the floating dock
 
     AppState &state = services.appState();
     connect(&state, &AppState::changed, this, &ProfileTab::refresh);

@@ -183,6 +183,38 @@ private Q_SLOTS:
         QCOMPARE(second->service->status(), TunnelStatus::disconnected);
     }
 
+    void refusedConfigurationEndsInTheStartFailure_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("no endpoint") << QStringLiteral("Endpoint = ") << QStringLiteral("# Endpoint = ")
+                                     << QStringLiteral("网关  · DNS 223.5.5.5 · MTU 1420 · 私钥正常");
+        QTest::newRow("key of 43 characters") << QStringLiteral("=\nAddress") << QStringLiteral("\nAddress")
+                                              << QStringLiteral("私钥异常(43字符)");
+        QTest::newRow("no address") << QStringLiteral("Address = 10.77.1.7/32") << QStringLiteral("Address = ")
+                                    << QStringLiteral("地址  · 网关");
+    }
+
+    void refusedConfigurationEndsInTheStartFailure()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, summary);
+        const QString text = conf().replace(from, to);
+        QVERIFY(text != conf());
+        auto r = rig();
+        const bool ok = NetnsAwait::value(r->service->connect(text, QStringLiteral("e2e"))).value_or(true);
+        QVERIFY(!ok);
+        QCOMPARE(r->service->status(), TunnelStatus::error);
+        const QString error = r->service->lastError().value_or(QString());
+        QVERIFY2(error.startsWith(QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n地址 ")), qPrintable(error));
+        QVERIFY2(error.contains(summary), qPrintable(error));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files),
+                 QStringList());
+    }
+
     void droppedTrafficEndsWithoutGatewayAnswer()
     {
         QVERIFY(m_sandbox.block(true));

@@ -246,6 +246,10 @@ private Q_SLOTS:
         QTest::mouseClick(bar.item(2), Qt::LeftButton);  // already selected: nothing more
         QCOMPARE(selected, QList<int>{2});
         QCOMPARE(bar.selectedIndex(), 2);
+        if (glass) {
+            // The tint slides over to the new entry and ends on it.
+            QTRY_COMPARE(bar.highlightRect().center().x(), QRectF(bar.item(2)->geometry()).center().x());
+        }
         QVERIFY(bar.item(2)->isSelected());
         QVERIFY(!bar.item(0)->isSelected());
     }

@@ -427,14 +427,18 @@ void TunnelServiceTest::noHandshake()
 void TunnelServiceTest::disconnectOvertakesConnect_data()
 {
     QTest::addColumn<int>("phase");
-    QTest::newRow("between refused starts") << 0;
-    QTest::newRow("waiting for the stage report") << 1;
-    QTest::newRow("waiting for the handshake") << 2;
+    QTest::addColumn<bool>("forSwitch");
+    QTest::newRow("between refused starts") << 0 << false;
+    QTest::newRow("waiting for the stage report") << 1 << false;
+    QTest::newRow("waiting for the handshake") << 2 << false;
+    QTest::newRow("start still running") << 3 << false;
+    QTest::newRow("start still running, switch") << 3 << true;
 }
 
 void TunnelServiceTest::disconnectOvertakesConnect()
 {
     QFETCH(int, phase);
+    QFETCH(bool, forSwitch);
     Rig rig;
     if (phase == 0)
         rig.ctl.startResults = {QStringLiteral("denied")};
@@ -442,18 +446,29 @@ void TunnelServiceTest::disconnectOvertakesConnect()
         rig.ctl.stageOnStart.reset();
     if (phase == 2)
         rig.probe.handshake.reset();
+    if (phase == 3)
+        rig.ctl.startDelay = 5s;
     auto r = rig.connect();
     rig.clock.advance(1s);
     QVERIFY(!r->done);
 
-    auto d = capture(rig.service.disconnect());
-    rig.clock.advance(30s);
-    QVERIFY(d->done);
+    if (forSwitch) {
+        auto d = capture(rig.service.disconnectForSwitch());
+        rig.clock.advance(30s);
+        QVERIFY(d->done);
+        QCOMPARE(d->value, std::optional<bool>(true));
+    } else {
+        auto d = capture(rig.service.disconnect());
+        rig.clock.advance(30s);
+        QVERIFY(d->done);
+    }
     QVERIFY(r->done);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
     QVERIFY(!rig.service.lastError());
     QCOMPARE(rig.ctl.starts.size(), 1);
+    // Whatever the overtaken connect started is down again.
+    QCOMPARE(rig.ctl.stageText, QStringLiteral("disconnected"));
 }
 
 void TunnelServiceTest::stageReportsAfterConnect_data()
