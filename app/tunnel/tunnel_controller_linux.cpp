@@ -133,8 +133,8 @@ QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQ
         throw std::runtime_error("the tunnel controller is not initialized");
     if (!hasNetworkAdminRights())
         throw std::runtime_error("Permission denied: the tunnel service needs root (CAP_NET_ADMIN)");
-    const LinuxWgQuickConfig conf = LinuxWgQuickConfig::parse(wgQuickConfig);
-    Q_UNUSED(conf);
+    // Checked here as well as in the service, so that a bad text fails the start call itself.
+    LinuxWgQuickConfig::parse(wgQuickConfig);
     LinuxTunnelState::ensureDir(m_options.stateDir);
 
     const QString file = LinuxTunnelState::stateFile(m_options.stateDir, m_tunnel);
@@ -179,7 +179,7 @@ QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQ
         if (state && state->pid == pid)
             co_return;
         if (!LinuxTunnelState::processAlive(pid)) {
-            // An empty state file name would match nothing; the service removes its records itself.
+            // The service removes its own records on the way out; the configuration may be unread.
             QFile::remove(configPath);
             throw std::runtime_error("the tunnel service ended at start; see " +
                                      LinuxTunnelState::logFile(m_options.stateDir).toStdString());
