@@ -1,0 +1,58 @@
+#include "app/screens/access/hero_action.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kIcon = 22;
+constexpr int kLabelPx = 12;
+constexpr int kMinLabelPx = 8;
+}
+
+HeroAction::HeroAction(const QIcon &icon, const QString &label, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_label(label), m_onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("hero-action"));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize HeroAction::sizeHint() const
+{
+    return {64, kIcon + kLabelPx + 16};
+}
+
+void HeroAction::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect iconBox((width() - kIcon) / 2, 4, kIcon, kIcon);
+    if (!m_icon.isNull()) {
+        // Drawn as a white silhouette whatever the icon's own colours.
+        QPixmap pm = m_icon.pixmap(iconBox.size(), devicePixelRatioF());
+        QPainter tint(&pm);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(pm.rect(), Qt::white);
+        tint.end();
+        p.drawPixmap(iconBox, pm);
+    }
+    QFont f = font();
+    int px = kLabelPx;
+    f.setPixelSize(px);
+    while (px > kMinLabelPx && QFontMetrics(f).horizontalAdvance(m_label) > width() - 4) {
+        --px;
+        f.setPixelSize(px);
+    }
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(2, iconBox.bottom() + 4, width() - 4, px + 6), Qt::AlignHCenter | Qt::AlignTop, m_label);
+}
+
+void HeroAction::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    Q_EMIT tapped();
+    if (m_onTap)
+        m_onTap();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+
+// A white icon over a white label, the label shrunk to fit; tapping runs onTap. Sits in the
+// action bar of a HeroCard.
+class HeroAction : public QWidget {
+    Q_OBJECT
+public:
+    HeroAction(const QIcon &icon, const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QIcon m_icon;
+    QString m_label;
+    std::function<void()> m_onTap;
+};

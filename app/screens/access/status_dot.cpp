@@ -1,0 +1,41 @@
+#include "app/screens/access/status_dot.h"
+
+#include "app/screens/widgets/card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+constexpr int kDot = 8;
+}
+
+StatusDot::StatusDot(bool online, const QString &label, QWidget *parent) : QWidget(parent), m_online(online)
+{
+    setObjectName(QStringLiteral("status-dot"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kDot + 6, 0, 0, 0);
+    layout->setSpacing(0);
+    m_label = makeLabel(label, QStringLiteral("small"), this);
+    m_label->setWordWrap(false);
+    layout->addWidget(m_label);
+}
+
+QString StatusDot::label() const
+{
+    return m_label->text();
+}
+
+QColor StatusDot::dotColor() const
+{
+    return m_online ? QColor(34, 197, 94) : palette().color(QPalette::PlaceholderText);
+}
+
+void StatusDot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dotColor());
+    p.drawEllipse(QRectF(0, (height() - kDot) / 2.0, kDot, kDot));
+}
