@@ -19,7 +19,8 @@ public:
     // The newest handshake in `wg show … latest-handshakes` output ("KEY\tEPOCH" lines); epoch 0
     // means never, and so does output without a valid line.
     static std::optional<QDateTime> parseLatestHandshakes(const QByteArray &output);
-    // Deletes, without following links, the files of dir whose names match pattern.
+    // Deletes, without following links, the files of dir owned by this user whose names match
+    // pattern.
     static void sweepDirectory(const QString &dir, const QString &pattern);
 
     // Names of leftover temporary configuration files in the system's temporary directory.

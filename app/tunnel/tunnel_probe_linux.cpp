@@ -101,7 +101,8 @@ void LinuxTunnelProbe::sweepDirectory(const QString &dir, const QString &pattern
         struct stat st {};
         if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+        // The temporary directory is shared: only files of this user are ours to delete.
+        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && st.st_uid == ::geteuid())
             ::unlinkat(dfd, e->d_name, 0);
     }
     ::closedir(d);

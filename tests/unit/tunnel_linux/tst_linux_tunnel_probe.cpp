@@ -58,13 +58,22 @@ private Q_SLOTS:
         touch(target);
         QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("wg_ab.tmp"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wg_cd.tmp")));
+        const QString foreign = dir.filePath(QStringLiteral("wg_ee.tmp"));
+        touch(foreign);
+        const bool chowned = ::geteuid() == 0 && ::chown(foreign.toLocal8Bit().constData(), 65534, 65534) == 0;
+        if (!chowned)
+            QFile::remove(foreign);
 
         LinuxTunnelProbe::sweepDirectory(dir.path(), QString::fromLatin1(LinuxTunnelProbe::kTempConfigPattern));
 
         QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         left.sort();
-        QCOMPARE(left, (QStringList{QStringLiteral("wg_1.txt"), QStringLiteral("wg_12345.tmp"), QStringLiteral("wg_cd.tmp"),
-                                    QStringLiteral("wg_zz.tmp"), QStringLiteral("xwg_1.tmp")}));
+        QStringList expected{QStringLiteral("wg_1.txt"), QStringLiteral("wg_12345.tmp"), QStringLiteral("wg_cd.tmp"),
+                             QStringLiteral("wg_zz.tmp"), QStringLiteral("xwg_1.tmp")};
+        if (chowned)
+            expected << QStringLiteral("wg_ee.tmp");  // another user's file stays
+        expected.sort();
+        QCOMPARE(left, expected);
         QVERIFY2(QFile::exists(target), "the link's target was deleted");
     }
 
