@@ -1,0 +1,218 @@
+#include "app/screens/access/access_tab.h"
+
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/privacy_consent.h"
+#include "app/core/velmora_localizations.h"
+#include "app/screens/access/access_notice_card.h"
+#include "app/screens/access/tunnel_hero.h"
+#include "app/screens/access/tunnel_preparing_card.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/confirm_dialog.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/tunnel_privacy_dialog.h"
+#include "app/tunnel/admin_access.h"
+#include "app/tunnel/tunnel_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("accessTab"));
+    AppState &state = services.appState();
+    TunnelService &tunnel = services.tunnelService();
+    m_model = new AdminAccess(state, tunnel, services.secureStore(), services.clock(), this);
+    const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(14, 16, 14, 16);
+    layout->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(makeLabel(tr("接入"), QStringLiteral("title"), content));
+    titles->addWidget(makeLabel(tr("把本机接入企业内网"), QStringLiteral("muted"), content));
+    head->addLayout(titles, 1);
+    auto *refresh = makeButton(tr("刷新"), QStringLiteral("link"), QStringLiteral("accessRefresh"), content);
+    head->addWidget(refresh, 0, Qt::AlignTop);
+    layout->addLayout(head);
+
+    m_revoked = new AccessNoticeCard(QStringLiteral("access-revoked-card"), QStringLiteral("access-recheck"), content);
+    m_preparing = new TunnelPreparingCard(PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
+    m_setup = new AccessNoticeCard(QStringLiteral("access-setup-card"), QStringLiteral("access-connect"), content);
+    m_setup->setTexts(tr("准备接入企业内网"), tr("首次点击将自动完成本机授权配置并建立安全连接"), tr("一键连接企业内网"));
+    m_stale = new AccessNoticeCard(QStringLiteral("access-stale-card"), QStringLiteral("access-reconfigure"), content);
+    m_stale->setTexts(tr("本机接入配置已失效"),
+                      tr("检测到同一账号在其他设备上重新生成过接入配置（或本机配置较旧）。点下方「重新配置并连接」即可恢复。"),
+                      tr("重新配置并连接"));
+    m_hero = new TunnelHero(tunnel, services.tunnelDisclosure(), language, content);
+    m_hero->setPrepare([model = QPointer<AdminAccess>(m_model)]() -> QCoro::Task<std::optional<QString>> {
+        if (!model)
+            co_return std::nullopt;
+        auto preparing = model->prepareConnect();
+        co_return co_await std::move(preparing);
+    });
+    QPointer<AccessTab> self(this);
+    m_hero->setOnForget([self] {
+        if (self)
+            detach(self->forget());
+    });
+    for (QWidget *card : {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing),
+                          static_cast<QWidget *>(m_setup), static_cast<QWidget *>(m_stale), static_cast<QWidget *>(m_hero)}) {
+        card->hide();
+        layout->addWidget(card);
+    }
+
+    m_rulesEntry = makeButton(tr("访问权限") + QLatin1Char('\n') + tr("设置本机允许访问的子网"), QStringLiteral("row"),
+                              QStringLiteral("access-rules-entry"), content);
+    layout->addWidget(m_rulesEntry);
+
+    m_resources = new QWidget(content);
+    m_resources->setObjectName(QStringLiteral("business-resources-slot"));
+    m_resourcesSlot = new QVBoxLayout(m_resources);
+    m_resourcesSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_resources);
+    m_serial = new QWidget(content);
+    m_serial->setObjectName(QStringLiteral("serial-devices-slot"));
+    m_serialSlot = new QVBoxLayout(m_serial);
+    m_serialSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_serial);
+    layout->addStretch(1);
+
+    connect(m_setup, &AccessNoticeCard::triggered, this, [this] { detach(connectFirstTime()); });
+    connect(m_stale, &AccessNoticeCard::triggered, this, [this] { detach(connectFirstTime()); });
+    connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { detach(recheck()); });
+    connect(refresh, &QPushButton::clicked, this, [this] { detach(recheck()); });
+    connect(m_rulesEntry, &QPushButton::clicked, this, [this] {
+        Q_EMIT accessRulesRequested(m_model->clientId().value_or(QString()), m_model->connectionName());
+    });
+    connect(m_model, &AdminAccess::changed, this, &AccessTab::render);
+    connect(m_model, &AdminAccess::noticeRequested, this, [this](const QString &text) { showNotice(this, text); });
+    connect(&state, &AppState::changed, this, &AccessTab::render);
+    render();
+}
+
+AccessTab::~AccessTab() = default;
+
+void AccessTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QPointer<AdminAccess> model(m_model);
+    detach([](QPointer<AdminAccess> model) -> QCoro::Task<> {
+        if (model)
+            co_await model->load();
+    }(model));
+}
+
+void AccessTab::render()
+{
+    const AppState &state = m_services.appState();
+    const AdminAccess &m = *m_model;
+    const bool revoked = state.accessRevokedNotice().has_value();
+
+    QString shown;
+    if (revoked)
+        shown = QStringLiteral("revoked");
+    else if (m.progress())
+        shown = QStringLiteral("preparing");
+    else if (!m.conf())
+        shown = QStringLiteral("setup");
+    else if (m.stale())
+        shown = QStringLiteral("stale");
+    else
+        shown = QStringLiteral("tunnel");
+    m_shown = shown;
+
+    if (revoked) {
+        m_revoked->setTexts(tr("已失去访问企业网络资源的权限"), tr(state.accessRevokedNotice()->toUtf8().constData()),
+                            tr("重新检查权限"));
+        m_revoked->setBusy(m.busy() || m_rechecking);
+    }
+    if (m.progress())
+        m_preparing->setProgress(*m.progress());
+    m_setup->setBusy(m.busy(), true);
+    m_stale->setBusy(m.busy(), true);
+    m_hero->setConf(m.conf());
+    m_hero->setName(m.connectionName());
+    m_hero->setBusy(m.busy());
+    m_hero->setRestricted(m.restricted());
+
+    m_revoked->setVisible(shown == QLatin1String("revoked"));
+    m_preparing->setVisible(shown == QLatin1String("preparing"));
+    m_setup->setVisible(shown == QLatin1String("setup"));
+    m_stale->setVisible(shown == QLatin1String("stale"));
+    m_hero->setVisible(shown == QLatin1String("tunnel"));
+    m_rulesEntry->setVisible(!revoked && m.conf() && m.clientId());
+    m_resources->setVisible(!revoked);
+    m_serial->setVisible(!revoked);
+}
+
+QCoro::Task<> AccessTab::connectFirstTime()
+{
+    if (m_model->busy())
+        co_return;
+    QPointer<AccessTab> self(this);
+    QPointer<AdminAccess> model(m_model);
+    auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_services.tunnelDisclosure());
+    const bool accepted = co_await std::move(asking);
+    if (!self || !model || !accepted)
+        co_return;
+    auto running = model->generateAndConnect();
+    co_await std::move(running);
+}
+
+QCoro::Task<> AccessTab::recheck()
+{
+    if (m_rechecking)
+        co_return;
+    QPointer<AccessTab> self(this);
+    QPointer<AdminAccess> model(m_model);
+    m_rechecking = true;
+    render();
+    auto checking = model->recheckAccess();
+    co_await std::move(checking);
+    if (!self)
+        co_return;
+    m_rechecking = false;
+    render();
+}
+
+QCoro::Task<> AccessTab::forget()
+{
+    QPointer<AccessTab> self(this);
+    auto *dialog = new ConfirmDialog(tr("删除本机接入配置"),
+                                     tr("仅清除本机保存的配置，不影响该接入身份：同一账号每个平台保留一个员工终端，重新生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。"),
+                                     tr("取消"), tr("删除"), this);
+    dialog->setObjectName(QStringLiteral("forget-dialog"));
+    if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("confirmOk"))) {
+        ok->setProperty("variant", QStringLiteral("danger"));
+        ok->style()->unpolish(ok);
+        ok->style()->polish(ok);
+    }
+    auto opening = openDialog(dialog);
+    const int result = co_await std::move(opening);
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    QPointer<AdminAccess> model(m_model);
+    auto forgetting = model->forget();
+    co_await std::move(forgetting);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class AccessNoticeCard;
+class AdminAccess;
+class AppServices;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TunnelHero;
+class TunnelPreparingCard;
+
+// The administrator's "接入" tab: creates this computer's access client on first use, keeps its
+// configuration fresh and hosts the tunnel card. Below it: the access rules of this client, then
+// the business resources list and the serial devices entry (slots other screens fill).
+class AccessTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccessTab(AppServices &services, QWidget *parent = nullptr);
+    ~AccessTab() override;
+
+    AdminAccess &model() const { return *m_model; }
+    // Where the business resources list and the serial devices entry go; hidden while revoked.
+    QVBoxLayout *resourcesSlot() const { return m_resourcesSlot; }
+    QVBoxLayout *serialDevicesSlot() const { return m_serialSlot; }
+
+    // "revoked", "preparing", "setup", "stale" or "tunnel": the main card shown.
+    QString shownCard() const { return m_shown; }
+    TunnelHero *hero() const { return m_hero; }
+
+    // The buttons' actions.
+    QCoro::Task<> connectFirstTime();
+    QCoro::Task<> recheck();
+    QCoro::Task<> forget();
+
+Q_SIGNALS:
+    // "访问权限": the access rules screen of this client.
+    void accessRulesRequested(const QString &clientId, const QString &name);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void render();
+
+    AppServices &m_services;
+    AdminAccess *m_model;
+    bool m_loaded = false;
+    bool m_rechecking = false;
+    QString m_shown;
+
+    AccessNoticeCard *m_revoked;
+    TunnelPreparingCard *m_preparing;
+    AccessNoticeCard *m_setup;
+    AccessNoticeCard *m_stale;
+    TunnelHero *m_hero;
+    QPushButton *m_rulesEntry;
+    QWidget *m_resources;
+    QWidget *m_serial;
+    QVBoxLayout *m_resourcesSlot;
+    QVBoxLayout *m_serialSlot;
+};

@@ -1,0 +1,200 @@
+#include "app/screens/access/employee_access_page.h"
+
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/velmora_localizations.h"
+#include "app/screens/access/access_notice_card.h"
+#include "app/screens/access/tunnel_hero.h"
+#include "app/screens/access/tunnel_preparing_card.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/spinner.h"
+#include "app/tunnel/employee_access.h"
+#include "app/tunnel/tunnel_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDone = QStringLiteral("✓");
+}
+
+QString EmployeeAccessPage::subtitleFor(const std::optional<QString> &orgName, const QString &displayName,
+                                        const QString &account)
+{
+    QStringList parts;
+    if (orgName && !orgName->isEmpty())
+        parts << *orgName;
+    parts << (!displayName.isEmpty() ? displayName : !account.isEmpty() ? account : tr("员工"));
+    return parts.join(QStringLiteral(" · "));
+}
+
+EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("employeeAccessPage"));
+    AppState &state = services.appState();
+    TunnelService &tunnel = services.tunnelService();
+    m_model = new EmployeeAccess(state, tunnel, services.secureStore(), services.tunnelKeys(), services.clock(), this);
+    const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(14, 16, 14, 16);
+    layout->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(makeLabel(tr("接入"), QStringLiteral("title"), content));
+    m_subtitle = makeLabel(QString(), QStringLiteral("muted"), content);
+    m_subtitle->setObjectName(QStringLiteral("employee-subtitle"));
+    titles->addWidget(m_subtitle);
+    head->addLayout(titles, 1);
+    auto *refresh = makeButton(tr("刷新"), QStringLiteral("link"), QStringLiteral("employeeRefresh"), content);
+    head->addWidget(refresh, 0, Qt::AlignTop);
+    layout->addLayout(head);
+
+    auto *steps = new Card(content);
+    steps->setObjectName(QStringLiteral("access-steps"));
+    steps->body()->addWidget(makeLabel(tr("接入进度"), QStringLiteral("heading"), steps));
+    const char *stepTexts[3] = {"账号已登录", "接入配置已就绪", "连接企业内网"};
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new QHBoxLayout;
+        auto *text = makeLabel(QStringLiteral("%1. %2").arg(i + 1).arg(tr(stepTexts[i])), QString(), steps);
+        text->setObjectName(QStringLiteral("access-step-%1").arg(i + 1));
+        m_stepMarks[i] = makeLabel(QString(), QString(), steps);
+        m_stepMarks[i]->setObjectName(QStringLiteral("access-step-%1-done").arg(i + 1));
+        m_stepMarks[i]->setStyleSheet(QStringLiteral("color: #22c55e; font-weight: 700;"));
+        row->addWidget(text, 1);
+        row->addWidget(m_stepMarks[i]);
+        steps->body()->addLayout(row);
+    }
+    steps->body()->addWidget(makeLabel(tr("VPN 连接成功后，请实际打开获授权的业务资源确认可达。"), QStringLiteral("small"), steps));
+    layout->addWidget(steps);
+
+    m_revoked = new AccessNoticeCard(QStringLiteral("access-revoked-card"), QStringLiteral("access-recheck"), content);
+    m_preparing = new TunnelPreparingCard(PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
+    m_loading = new QWidget(content);
+    m_loading->setObjectName(QStringLiteral("employee-loading"));
+    auto *loadingRow = new QHBoxLayout(m_loading);
+    loadingRow->addStretch(1);
+    loadingRow->addWidget(new Spinner(24, m_loading));
+    loadingRow->addStretch(1);
+    m_error = new AccessNoticeCard(QStringLiteral("employee-error-card"), QStringLiteral("employee-retry"), content);
+    m_hero = new TunnelHero(tunnel, services.tunnelDisclosure(), language, content);
+    m_hero->setPrepare([model = QPointer<EmployeeAccess>(m_model)]() -> QCoro::Task<std::optional<QString>> {
+        if (!model)
+            co_return std::nullopt;
+        auto preparing = model->prepareConnect();
+        co_return co_await std::move(preparing);
+    });
+    for (QWidget *card : {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
+                          static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)}) {
+        card->hide();
+        layout->addWidget(card);
+    }
+
+    m_resources = new QWidget(content);
+    m_resources->setObjectName(QStringLiteral("business-resources-slot"));
+    m_resourcesSlot = new QVBoxLayout(m_resources);
+    m_resourcesSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_resources);
+    m_serial = new QWidget(content);
+    m_serial->setObjectName(QStringLiteral("serial-devices-slot"));
+    m_serialSlot = new QVBoxLayout(m_serial);
+    m_serialSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_serial);
+    layout->addStretch(1);
+
+    connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { detach(reload()); });
+    connect(m_error, &AccessNoticeCard::triggered, this, [this] { detach(reload()); });
+    connect(refresh, &QPushButton::clicked, this, [this] { detach(reload()); });
+    connect(m_model, &EmployeeAccess::changed, this, &EmployeeAccessPage::render);
+    connect(m_model, &EmployeeAccess::noticeRequested, this, [this](const QString &text) { showNotice(this, text); });
+    connect(&state, &AppState::changed, this, &EmployeeAccessPage::render);
+    connect(&tunnel, &TunnelService::changed, this, &EmployeeAccessPage::render);
+    render();
+}
+
+EmployeeAccessPage::~EmployeeAccessPage() = default;
+
+void EmployeeAccessPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    detach(reload());
+}
+
+QCoro::Task<> EmployeeAccessPage::reload()
+{
+    QPointer<EmployeeAccess> model(m_model);
+    if (!model)
+        co_return;
+    auto fetching = model->fetch();
+    co_await std::move(fetching);
+}
+
+void EmployeeAccessPage::render()
+{
+    const AppState &state = m_services.appState();
+    const EmployeeAccess &m = *m_model;
+    const bool revoked = state.accessRevokedNotice().has_value();
+
+    m_subtitle->setText(subtitleFor(state.orgName(), state.displayName(), state.account()));
+    const bool done[3] = {true, m.conf().has_value(), m_services.tunnelService().status() == TunnelStatus::connected};
+    for (int i = 0; i < 3; ++i)
+        m_stepMarks[i]->setText(done[i] ? kDone : QString());
+
+    QString shown;
+    if (revoked)
+        shown = QStringLiteral("revoked");
+    else if (m.progress())
+        shown = QStringLiteral("preparing");
+    else if (m.loading() && !m.conf())
+        shown = QStringLiteral("loading");
+    else if (m.error())
+        shown = QStringLiteral("error");
+    else if (m.conf())
+        shown = QStringLiteral("tunnel");
+    else
+        shown = QStringLiteral("loading");
+    m_shown = shown;
+
+    if (revoked) {
+        m_revoked->setTexts(tr("已失去访问企业网络资源的权限"), tr(state.accessRevokedNotice()->toUtf8().constData()),
+                            tr("重新检查权限"));
+        m_revoked->setBusy(m.loading());
+    }
+    if (m.progress())
+        m_preparing->setProgress(*m.progress());
+    if (m.error()) {
+        m_error->setTexts(tr("获取接入配置失败：") + *m.error(), QString(), tr("重试"));
+        m_error->textLabel()->hide();
+        m_error->setBusy(m.loading());
+    }
+    m_hero->setConf(m.conf());
+    m_hero->setName(m.connectionName());
+    m_hero->setRestricted(m.restricted());
+
+    m_revoked->setVisible(shown == QLatin1String("revoked"));
+    m_preparing->setVisible(shown == QLatin1String("preparing"));
+    m_loading->setVisible(shown == QLatin1String("loading"));
+    m_error->setVisible(shown == QLatin1String("error"));
+    m_hero->setVisible(shown == QLatin1String("tunnel"));
+    m_resources->setVisible(!revoked);
+    m_serial->setVisible(!revoked);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class AccessNoticeCard;
+class AppServices;
+class EmployeeAccess;
+class QLabel;
+class QVBoxLayout;
+class Spinner;
+class TunnelHero;
+class TunnelPreparingCard;
+
+// The employee's "接入" page: who is signed in where, the three access steps, then (by precedence)
+// the revoked card, the preparing card, a spinner, the error card or the tunnel card; below them
+// the business resources list and the serial devices entry (slots other screens fill).
+class EmployeeAccessPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmployeeAccessPage(AppServices &services, QWidget *parent = nullptr);
+    ~EmployeeAccessPage() override;
+
+    EmployeeAccess &model() const { return *m_model; }
+    QVBoxLayout *resourcesSlot() const { return m_resourcesSlot; }
+    QVBoxLayout *serialDevicesSlot() const { return m_serialSlot; }
+    // "revoked", "preparing", "loading", "error" or "tunnel".
+    QString shownCard() const { return m_shown; }
+    TunnelHero *hero() const { return m_hero; }
+
+    // "组织 · 姓名" under the header.
+    static QString subtitleFor(const std::optional<QString> &orgName, const QString &displayName, const QString &account);
+
+    // Fetch (first show, "刷新", "重试", "重新检查权限").
+    QCoro::Task<> reload();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void render();
+
+    AppServices &m_services;
+    EmployeeAccess *m_model;
+    bool m_loaded = false;
+    QString m_shown;
+
+    QLabel *m_subtitle;
+    QLabel *m_stepMarks[3];
+    AccessNoticeCard *m_revoked;
+    TunnelPreparingCard *m_preparing;
+    QWidget *m_loading;
+    AccessNoticeCard *m_error;
+    TunnelHero *m_hero;
+    QWidget *m_resources;
+    QWidget *m_serial;
+    QVBoxLayout *m_resourcesSlot;
+    QVBoxLayout *m_serialSlot;
+};
