@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -97,7 +98,8 @@ QString BusinessResource::webUrl() const
         return {};
     // A host holding "/", "?" or "#" would put another server in the address than the one named.
     const bool sameHost = bare.contains(u':') ? QHostAddress(url.host()) == QHostAddress(bare)
-                                              : url.host().compare(bare, Qt::CaseInsensitive) == 0;
+                                              : url.host(QUrl::FullyEncoded).compare(
+                                                    QString::fromLatin1(QUrl::toAce(bare)), Qt::CaseInsensitive) == 0;
     if (!sameHost || url.port() != port)
         return {};
     return text;

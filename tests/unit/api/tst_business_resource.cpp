@@ -100,6 +100,11 @@ void BusinessResourceTest::targets_data()
         << u"http"_s << u"h"_s << 80 << u"app"_s << u"h:80/app"_s << u"http://h:80/app"_s;
     QTest::newRow("IPv6 host in brackets")
         << u"http"_s << u"fe80::1"_s << 8080 << u"/x"_s << u"fe80::1:8080/x"_s << u"http://[fe80::1]:8080/x"_s;
+    // QUrl reads an ACE host back in Unicode; both forms name the same server.
+    QTest::newRow("host in ACE form") << u"http"_s << u"xn--fiq228c.cn"_s << 80 << QString() << u"xn--fiq228c.cn:80/"_s
+                                      << u"http://xn--fiq228c.cn:80/"_s;
+    QTest::newRow("host in Unicode") << u"https"_s << u"中文.cn"_s << 443 << u"/文档"_s << u"中文.cn:443/文档"_s
+                                     << u"https://中文.cn:443/文档"_s;
     QTest::newRow("not web: no path, no address")
         << u"rdp"_s << u"10.0.0.6"_s << 3389 << u"/ignored"_s << u"10.0.0.6:3389"_s << QString();
     QTest::newRow("host with user information")
