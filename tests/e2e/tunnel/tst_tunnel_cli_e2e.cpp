@@ -144,6 +144,22 @@ private:
                                           QDir::Files);
     }
 
+    // Keys held in the secure store file(s) of a data directory.
+    static QStringList storeKeys(const QString &dataDir)
+    {
+        QStringList keys;
+        QDirIterator it(dataDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+            if (o.value(QStringLiteral("format")).toString() == QLatin1String("velmora-secure-store"))
+                keys += o.value(QStringLiteral("values")).toObject().keys();
+        }
+        return keys;
+    }
+
     qint64 servicePid() const
     {
         const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateDir, kTunnel));
@@ -276,6 +292,28 @@ private Q_SLOTS:
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still reachable\n"), QByteArray("still reachable\n"));
         QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
         QVERIFY2(restarted, qPrintable(m_cloud->errorText()));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void suspendedAccountNoLongerConnects()
+    {
+        const QString data = newDataDir(QStringLiteral("revoked"));
+        QVERIFY(signIn(data, QStringLiteral("zhang.wei"), QStringLiteral("13800000001")));
+        QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}).rc, 0);
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
+
+        const QJsonObject suspended = m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
+                                                   {{QStringLiteral("target"), QStringLiteral("account")},
+                                                    {QStringLiteral("account"), QStringLiteral("zhang.wei")},
+                                                    {QStringLiteral("status"), QStringLiteral("suspended")}});
+        QVERIFY2(!suspended.contains(QStringLiteral("_error")), qPrintable(QJsonDocument(suspended).toJson()));
+        // The cached configuration would still bring the tunnel up; the session check must stop it.
+        QVERIFY(!storeKeys(data).filter(QStringLiteral("velmora_emp_conf_")).isEmpty());
+        const CliRun r = cli(data, {QStringLiteral("connect")});
+        QCOMPARE(r.rc, 1);
+        QVERIFY(!r.err.trimmed().isEmpty());
+        QVERIFY(!r.out.contains(QLatin1String("connected")));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
     }
