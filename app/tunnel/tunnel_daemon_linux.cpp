@@ -234,8 +234,18 @@ void LinuxTunnelDaemon::applyDns(const LinuxWgQuickConfig &conf)
         record({{QStringLiteral("kind"), QStringLiteral("dns")}, {QStringLiteral("method"), QStringLiteral("resolvectl")},
                 {QStringLiteral("dev"), m_interface}});
         const LinuxCommand dns = LinuxCommand::run(resolvectl, QStringList{QStringLiteral("dns"), m_interface} + conf.dnsServers);
-        const LinuxCommand domain = LinuxCommand::run(
-            resolvectl, QStringList{QStringLiteral("domain"), m_interface, QStringLiteral("~.")} + conf.dnsSearch);
+        // Only a tunnel that carries everything takes every name lookup ("~."); a tunnel for the
+        // organization's networks adds its servers beside the others.
+        bool everything = false;
+        for (const auto &peer : conf.peers)
+            for (const QString &cidr : peer.allowedIps)
+                everything = everything || prefixLength(cidr) == 0;
+        QStringList domains = conf.dnsSearch;
+        if (everything)
+            domains.prepend(QStringLiteral("~."));
+        const LinuxCommand domain = domains.isEmpty()
+                                        ? LinuxCommand{0, {}, {}}
+                                        : LinuxCommand::run(resolvectl, QStringList{QStringLiteral("domain"), m_interface} + domains);
         if (!dns.ok() || !domain.ok())
             qCWarning(lcTunneld) << "resolvectl did not take the tunnel's DNS servers:" << dns.err.trimmed()
                                  << domain.err.trimmed();
