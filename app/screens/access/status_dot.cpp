@@ -28,7 +28,11 @@ QString StatusDot::label() const
 
 QColor StatusDot::dotColor() const
 {
-    return m_online ? QColor(34, 197, 94) : palette().color(QPalette::PlaceholderText);
+    if (m_online)
+        return {34, 197, 94};
+    QColor muted = palette().color(QPalette::PlaceholderText);
+    muted.setAlpha(255);
+    return muted;
 }
 
 void StatusDot::paintEvent(QPaintEvent *)
