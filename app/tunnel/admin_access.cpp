@@ -31,7 +31,7 @@ bool isPreparationMessage(const QString &text)
 struct Failure {
     bool isApi = false;
     int code = 0;
-    QString message;  // the ApiException's message, or the user-facing text
+    QString message; // the ApiException's message, or the user-facing text
     std::optional<AccessRevocation> revocation;
 };
 
@@ -53,7 +53,7 @@ Failure classify(const std::exception_ptr &error, bool hasMembership)
     return f;
 }
 
-}  // namespace
+} // namespace
 
 AdminAccess::AdminAccess(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
     : QObject(parent), m_state(state), m_tunnel(tunnel), m_store(store), m_clock(clock)
@@ -206,7 +206,7 @@ QCoro::Task<bool> AdminAccess::generate()
         const Failure f = classify(failure, m_state.membershipId().has_value());
         if (f.revocation) {
             auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
-        co_await std::move(enforcing);
+            co_await std::move(enforcing);
         } else if (!f.isApi && isPreparationMessage(f.message)) {
             notice(tr(f.message.toUtf8().constData()));
         } else {

@@ -28,7 +28,7 @@ struct Failure {
     bool isApi = false;
     bool incomplete = false;
     int code = 0;
-    QString message;  // the ApiException's message, or the text to show for another failure
+    QString message; // the ApiException's message, or the text to show for another failure
     std::optional<AccessRevocation> revocation;
 };
 
@@ -65,7 +65,7 @@ ClientWgConfig completeConfig(const QJsonObject &reply)
     return cfg;
 }
 
-}  // namespace
+} // namespace
 
 EmployeeAccess::EmployeeAccess(AppState &state, TunnelService &tunnel, SecureStore &store, TunnelKeys &keys,
                                Clock &clock, QObject *parent)

@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-AccessNoticeCard::AccessNoticeCard(const QString &objectName, const QString &buttonName, QWidget *parent)
-    : Card(parent)
+AccessNoticeCard::AccessNoticeCard(const QString &objectName, const QString &buttonName, QWidget *parent) : Card(parent)
 {
     setObjectName(objectName);
     m_title = makeLabel(QString(), QStringLiteral("heading"), this);

@@ -54,13 +54,16 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     layout->addLayout(head);
 
     m_revoked = new AccessNoticeCard(QStringLiteral("access-revoked-card"), QStringLiteral("access-recheck"), content);
-    m_preparing = new TunnelPreparingCard(PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
+    m_preparing = new TunnelPreparingCard(
+        PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
     m_setup = new AccessNoticeCard(QStringLiteral("access-setup-card"), QStringLiteral("access-connect"), content);
-    m_setup->setTexts(tr("准备接入企业内网"), tr("首次点击将自动完成本机授权配置并建立安全连接"), tr("一键连接企业内网"));
+    m_setup->setTexts(tr("准备接入企业内网"), tr("首次点击将自动完成本机授权配置并建立安全连接"),
+                      tr("一键连接企业内网"));
     m_stale = new AccessNoticeCard(QStringLiteral("access-stale-card"), QStringLiteral("access-reconfigure"), content);
-    m_stale->setTexts(tr("本机接入配置已失效"),
-                      tr("检测到同一账号在其他设备上重新生成过接入配置（或本机配置较旧）。点下方「重新配置并连接」即可恢复。"),
-                      tr("重新配置并连接"));
+    m_stale->setTexts(
+        tr("本机接入配置已失效"),
+        tr("检测到同一账号在其他设备上重新生成过接入配置（或本机配置较旧）。点下方「重新配置并连接」即可恢复。"),
+        tr("重新配置并连接"));
     m_hero = new TunnelHero(tunnel, services.tunnelDisclosure(), language, content);
     m_hero->setPrepare([model = QPointer<AdminAccess>(m_model)]() -> QCoro::Task<std::optional<QString>> {
         if (!model)
@@ -73,8 +76,9 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
         if (self)
             detach(self->forget());
     });
-    for (QWidget *card : {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing),
-                          static_cast<QWidget *>(m_setup), static_cast<QWidget *>(m_stale), static_cast<QWidget *>(m_hero)}) {
+    for (QWidget *card :
+         {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), static_cast<QWidget *>(m_setup),
+          static_cast<QWidget *>(m_stale), static_cast<QWidget *>(m_hero)}) {
         card->hide();
         layout->addWidget(card);
     }
@@ -200,7 +204,8 @@ QCoro::Task<> AccessTab::forget()
 {
     QPointer<AccessTab> self(this);
     auto *dialog = new ConfirmDialog(tr("删除本机接入配置"),
-                                     tr("仅清除本机保存的配置，不影响该接入身份：同一账号每个平台保留一个员工终端，重新生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。"),
+                                     tr("仅清除本机保存的配置，不影响该接入身份：同一账号每个平台保留一个员工终端，重新"
+                                        "生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。"),
                                      tr("取消"), tr("删除"), this);
     dialog->setObjectName(QStringLiteral("forget-dialog"));
     if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("confirmOk"))) {

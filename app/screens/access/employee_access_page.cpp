@@ -81,11 +81,13 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
         row->addWidget(m_stepMarks[i]);
         steps->body()->addLayout(row);
     }
-    steps->body()->addWidget(makeLabel(tr("VPN 连接成功后，请实际打开获授权的业务资源确认可达。"), QStringLiteral("small"), steps));
+    steps->body()->addWidget(
+        makeLabel(tr("VPN 连接成功后，请实际打开获授权的业务资源确认可达。"), QStringLiteral("small"), steps));
     layout->addWidget(steps);
 
     m_revoked = new AccessNoticeCard(QStringLiteral("access-revoked-card"), QStringLiteral("access-recheck"), content);
-    m_preparing = new TunnelPreparingCard(PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
+    m_preparing = new TunnelPreparingCard(
+        PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
     m_loading = new QWidget(content);
     m_loading->setObjectName(QStringLiteral("employee-loading"));
     auto *loadingRow = new QHBoxLayout(m_loading);

@@ -29,7 +29,8 @@ public:
     TunnelHero *hero() const { return m_hero; }
 
     // "组织 · 姓名" under the header.
-    static QString subtitleFor(const std::optional<QString> &orgName, const QString &displayName, const QString &account);
+    static QString subtitleFor(const std::optional<QString> &orgName, const QString &displayName,
+                               const QString &account);
 
     // Fetch (first show, "刷新", "重试", "重新检查权限").
     QCoro::Task<> reload();

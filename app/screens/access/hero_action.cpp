@@ -7,7 +7,7 @@ namespace {
 constexpr int kIcon = 22;
 constexpr int kLabelPx = 12;
 constexpr int kMinLabelPx = 8;
-}
+} // namespace
 
 HeroAction::HeroAction(const QIcon &icon, const QString &label, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_icon(icon), m_label(label), m_onTap(std::move(onTap))

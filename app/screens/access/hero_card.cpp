@@ -29,7 +29,8 @@ HeroCard::HeroCard(const QString &title, const QString &subtitle, QWidget *trail
     m_subtitle = new QLabel(subtitle, this);
     m_subtitle->setObjectName(QStringLiteral("hero-subtitle"));
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 13px; background: transparent;"));
+    m_subtitle->setStyleSheet(
+        QStringLiteral("color: rgba(255,255,255,0.85); font-size: 13px; background: transparent;"));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     top->addLayout(texts, 1);
@@ -42,8 +43,9 @@ HeroCard::HeroCard(const QString &title, const QString &subtitle, QWidget *trail
     if (!actions.isEmpty()) {
         m_bar = new QFrame(this);
         m_bar->setObjectName(QStringLiteral("hero-actions"));
-        m_bar->setStyleSheet(QStringLiteral("QFrame#hero-actions { background: rgba(255,255,255,0.16); border-radius: 12px; }"
-                                            "QFrame#hero-separator { background: rgba(255,255,255,0.35); }"));
+        m_bar->setStyleSheet(
+            QStringLiteral("QFrame#hero-actions { background: rgba(255,255,255,0.16); border-radius: 12px; }"
+                           "QFrame#hero-separator { background: rgba(255,255,255,0.35); }"));
         auto *bar = new QHBoxLayout(m_bar);
         bar->setContentsMargins(6, 6, 6, 6);
         bar->setSpacing(0);

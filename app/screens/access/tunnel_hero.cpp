@@ -28,7 +28,7 @@ QString trHero(const char *text)
     return TunnelHero::tr(text);
 }
 
-}  // namespace
+} // namespace
 
 QStringList TunnelHero::reachable(const QString &conf)
 {
@@ -58,7 +58,10 @@ QString TunnelHero::formatUptime(std::chrono::milliseconds uptime)
     const qint64 seconds = total % 60;
     if (hours == 0)
         return QStringLiteral("%1:%2").arg(minutes).arg(seconds, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 TunnelHero::TunnelHero(TunnelService &tunnel, TunnelPrivacyDisclosure &disclosure, Language language, QWidget *parent)
@@ -246,9 +249,9 @@ void TunnelHero::refresh()
     // Only an error may run longer; anything else is cut to four lines.
     m_subtitle->setMaximumHeight(error ? QWIDGETSIZE_MAX : m_subtitle->fontMetrics().lineSpacing() * kSubtitleLines);
     m_toggle->setColor(color);
-    m_toggle->setFace(busy ? TunnelToggleButton::Face::spinner
-                           : status == TunnelStatus::connected ? TunnelToggleButton::Face::shield
-                                                               : TunnelToggleButton::Face::power);
+    m_toggle->setFace(busy                                ? TunnelToggleButton::Face::spinner
+                      : status == TunnelStatus::connected ? TunnelToggleButton::Face::shield
+                                                          : TunnelToggleButton::Face::power);
 }
 
 void TunnelHero::renderRanges()

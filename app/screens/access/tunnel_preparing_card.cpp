@@ -58,13 +58,15 @@ QString TunnelPreparingCard::explanationText(Language language, int expectedS)
     case Language::Chinese:
         return QStringLiteral("首次使用需要这一步，%1，完成后会自动继续连接，请不要离开本页面。").arg(estimate);
     case Language::Korean:
-        return QStringLiteral("처음 사용할 때만 필요하며 %1. 완료되면 자동으로 연결을 계속하니 이 페이지를 벗어나지 마세요.")
+        return QStringLiteral(
+                   "처음 사용할 때만 필요하며 %1. 완료되면 자동으로 연결을 계속하니 이 페이지를 벗어나지 마세요.")
             .arg(estimate);
     case Language::English:
         break;
     }
-    return QStringLiteral("This is needed the first time only, %1. Connection will continue automatically — please stay "
-                          "on this page.")
+    return QStringLiteral(
+               "This is needed the first time only, %1. Connection will continue automatically — please stay "
+               "on this page.")
         .arg(estimate);
 }
 
@@ -161,5 +163,6 @@ void TunnelPreparingCard::render()
     m_explanation->setText(explanationText(m_language, m_progress.expectedS));
     m_bar->setValue(int(std::lround(m_progress.fraction() * kBarSteps)));
     m_ready->setText(readyText(m_language, m_progress.ready, m_progress.total));
-    m_waited->setText(waitedText(m_language, std::chrono::duration_cast<std::chrono::seconds>(m_progress.elapsed).count()));
+    m_waited->setText(
+        waitedText(m_language, std::chrono::duration_cast<std::chrono::seconds>(m_progress.elapsed).count()));
 }

@@ -67,7 +67,8 @@ void TunnelToggleButton::paintEvent(QPaintEvent *)
         shield.quadTo(c.x() - w, c.y() + h * 0.5, c.x() - w, c.y() - h * 0.6);
         shield.closeSubpath();
         p.drawPath(shield);
-        p.drawPolyline(QList<QPointF>{{c.x() - w * 0.45, c.y()}, {c.x() - w * 0.05, c.y() + h * 0.35}, {c.x() + w * 0.5, c.y() - h * 0.3}});
+        p.drawPolyline(QList<QPointF>{
+            {c.x() - w * 0.45, c.y()}, {c.x() - w * 0.05, c.y() + h * 0.35}, {c.x() + w * 0.5, c.y() - h * 0.3}});
         break;
     }
     }

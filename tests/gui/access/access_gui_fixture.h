@@ -52,14 +52,15 @@ public:
 
 inline QJsonObject configRecord(const QString &endpoint = QStringLiteral("198.51.100.4:51820"))
 {
-    return QJsonObject{{QStringLiteral("address"), QStringLiteral("10.66.0.9/32")},
-                       {QStringLiteral("dns"), QStringLiteral("10.66.0.1")},
-                       {QStringLiteral("peer_public_key"), QStringLiteral("cGVlci1rZXktb2YtdGhlLWFjY2Vzcy1ub2RlLS0tLTA=")},
-                       {QStringLiteral("endpoint"), endpoint},
-                       {QStringLiteral("allowed_ips"), QJsonArray{QStringLiteral("10.66.0.0/16"), QStringLiteral("192.168.10.0/24")}},
-                       {QStringLiteral("restricted"), QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
-                                                                             {QStringLiteral("proto"), QStringLiteral("tcp")},
-                                                                             {QStringLiteral("port"), 502}}}}};
+    return QJsonObject{
+        {QStringLiteral("address"), QStringLiteral("10.66.0.9/32")},
+        {QStringLiteral("dns"), QStringLiteral("10.66.0.1")},
+        {QStringLiteral("peer_public_key"), QStringLiteral("cGVlci1rZXktb2YtdGhlLWFjY2Vzcy1ub2RlLS0tLTA=")},
+        {QStringLiteral("endpoint"), endpoint},
+        {QStringLiteral("allowed_ips"), QJsonArray{QStringLiteral("10.66.0.0/16"), QStringLiteral("192.168.10.0/24")}},
+        {QStringLiteral("restricted"), QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
+                                                              {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                                              {QStringLiteral("port"), 502}}}}};
 }
 
 inline QString storedConf()
@@ -179,9 +180,10 @@ struct Gui {
     void serverKnowsKey(const QString &key)
     {
         cloud.reply(path::clients,
-                    QJsonObject{{QStringLiteral("clients"), QJsonArray{QJsonObject{{QStringLiteral("owner"), kAccount},
-                                                                                   {QStringLiteral("platform"), QStringLiteral("windows")},
-                                                                                   {QStringLiteral("wg_public_key"), key}}}}});
+                    QJsonObject{{QStringLiteral("clients"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("owner"), kAccount},
+                                                        {QStringLiteral("platform"), QStringLiteral("windows")},
+                                                        {QStringLiteral("wg_public_key"), key}}}}});
     }
 
     // Lets the event loop and the fake clock run until done() holds, a second of fake time at a time.
@@ -196,8 +198,7 @@ struct Gui {
     }
 };
 
-template <typename T>
-T *find(QWidget *root, const QString &name)
+template <typename T> T *find(QWidget *root, const QString &name)
 {
     const auto all = root->findChildren<T *>(name);
     for (T *w : all) {

@@ -49,10 +49,18 @@ void AccessTabTest::cards_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no configuration") << "none" << "setup" << "准备接入企业内网";
-    QTest::newRow("stale") << "stale" << "stale" << "本机接入配置已失效";
-    QTest::newRow("tunnel card") << "stored" << "tunnel" << "连接断开";
-    QTest::newRow("revoked") << "revoked" << "revoked" << "已失去访问企业网络资源的权限";
+    QTest::newRow("no configuration") << "none"
+                                      << "setup"
+                                      << "准备接入企业内网";
+    QTest::newRow("stale") << "stale"
+                           << "stale"
+                           << "本机接入配置已失效";
+    QTest::newRow("tunnel card") << "stored"
+                                 << "tunnel"
+                                 << "连接断开";
+    QTest::newRow("revoked") << "revoked"
+                             << "revoked"
+                             << "已失去访问企业网络资源的权限";
 }
 
 void AccessTabTest::cards()
@@ -93,7 +101,8 @@ void AccessTabTest::cards()
                  QStringLiteral("其中以下地址禁止访问：10.66.1.5:502（TCP）"));
     }
     if (card == QLatin1String("revoked"))
-        QVERIFY(labelText(tab.get(), QStringLiteral("access-revoked-card-text")).contains(QStringLiteral("当前终端已被管理员停用")));
+        QVERIFY(labelText(tab.get(), QStringLiteral("access-revoked-card-text"))
+                    .contains(QStringLiteral("当前终端已被管理员停用")));
     savePng(tab.get(), QStringLiteral("access_tab_") + card);
 }
 
@@ -101,11 +110,11 @@ void AccessTabTest::firstConnectGeneratesAndConnects()
 {
     Gui gui;
     QVERIFY(gui.start());
-    gui.cloud.reply(path::clients,
-                    QJsonObject{{QStringLiteral("conf"), storedConf()},
-                                {QStringLiteral("client"), QJsonObject{{QStringLiteral("id"), kClientId},
-                                                                       {QStringLiteral("name"), QStringLiteral("本机-42")},
-                                                                       {QStringLiteral("wg_public_key"), kServerPub}}}});
+    gui.cloud.reply(path::clients, QJsonObject{{QStringLiteral("conf"), storedConf()},
+                                               {QStringLiteral("client"),
+                                                QJsonObject{{QStringLiteral("id"), kClientId},
+                                                            {QStringLiteral("name"), QStringLiteral("本机-42")},
+                                                            {QStringLiteral("wg_public_key"), kServerPub}}}});
     auto tab = showTab(gui);
     QVERIFY(waitCard(*tab, QStringLiteral("setup")));
     auto *button = find<QPushButton>(tab.get(), QStringLiteral("access-connect"));
@@ -116,8 +125,8 @@ void AccessTabTest::firstConnectGeneratesAndConnects()
     QCOMPARE(gui.ctl->starts.size(), 1);
     QCOMPARE(gui.ctl->starts[0].config, storedConf());
     QCOMPARE(gui.secure->values.value(gui.key(QStringLiteral("velmora_confid_"))), kClientId);
-    QVERIFY(QTest::qWaitFor([&] { return labelText(tab.get(), QStringLiteral("tunnel-title")) == QStringLiteral("连接正常"); },
-                            kWaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return labelText(tab.get(), QStringLiteral("tunnel-title")) == QStringLiteral("连接正常"); }, kWaitMs));
     QCOMPARE(labelText(tab.get(), QStringLiteral("tunnel-name")), QStringLiteral("本机-42"));
 }
 
@@ -136,8 +145,8 @@ void AccessTabTest::waitingForTheAccessNodesCanBeCancelled()
     QCOMPARE(labelText(card, QStringLiteral("preparing-ready")), QStringLiteral("接入节点已就绪 1 / 3"));
     QVERIFY(labelText(card, QStringLiteral("preparing-explanation")).contains(QStringLiteral("通常 2 分钟内完成")));
     gui.clock->advance(std::chrono::seconds(2));
-    QVERIFY(QTest::qWaitFor([&] { return labelText(card, QStringLiteral("preparing-waited")) == QStringLiteral("已等待 2 秒"); },
-                            kWaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return labelText(card, QStringLiteral("preparing-waited")) == QStringLiteral("已等待 2 秒"); }, kWaitMs));
     savePng(tab.get(), QStringLiteral("access_tab_preparing"));
 
     QTest::mouseClick(find<QPushButton>(card, QStringLiteral("preparing-cancel")), Qt::LeftButton);
@@ -160,7 +169,8 @@ void AccessTabTest::staleConfigurationReconfigures()
                               .toConf(QStringLiteral("bmV3LXByaXZhdGUta2V5LW9mLXRoaXMtY29tcHV0ZXI="));
     gui.cloud.reply(path::clients, QJsonObject{{QStringLiteral("conf"), fresh},
                                                {QStringLiteral("client"), QJsonObject{{QStringLiteral("id"), kClientId},
-                                                                                      {QStringLiteral("wg_public_key"), QStringLiteral("b3RoZXI=")}}}});
+                                                                                      {QStringLiteral("wg_public_key"),
+                                                                                       QStringLiteral("b3RoZXI=")}}}});
     QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("access-reconfigure")), Qt::LeftButton);
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
@@ -174,8 +184,9 @@ void AccessTabTest::revokedCardRechecks()
     QVERIFY(gui.start());
     gui.storeClient();
     gui.serverKnowsKey(kServerPub);
-    gui.cloud.replies(path::conf, {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended")),
-                                   FakeApiServer::json(configRecord())});
+    gui.cloud.replies(path::conf,
+                      {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended")),
+                       FakeApiServer::json(configRecord())});
     auto tab = showTab(gui);
     QVERIFY(waitCard(*tab, QStringLiteral("revoked")));
     QVERIFY(!find<QWidget>(tab.get(), QStringLiteral("business-resources-slot")));
@@ -199,10 +210,12 @@ void AccessTabTest::forgetAsksAndRemovesTheConfiguration()
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
     QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("tunnel-forget")), Qt::LeftButton);
     QDialog *dialog = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        dialog = tab->findChild<QDialog *>(QStringLiteral("forget-dialog"));
-        return dialog && dialog->isVisible();
-    }, kWaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            dialog = tab->findChild<QDialog *>(QStringLiteral("forget-dialog"));
+            return dialog && dialog->isVisible();
+        },
+        kWaitMs));
     QVERIFY(dialog->findChild<QLabel *>() != nullptr);
     auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("confirmOk"));
     QVERIFY(ok);

@@ -19,8 +19,9 @@ using namespace access_gui;
 
 namespace {
 
-const QString kCached = QStringLiteral("[Interface]\nPrivateKey = Y2FjaGVk\nAddress = 10.66.0.3/32\n\n[Peer]\n"
-                                       "PublicKey = cGVlcg==\nEndpoint = 198.51.100.4:51820\nAllowedIPs = 10.66.0.0/16\n");
+const QString kCached =
+    QStringLiteral("[Interface]\nPrivateKey = Y2FjaGVk\nAddress = 10.66.0.3/32\n\n[Peer]\n"
+                   "PublicKey = cGVlcg==\nEndpoint = 198.51.100.4:51820\nAllowedIPs = 10.66.0.0/16\n");
 
 std::unique_ptr<EmployeeHome> showHome(Gui &gui)
 {
@@ -61,9 +62,18 @@ void EmployeeHomeTest::subtitle_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all known") << "演示企业" << "张三" << "zhangsan" << "演示企业 · 张三";
-    QTest::newRow("no display name") << "演示企业" << "" << "zhangsan" << "演示企业 · zhangsan";
-    QTest::newRow("nothing known") << "" << "" << "" << "员工";
+    QTest::newRow("all known") << "演示企业"
+                               << "张三"
+                               << "zhangsan"
+                               << "演示企业 · 张三";
+    QTest::newRow("no display name") << "演示企业"
+                                     << ""
+                                     << "zhangsan"
+                                     << "演示企业 · zhangsan";
+    QTest::newRow("nothing known") << ""
+                                   << ""
+                                   << ""
+                                   << "员工";
 }
 
 void EmployeeHomeTest::subtitle()
@@ -80,7 +90,8 @@ void EmployeeHomeTest::homeFetchesAndConnects()
 {
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
-    gui.cloud.reply(path::wgConfig, QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), configRecord()}});
+    gui.cloud.reply(path::wgConfig,
+                    QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), configRecord()}});
     auto home = showHome(gui);
     EmployeeAccessPage *page = home->accessPage();
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));
@@ -154,7 +165,8 @@ void EmployeeHomeTest::errorCardRetries()
 {
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
-    gui.cloud.replies(path::wgConfig, {FakeApiServer::json(configRecord(QString())), FakeApiServer::json(configRecord())});
+    gui.cloud.replies(path::wgConfig,
+                      {FakeApiServer::json(configRecord(QString())), FakeApiServer::json(configRecord())});
     auto home = showHome(gui);
     EmployeeAccessPage *page = home->accessPage();
     QVERIFY(waitCard(page, QStringLiteral("error")));

@@ -1,9 +1,9 @@
 // The tunnel card: what it shows in each tunnel state, the uptime, the reachable ranges and
 // restrictions, the round button's faces and toggle, and the preparing card's texts.
+#include "app/screens/access/prebind_checklist.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/access/tunnel_toggle_button.h"
-#include "app/screens/access/prebind_checklist.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/theme_style.h"
@@ -114,22 +114,23 @@ void TunnelHeroTest::reachableRanges_data()
     QTest::addColumn<QStringList>("chips");
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("partial");
-    QTest::newRow("only default routes") << "AllowedIPs = 0.0.0.0/0, ::/0" << "[]" << QStringList{}
-                                         << "按站点授权自动下发（连接后生效）" << QString();
-    QTest::newRow("no AllowedIPs line") << "PersistentKeepalive = 25" << "[]" << QStringList{}
-                                        << "按站点授权自动下发（连接后生效）" << QString();
-    QTest::newRow("only range fully covered")
-        << "AllowedIPs = 10.66.0.0/16" << R"([{"cidr":"10.0.0.0/8","proto":"any","port":0}])" << QStringList{}
-        << "管理员已限制本账号访问企业内网网段" << QString();
-    QTest::newRow("one of two covered")
-        << "AllowedIPs = 10.66.0.0/16, 192.168.10.0/24" << R"([{"cidr":"192.168.0.0/16","proto":"","port":0}])"
-        << QStringList{QStringLiteral("10.66.0.0/16")} << QString() << QString();
+    QTest::newRow("only default routes") << "AllowedIPs = 0.0.0.0/0, ::/0"
+                                         << "[]" << QStringList{} << "按站点授权自动下发（连接后生效）" << QString();
+    QTest::newRow("no AllowedIPs line") << "PersistentKeepalive = 25"
+                                        << "[]" << QStringList{} << "按站点授权自动下发（连接后生效）" << QString();
+    QTest::newRow("only range fully covered") << "AllowedIPs = 10.66.0.0/16"
+                                              << R"([{"cidr":"10.0.0.0/8","proto":"any","port":0}])" << QStringList{}
+                                              << "管理员已限制本账号访问企业内网网段" << QString();
+    QTest::newRow("one of two covered") << "AllowedIPs = 10.66.0.0/16, 192.168.10.0/24"
+                                        << R"([{"cidr":"192.168.0.0/16","proto":"","port":0}])"
+                                        << QStringList{QStringLiteral("10.66.0.0/16")} << QString() << QString();
     QTest::newRow("partial restriction")
-        << "allowedips=10.66.0.0/16,, 0.0.0.0/0" << R"([{"cidr":"10.66.1.5/32","proto":"tcp","port":502},{"cidr":"10.66.2.0/24","proto":"udp","port":0}])"
+        << "allowedips=10.66.0.0/16,, 0.0.0.0/0"
+        << R"([{"cidr":"10.66.1.5/32","proto":"tcp","port":502},{"cidr":"10.66.2.0/24","proto":"udp","port":0}])"
         << QStringList{QStringLiteral("10.66.0.0/16")} << QString()
         << "其中以下地址禁止访问：10.66.1.5:502（TCP）、10.66.2.0/24（UDP）";
-    QTest::newRow("not a ranges line") << "AllowedIPsX 10.1.0.0/16\n=AllowedIPs 10.2.0.0/16" << "[]" << QStringList{}
-                                       << "按站点授权自动下发（连接后生效）" << QString();
+    QTest::newRow("not a ranges line") << "AllowedIPsX 10.1.0.0/16\n=AllowedIPs 10.2.0.0/16"
+                                       << "[]" << QStringList{} << "按站点授权自动下发（连接后生效）" << QString();
 }
 
 void TunnelHeroTest::reachableRanges()
@@ -172,7 +173,8 @@ void TunnelHeroTest::connectedShowsTheUptime()
     savePng(rig.hero.get(), QStringLiteral("tunnel_card_connected"));
     rig.gui.clock->advance(std::chrono::seconds(3723 - (59 * 60 + 59)));
     // The one-second timer redraws on its own while connected.
-    QVERIFY(QTest::qWaitFor([&] { return rig.hero->subtitle() == QStringLiteral("已连接 1:02:03 · 点左侧断开"); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return rig.hero->subtitle() == QStringLiteral("已连接 1:02:03 · 点左侧断开"); },
+                            kWaitMs));
     QCOMPARE(rig.hero->title(), QStringLiteral("连接正常"));
 }
 
@@ -213,7 +215,8 @@ void TunnelHeroTest::disconnectFromConnected()
     QVERIFY(rig.start());
     QVERIFY(rig.connected());
     QVERIFY(rig.press());
-    QVERIFY(rig.gui.runUntil([&] { return rig.gui.tunnel().status() == TunnelStatus::disconnected && !rig.hero->isBusy(); }));
+    QVERIFY(rig.gui.runUntil(
+        [&] { return rig.gui.tunnel().status() == TunnelStatus::disconnected && !rig.hero->isBusy(); }));
     QCOMPARE(rig.gui.ctl->count(QStringLiteral("stopVpn")) >= 1, true);
     QCOMPARE(rig.prepared, 1); // disconnecting prepares nothing
     QCOMPARE(rig.hero->title(), QStringLiteral("连接断开"));
@@ -245,14 +248,16 @@ void TunnelHeroTest::refusedDisclosureOrPreparationDoesNotConnect()
     QVERIFY(rig.press());
     if (!disclosureAccepted) {
         QDialog *dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                    dialog = d;
-            if (!dialog)
-                dialog = rig.hero->findChild<QDialog *>();
-            return dialog && dialog->isVisible();
-        }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                        dialog = d;
+                if (!dialog)
+                    dialog = rig.hero->findChild<QDialog *>();
+                return dialog && dialog->isVisible();
+            },
+            kWaitMs));
         dialog->reject();
     }
     QVERIFY(rig.gui.runUntil([&] { return !rig.hero->isBusy(); }));
@@ -282,10 +287,18 @@ void TunnelHeroTest::preparingCardTexts_data()
     QTest::addColumn<QString>("estimate");
     QTest::addColumn<QString>("ready");
     QTest::addColumn<QString>("waited");
-    QTest::newRow("zh minutes") << Language::Chinese << 90 << "通常 2 分钟内完成" << "接入节点已就绪 1 / 3" << "已等待 7 秒";
-    QTest::newRow("zh seconds") << Language::Chinese << 59 << "通常 59 秒内完成" << "接入节点已就绪 1 / 3" << "已等待 7 秒";
-    QTest::newRow("en minutes") << Language::English << 90 << "usually done within 2 min" << "Access nodes ready 1 / 3" << "Waited 7s";
-    QTest::newRow("ko seconds") << Language::Korean << 30 << "보통 30초 이내 완료" << "접속 노드 준비 1 / 3" << "7초 대기";
+    QTest::newRow("zh minutes") << Language::Chinese << 90 << "通常 2 分钟内完成"
+                                << "接入节点已就绪 1 / 3"
+                                << "已等待 7 秒";
+    QTest::newRow("zh seconds") << Language::Chinese << 59 << "通常 59 秒内完成"
+                                << "接入节点已就绪 1 / 3"
+                                << "已等待 7 秒";
+    QTest::newRow("en minutes") << Language::English << 90 << "usually done within 2 min"
+                                << "Access nodes ready 1 / 3"
+                                << "Waited 7s";
+    QTest::newRow("ko seconds") << Language::Korean << 30 << "보통 30초 이내 완료"
+                                << "접속 노드 준비 1 / 3"
+                                << "7초 대기";
 }
 
 void TunnelHeroTest::preparingCardTexts()
@@ -301,7 +314,8 @@ void TunnelHeroTest::preparingCardTexts()
     p.expectedS = expectedS;
     p.elapsed = std::chrono::milliseconds(7900);
     int cancels = 0;
-    TunnelPreparingCard card(p, [&] { ++cancels; }, language);
+    TunnelPreparingCard card(
+        p, [&] { ++cancels; }, language);
     card.show();
     QCOMPARE(card.objectName(), QStringLiteral("tunnel-preparing-card"));
     QVERIFY(labelText(&card, QStringLiteral("preparing-explanation")).contains(estimate));
@@ -318,7 +332,8 @@ void TunnelHeroTest::preparingCardPng()
     p.total = 5;
     p.expectedS = 90;
     p.elapsed = std::chrono::seconds(12);
-    TunnelPreparingCard card(p, [] {}, Language::Chinese);
+    TunnelPreparingCard card(
+        p, [] {}, Language::Chinese);
     card.resize(VelmoraApp::kWindowWidth - 28, 170);
     card.show();
     auto *bar = card.findChild<QProgressBar *>(QStringLiteral("preparing-bar"));

@@ -29,13 +29,14 @@ inline QJsonObject configRecord(const QString &endpoint = QStringLiteral("198.51
                                 const QString &address = QStringLiteral("10.66.0.9/32"),
                                 const QString &peer = QStringLiteral("cGVlci1rZXktb2YtdGhlLWFjY2Vzcy1ub2RlLS0tLTA="))
 {
-    return QJsonObject{{QStringLiteral("address"), address},
-                       {QStringLiteral("dns"), QStringLiteral("10.66.0.1")},
-                       {QStringLiteral("mtu"), 1380},
-                       {QStringLiteral("peer_public_key"), peer},
-                       {QStringLiteral("endpoint"), endpoint},
-                       {QStringLiteral("allowed_ips"), QJsonArray{QStringLiteral("10.66.0.0/16"), QStringLiteral("192.168.10.0/24")}},
-                       {QStringLiteral("persistent_keepalive"), 25}};
+    return QJsonObject{
+        {QStringLiteral("address"), address},
+        {QStringLiteral("dns"), QStringLiteral("10.66.0.1")},
+        {QStringLiteral("mtu"), 1380},
+        {QStringLiteral("peer_public_key"), peer},
+        {QStringLiteral("endpoint"), endpoint},
+        {QStringLiteral("allowed_ips"), QJsonArray{QStringLiteral("10.66.0.0/16"), QStringLiteral("192.168.10.0/24")}},
+        {QStringLiteral("persistent_keepalive"), 25}};
 }
 
 inline FakeApiServer::Response preparingAnswer(int ready, int total, int retryAfter = 1)

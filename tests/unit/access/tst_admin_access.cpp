@@ -18,15 +18,15 @@ QString storedConf(const QString &endpoint = QStringLiteral("198.51.100.4:51820"
 
 QJsonObject createReply(const QString &conf, const QString &name = {})
 {
-    return QJsonObject{{QStringLiteral("conf"), conf},
-                       {QStringLiteral("client"), QJsonObject{{QStringLiteral("id"), 7},
-                                                              {QStringLiteral("name"), name},
-                                                              {QStringLiteral("wg_public_key"), kServerPub},
-                                                              {QStringLiteral("platform"), QStringLiteral("windows")}}},
-                       {QStringLiteral("restricted"),
-                        QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
-                                               {QStringLiteral("proto"), QStringLiteral("tcp")},
-                                               {QStringLiteral("port"), 502}}}}};
+    return QJsonObject{
+        {QStringLiteral("conf"), conf},
+        {QStringLiteral("client"), QJsonObject{{QStringLiteral("id"), 7},
+                                               {QStringLiteral("name"), name},
+                                               {QStringLiteral("wg_public_key"), kServerPub},
+                                               {QStringLiteral("platform"), QStringLiteral("windows")}}},
+        {QStringLiteral("restricted"), QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
+                                                              {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                                              {QStringLiteral("port"), 502}}}}};
 }
 
 struct AdminRig : AccessRig {
@@ -94,8 +94,10 @@ void AdminAccessTest::confValue_data()
     QTest::addColumn<QString>("conf");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("present");
-    QTest::newRow("indented") << QStringLiteral("[Interface]\n   PrivateKey =  abc=  \nAddress = x") << QStringLiteral("abc=") << true;
-    QTest::newRow("first line wins") << QStringLiteral("PrivateKey = one\nPrivateKey = two") << QStringLiteral("one") << true;
+    QTest::newRow("indented") << QStringLiteral("[Interface]\n   PrivateKey =  abc=  \nAddress = x")
+                              << QStringLiteral("abc=") << true;
+    QTest::newRow("first line wins") << QStringLiteral("PrivateKey = one\nPrivateKey = two") << QStringLiteral("one")
+                                     << true;
     QTest::newRow("no space before equals") << QStringLiteral("PrivateKey= abc") << QString() << false;
     QTest::newRow("empty value") << QStringLiteral("PrivateKey =   \n") << QString() << false;
     QTest::newRow("no key line") << QStringLiteral("[Interface]\nAddress = 10.0.0.2/32") << QString() << false;
@@ -200,11 +202,12 @@ void AdminAccessTest::generateFailures_data()
     QTest::addColumn<QString>("errorCode");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("revoked");
-    QTest::newRow("server error") << 500 << QStringLiteral("服务繁忙") << QString() << QStringLiteral("生成失败：服务繁忙") << false;
+    QTest::newRow("server error") << 500 << QStringLiteral("服务繁忙") << QString()
+                                  << QStringLiteral("生成失败：服务繁忙") << false;
     QTest::newRow("quota") << 409 << QStringLiteral("终端数量已达上限") << QStringLiteral("device_quota")
                            << QStringLiteral("生成失败：终端数量已达上限") << false;
-    QTest::newRow("device suspended") << 403 << QStringLiteral("停用") << QStringLiteral("device_suspended") << QString()
-                                      << true;
+    QTest::newRow("device suspended") << 403 << QStringLiteral("停用") << QStringLiteral("device_suspended")
+                                      << QString() << true;
 }
 
 void AdminAccessTest::generateFailures()
@@ -264,7 +267,8 @@ void AdminAccessTest::cancellingThePreparationEndsTheWait()
     QVERIFY(!rig.access->progress());
     QVERIFY(!rig.access->busy());
     QCOMPARE(rig.notices.size(), 1);
-    QVERIFY2(rig.notices[0].startsWith(QStringLiteral("已取消等待。专属安全通道仍在后台开通")), qPrintable(rig.notices[0]));
+    QVERIFY2(rig.notices[0].startsWith(QStringLiteral("已取消等待。专属安全通道仍在后台开通")),
+             qPrintable(rig.notices[0]));
     // Cancelled after the first answer: it asked once more at most, never kept waiting.
     QVERIFY(rig.f.cloud.requestsTo(access_paths::clients).size() <= 2);
 }
@@ -303,12 +307,15 @@ void AdminAccessTest::staleDetection_data()
                            {QStringLiteral("platform"), platform},
                            {QStringLiteral("wg_public_key"), key}};
     };
-    QTest::newRow("same key") << QJsonArray{client(QStringLiteral("li@velmora.demo"), QStringLiteral("windows"), QStringLiteral("x")),
+    QTest::newRow("same key") << QJsonArray{client(QStringLiteral("li@velmora.demo"), QStringLiteral("windows"),
+                                                   QStringLiteral("x")),
                                             client(owner, QStringLiteral("windows"), kServerPub)}
                               << false;
-    QTest::newRow("key replaced elsewhere") << QJsonArray{client(owner, QStringLiteral("windows"), QStringLiteral("bmV3"))} << true;
+    QTest::newRow("key replaced elsewhere")
+        << QJsonArray{client(owner, QStringLiteral("windows"), QStringLiteral("bmV3"))} << true;
     QTest::newRow("no windows client") << QJsonArray{client(owner, QStringLiteral("macos"), kServerPub)} << true;
-    QTest::newRow("only another user's") << QJsonArray{client(QStringLiteral("li@velmora.demo"), QStringLiteral("windows"), kServerPub)}
+    QTest::newRow("only another user's") << QJsonArray{client(QStringLiteral("li@velmora.demo"),
+                                                              QStringLiteral("windows"), kServerPub)}
                                          << true;
 }
 
@@ -375,13 +382,15 @@ void AdminAccessTest::prepareConnectFailures_data()
     QTest::addColumn<bool>("usesStored");
     QTest::addColumn<bool>("stale");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("500 connects with the stored text") << 500 << QStringLiteral("内部错误") << true << false << QString();
+    QTest::newRow("500 connects with the stored text")
+        << 500 << QStringLiteral("内部错误") << true << false << QString();
     QTest::newRow("503 connects with the stored text") << 503 << QStringLiteral("维护中") << true << false << QString();
     QTest::newRow("400 asking to regenerate marks stale")
         << 400 << QStringLiteral("本机配置已在其他设备重新生成，请重新生成配置") << false << true << QString();
-    QTest::newRow("other 400") << 400 << QStringLiteral("参数错误") << false << false << QStringLiteral("无法建立连接：参数错误");
-    QTest::newRow("404 marks stale with a notice")
-        << 404 << QStringLiteral("终端不存在") << false << true << QStringLiteral("本机终端配置已失效或被移除，请重新配置");
+    QTest::newRow("other 400") << 400 << QStringLiteral("参数错误") << false << false
+                               << QStringLiteral("无法建立连接：参数错误");
+    QTest::newRow("404 marks stale with a notice") << 404 << QStringLiteral("终端不存在") << false << true
+                                                   << QStringLiteral("本机终端配置已失效或被移除，请重新配置");
     QTest::newRow("409") << 409 << QStringLiteral("终端数量已达上限") << false << false
                          << QStringLiteral("无法建立连接：终端数量已达上限");
 }

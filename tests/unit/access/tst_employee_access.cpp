@@ -64,7 +64,8 @@ void EmployeeAccessTest::fetchUsesTheAccountKeyPairAndCaches()
                   QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5")},
                                          {QStringLiteral("proto"), QStringLiteral("tcp")},
                                          {QStringLiteral("port"), 22}}});
-    rig.f.cloud.reply(access_paths::wgConfig, QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), record}});
+    rig.f.cloud.reply(access_paths::wgConfig,
+                      QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), record}});
     QVERIFY(rig.access->loading());
     auto r = rig.drive(rig.access->fetch());
     QVERIFY(r->done);
@@ -102,9 +103,11 @@ void EmployeeAccessTest::fetchFailures_data()
     QTest::newRow("5xx with cache") << down << 502 << true << true << QString();
     QTest::newRow("5xx without cache") << down << 502 << false << false << QStringLiteral("网关超时");
     QTest::newRow("4xx with cache") << refused << 400 << true << false << QStringLiteral("该账号未分配站点");
-    QTest::newRow("incomplete without cache") << incomplete << 200 << false << false << EmployeeAccess::incompleteMessage();
+    QTest::newRow("incomplete without cache")
+        << incomplete << 200 << false << false << EmployeeAccess::incompleteMessage();
     QTest::newRow("incomplete with cache") << incomplete << 200 << true << true << QString();
-    QTest::newRow("no peer key") << configRecord(QStringLiteral("198.51.100.4:51820"), QStringLiteral("10.66.0.9/32"), QString())
+    QTest::newRow("no peer key") << configRecord(QStringLiteral("198.51.100.4:51820"), QStringLiteral("10.66.0.9/32"),
+                                                 QString())
                                  << 200 << false << false << EmployeeAccess::incompleteMessage();
 }
 
@@ -163,7 +166,8 @@ void EmployeeAccessTest::fetchWaitsWhileTheNodesArePrepared()
     });
     QVERIFY(c->done);
     QVERIFY(cancelled.access->error());
-    QVERIFY2(cancelled.access->error()->startsWith(QStringLiteral("已取消等待。")), qPrintable(*cancelled.access->error()));
+    QVERIFY2(cancelled.access->error()->startsWith(QStringLiteral("已取消等待。")),
+             qPrintable(*cancelled.access->error()));
     QVERIFY(!cancelled.access->progress());
 }
 
@@ -212,16 +216,19 @@ void EmployeeAccessTest::prepareConnect_data()
     QTest::addColumn<QJsonObject>("reply");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("cached");
-    QTest::addColumn<QString>("result");  // "fresh", "cache" or ""
+    QTest::addColumn<QString>("result"); // "fresh", "cache" or ""
     QTest::addColumn<QString>("notice");
     const QJsonObject down{{QStringLiteral("error"), QStringLiteral("服务维护中")}};
     const QJsonObject refused{{QStringLiteral("error"), QStringLiteral("该账号未分配站点")}};
     QTest::newRow("fresh") << configRecord() << 200 << true << QStringLiteral("fresh") << QString();
     QTest::newRow("5xx with cache") << down << 503 << true << QStringLiteral("cache") << QString();
-    QTest::newRow("5xx without cache") << down << 503 << false << QString() << QStringLiteral("无法建立连接：服务维护中");
-    QTest::newRow("4xx with cache") << refused << 400 << true << QString() << QStringLiteral("无法建立连接：该账号未分配站点");
-    QTest::newRow("incomplete with cache") << configRecord(QStringLiteral("198.51.100.4:51820"), QString()) << 200 << true << QString()
-                                           << QStringLiteral("无法建立连接：") + EmployeeAccess::incompleteMessage();
+    QTest::newRow("5xx without cache") << down << 503 << false << QString()
+                                       << QStringLiteral("无法建立连接：服务维护中");
+    QTest::newRow("4xx with cache") << refused << 400 << true << QString()
+                                    << QStringLiteral("无法建立连接：该账号未分配站点");
+    QTest::newRow("incomplete with cache")
+        << configRecord(QStringLiteral("198.51.100.4:51820"), QString()) << 200 << true << QString()
+        << QStringLiteral("无法建立连接：") + EmployeeAccess::incompleteMessage();
 }
 
 void EmployeeAccessTest::prepareConnect()
