@@ -155,6 +155,7 @@ struct TunnelService::Private {
     bool checking = false;
 
     QString name;
+    quint64 connects = 0; // numbers each connect, so an overtaken one knows a newer one took over
 };
 
 TunnelService::TunnelService(ControllerFactory factory, TunnelProbe &probe, Clock &clock, ConnectivityWatcher *watcher,
@@ -315,11 +316,12 @@ QCoro::Task<bool> TunnelService::connect(QString confText, QString name)
         co_return false;
     d->name = name;
     m_lastError.reset();
+    const quint64 mine = ++d->connects;
     _set(TunnelStatus::connecting);
 
     QPointer<TunnelService> self(this);
     const bool ok = co_await _connect(std::move(confText));
-    if (self)
+    if (self && d->connects == mine)
         d->stageWait.reset();
     co_return ok;
 }
@@ -327,7 +329,8 @@ QCoro::Task<bool> TunnelService::connect(QString confText, QString name)
 QCoro::Task<bool> TunnelService::_connect(QString confText)
 {
     QPointer<TunnelService> self(this);
-    const auto overtaken = [&] { return !self || m_status != TunnelStatus::connecting; };
+    const quint64 mine = d->connects;
+    const auto overtaken = [&] { return !self || m_status != TunnelStatus::connecting || d->connects != mine; };
     const auto fail = [&](std::optional<QString> message) -> QCoro::Task<bool> {
         if (message)
             m_lastError = *message;
@@ -372,8 +375,14 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
                     co_return false;
             }
         }
-        if (!self)
+        if (!self || d->connects != mine)
             co_return false;
+        if (started && m_status == TunnelStatus::disconnected) {
+            // A stop that finished while the start was still running saw no tunnel to stop; the one
+            // just started must not outlive it.
+            co_await _abort();
+            co_return false;
+        }
         if (!started)
             co_return co_await fail(kDeniedMessage);
         d->startReturned = true;
