@@ -92,10 +92,10 @@ public:
             co_return;
         _configPath = path;
         // Just started: a service that dies at once must still read as a change to "disconnected".
+        // The first look is the poll's, after this call has returned: a "disconnected" reported from
+        // inside it would reach the tunnel service before it knows that the start went through.
         _lastStage = QStringLiteral("connecting");
-        _pollStage();
-        if (!_poll.isActive())
-            _poll.start();
+        _poll.start();
     }
 
     QCoro::Task<> stopVpn() override
