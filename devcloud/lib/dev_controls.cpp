@@ -187,17 +187,20 @@ void DevControls::registerRoutes(CloudRouter &router)
             m_faults.insert(path, Fault{kind, status, count});
         return CloudResponse::json(ok());
     });
-    // {"account", "device_id"}: marks a device as verified so sign-in skips the SMS step.
+    // {"account", "device_id", "days_ago"?}: marks a device as verified (that many days ago) so
+    // sign-in skips the SMS step until the verification is 30 days old.
     router.add(QStringLiteral("POST"), d + QStringLiteral("/trust-device"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
         const QString login = b.text(QStringLiteral("account"), 254, true);
         const QString device = b.text(QStringLiteral("device_id"), 128, true);
+        const qint64 daysAgo = b.integer(QStringLiteral("days_ago"), 0, 3650, 0);
         const QJsonArray ids = m_ctx.db->rows(QStringLiteral("SELECT id FROM accounts WHERE login = ? OR (kind = 'admin' AND login = ?)"),
                                               {login, login.toLower()});
         if (ids.isEmpty())
             throw notFound(login);
         for (const auto &r : ids)
             m_ctx.db->run(QStringLiteral("INSERT OR REPLACE INTO trusted_devices(account_id, device_id, verified_at) VALUES(?, ?, ?)"),
-                          {r.toObject().value(QStringLiteral("id")).toInteger(), device, m_ctx.now().toSecsSinceEpoch()});
+                          {r.toObject().value(QStringLiteral("id")).toInteger(), device,
+                           m_ctx.now().toSecsSinceEpoch() - daysAgo * 24 * 3600});
         return CloudResponse::json(ok());
     });
     // {"account", "purpose": "session"|"membership"|""}: the account's tokens of that kind (all

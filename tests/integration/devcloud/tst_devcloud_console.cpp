@@ -1,6 +1,7 @@
 #include "tests/integration/devcloud/devcloud_sign_in.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -250,9 +251,93 @@ private slots:
         QVERIFY(found);
     }
 
+    // An administrator of another organization names this organization's ids: every call is 404
+    // and changes nothing in either organization.
+    void foreignIdsAre404_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char *call : {"device status", "device site", "device wol", "device unbind", "client unbind", "client revoke",
+                                 "client conf", "acl toggle", "acl delete", "acl with foreign source", "user status", "user phone",
+                                 "user password", "user delete", "user in foreign site", "own device to foreign site",
+                                 "membership status", "invite into foreign org", "answer foreign invitation",
+                                 "select foreign membership"})
+            QTest::newRow(call) << QString::fromLatin1(call);
+    }
+    void foreignIdsAre404()
+    {
+        QFETCH(QString, call);
+        if (!m_partner)
+            m_partner.emplace(signedInAdmin(m_cloud, QStringLiteral("partner@velmora.demo"), QStringLiteral("dev-partner-404")));
+        Api &partner = *m_partner;
+        const auto devices = sync(m_admin->devices());
+        const QString gateway = byKey(devices, QStringLiteral("sn"), QStringLiteral("VL-GW-1001")).value(QStringLiteral("id")).toString();
+        const QJsonObject client = byKey(sync(m_admin->clients()), QStringLiteral("name"), QStringLiteral("运维笔记本"));
+        const QString clientId = client.value(QStringLiteral("id")).toString();
+        const QString rule = sync(m_admin->aclRules()).first().value(QStringLiteral("id")).toString();
+        const QString user = byKey(sync(m_admin->clientUsers()), QStringLiteral("username"), QStringLiteral("demo-employee"))
+                                 .value(QStringLiteral("id")).toString();
+        const QString site = sync(m_admin->sites()).first().value(QStringLiteral("id")).toString();
+        const QString ownGateway = byKey(sync(partner.devices()), QStringLiteral("sn"), QStringLiteral("VL-GW-3001")).value(QStringLiteral("id")).toString();
+        QString foreignMembership; // admin@'s membership in 远航物流, neither partner's nor 星河制造's
+        for (const auto &m : sync(m_admin->organizations()).value(QStringLiteral("memberships")).toArray()) {
+            if (m.toObject().value(QStringLiteral("org_name")).toString() == QStringLiteral("远航物流"))
+                foreignMembership = m.toObject().value(QStringLiteral("id")).toString();
+        }
+        QVERIFY(!gateway.isEmpty() && !clientId.isEmpty() && !rule.isEmpty() && !user.isEmpty() && !site.isEmpty()
+                && !ownGateway.isEmpty() && !foreignMembership.isEmpty());
+        const QByteArray before = worldOf(*m_admin) + worldOf(partner);
+
+        const auto e = apiErrorOf([&] {
+            if (call == QLatin1String("device status")) sync(partner.deviceStatus(gateway, QStringLiteral("suspended")));
+            else if (call == QLatin1String("device site")) sync(partner.moveDevice(gateway, site));
+            else if (call == QLatin1String("device wol")) sync(partner.wol(gateway, QStringLiteral("AA:BB:CC:DD:EE:FF")));
+            else if (call == QLatin1String("device unbind")) sync(partner.unbindDevice(gateway));
+            else if (call == QLatin1String("client unbind")) sync(partner.unbindDevice(clientId));
+            else if (call == QLatin1String("client revoke")) sync(partner.revokeClient(clientId));
+            else if (call == QLatin1String("client conf"))
+                sync(partner.clientConfRefresh(clientId, client.value(QStringLiteral("wg_public_key")).toString(), true));
+            else if (call == QLatin1String("acl toggle")) sync(partner.aclToggle(rule));
+            else if (call == QLatin1String("acl delete")) sync(partner.aclDelete(rule));
+            else if (call == QLatin1String("acl with foreign source")) sync(partner.aclCreate(QStringLiteral("10.8.0.0/16"), {}, gateway));
+            else if (call == QLatin1String("user status")) sync(partner.setClientUserStatus(user, QStringLiteral("suspended")));
+            else if (call == QLatin1String("user phone")) sync(partner.setClientUserPhone(user, QStringLiteral("13612349999")));
+            else if (call == QLatin1String("user password")) sync(partner.resetClientUserPassword(user, QStringLiteral("taken-over-1")));
+            else if (call == QLatin1String("user delete")) sync(partner.deleteClientUser(user));
+            else if (call == QLatin1String("user in foreign site"))
+                sync(partner.createClientUser({}, QStringLiteral("first-password"), {}, site, QStringLiteral("intruder")));
+            else if (call == QLatin1String("own device to foreign site")) sync(partner.moveDevice(ownGateway, site));
+            else if (call == QLatin1String("membership status")) sync(partner.membershipStatus(foreignMembership, QStringLiteral("removed")));
+            else if (call == QLatin1String("invite into foreign org"))
+                sync(partner.inviteMember(QStringLiteral("fleet@velmora.demo"), {}, QStringLiteral("org-1")));
+            else if (call == QLatin1String("answer foreign invitation")) sync(partner.answerInvitation(foreignMembership, true));
+            else if (call == QLatin1String("select foreign membership"))
+                sync(partner.forkedWithToken(*partner.token()).selectOrganization(foreignMembership));
+            else QFAIL("unknown call");
+        });
+        QVERIFY(e);
+        QCOMPARE(e->code, 404);
+        QCOMPARE(worldOf(*m_admin) + worldOf(partner), before);
+    }
+
 private:
+    // What an administrator sees of the own organization and memberships, as comparable bytes.
+    static QByteArray worldOf(Api &api)
+    {
+        QJsonArray all;
+        for (const auto &list : {sync(api.devices()), sync(api.clients()), sync(api.aclRules()), sync(api.clientUsers())}) {
+            QJsonArray part;
+            for (const auto &o : list)
+                part.append(o);
+            all.append(part);
+        }
+        all.append(sync(api.memberships()));
+        all.append(sync(api.organizations()));
+        return QJsonDocument(all).toJson(QJsonDocument::Compact);
+    }
+
     DevcloudProcess m_cloud;
     std::optional<Api> m_admin;
+    std::optional<Api> m_partner;
 };
 
 QTEST_GUILESS_MAIN(DevcloudConsoleTest)

@@ -55,6 +55,50 @@ private slots:
         QVERIFY(apiErrorOf([&] { sync(api.smsVerify(*pending, code)); }));
     }
 
+    // A device's SMS verification lasts 30 days; after that the next sign-in asks again, and
+    // passing the step starts a new 30 days.
+    void smsAgainAfterThirtyDays_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("employee");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("smsRequired");
+        QTest::newRow("admin, verified 29 days ago") << "fleet@velmora.demo" << false << 29 << false;
+        QTest::newRow("admin, verified 31 days ago") << "fleet@velmora.demo" << false << 31 << true;
+        QTest::newRow("employee, verified 29 days ago") << "xinghe-ops" << true << 29 << false;
+        QTest::newRow("employee, verified 31 days ago") << "xinghe-ops" << true << 31 << true;
+    }
+    void smsAgainAfterThirtyDays()
+    {
+        QFETCH(QString, account);
+        QFETCH(bool, employee);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, smsRequired);
+        const QString device = QStringLiteral("device-aged-%1").arg(QString::fromLatin1(QTest::currentDataTag()).toUtf8().toHex());
+        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
+                    {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), device}, {QStringLiteral("days_ago"), daysAgo}});
+        const QString kind = employee ? QStringLiteral("employee") : QStringLiteral("admin");
+        auto signIn = [&](Api &api) {
+            api.setDeviceId(device);
+            return employee ? sync(api.clientLogin(account, m_cloud.password())) : sync(api.login(account, m_cloud.password()));
+        };
+        Api api(m_cloud.clientSettings({}));
+        const QJsonObject reply = signIn(api);
+        const auto pending = Api::pendingOf(reply, kind);
+        QCOMPARE(bool(pending), smsRequired);
+        if (!pending) {
+            QVERIFY(api.token());
+            return;
+        }
+        QCOMPARE(pending->step, QStringLiteral("sms"));
+        QVERIFY(!api.token());
+        finishSteps(m_cloud, api, reply, kind);
+        QVERIFY(api.token());
+        Api again(m_cloud.clientSettings({}));
+        QVERIFY(!Api::pendingOf(signIn(again), kind));
+        QVERIFY(again.token());
+    }
+
     void wrongCredentials_data()
     {
         QTest::addColumn<QString>("account");
