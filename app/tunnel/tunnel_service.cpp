@@ -212,7 +212,10 @@ QCoro::Task<TunnelController *> TunnelService::_ensureController(bool initialize
     }
     TunnelController *controller = d->controller.get();
     if (!d->initialized || initializeAgain) {
+        QPointer<TunnelService> self(this);
         co_await controller->initialize(tunnelName());
+        if (!self)
+            co_return nullptr;
         d->initialized = true;
     }
     co_return controller;
@@ -288,11 +291,19 @@ void TunnelService::_watchSnapshots()
 QCoro::Task<> TunnelService::_resetNativeTunnel()
 {
     _cancelStageWatch();
+    QPointer<TunnelService> self(this);
     TunnelController *controller = d->controller.get();
     const QString stage = co_await controller->stage();
-    if (!isStopped(tunnelStageFromText(stage)))
+    if (!self)
+        co_return;
+    if (!isStopped(tunnelStageFromText(stage))) {
         co_await controller->stopVpn();
+        if (!self)
+            co_return;
+    }
     co_await d->probe.removeStoppedService(tunnelName());
+    if (!self)
+        co_return;
     co_await d->probe.sweepTempConfigs();
 }
 
@@ -369,6 +380,8 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
                     throw;
                 refused = true;
             }
+            if (!self)
+                co_return false;
             if (refused && attempt < kStartAttempts) {
                 co_await d->clock.sleep(kStartRetryDelay);
                 if (!self)

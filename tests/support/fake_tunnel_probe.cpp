@@ -7,7 +7,9 @@ QCoro::Task<std::optional<QDateTime>> FakeTunnelProbe::lastHandshake()
         co_return handshakeQueue.takeFirst();
     if (handshakeSource)
         co_return handshakeSource();
-    co_return handshake;
+    // A copy: g++ 12 moves from a member named in co_return, which would empty the script.
+    std::optional<QDateTime> current = handshake;
+    co_return current;
 }
 
 QCoro::Task<> FakeTunnelProbe::describeService(QString name, QString description)
