@@ -35,7 +35,8 @@ private:
     QString m_pub;
 
     struct Rig {
-        FakeClock clock;
+        // Starts at the real time: the handshake times come from the real tunnel.
+        FakeClock clock{QDateTime::currentDateTimeUtc()};
         std::unique_ptr<LinuxTunnelProbe> probe;
         std::unique_ptr<TunnelService> service;
         LinuxTunnelController *controller = nullptr;  // owned by service
@@ -114,8 +115,14 @@ private Q_SLOTS:
     void cleanup()
     {
         m_sandbox.block(false);
-        auto r = rig();
-        NetnsAwait::run(r->service->disconnect());
+        // A tunnel a failed test left up goes through the controller itself: a fresh service
+        // without a controller only resets its own status.
+        LinuxTunnelController::Options o;
+        o.stateDir = m_stateRoot;
+        o.serviceProgram = QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
+        LinuxTunnelController controller(o);
+        NetnsAwait::run(controller.initialize(kTunnel));
+        NetnsAwait::run(controller.stopVpn());
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
     }
 
@@ -167,6 +174,25 @@ private Q_SLOTS:
         QTRY_COMPARE(r->service->status(), TunnelStatus::disconnected);
         QVERIFY(!r->service->connectedAt());
         QTRY_COMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+    }
+
+    void oldHandshakeMarksTheTunnelStale()
+    {
+        auto r = rig();
+        QVERIFY(connect(*r));
+        QVERIFY(!r->service->handshakeStale());
+        // Real time hardly moves, so the real handshake ages only on the service's clock.
+        for (int i = 0; i < 40 && !r->service->handshakeStale(); ++i) {
+            r->clock.advance(TunnelService::kCheckInterval);
+            QTest::qWait(50);
+        }
+        QVERIFY(r->service->handshakeStale());
+        QCOMPARE(r->service->status(), TunnelStatus::connected);
+        const auto handshake = NetnsAwait::value(r->probe->lastHandshake());
+        QVERIFY(handshake && *handshake);
+        QVERIFY(handshake.value()->secsTo(r->clock.now()) > TunnelService::kStaleAfter.count());
+        NetnsAwait::run(r->service->disconnect());
+        QCOMPARE(r->service->status(), TunnelStatus::disconnected);
     }
 
     void programStartedAgainAdoptsTheTunnel()
