@@ -387,7 +387,10 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
         cliOut() << "already on " << target << "\n";
         co_return 0;
     }
-    co_await state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
+    // Made apart from its co_await: g++ 12 destroys the lambda temporaries of a full expression
+    // holding a co_await twice.
+    auto switching = state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
+    co_await std::move(switching);
     cliOut() << "switched to " << (membership ? state->orgName().value_or(target) : QStringLiteral("personal")) << "\n";
     co_return 0;
 }

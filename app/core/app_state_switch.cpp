@@ -140,7 +140,10 @@ QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tun
     if (r.kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
         bool switched = false;
         try {
-            co_await switchOrganization(std::nullopt, [&tunnel] { return disconnectIfUp(tunnel); });
+            // Made apart from its co_await: g++ 12 destroys the lambda temporaries of a full
+            // expression holding a co_await twice.
+            auto switchingBack = switchOrganization(std::nullopt, [&tunnel] { return disconnectIfUp(tunnel); });
+            co_await std::move(switchingBack);
             switched = true;
         } catch (const std::exception &e) {
             qCWarning(lcSession) << "fallback to the personal identity failed:" << e.what();
