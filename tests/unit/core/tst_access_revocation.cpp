@@ -120,6 +120,24 @@ void AccessRevocationTest::classify_data()
         << kAccount;
     QTest::newRow("plain 401") << 401 << none << QStringLiteral("登录已过期") << true << ""
                                << "";
+
+    // Where several rules match, the earlier one decides.
+    QTest::newRow("a known code beats the text") << 403 << std::optional(code("device_suspended"))
+                                                 << QStringLiteral("账号已停用") << false << "device" << kDevice;
+    QTest::newRow("error_code null falls back to code")
+        << 401
+        << std::optional(QJsonObject{{QStringLiteral("error_code"), QJsonValue::Null},
+                                     {QStringLiteral("code"), QStringLiteral("membership_revoked")}})
+        << m << false << "membership" << kMembership;
+    QTest::newRow("quota before the terminal text")
+        << 403 << none << QStringLiteral("当前终端名额已满") << false << "device" << QStringLiteral("当前终端名额已满");
+    QTest::newRow("quota naming the account before 账号已停用")
+        << 403 << none << QStringLiteral("账号已停用：额度已满") << true << "account"
+        << QStringLiteral("账号已停用：额度已满");
+    QTest::newRow("terminal text before 企业已停用")
+        << 403 << none << QStringLiteral("终端已被停用，企业已停用") << false << "device" << kDevice;
+    QTest::newRow("企业已停用 before 账号已停用")
+        << 401 << none << QStringLiteral("企业已停用，账号已停用") << false << "account" << kOrganization;
 }
 
 void AccessRevocationTest::classify()

@@ -91,6 +91,17 @@ void AppStateTest::contextKey_data()
                                              << "a\"b\\c\td/é"
                                              << "admin"
                                              << R"(["%1","admin","a\"b\\c\td/é","home",null,"windows"])";
+    QTest::newRow("control and astral characters") << ""
+                                                   << "a\x01"
+                                                      "b😀"
+                                                   << "admin"
+                                                   << R"(["%1","admin","a\u0001b😀","home",null,"windows"])";
+    QTest::newRow("personal snapshot without a type, organization by name")
+        << R"({"personal":{"token":"t","account":"p@x"},)"
+           R"("active":{"token":"m","type":"employee","account":"x","org":"合作企业","membership":"m-1"}})"
+        << ""
+        << ""
+        << R"(["%1","employee","p@x","m-1","合作企业","windows"])";
 }
 
 void AppStateTest::contextKey()
