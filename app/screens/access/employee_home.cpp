@@ -49,6 +49,11 @@ void EmployeeHome::select(int index)
         m_nav->setSelectedIndex(index);
 }
 
+GlassFloatingNavBar *EmployeeHome::navBar() const
+{
+    return m_nav;
+}
+
 void EmployeeHome::buildNavBar()
 {
     if (m_nav)

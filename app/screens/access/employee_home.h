@@ -20,7 +20,7 @@ public:
     void select(int index);
     EmployeeAccessPage *accessPage() const { return m_access; }
     ProfileTab *profileTab() const { return m_profile; }
-    GlassFloatingNavBar *navBar() const { return m_nav; }
+    GlassFloatingNavBar *navBar() const;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
