@@ -83,9 +83,17 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
         layout->addWidget(card);
     }
 
-    m_rulesEntry = makeButton(tr("访问权限") + QLatin1Char('\n') + tr("设置本机允许访问的子网"), QStringLiteral("row"),
-                              QStringLiteral("access-rules-entry"), content);
-    layout->addWidget(m_rulesEntry);
+    m_rulesCard = new Card(content);
+    m_rulesCard->setObjectName(QStringLiteral("access-rules-card"));
+    m_rulesCard->body()->setContentsMargins(0, 4, 0, 10);
+    m_rulesCard->body()->setSpacing(0);
+    m_rulesEntry = makeButton(tr("访问权限") + QStringLiteral("  ›"), QStringLiteral("row"),
+                              QStringLiteral("access-rules-entry"), m_rulesCard);
+    m_rulesCard->body()->addWidget(m_rulesEntry);
+    auto *rulesHint = makeLabel(tr("设置本机允许访问的子网"), QStringLiteral("muted"), m_rulesCard);
+    rulesHint->setContentsMargins(14, 0, 14, 0);
+    m_rulesCard->body()->addWidget(rulesHint);
+    layout->addWidget(m_rulesCard);
 
     m_resources = new QWidget(content);
     m_resources->setObjectName(QStringLiteral("business-resources-slot"));
@@ -165,7 +173,7 @@ void AccessTab::render()
     m_setup->setVisible(shown == QLatin1String("setup"));
     m_stale->setVisible(shown == QLatin1String("stale"));
     m_hero->setVisible(shown == QLatin1String("tunnel"));
-    m_rulesEntry->setVisible(!revoked && m.conf() && m.clientId());
+    m_rulesCard->setVisible(!revoked && m.conf() && m.clientId());
     m_resources->setVisible(!revoked);
     m_serial->setVisible(!revoked);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AccessNoticeCard;
+class Card;
 class AdminAccess;
 class AppServices;
 class QLabel;
@@ -56,6 +57,7 @@ private:
     AccessNoticeCard *m_setup;
     AccessNoticeCard *m_stale;
     TunnelHero *m_hero;
+    Card *m_rulesCard;
     QPushButton *m_rulesEntry;
     QWidget *m_resources;
     QWidget *m_serial;

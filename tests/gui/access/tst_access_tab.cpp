@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace access_gui;
 
@@ -99,6 +100,11 @@ void AccessTabTest::cards()
         QVERIFY(find<QPushButton>(tab.get(), QStringLiteral("tunnel-forget")));
         QCOMPARE(labelText(tab.get(), QStringLiteral("restricted-partial")),
                  QStringLiteral("其中以下地址禁止访问：10.66.1.5:502（TCP）"));
+        QSignalSpy rules(tab.get(), &AccessTab::accessRulesRequested);
+        QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("access-rules-entry")), Qt::LeftButton);
+        QCOMPARE(rules.size(), 1);
+        QCOMPARE(rules[0].value(0).toString(), kClientId);
+        QCOMPARE(rules[0].value(1).toString(), QStringLiteral("财务室电脑"));
     }
     if (card == QLatin1String("revoked"))
         QVERIFY(labelText(tab.get(), QStringLiteral("access-revoked-card-text"))
