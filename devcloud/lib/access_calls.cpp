@@ -57,11 +57,10 @@ void AccessCalls::registerRoutes(CloudRouter &router)
         const QJsonArray memberships = ctx.db->rows(
             QStringLiteral("SELECT 'mem-' || m.id AS id, a.login AS account, m.display_name AS display_name, 'org-' || m.org_id AS org_id,"
                            " o.name AS org_name, s.name AS site_name,"
-                           " CASE WHEN m.status = 'invited' AND m.expires_at < ? THEN 'expired' ELSE m.status END AS status,"
-                           " m.expires_at AS expires_at FROM memberships m JOIN accounts a ON a.id = m.account_id"
+                           " m.status AS status, m.expires_at AS expires_at FROM memberships m JOIN accounts a ON a.id = m.account_id"
                            " JOIN orgs o ON o.id = m.org_id LEFT JOIN sites s ON s.id = m.site_id"
                            " WHERE m.account_id = ? AND m.status <> 'removed' ORDER BY m.id"),
-            {ctx.nowIso(), p.accountId});
+            {p.accountId});
         return CloudResponse::json({{QStringLiteral("identity"), identity}, {QStringLiteral("memberships"), memberships}});
     });
     router.add(QStringLiteral("POST"), v + QStringLiteral("/account/organizations/{}/select"), [&ctx](const CloudRequest &req, const QStringList &params, const RequestBody &b) {

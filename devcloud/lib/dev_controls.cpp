@@ -126,6 +126,15 @@ void DevControls::registerRoutes(CloudRouter &router)
             auto q = m_ctx.db->run(QStringLiteral("UPDATE memberships SET status = ? WHERE id = ?"), {status, CloudIds::parse("mem-", id)});
             if (q.numRowsAffected() == 0)
                 throw notFound(id);
+            // An invitation may be given an end, e.g. one in the past.
+            const QString expires = b.text(QStringLiteral("expires_at"), 32);
+            if (!expires.isEmpty()) {
+                const QDateTime at = QDateTime::fromString(expires, Qt::ISODate);
+                if (!at.isValid())
+                    throw HttpError(400, QStringLiteral("expires_at 必须是 ISO-8601 时间"), QStringLiteral("bad_field"));
+                m_ctx.db->run(QStringLiteral("UPDATE memberships SET expires_at = ? WHERE id = ?"),
+                              {at.toUTC().toString(Qt::ISODate), CloudIds::parse("mem-", id)});
+            }
         } else if (target == QLatin1String("device") || target == QLatin1String("client")) {
             if (status != QLatin1String("active") && status != QLatin1String("suspended"))
                 throw HttpError(400, QStringLiteral("status 只能是 active 或 suspended"), QStringLiteral("bad_field"));

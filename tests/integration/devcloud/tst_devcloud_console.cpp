@@ -251,6 +251,42 @@ private slots:
         QVERIFY(found);
     }
 
+    // An invitation past its end stays "invited" with its end date; accepting it is refused, declining
+    // it takes it off the list.
+    void expiredInvitation()
+    {
+        Api fleet = signedInAdmin(m_cloud, QStringLiteral("fleet@velmora.demo"), QStringLiteral("dev-fleet-expiry"));
+        sync(fleet.inviteMember(QStringLiteral("super@velmora.demo"), {}));
+        QString id;
+        for (const auto &m : sync(fleet.memberships()).value(QStringLiteral("memberships")).toArray()) {
+            if (m.toObject().value(QStringLiteral("account")).toString() == QLatin1String("super@velmora.demo"))
+                id = m.toObject().value(QStringLiteral("id")).toString();
+        }
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"),
+                             {{QStringLiteral("target"), QStringLiteral("membership")}, {QStringLiteral("id"), id},
+                              {QStringLiteral("status"), QStringLiteral("invited")}, {QStringLiteral("expires_at"), QStringLiteral("2020-01-02T03:04:05Z")}})
+                     .value(QStringLiteral("_status")).toInt(),
+                 200);
+
+        Api invited = signedInAdmin(m_cloud, QStringLiteral("super@velmora.demo"), QStringLiteral("dev-super-expiry"));
+        auto listed = [&] {
+            for (const auto &m : sync(invited.organizations()).value(QStringLiteral("memberships")).toArray()) {
+                if (m.toObject().value(QStringLiteral("id")).toString() == id)
+                    return m.toObject();
+            }
+            return QJsonObject();
+        };
+        QCOMPARE(listed().value(QStringLiteral("status")).toString(), QStringLiteral("invited"));
+        QCOMPARE(listed().value(QStringLiteral("expires_at")).toString(), QStringLiteral("2020-01-02T03:04:05Z"));
+        const auto refused = apiErrorOf([&] { sync(invited.answerInvitation(id, true)); });
+        QVERIFY(refused);
+        QCOMPARE(refused->code, 410);
+        QCOMPARE(listed().value(QStringLiteral("status")).toString(), QStringLiteral("invited"));
+        sync(invited.answerInvitation(id, false));
+        QVERIFY(listed().isEmpty());
+    }
+
     // An administrator of another organization names this organization's ids: every call is 404
     // and changes nothing in either organization.
     void foreignIdsAre404_data()
