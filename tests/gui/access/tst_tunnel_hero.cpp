@@ -77,6 +77,8 @@ private slots:
     void reachableRanges_data();
     void reachableRanges();
     void connectedShowsTheUptime();
+    void connectedSubtitleByLanguage_data();
+    void connectedSubtitleByLanguage();
     void staleTunnel();
     void failedConnect();
     void disconnectFromConnected();
@@ -176,6 +178,28 @@ void TunnelHeroTest::connectedShowsTheUptime()
     QVERIFY(QTest::qWaitFor([&] { return rig.hero->subtitle() == QStringLiteral("已连接 1:02:03 · 点左侧断开"); },
                             kWaitMs));
     QCOMPARE(rig.hero->title(), QStringLiteral("连接正常"));
+}
+
+void TunnelHeroTest::connectedSubtitleByLanguage_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Chinese") << Language::Chinese << "已连接 0:05 · 点左侧断开";
+    QTest::newRow("English") << Language::English << "Connected 0:05 · Tap to disconnect";
+    QTest::newRow("Korean") << Language::Korean << "Connected 0:05 · Tap to disconnect";
+}
+
+void TunnelHeroTest::connectedSubtitleByLanguage()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, expected);
+    HeroRig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.connected());
+    TunnelHero other(rig.gui.tunnel(), rig.gui.services->tunnelDisclosure(), language);
+    rig.gui.clock->advance(std::chrono::seconds(5));
+    other.refresh();
+    QCOMPARE(other.subtitle(), expected);
 }
 
 void TunnelHeroTest::staleTunnel()
