@@ -60,9 +60,11 @@ public:
         parts.connectivityWatcher = std::make_unique<FakeConnectivityWatcher>();
         controllers = std::make_shared<QList<FakeTunnelController *>>();
         auto list = controllers;
-        parts.tunnelControllerFactory = [list]() {
+        auto stage = initialStage;
+        parts.tunnelControllerFactory = [list, stage]() {
             auto c = std::make_unique<FakeTunnelController>();
             c->stageOnStart = QStringLiteral("connected");
+            c->stageText = *stage;
             list->append(c.get());
             return std::unique_ptr<TunnelController>(std::move(c));
         };
@@ -125,6 +127,9 @@ public:
     std::unique_ptr<AppServices> services;
     FakeTunnelProbe *probe = nullptr;
     std::shared_ptr<QList<FakeTunnelController *>> controllers;
+    // The stage the tunnel controller reports before any start: "connected" stands for a tunnel
+    // still running from an earlier run. Set before the tunnel service is first used.
+    std::shared_ptr<QString> initialStage = std::make_shared<QString>(QStringLiteral("disconnected"));
     VelmoraTranslator *translator = nullptr;
     int exitCode = -1;
 
@@ -177,6 +182,9 @@ inline void click(QWidget *root, const QString &buttonName)
     QVERIFY2(button, qPrintable(QStringLiteral("no button ") + buttonName));
     QVERIFY2(QTest::qWaitFor([button] { return button->isEnabled(); }, kWaitMs),
              qPrintable(QStringLiteral("button stays disabled: ") + buttonName));
+    // Let pending layouts place a freshly shown button before it is hit.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QTest::mouseClick(button, Qt::LeftButton);
 }
 

@@ -1,9 +1,12 @@
 #include "app/screens/home/home_factory.h"
 
 #include "app/core/app_services.h"
+// employee_home.h returns its QPointer<GlassFloatingNavBar> inline, which needs the full class.
+#include "app/screens/home/glass_floating_nav_bar.h"
+#include "app/screens/access/access_tab.h"
+#include "app/screens/access/employee_home.h"
 #include "app/screens/home/empty_tab_page.h"
 #include "app/screens/home/home_screen.h"
-#include "app/screens/profile/profile_tab.h"
 
 #include <QCoreApplication>
 
@@ -23,9 +26,7 @@ QWidget *createAdminHome(AppServices &services)
 
 QWidget *createEmployeeHome(AppServices &services)
 {
-    // The employee home lists the person's access and business resources; until that screen is
-    // part of the build the employee gets the profile, which holds sign-out and the organizations.
-    return new ProfileTab(services);
+    return new EmployeeHome(services);
 }
 
 QWidget *createOverviewTab(AppServices &services, std::function<void(int)> go)
@@ -49,6 +50,5 @@ QWidget *createMembersTab(AppServices &services)
 
 QWidget *createAccessTab(AppServices &services)
 {
-    Q_UNUSED(services);
-    return new EmptyTabPage(trHome("接入"));
+    return new AccessTab(services);
 }

@@ -88,75 +88,7 @@ private Q_SLOTS:
         QVERIFY(!session.state().isLoggedIn());
     }
 
-    void administratorWithSmsStep()
-    {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
-        VelmoraApp app(*session.services);
-        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
-        app.show();
-        QVERIFY(session.waitReady());
-        signInWithPassword(&app, QStringLiteral("admin@velmora.demo"));
-        // A device the account never verified gets the SMS step.
-        auto *step = gui::waitFor<SmsStepScreen>(&app, QStringLiteral("smsStepScreen"));
-        QVERIFY(step);
-        QVERIFY(!step->bindsPhone());
-        auto *intro = gui::waitFor<QLabel>(step, QStringLiteral("stepIntro"));
-        QVERIFY(intro->text().contains(step->pending().phoneMasked));
-        QVERIFY(!step->pending().phoneMasked.isEmpty());
-        gui::click(step, QStringLiteral("stepVerifyButton"));
-        QCOMPARE(step->errorText(), QStringLiteral("请输入 6 位短信验证码"));
-        gui::click(step, QStringLiteral("stepSendButton"));
-        QString code;
-        QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(QStringLiteral("13800000001"))).isEmpty(); }, gui::kWaitMs));
-        gui::savePng(&app, QStringLiteral("step"));
-        auto *send = gui::waitFor<QPushButton>(step, QStringLiteral("stepSendButton"));
-        QVERIFY(send->text().contains(QStringLiteral("秒后可重新发送")));
-        gui::type(step, QStringLiteral("stepCodeInput"), code);
-        gui::click(step, QStringLiteral("stepVerifyButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
-        QCOMPARE(session.state().userType(), UserType::admin);
-        QCOMPARE(session.state().account(), QStringLiteral("admin@velmora.demo"));
-        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
-        QVERIFY(home);
-        QCOMPARE(home->selectedIndex(), 0);
-    }
-
-    void employeeOnTrustedDevice()
-    {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
-        QVERIFY(session.waitReady());
-        session.trustDevice(m_cloud, QStringLiteral("demo-employee"));
-        VelmoraApp app(*session.services);
-        app.show();
-        signInWithPassword(&app, QStringLiteral("demo-employee"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
-        QCOMPARE(session.state().userType(), UserType::employee);
-        QCOMPARE(session.state().role(), QStringLiteral("employee"));
-        QVERIFY(gui::waitFor<QWidget>(&app, QStringLiteral("profileTab")));
-        QVERIFY(!app.findChild<HomeScreen *>());
-    }
-
-    void administratorWithAuthenticatorCode()
-    {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
-        QVERIFY(session.waitReady());
-        session.trustDevice(m_cloud, QStringLiteral("mfa@velmora.demo"));
-        VelmoraApp app(*session.services);
-        app.show();
-        auto *screen = signInWithPassword(&app, QStringLiteral("mfa@velmora.demo"));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("请输入验证器上的 6 位动态码"), gui::kWaitMs);
-        QVERIFY(screen->authenticatorAsked());
-        gui::type(screen, QStringLiteral("mfaInput"), QStringLiteral("000000"));
-        gui::click(screen, QStringLiteral("loginButton"));
-        // A refused code shows the service's reason, not the same prompt again.
-        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("动态码错误或已过期"), gui::kWaitMs);
-        QCOMPARE(app.rootState(), QStringLiteral("login"));
-        gui::type(screen, QStringLiteral("mfaInput"), m_cloud.totp(QStringLiteral("mfa@velmora.demo")));
-        gui::click(screen, QStringLiteral("loginButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
-        QCOMPARE(session.state().account(), QStringLiteral("mfa@velmora.demo"));
-    }
-
+    // The only test that sends a code to 13800000001: the cloud limits how often one phone gets one.
     void phoneSignInWithCaptchaAndAccountChoice()
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
@@ -187,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(captcha->puzzleId() != firstPuzzle);
         QVERIFY(screen->challenge().isEmpty());
         QVERIFY(gui::solveCaptcha(m_cloud, captcha));
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->challenge().isEmpty(), gui::kWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!screen->challenge().isEmpty(), qPrintable(screen->errorText()), gui::kWaitMs);
         auto *send = gui::waitFor<QPushButton>(screen, QStringLiteral("sendCodeButton"));
         QVERIFY(send->text().endsWith(u's'));
 
@@ -205,6 +137,75 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
         QCOMPARE(session.state().account(), QStringLiteral("zhang.wei"));
         QCOMPARE(session.state().userType(), UserType::employee);
+    }
+
+    void administratorWithSmsStep()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        VelmoraApp app(*session.services);
+        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        app.show();
+        QVERIFY(session.waitReady());
+        signInWithPassword(&app, QStringLiteral("partner@velmora.demo"));
+        // A device the account never verified gets the SMS step.
+        auto *step = gui::waitFor<SmsStepScreen>(&app, QStringLiteral("smsStepScreen"));
+        QVERIFY(step);
+        QVERIFY(!step->bindsPhone());
+        auto *intro = gui::waitFor<QLabel>(step, QStringLiteral("stepIntro"));
+        QVERIFY(intro->text().contains(step->pending().phoneMasked));
+        QVERIFY(!step->pending().phoneMasked.isEmpty());
+        gui::click(step, QStringLiteral("stepVerifyButton"));
+        QCOMPARE(step->errorText(), QStringLiteral("请输入 6 位短信验证码"));
+        gui::click(step, QStringLiteral("stepSendButton"));
+        QString code;
+        QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(QStringLiteral("13800000005"))).isEmpty(); }, gui::kWaitMs));
+        gui::savePng(&app, QStringLiteral("step"));
+        auto *send = gui::waitFor<QPushButton>(step, QStringLiteral("stepSendButton"));
+        QTRY_VERIFY(send->text().contains(QStringLiteral("秒后可重新发送")));
+        gui::type(step, QStringLiteral("stepCodeInput"), code);
+        gui::click(step, QStringLiteral("stepVerifyButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
+        QCOMPARE(session.state().userType(), UserType::admin);
+        QCOMPARE(session.state().account(), QStringLiteral("partner@velmora.demo"));
+        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        QVERIFY(home);
+        QCOMPARE(home->selectedIndex(), 0);
+    }
+
+    void employeeOnTrustedDevice()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.waitReady());
+        session.trustDevice(m_cloud, QStringLiteral("demo-employee"));
+        VelmoraApp app(*session.services);
+        app.show();
+        signInWithPassword(&app, QStringLiteral("demo-employee"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
+        QCOMPARE(session.state().userType(), UserType::employee);
+        QCOMPARE(session.state().role(), QStringLiteral("employee"));
+        QVERIFY(gui::waitFor<QWidget>(&app, QStringLiteral("employeeHome")));
+        QVERIFY(!app.findChild<HomeScreen *>());
+    }
+
+    void administratorWithAuthenticatorCode()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.waitReady());
+        session.trustDevice(m_cloud, QStringLiteral("mfa@velmora.demo"));
+        VelmoraApp app(*session.services);
+        app.show();
+        auto *screen = signInWithPassword(&app, QStringLiteral("mfa@velmora.demo"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("请输入验证器上的 6 位动态码"), gui::kWaitMs);
+        QVERIFY(screen->authenticatorAsked());
+        gui::type(screen, QStringLiteral("mfaInput"), QStringLiteral("000000"));
+        gui::click(screen, QStringLiteral("loginButton"));
+        // A refused code shows the service's reason, not the same prompt again.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("动态码错误或已过期"), gui::kWaitMs);
+        QCOMPARE(app.rootState(), QStringLiteral("login"));
+        gui::type(screen, QStringLiteral("mfaInput"), m_cloud.totp(QStringLiteral("mfa@velmora.demo")));
+        gui::click(screen, QStringLiteral("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
+        QCOMPARE(session.state().account(), QStringLiteral("mfa@velmora.demo"));
     }
 
     void unregisteredPhoneOffersSignup()
@@ -240,7 +241,8 @@ private:
         return screen;
     }
 
-    DevcloudProcess m_cloud;
+    // No access-node preparation delay: the access pages of the homes connect at once.
+    DevcloudProcess m_cloud{QStringList{QStringLiteral("--prep-seconds"), QStringLiteral("0")}};
 };
 
 QTEST_MAIN(LoginScreenTest)

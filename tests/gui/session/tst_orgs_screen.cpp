@@ -1,3 +1,5 @@
+#include "app/screens/access/employee_home.h"
+#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/orgs/org_row.h"
 #include "app/screens/orgs/orgs_screen.h"
@@ -55,6 +57,10 @@ private Q_SLOTS:
         QCOMPARE(session.state().userType(), UserType::employee);
         QVERIFY(session.state().contextKey() != personalContext);
         QTRY_VERIFY(!app.findChild<OrgsScreen *>());
+        // A membership is an employee identity: the employee home, whose second page is the profile.
+        auto *employeeHome = gui::waitFor<EmployeeHome>(&app, QStringLiteral("employeeHome"));
+        QVERIFY(employeeHome);
+        employeeHome->select(1);
         auto *profile = gui::waitFor<ProfileTab>(&app, QStringLiteral("profileTab"));
         QVERIFY(profile);
 
@@ -170,7 +176,8 @@ private:
         return {};
     }
 
-    DevcloudProcess m_cloud;
+    // No access-node preparation delay: the access pages of the homes connect at once.
+    DevcloudProcess m_cloud{QStringList{QStringLiteral("--prep-seconds"), QStringLiteral("0")}};
 };
 
 QTEST_MAIN(OrgsScreenTest)

@@ -238,7 +238,8 @@ private Q_SLOTS:
     }
 
 private:
-    DevcloudProcess m_cloud;
+    // No access-node preparation delay: the access pages of the homes connect at once.
+    DevcloudProcess m_cloud{QStringList{QStringLiteral("--prep-seconds"), QStringLiteral("0")}};
 };
 
 QTEST_MAIN(ProfileTabTest)

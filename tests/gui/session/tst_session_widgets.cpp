@@ -8,6 +8,11 @@
 #include "app/screens/profile/profile_cards.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/theme_style.h"
+#include "app/screens/widgets/tunnel_privacy_dialog.h"
+#include "app/core/privacy_consent.h"
+#include "tests/support/memory_stores.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QBuffer>
 #include <QJsonObject>
@@ -281,6 +286,49 @@ private Q_SLOTS:
         QCOMPARE(p.color(QPalette::Window).lightness() < 128, dark);
         QCOMPARE(p.color(QPalette::WindowText).lightness() > 128, dark);
         QVERIFY(!s.styleSheet().contains(u'%'));
+    }
+
+    void tunnelDisclosure_data()
+    {
+        QTest::addColumn<bool>("acceptedBefore");
+        QTest::addColumn<QString>("button");  // "" when no dialog is expected
+        QTest::addColumn<bool>("failWrites");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("markedAfter");
+        QTest::newRow("accepted before") << true << "" << false << true << true;
+        QTest::newRow("not now") << false << "tunnelPrivacyLater" << false << false << false;
+        QTest::newRow("read and continue") << false << "tunnelPrivacyAccept" << false << true << true;
+        QTest::newRow("mark cannot be saved") << false << "tunnelPrivacyAccept" << true << true << false;
+    }
+
+    void tunnelDisclosure()
+    {
+        QFETCH(bool, acceptedBefore);
+        QFETCH(QString, button);
+        QFETCH(bool, failWrites);
+        QFETCH(bool, result);
+        QFETCH(bool, markedAfter);
+        MemoryPreferencesStore prefs;
+        TunnelPrivacyDisclosure mark(prefs);
+        if (acceptedBefore)
+            mark.setAccepted();
+        prefs.failWrites = failWrites;
+        QWidget window;
+        window.show();
+        std::optional<bool> answer;
+        QCoro::connect(TunnelPrivacyDialog::requireAcceptance(&window, mark), &window, [&](bool v) { answer = v; });
+        if (!button.isEmpty()) {
+            QVERIFY(!answer.has_value());
+            QPushButton *b = nullptr;
+            QVERIFY(QTest::qWaitFor([&] { return (b = window.findChild<QPushButton *>(button)) && b->isVisible(); }));
+            auto *title = window.findChild<QDialog *>(QStringLiteral("tunnelPrivacyDialog"));
+            QCOMPARE(title->windowTitle(), QStringLiteral("安全接入与数据使用说明"));
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }));
+        QCOMPARE(*answer, result);
+        prefs.failWrites = false;
+        QCOMPARE(mark.isAccepted(), markedAfter);
     }
 
 private:
