@@ -45,12 +45,13 @@ constexpr int kWaitMs = 20000;
 class Session {
 public:
     // agreed: the consent was given on an earlier start.
+    // settings: instead of the cloud's own (for a client pointed elsewhere).
     Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"),
-            const QString &dataDir = {}, bool agreed = false)
+            const QString &dataDir = {}, bool agreed = false, std::optional<Settings> settings = std::nullopt)
     {
         m_dataDir = dataDir.isEmpty() ? m_tmp.path() : dataDir;
         AppServices::Parts parts;
-        parts.settings = cloud.clientSettings(m_dataDir);
+        parts.settings = settings ? *settings : cloud.clientSettings(m_dataDir);
         parts.settings.locale = locale;
         auto opener = std::make_unique<FakeUrlOpener>();
         opener_ = opener.get();

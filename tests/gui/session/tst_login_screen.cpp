@@ -172,6 +172,52 @@ private Q_SLOTS:
         QCOMPARE(home->selectedIndex(), 0);
     }
 
+    void employeeBindsPhoneFirst()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        VelmoraApp app(*session.services);
+        app.show();
+        QVERIFY(session.waitReady());
+        signInWithPassword(&app, QStringLiteral("wang.fang"));
+        auto *step = gui::waitFor<SmsStepScreen>(&app, QStringLiteral("smsStepScreen"));
+        QVERIFY(step);
+        QVERIFY(step->bindsPhone());
+        gui::type(step, QStringLiteral("stepPhoneInput"), QStringLiteral("1360000"));
+        gui::click(step, QStringLiteral("stepSendButton"));
+        QCOMPARE(step->errorText(), QStringLiteral("请输入 11 位大陆手机号"));
+        const QString phone = QStringLiteral("13600001111");
+        gui::type(step, QStringLiteral("stepPhoneInput"), phone);
+        gui::click(step, QStringLiteral("stepSendButton"));
+        QString code;
+        QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(phone)).isEmpty(); }, gui::kWaitMs));
+        // A wrong code is refused and the step stays.
+        gui::type(step, QStringLiteral("stepCodeInput"), code == u"000000" ? QStringLiteral("111111") : QStringLiteral("000000"));
+        gui::click(step, QStringLiteral("stepVerifyButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!step->errorText().isEmpty(), gui::kWaitMs);
+        QCOMPARE(app.rootState(), QStringLiteral("login"));
+        gui::type(step, QStringLiteral("stepCodeInput"), code);
+        gui::click(step, QStringLiteral("stepVerifyButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
+        QCOMPARE(session.state().account(), QStringLiteral("wang.fang"));
+        QCOMPARE(session.state().userType(), UserType::employee);
+    }
+
+    void unreachableCloud()
+    {
+        QTemporaryDir dir;
+        Settings settings = m_cloud.clientSettings(dir.path());
+        settings.cloudBaseUrl = QStringLiteral("https://127.0.0.1:9");
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), dir.path(), true, settings);
+        VelmoraApp app(*session.services);
+        app.show();
+        QVERIFY(session.waitReady());
+        auto *screen = signInWithPassword(&app, QStringLiteral("admin@velmora.demo"));
+        QVERIFY(screen);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("网络错误，请稍后重试"), gui::kWaitMs);
+        QVERIFY(!screen->busy());
+        QCOMPARE(app.rootState(), QStringLiteral("login"));
+    }
+
     void employeeOnTrustedDevice()
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);

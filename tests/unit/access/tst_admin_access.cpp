@@ -409,8 +409,11 @@ void AdminAccessTest::prepareConnectFailures()
     auto r = rig.drive(rig.access->prepareConnect());
     QVERIFY(r->done);
     QCOMPARE(r->value->has_value(), usesStored);
-    if (usesStored)
+    if (usesStored) {
         QCOMPARE(**r->value, storedConf());
+        // Falling back must not empty what the tab keeps for the next connect.
+        QCOMPARE(rig.access->conf().value_or(QString()), storedConf());
+    }
     QCOMPARE(rig.access->stale(), stale);
     QCOMPARE(rig.notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
     QVERIFY(!rig.state().accessRevokedNotice());
@@ -428,6 +431,7 @@ void AdminAccessTest::prepareConnectOfflineUsesTheStoredConfiguration()
     auto r = rig.drive(rig.access->prepareConnect());
     QVERIFY(r->done);
     QCOMPARE(r->value->value_or(QString()), storedConf());
+    QCOMPARE(rig.access->conf().value_or(QString()), storedConf());
     QVERIFY(rig.notices.isEmpty());
     QVERIFY(!rig.access->stale());
 }
