@@ -2,9 +2,11 @@
 #include "devcloud/lib/cloud_context.h"
 #include "devcloud/lib/cloud_crypto.h"
 #include "devcloud/lib/cloud_http.h"
+#include "devcloud/lib/cloud_service.h"
 #include "devcloud/lib/request_body.h"
 #include "devcloud/lib/sms_outbox.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 // The local cloud's building blocks on their own: authenticator codes, keys, ids, body checks,
@@ -157,6 +159,38 @@ private slots:
         const QString token = store.verify(id, store.gapX(id), 800);
         now = now.addSecs(CaptchaStore::kLifetimeS + 1);
         QVERIFY(!store.consume(token));
+    }
+
+    // The dev controls, and the faults they inject, exist only when the service is started with them.
+    void devControlsOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("with --dev-controls") << true;
+        QTest::newRow("without") << false;
+    }
+    void devControlsOnlyWhenAsked()
+    {
+        QFETCH(bool, enabled);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CloudOptions options;
+        options.dataDir = dir.path();
+        options.devControls = enabled;
+        options.demoPassword = QStringLiteral("internals-password");
+        CloudService service(options);
+        service.open();
+        auto call = [&](const char *method, const char *path, const QByteArray &body = {}) {
+            CloudRequest req;
+            req.method = QString::fromLatin1(method);
+            req.path = QString::fromLatin1(path);
+            req.body = body;
+            return service.handle(req);
+        };
+        QCOMPARE(call("POST", "/_dev/captcha/solve").status, enabled ? 200 : 404);
+        QCOMPARE(call("POST", "/_dev/fault", R"({"path": "/downloads/version.json", "kind": "5xx", "status": 503})").status,
+                 enabled ? 200 : 404);
+        QCOMPARE(call("GET", "/downloads/version.json").status, enabled ? 503 : 200);
+        QCOMPARE(call("GET", "/downloads/version.json").status, 200);
     }
 
     void smsCodes()
