@@ -353,8 +353,10 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
 
     const Failure f = classify(failure, m_state.membershipId().has_value());
     if (!f.isApi) {
-        // The cloud cannot be reached: the stored configuration still connects.
-        co_return m_conf;
+        // The cloud cannot be reached: the stored configuration still connects. Returned as a copy:
+        // g++ 12 moves a member named in co_return.
+        const std::optional<QString> stored = m_conf;
+        co_return stored;
     }
     if (f.revocation) {
         auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
@@ -372,8 +374,10 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
         notice(tr("本机终端配置已失效或被移除，请重新配置"));
         co_return std::nullopt;
     }
-    if (f.code >= 500)
-        co_return m_conf;
+    if (f.code >= 500) {
+        const std::optional<QString> stored = m_conf;
+        co_return stored;
+    }
     notice(tr("无法建立连接：") + tr(f.message.toUtf8().constData()));
     co_return std::nullopt;
 }
