@@ -47,12 +47,14 @@ public:
     // agreed: the consent was given on an earlier start.
     // settings: instead of the cloud's own (for a client pointed elsewhere).
     Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"),
-            const QString &dataDir = {}, bool agreed = false, std::optional<Settings> settings = std::nullopt)
+            const QString &dataDir = {}, bool agreed = false, std::optional<Settings> settings = std::nullopt,
+            std::unique_ptr<SecureStore> secureStore = nullptr)
     {
         m_dataDir = dataDir.isEmpty() ? m_tmp.path() : dataDir;
         AppServices::Parts parts;
         parts.settings = settings ? *settings : cloud.clientSettings(m_dataDir);
         parts.settings.locale = locale;
+        parts.secureStore = std::move(secureStore);
         auto opener = std::make_unique<FakeUrlOpener>();
         opener_ = opener.get();
         parts.urlOpener = std::move(opener);

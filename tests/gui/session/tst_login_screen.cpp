@@ -5,6 +5,7 @@
 #include "app/screens/login/sms_step_screen.h"
 #include "app/screens/root/velmora_app.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/memory_stores.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -200,6 +201,22 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
         QCOMPARE(session.state().account(), QStringLiteral("wang.fang"));
         QCOMPARE(session.state().userType(), UserType::employee);
+    }
+
+    void sessionThatCannotBeStored()
+    {
+        auto store = std::make_unique<MemorySecureStore>();
+        MemorySecureStore *secure = store.get();
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true, std::nullopt, std::move(store));
+        QVERIFY(session.waitReady());
+        session.trustDevice(m_cloud, QStringLiteral("demo-employee"));
+        secure->failWrites = true;
+        VelmoraApp app(*session.services);
+        app.show();
+        auto *screen = signInWithPassword(&app, QStringLiteral("demo-employee"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"), gui::kWaitMs);
+        QVERIFY(!screen->busy());
+        QCOMPARE(app.rootState(), QStringLiteral("login"));
     }
 
     void unreachableCloud()

@@ -112,6 +112,35 @@ private slots:
                  QStringLiteral("星河一厂"));
     }
 
+    // A claimed gateway that was offline waits, reserved to a site, until its first time online puts it there.
+    void firstOnlineJoinsTheReservedSite()
+    {
+        const QJsonObject claimed = sync(m_admin->claimDevice(QStringLiteral("VL-GW-2003"), QStringLiteral("62039485")));
+        QCOMPARE(claimed.value(QStringLiteral("awaiting_first_online")).toBool(), true);
+        const QString id = claimed.value(QStringLiteral("device_id")).toString();
+        const QJsonObject warehouse = sync(m_admin->sites()).last();
+        sync(m_admin->moveDevice(id, warehouse.value(QStringLiteral("id")).toString()));
+        auto device = [&] { return byKey(sync(m_admin->devices()), QStringLiteral("id"), id); };
+        QCOMPARE(device().value(QStringLiteral("prebind_site_name")).toString(), warehouse.value(QStringLiteral("name")).toString());
+
+        auto online = [&](bool up) {
+            QCOMPARE(m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/online"), {{QStringLiteral("id"), id}, {QStringLiteral("online"), up}})
+                         .value(QStringLiteral("_status")).toInt(),
+                     200);
+        };
+        online(false);
+        QCOMPARE(device().value(QStringLiteral("state")).toString(), QStringLiteral("awaiting_first_online"));
+        online(true);
+        QJsonObject d = device();
+        QVERIFY(!d.contains(QStringLiteral("state")));
+        QCOMPARE(d.value(QStringLiteral("online")).toBool(), true);
+        QCOMPARE(d.value(QStringLiteral("site_name")).toString(), warehouse.value(QStringLiteral("name")).toString());
+        QVERIFY(d.value(QStringLiteral("prebind_site_name")).toString().isEmpty());
+        online(false);
+        QCOMPARE(device().value(QStringLiteral("state")).toString(), QStringLiteral("offline"));
+        QCOMPARE(device().value(QStringLiteral("site_name")).toString(), warehouse.value(QStringLiteral("name")).toString());
+    }
+
     void aclRules()
     {
         sync(m_admin->aclCreate(QStringLiteral("10.0.5.0/24")));
