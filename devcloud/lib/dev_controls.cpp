@@ -229,9 +229,15 @@ void DevControls::registerRoutes(CloudRouter &router)
         const QString id = b.text(QStringLiteral("id"), 64, true);
         const bool online = b.boolean(QStringLiteral("online"), true);
         qint64 n = CloudIds::parse("gw-", id);
-        QSqlQuery q = n > 0 ? m_ctx.db->run(QStringLiteral("UPDATE devices SET online = ?, state = CASE WHEN ? THEN '' ELSE 'offline' END,"
+        // A claimed gateway's first time online puts it into the site it was reserved to; until then
+        // it stays awaiting, whatever it reports.
+        QSqlQuery q = n > 0 ? m_ctx.db->run(QStringLiteral("UPDATE devices SET online = ?,"
+                                                           " state = CASE WHEN ? THEN '' WHEN state = 'awaiting_first_online' THEN state ELSE 'offline' END,"
+                                                           " site_id = CASE WHEN ? AND state = 'awaiting_first_online' THEN prebind_site_id ELSE site_id END,"
+                                                           " prebind_site_id = CASE WHEN ? AND state = 'awaiting_first_online' THEN NULL ELSE prebind_site_id END,"
+                                                           " prebind_at = CASE WHEN ? AND state = 'awaiting_first_online' THEN NULL ELSE prebind_at END,"
                                                            " last_seen_at = ? WHERE id = ? AND org_id IS NOT NULL"),
-                                            {online ? 1 : 0, online, m_ctx.nowIso(), n})
+                                            {online ? 1 : 0, online, online, online, online, m_ctx.nowIso(), n})
                             : m_ctx.db->run(QStringLiteral("UPDATE clients SET online = ?, last_seen_at = ? WHERE id = ?"),
                                             {online ? 1 : 0, m_ctx.nowIso(), CloudIds::parse("cl-", id)});
         if (q.numRowsAffected() == 0)
