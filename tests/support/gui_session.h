@@ -6,19 +6,19 @@
 
 #include "app/api/api.h"
 #include "app/core/app_services.h"
-#include "app/core/privacy_consent.h"
 #include "app/core/app_state.h"
 #include "app/core/device_info.h"
 #include "app/core/preferences_store.h"
+#include "app/core/privacy_consent.h"
 #include "app/core/secure_store.h"
 #include "app/core/url_opener.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/login/slider_captcha_dialog.h"
 #include "app/tunnel/connectivity_watcher.h"
 #include "app/tunnel/tunnel_controller.h"
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
-#include "app/screens/login/slider_captcha_dialog.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_connectivity_watcher.h"
@@ -46,8 +46,8 @@ class Session {
 public:
     // agreed: the consent was given on an earlier start.
     // settings: instead of the cloud's own (for a client pointed elsewhere).
-    Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"),
-            const QString &dataDir = {}, bool agreed = false, std::optional<Settings> settings = std::nullopt,
+    Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"), const QString &dataDir = {},
+            bool agreed = false, std::optional<Settings> settings = std::nullopt,
             std::unique_ptr<SecureStore> secureStore = nullptr)
     {
         m_dataDir = dataDir.isEmpty() ? m_tmp.path() : dataDir;
@@ -86,7 +86,8 @@ public:
         body.insert(QStringLiteral("account"), account);
         body.insert(QStringLiteral("device_id"), state().api().deviceId());
         const QJsonObject reply = cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"), body);
-        QVERIFY2(!reply.contains(QStringLiteral("_error")), qPrintable(reply.value(QStringLiteral("_error")).toString()));
+        QVERIFY2(!reply.contains(QStringLiteral("_error")),
+                 qPrintable(reply.value(QStringLiteral("_error")).toString()));
     }
 
     ~Session()
@@ -107,13 +108,16 @@ public:
             return false;
         trustDevice(cloud, account);
         try {
-            const auto pending = QCoro::waitFor(state().login(account, password.isEmpty() ? cloud.password() : password));
+            const auto pending =
+                QCoro::waitFor(state().login(account, password.isEmpty() ? cloud.password() : password));
             if (pending && pending->step == u"phone") {
                 // An account without a phone binds one first, as the step screen does.
                 static int next = 0;
-                const QString phone = QStringLiteral("1350000%1").arg(1000 + (++next) + QCoreApplication::applicationPid() % 4000);
+                const QString phone =
+                    QStringLiteral("1350000%1").arg(1000 + (++next) + QCoreApplication::applicationPid() % 4000);
                 QCoro::waitFor(state().api().phoneSend(*pending, phone));
-                const QJsonObject reply = QCoro::waitFor(state().api().phoneVerify(*pending, phone, cloud.lastSmsCode(phone)));
+                const QJsonObject reply =
+                    QCoro::waitFor(state().api().phoneVerify(*pending, phone, cloud.lastSmsCode(phone)));
                 QCoro::waitFor(state().finishLogin(*pending, reply));
                 return state().isLoggedIn();
             }
@@ -125,7 +129,10 @@ public:
     }
 
     // Waits until the session state finished booting.
-    bool waitReady() { return QTest::qWaitFor([this] { return state().ready(); }, kWaitMs); }
+    bool waitReady()
+    {
+        return QTest::qWaitFor([this] { return state().ready(); }, kWaitMs);
+    }
 
     std::unique_ptr<AppServices> services;
     FakeTunnelProbe *probe = nullptr;
@@ -144,8 +151,7 @@ private:
 
 // The first visible widget of type T named name under root (or among the top-level windows when
 // root is null), waiting for it to appear.
-template <typename T>
-T *waitFor(QWidget *root, const QString &name, int timeoutMs = kWaitMs)
+template <typename T> T *waitFor(QWidget *root, const QString &name, int timeoutMs = kWaitMs)
 {
     T *found = nullptr;
     auto look = [&]() -> bool {
@@ -225,7 +231,8 @@ inline bool solveCaptcha(const DevcloudProcess &cloud, SliderCaptchaDialog *dial
         return false;
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("id"), dialog->puzzleId());
-    const QJsonObject answer = cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?") + q.toString(QUrl::FullyEncoded));
+    const QJsonObject answer =
+        cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?") + q.toString(QUrl::FullyEncoded));
     if (!answer.contains(QStringLiteral("x")))
         return false;
     const double x = answer.value(QStringLiteral("x")).toDouble() + offset;
@@ -243,4 +250,4 @@ inline bool solveCaptcha(const DevcloudProcess &cloud, SliderCaptchaDialog *dial
     return true;
 }
 
-}  // namespace gui
+} // namespace gui

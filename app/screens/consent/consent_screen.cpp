@@ -3,16 +3,15 @@
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
 #include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
-#include "app/core/velmora_translator.h"
-
-#include <QPointer>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -73,9 +72,10 @@ void ConsentScreen::showFirstView()
     m_declined = false;
     m_title->setText(tr("用户许可协议与隐私政策"));
     const QString summary = tr(VelmoraTexts::kConsentSummary).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-    m_text->setText(AgreementLine::agreementHtml(tr("欢迎使用沃岚通！我们非常重视您的个人信息保护。在您使用前，请仔细阅读"),
-                                                 palette().color(QPalette::Link)) +
-                    summary);
+    m_text->setText(
+        AgreementLine::agreementHtml(tr("欢迎使用沃岚通！我们非常重视您的个人信息保护。在您使用前，请仔细阅读"),
+                                     palette().color(QPalette::Link)) +
+        summary);
     m_agree->setText(tr("同意"));
     m_decline->setText(tr("不同意"));
 }

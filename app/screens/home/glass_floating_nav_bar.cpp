@@ -26,7 +26,7 @@ GlassFloatingNavBar::GlassFloatingNavBar(int selectedIndex, std::function<void(i
     for (int i = 0; i < destinations.size(); ++i) {
         auto *item = new NavDockItem(i, destinations.at(i), glass, this);
         item->setSelected(i == m_selected);
-        row->addWidget(item, 1);  // equal widths
+        row->addWidget(item, 1); // equal widths
         m_items.append(item);
         connect(item, &NavDockItem::tapped, this, [this](int index) {
             if (index == m_selected)
@@ -76,7 +76,8 @@ QRectF GlassFloatingNavBar::highlightRect() const
     if (m_progress >= 1 || from.isNull())
         return to;
     const qreal t = m_progress;
-    return QRectF(from.x() + (to.x() - from.x()) * t, to.y(), from.width() + (to.width() - from.width()) * t, to.height());
+    return QRectF(from.x() + (to.x() - from.x()) * t, to.y(), from.width() + (to.width() - from.width()) * t,
+                  to.height());
 }
 
 void GlassFloatingNavBar::paintEvent(QPaintEvent *)

@@ -2,10 +2,10 @@
 
 #include "app/core/app_services.h"
 // employee_home.h returns its QPointer<GlassFloatingNavBar> inline, which needs the full class.
-#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/home/empty_tab_page.h"
+#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_screen.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,7 @@ QString trHome(const char *text)
     return QCoreApplication::translate("HomeScreen", text);
 }
 
-}  // namespace
+} // namespace
 
 QWidget *createAdminHome(AppServices &services)
 {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kDockMargin = 12;
 
-}  // namespace
+} // namespace
 
 HomeScreen::HomeScreen(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_tabs(new QStackedWidget(this))
@@ -96,8 +96,8 @@ void HomeScreen::placeNavBar()
 {
     if (!m_nav || !m_glass)
         return;
-    m_nav->setGeometry(kDockMargin, height() - GlassFloatingNavBar::kDockHeight - kDockMargin, width() - 2 * kDockMargin,
-                       GlassFloatingNavBar::kDockHeight);
+    m_nav->setGeometry(kDockMargin, height() - GlassFloatingNavBar::kDockHeight - kDockMargin,
+                       width() - 2 * kDockMargin, GlassFloatingNavBar::kDockHeight);
     m_nav->raise();
 }
 

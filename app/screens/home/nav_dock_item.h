@@ -6,7 +6,7 @@
 enum class NavIcon { overview, devices, members, access, profile };
 
 struct NavDestination {
-    QString label;  // already translated
+    QString label; // already translated
     NavIcon icon;
 };
 

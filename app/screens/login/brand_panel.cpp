@@ -34,9 +34,9 @@ protected:
 QLabel *chip(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral(
-        "color: white; background: rgba(255,255,255,46); border: 1px solid rgba(255,255,255,90);"
-        "border-radius: 10px; padding: 1px 8px; font-size: 11px;"));
+    label->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(255,255,255,46); border: 1px solid rgba(255,255,255,90);"
+                       "border-radius: 10px; padding: 1px 8px; font-size: 11px;"));
     // Long translations must not widen the window: the chip gives way instead.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(0);
@@ -44,7 +44,7 @@ QLabel *chip(const QString &text, QWidget *parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 BrandPanel::BrandPanel(QWidget *parent) : QWidget(parent)
 {

@@ -42,7 +42,7 @@ QLineEdit *makeInput(const QString &placeholder, const QString &name, QWidget *p
     return edit;
 }
 
-}  // namespace
+} // namespace
 
 LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_state(services.appState())
@@ -361,7 +361,7 @@ QCoro::Task<> LoginScreen::phoneSignIn()
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
     m_sentAuthenticator = !totp.isEmpty();
     const QString challenge = m_challenge;
-    AppState &state = m_state;  // outlives the screen
+    AppState &state = m_state; // outlives the screen
     QPointer<LoginScreen> self(this);
     setBusy(true);
     setError(QString());
@@ -403,7 +403,7 @@ QCoro::Task<> LoginScreen::pick(QJsonObject choice)
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
     m_sentAuthenticator = !totp.isEmpty();
     const QString challenge = m_challenge;
-    AppState &state = m_state;  // outlives the screen
+    AppState &state = m_state; // outlives the screen
     QPointer<LoginScreen> self(this);
     setBusy(true);
     setError(QString());

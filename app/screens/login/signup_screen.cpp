@@ -182,7 +182,7 @@ QCoro::Task<> SignupScreen::submit()
         co_return;
     }
     const QString org = m_org->text().trimmed();
-    AppState &state = m_state;  // outlives the screen
+    AppState &state = m_state; // outlives the screen
     AppServices &services = m_services;
     QPointer<SignupScreen> self(this);
     setBusy(true);

@@ -23,8 +23,7 @@ public:
     QCoro::Task<> submit();
 
     // The text of the first rule the inputs break, "" when they pass (translated).
-    static QString validate(const QString &phone, const QString &code, const QString &password,
-                            const QString &confirm);
+    static QString validate(const QString &phone, const QString &code, const QString &password, const QString &confirm);
 
 private:
     void setError(const QString &text);

@@ -41,7 +41,7 @@ QJsonValue firstOf(const QJsonObject &o, std::initializer_list<const char *> key
     return {};
 }
 
-}  // namespace
+} // namespace
 
 CaptchaPuzzle CaptchaPuzzle::fromReply(const QJsonObject &reply)
 {
@@ -127,7 +127,8 @@ void CaptchaSlider::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(0, 0, m_knob + knobWidth(), height()), height() / 2.0, height() / 2.0);
     if (m_knob < 1) {
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(rect().adjusted(knobWidth(), 0, 0, 0), Qt::AlignCenter, velmoraTr(QStringLiteral("拖动下方滑块，将拼图移到缺口处")));
+        p.drawText(rect().adjusted(knobWidth(), 0, 0, 0), Qt::AlignCenter,
+                   velmoraTr(QStringLiteral("拖动下方滑块，将拼图移到缺口处")));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(accent);
@@ -214,8 +215,7 @@ SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
         m_pieceX = x;
         showPuzzle();
     });
-    connect(m_slider, &CaptchaSlider::released, this,
-            [this](double x, qint64 ms) { detach(verify(x, ms)); });
+    connect(m_slider, &CaptchaSlider::released, this, [this](double x, qint64 ms) { detach(verify(x, ms)); });
 }
 
 QCoro::Task<std::optional<QString>> SliderCaptchaDialog::ask(Api &api, QWidget *parent)
@@ -318,6 +318,6 @@ void SliderCaptchaDialog::showPuzzle()
         QPainter p(&canvas);
         p.drawImage(QPointF(m_pieceX, m_puzzle.pieceY), m_puzzle.piece);
     }
-    m_image->setPixmap(QPixmap::fromImage(
-        canvas.scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_image->setPixmap(
+        QPixmap::fromImage(canvas.scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

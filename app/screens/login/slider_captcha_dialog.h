@@ -17,7 +17,7 @@ struct CaptchaPuzzle {
     QString id;
     QImage background;
     QImage piece;
-    int pieceY = 0;  // where the piece sits vertically, in background pixels
+    int pieceY = 0; // where the piece sits vertically, in background pixels
 
     // Accepts the reply with or without a "data" wrapper; images as base64 PNG, with or without a
     // "data:image/png;base64," prefix. Null id when the reply holds no usable puzzle.
@@ -56,7 +56,7 @@ private:
     QRect knobRect() const;
     int m_puzzleWidth = 300;
     int m_pieceWidth = 50;
-    double m_knob = 0;  // knob position in track pixels
+    double m_knob = 0; // knob position in track pixels
     bool m_dragging = false;
     bool m_dragEnabled = true;
     int m_grabOffset = 0;

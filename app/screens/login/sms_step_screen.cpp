@@ -147,7 +147,7 @@ QCoro::Task<> SmsStepScreen::verify()
         setError(tr("请输入 6 位短信验证码"));
         co_return;
     }
-    AppState &state = m_state;  // outlives the screen
+    AppState &state = m_state; // outlives the screen
     const LoginPending pending = m_pending;
     const bool bind = bindsPhone();
     QPointer<SmsStepScreen> self(this);

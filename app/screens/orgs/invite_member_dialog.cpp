@@ -21,7 +21,8 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QStri
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->addWidget(makeLabel(tr("邀请已有账号"), QStringLiteral("heading"), this));
-    layout->addWidget(makeLabel(tr("对方接受后成为本企业员工，保留其原有企业和个人账号。"), QStringLiteral("muted"), this));
+    layout->addWidget(
+        makeLabel(tr("对方接受后成为本企业员工，保留其原有企业和个人账号。"), QStringLiteral("muted"), this));
     m_account = new QLineEdit(this);
     m_account->setObjectName(QStringLiteral("inviteAccount"));
     m_account->setPlaceholderText(tr("登录账号或邮箱"));
@@ -31,7 +32,8 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QStri
     m_site->setObjectName(QStringLiteral("inviteSite"));
     for (const QJsonObject &site : std::as_const(sites)) {
         const QJsonValue id = site.value(u"id");
-        m_site->addItem(site.value(u"name").toString(), id.isDouble() ? QString::number(id.toInteger()) : id.toString());
+        m_site->addItem(site.value(u"name").toString(),
+                        id.isDouble() ? QString::number(id.toInteger()) : id.toString());
     }
     layout->addWidget(m_site);
     m_error = makeLabel(QString(), QStringLiteral("error"), this);

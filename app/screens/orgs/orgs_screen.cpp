@@ -46,7 +46,7 @@ QString shortDate(const QString &text)
     return dt.isValid() ? dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : text.left(10);
 }
 
-}  // namespace
+} // namespace
 
 OrgsScreen::OrgsScreen(AppServices &services, Mode mode, QWidget *parent)
     : QWidget(parent), m_services(services), m_mode(mode)
@@ -72,7 +72,8 @@ OrgsScreen::OrgsScreen(AppServices &services, Mode mode, QWidget *parent)
                                     : tr("已有沃岚通账号的员工通过邀请加入，无需另建账号或重置密码。"),
                                 QStringLiteral("muted"), content));
     if (mode == Mode::members) {
-        auto *invite = makeButton(tr("邀请已有账号"), QStringLiteral("primary"), QStringLiteral("inviteMember"), content);
+        auto *invite =
+            makeButton(tr("邀请已有账号"), QStringLiteral("primary"), QStringLiteral("inviteMember"), content);
         layout->addWidget(invite);
         connect(invite, &QPushButton::clicked, this, [this] { detach(this->invite()); });
     }
@@ -196,7 +197,8 @@ void OrgsScreen::renderOrganizations()
         auto *row = new OrgRow(m.value(u"org_name").toString(), detail, OrgRow::membershipStateText(m, isCurrent));
         row->setObjectName(QStringLiteral("membership_") + id);
         if (status == u"invited") {
-            QPushButton *accept = row->addAction(tr("接受邀请"), QStringLiteral("accept_") + id, QStringLiteral("primary"));
+            QPushButton *accept =
+                row->addAction(tr("接受邀请"), QStringLiteral("accept_") + id, QStringLiteral("primary"));
             QPushButton *decline = row->addAction(tr("拒绝"), QStringLiteral("decline_") + id);
             connect(accept, &QPushButton::clicked, this, [this, id] { detach(answer(id, true)); });
             connect(decline, &QPushButton::clicked, this, [this, id] { detach(answer(id, false)); });
@@ -230,14 +232,17 @@ void OrgsScreen::renderMembers()
         row->setObjectName(QStringLiteral("member_") + id);
         if (status == u"active") {
             QPushButton *suspend = row->addAction(tr("停用"), QStringLiteral("suspend_") + id);
-            connect(suspend, &QPushButton::clicked, this, [this, id] { detach(setMemberStatus(id, QStringLiteral("suspended"))); });
+            connect(suspend, &QPushButton::clicked, this,
+                    [this, id] { detach(setMemberStatus(id, QStringLiteral("suspended"))); });
         } else if (status == u"suspended") {
             QPushButton *restore = row->addAction(tr("恢复"), QStringLiteral("restore_") + id);
-            connect(restore, &QPushButton::clicked, this, [this, id] { detach(setMemberStatus(id, QStringLiteral("active"))); });
+            connect(restore, &QPushButton::clicked, this,
+                    [this, id] { detach(setMemberStatus(id, QStringLiteral("active"))); });
         }
         if (status != u"removed") {
             QPushButton *remove = row->addAction(tr("移除"), QStringLiteral("remove_") + id, QStringLiteral("danger"));
-            connect(remove, &QPushButton::clicked, this, [this, id] { detach(setMemberStatus(id, QStringLiteral("removed"))); });
+            connect(remove, &QPushButton::clicked, this,
+                    [this, id] { detach(setMemberStatus(id, QStringLiteral("removed"))); });
         }
         m_rows->addWidget(row);
     }
@@ -307,8 +312,8 @@ QCoro::Task<> OrgsScreen::setMemberStatus(QString id, QString status)
         const QString title = removing ? tr("移除成员") : tr("停用成员");
         const QString ok = removing ? tr("移除") : tr("停用");
         const bool confirmed =
-            co_await ConfirmDialog::ask(this, title, tr("仅收回本企业的接入权限，不影响对方个人账号和其他企业。"), tr("取消"),
-                                        ok, QStringLiteral("memberStatusDialog"));
+            co_await ConfirmDialog::ask(this, title, tr("仅收回本企业的接入权限，不影响对方个人账号和其他企业。"),
+                                        tr("取消"), ok, QStringLiteral("memberStatusDialog"));
         if (!self || !confirmed)
             co_return;
     }

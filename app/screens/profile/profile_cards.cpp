@@ -29,7 +29,7 @@ QString dateOnly(const QString &text)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
 }
 
-}  // namespace
+} // namespace
 
 // ---- UpdateCard ----
 
@@ -165,10 +165,14 @@ QString PlanCard::detailLine(const AppState &state)
                     .arg(unit, velmoraTr(QStringLiteral("硬件")))
                     .arg(*state.licensedHw());
     } else if (state.licensedDevices() && *state.licensedDevices() >= 1) {
-        line += QStringLiteral(" · %1 %2 %3").arg(velmoraTr(QStringLiteral("授权"))).arg(*state.licensedDevices()).arg(unit);
+        line += QStringLiteral(" · %1 %2 %3")
+                    .arg(velmoraTr(QStringLiteral("授权")))
+                    .arg(*state.licensedDevices())
+                    .arg(unit);
     }
     if (state.deviceCount())
-        line += QStringLiteral(" · %1 %2 %3").arg(velmoraTr(QStringLiteral("已用"))).arg(*state.deviceCount()).arg(unit);
+        line +=
+            QStringLiteral(" · %1 %2 %3").arg(velmoraTr(QStringLiteral("已用"))).arg(*state.deviceCount()).arg(unit);
     return line;
 }
 
@@ -196,7 +200,8 @@ void PlanCard::refresh(const AppState &state)
     if (free)
         note = tr("体验版提供基础连接，不开放二层网络。个人版适合单人使用，标准版/旗舰版适合团队与多站点管理。");
     if (employee)
-        note = note.isEmpty() ? tr("请联系企业管理员升级套餐") : note + QStringLiteral("\n") + tr("请联系企业管理员升级套餐");
+        note = note.isEmpty() ? tr("请联系企业管理员升级套餐")
+                              : note + QStringLiteral("\n") + tr("请联系企业管理员升级套餐");
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
     m_upgrade->setVisible(!employee && state.role() != u"org_viewer");

@@ -68,7 +68,8 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     auto *deleteRow = addRow(list, QStringLiteral("rowDeleteAccount"), tr("注销账号"), nullptr);
     layout->addWidget(listCard);
 
-    auto *signOutButton = makeButton(tr("退出登录"), QStringLiteral("danger"), QStringLiteral("signOutButton"), content);
+    auto *signOutButton =
+        makeButton(tr("退出登录"), QStringLiteral("danger"), QStringLiteral("signOutButton"), content);
     m_signOutButton = signOutButton;
     signOutButton->setMinimumHeight(42);
     layout->addWidget(signOutButton);
@@ -92,9 +93,8 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     connect(passwordRow, &QPushButton::clicked, this, [this] { detach(changePassword()); });
     connect(termsRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openTerms(); });
     connect(policyRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openPolicy(); });
-    connect(deleteRow, &QPushButton::clicked, this, [this] {
-        detach(AccountDeletionDialog::present(this, m_services));
-    });
+    connect(deleteRow, &QPushButton::clicked, this,
+            [this] { detach(AccountDeletionDialog::present(this, m_services)); });
     connect(signOutButton, &QPushButton::clicked, this, [this] { detach(signOut()); });
     refresh();
 }

@@ -19,7 +19,7 @@ QString trSignOut(const char *text)
     return QCoreApplication::translate("SignOut", text);
 }
 
-}  // namespace
+} // namespace
 
 QCoro::Task<bool> signOutFlow(QWidget *parent, AppServices &services)
 {

@@ -48,7 +48,7 @@ QCoro::Task<> disconnectSignedOutTunnel(TunnelService &tunnel)
     }
 }
 
-}  // namespace
+} // namespace
 
 VelmoraApp::VelmoraApp(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_stack(new QStackedLayout)
@@ -174,8 +174,8 @@ void VelmoraApp::rebuild()
 QWidget *VelmoraApp::buildHome()
 {
     AppState &state = m_services.appState();
-    QWidget *home = state.userType() == UserType::employee ? createEmployeeHome(m_services)
-                                                           : createAdminHome(m_services);
+    QWidget *home =
+        state.userType() == UserType::employee ? createEmployeeHome(m_services) : createAdminHome(m_services);
     return new AccountWatchView(m_services, new PageStack(home), this);
 }
 

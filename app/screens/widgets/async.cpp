@@ -26,7 +26,7 @@ private:
     bool m_done = false;
 };
 
-}  // namespace
+} // namespace
 
 QCoro::Task<int> openDialog(QDialog *dialog)
 {

@@ -31,8 +31,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     setMinimumWidth(320);
 }
 
-QCoro::Task<bool> ConfirmDialog::ask(QWidget *parent, QString title, QString text, QString cancelText,
-                                     QString okText, QString objectName)
+QCoro::Task<bool> ConfirmDialog::ask(QWidget *parent, QString title, QString text, QString cancelText, QString okText,
+                                     QString objectName)
 {
     auto *dialog = new ConfirmDialog(title, text, cancelText, okText, parent);
     if (!objectName.isEmpty())

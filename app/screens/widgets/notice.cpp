@@ -40,7 +40,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 void showNotice(QWidget *anchor, const QString &text)
 {

@@ -31,7 +31,7 @@ QPixmap swatch(VisualTheme theme)
     return pm;
 }
 
-}  // namespace
+} // namespace
 
 ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
 {

@@ -14,15 +14,11 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             lerp(a.alphaF(), b.alphaF()));
 }
 
-}  // namespace
+} // namespace
 
 QString cssColor(const QColor &color)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
 
 bool ThemeStyle::isKnownCode(const QString &code)

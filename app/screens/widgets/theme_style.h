@@ -10,8 +10,8 @@ struct ThemeStyle {
     QString code;
     bool glass = true;
     bool dark = false;
-    QColor background;     // top of the window gradient
-    QColor backgroundEnd;  // bottom of the window gradient
+    QColor background;    // top of the window gradient
+    QColor backgroundEnd; // bottom of the window gradient
     QColor card;
     QColor cardBorder;
     QColor text;

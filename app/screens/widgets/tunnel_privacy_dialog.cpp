@@ -48,7 +48,8 @@ TunnelPrivacyDialog::TunnelPrivacyDialog(QWidget *parent) : QDialog(parent)
 
 const char *TunnelPrivacyDialog::bodyText()
 {
-    return "连接企业内网时，沃岚通会在本机建立一条加密的 WireGuard 安全隧道，访问企业网段的流量经隧道加密传输到企业的接入节点。\n"
+    return "连接企业内网时，沃岚通会在本机建立一条加密的 WireGuard "
+           "安全隧道，访问企业网段的流量经隧道加密传输到企业的接入节点。\n"
            "1. 为建立和维持连接，客户端会向云端发送本机的设备标识、设备名称、隧道公钥、连接状态和流量统计；"
            "我们不会收集、查看或保存经隧道传输的任何内容。\n"
            "2. 隧道以系统服务方式运行，关闭窗口后仍保持连接，直到您断开、退出登录或从托盘退出沃岚通。\n"

@@ -11,10 +11,7 @@
 class ConsentScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void declineThenAcceptContinuesToLogin()
     {
@@ -51,7 +48,8 @@ private Q_SLOTS:
         QVERIFY(gui::waitFor<QWidget>(&app, QStringLiteral("loginScreen")));
 
         // The mark is remembered: the next start goes straight to the login.
-        QVERIFY(PrivacyConsent(session.services->preferences(), session.opener(), session.services->settings()).isAgreed());
+        QVERIFY(
+            PrivacyConsent(session.services->preferences(), session.opener(), session.services->settings()).isAgreed());
     }
 
     void quitAfterDeclining()

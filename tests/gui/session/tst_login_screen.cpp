@@ -16,10 +16,7 @@
 class LoginScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void translatedScreen_data()
     {
@@ -59,11 +56,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
-        QTest::newRow("agreement not ticked") << false << "admin@velmora.demo" << "x" << "请先阅读并同意用户许可协议和隐私政策";
-        QTest::newRow("blank account") << true << "   " << "secret" << "请输入账号和密码";
-        QTest::newRow("no password") << true << "admin@velmora.demo" << "" << "请输入账号和密码";
-        QTest::newRow("wrong password") << true << "admin@velmora.demo" << "not-the-password" << "账号或密码错误";
-        QTest::newRow("suspended employee") << true << "li.na" << "*" << "账号已停用，请联系企业管理员";
+        QTest::newRow("agreement not ticked") << false << "admin@velmora.demo"
+                                              << "x"
+                                              << "请先阅读并同意用户许可协议和隐私政策";
+        QTest::newRow("blank account") << true << "   "
+                                       << "secret"
+                                       << "请输入账号和密码";
+        QTest::newRow("no password") << true << "admin@velmora.demo"
+                                     << ""
+                                     << "请输入账号和密码";
+        QTest::newRow("wrong password") << true << "admin@velmora.demo"
+                                        << "not-the-password"
+                                        << "账号或密码错误";
+        QTest::newRow("suspended employee") << true << "li.na"
+                                            << "*"
+                                            << "账号已停用，请联系企业管理员";
     }
 
     void passwordFormRejects()
@@ -159,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(step->errorText(), QStringLiteral("请输入 6 位短信验证码"));
         gui::click(step, QStringLiteral("stepSendButton"));
         QString code;
-        QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(QStringLiteral("13800000005"))).isEmpty(); }, gui::kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(QStringLiteral("13800000005"))).isEmpty(); },
+                                gui::kWaitMs));
         gui::savePng(&app, QStringLiteral("step"));
         auto *send = gui::waitFor<QPushButton>(step, QStringLiteral("stepSendButton"));
         QTRY_VERIFY(send->text().contains(QStringLiteral("秒后可重新发送")));
@@ -192,7 +200,8 @@ private Q_SLOTS:
         QString code;
         QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(phone)).isEmpty(); }, gui::kWaitMs));
         // A wrong code is refused and the step stays.
-        gui::type(step, QStringLiteral("stepCodeInput"), code == u"000000" ? QStringLiteral("111111") : QStringLiteral("000000"));
+        gui::type(step, QStringLiteral("stepCodeInput"),
+                  code == u"000000" ? QStringLiteral("111111") : QStringLiteral("000000"));
         gui::click(step, QStringLiteral("stepVerifyButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!step->errorText().isEmpty(), gui::kWaitMs);
         QCOMPARE(app.rootState(), QStringLiteral("login"));
@@ -214,7 +223,8 @@ private Q_SLOTS:
         VelmoraApp app(*session.services);
         app.show();
         auto *screen = signInWithPassword(&app, QStringLiteral("demo-employee"));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"), gui::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"),
+                                  gui::kWaitMs);
         QVERIFY(!screen->busy());
         QCOMPARE(app.rootState(), QStringLiteral("login"));
     }
@@ -281,7 +291,8 @@ private Q_SLOTS:
         gui::click(screen, QStringLiteral("modePhone"));
         gui::type(screen, QStringLiteral("phoneInput"), QStringLiteral("13712345678"));
         gui::click(screen, QStringLiteral("sendCodeButton"));
-        QVERIFY(gui::solveCaptcha(m_cloud, gui::waitFor<SliderCaptchaDialog>(&app, QStringLiteral("sliderCaptchaDialog"))));
+        QVERIFY(
+            gui::solveCaptcha(m_cloud, gui::waitFor<SliderCaptchaDialog>(&app, QStringLiteral("sliderCaptchaDialog"))));
         auto *text = gui::waitFor<QLabel>(&app, QStringLiteral("phoneNotRegisteredText"));
         QVERIFY(text);
         QVERIFY(text->text().contains(QStringLiteral("13712345678")));

@@ -20,10 +20,7 @@
 class OrgsScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void switchToInvitedOrganizationAndBack()
     {
@@ -115,7 +112,8 @@ private Q_SLOTS:
         // Invite an existing account to a site.
         gui::click(screen, QStringLiteral("inviteMember"));
         gui::click(&stack, QStringLiteral("inviteOk"));
-        QCOMPARE(gui::waitFor<QLabel>(&stack, QStringLiteral("inviteError"))->text(), QStringLiteral("请填写登录账号或邮箱"));
+        QCOMPARE(gui::waitFor<QLabel>(&stack, QStringLiteral("inviteError"))->text(),
+                 QStringLiteral("请填写登录账号或邮箱"));
         QVERIFY(gui::waitFor<QComboBox>(&stack, QStringLiteral("inviteSite"))->count() > 0);
         gui::type(&stack, QStringLiteral("inviteAccount"), QStringLiteral("fleet@velmora.demo"));
         QSignalSpy loaded(screen, &OrgsScreen::loaded);

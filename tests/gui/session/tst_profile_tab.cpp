@@ -17,10 +17,7 @@
 class ProfileTabTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void homeKeepsItsTabs()
     {
@@ -43,7 +40,8 @@ private Q_SLOTS:
         QTest::mouseClick(home->navBar()->item(4), Qt::LeftButton);
         auto *profile = gui::waitFor<ProfileTab>(home, QStringLiteral("profileTab"));
         QVERIFY(profile);
-        QTRY_VERIFY_WITH_TIMEOUT(!gui::waitFor<QLabel>(profile, QStringLiteral("planDetail"))->text().isEmpty(), gui::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui::waitFor<QLabel>(profile, QStringLiteral("planDetail"))->text().isEmpty(),
+                                 gui::kWaitMs);
         gui::savePng(&app, QStringLiteral("profile"));
     }
 
@@ -56,14 +54,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("upgrade");
         QTest::addColumn<QString>("note");
-        QTest::newRow("administrator") << "admin@velmora.demo" << "企业管理员" << true << " · 软件 20 台 + 硬件 10 台" << ""
-                                       << true << "";
-        QTest::newRow("superadmin") << "super@velmora.demo" << "超级管理员" << false << "" << "" << false << "";
-        QTest::newRow("viewer") << "viewer@velmora.demo" << "企业管理员" << true << "" << "" << false << "";
-        QTest::newRow("grace period") << "partner@velmora.demo" << "企业管理员" << true << " · 授权 50 台" << "宽限期" << true << "";
-        QTest::newRow("free plan") << "fleet@velmora.demo" << "企业管理员" << true << "到期：不限期" << "免费体验版" << true
-                                   << "体验版提供基础连接";
-        QTest::newRow("employee") << "demo-employee" << "员工" << true << "" << "" << false << "请联系企业管理员升级套餐";
+        QTest::newRow("administrator") << "admin@velmora.demo"
+                                       << "企业管理员" << true << " · 软件 20 台 + 硬件 10 台"
+                                       << "" << true << "";
+        QTest::newRow("superadmin") << "super@velmora.demo"
+                                    << "超级管理员" << false << ""
+                                    << "" << false << "";
+        QTest::newRow("viewer") << "viewer@velmora.demo"
+                                << "企业管理员" << true << ""
+                                << "" << false << "";
+        QTest::newRow("grace period") << "partner@velmora.demo"
+                                      << "企业管理员" << true << " · 授权 50 台"
+                                      << "宽限期" << true << "";
+        QTest::newRow("free plan") << "fleet@velmora.demo"
+                                   << "企业管理员" << true << "到期：不限期"
+                                   << "免费体验版" << true << "体验版提供基础连接";
+        QTest::newRow("employee") << "demo-employee"
+                                  << "员工" << true << ""
+                                  << "" << false << "请联系企业管理员升级套餐";
     }
 
     void accountAndPlan()
@@ -113,7 +121,8 @@ private Q_SLOTS:
         gui::click(&app, QStringLiteral("theme_classic"));
         QTRY_COMPARE(session.state().visualTheme(), VisualTheme::classic);
         QTRY_VERIFY(!home->navBar()->isDock());
-        QCOMPARE(session.services->preferences().value(QStringLiteral("vl_visual_theme")).toString(), QStringLiteral("classic"));
+        QCOMPARE(session.services->preferences().value(QStringLiteral("vl_visual_theme")).toString(),
+                 QStringLiteral("classic"));
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 128);
         QCOMPARE(gui::waitFor<QLabel>(home, QStringLiteral("rowThemeValue"))->text(), QStringLiteral("经典浅色"));
 
@@ -138,7 +147,9 @@ private Q_SLOTS:
         gui::click(home, QStringLiteral("rowPhone"));
         auto *screen = gui::waitFor<ChangePhoneScreen>(&app, QStringLiteral("changePhoneScreen"));
         QVERIFY(screen);
-        QVERIFY(gui::waitFor<QLabel>(screen, QStringLiteral("currentPhone"))->text().contains(session.state().phoneMasked()));
+        QVERIFY(gui::waitFor<QLabel>(screen, QStringLiteral("currentPhone"))
+                    ->text()
+                    .contains(session.state().phoneMasked()));
         const QString phone = QStringLiteral("13600000009");
         gui::type(screen, QStringLiteral("newPhoneInput"), phone);
         gui::click(screen, QStringLiteral("changePhoneSend"));
@@ -211,7 +222,8 @@ private Q_SLOTS:
         QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
         TunnelService &tunnel = session.services->tunnelService();
         session.probe->handshakeSource = [] { return std::optional<QDateTime>(QDateTime::currentDateTimeUtc()); };
-        QVERIFY(QCoro::waitFor(tunnel.connect(QStringLiteral("[Interface]\nPrivateKey = x\n"), QStringLiteral("test"))));
+        QVERIFY(
+            QCoro::waitFor(tunnel.connect(QStringLiteral("[Interface]\nPrivateKey = x\n"), QStringLiteral("test"))));
         QCOMPARE(tunnel.status(), TunnelStatus::connected);
         FakeTunnelController *controller = session.controllers->last();
         controller->failStops = 1000;

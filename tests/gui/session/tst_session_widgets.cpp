@@ -1,3 +1,4 @@
+#include "app/core/privacy_consent.h"
 #include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/login/account_choice_list.h"
 #include "app/screens/login/change_phone_screen.h"
@@ -9,12 +10,10 @@
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/theme_style.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
-#include "app/core/privacy_consent.h"
 #include "tests/support/memory_stores.h"
 
-#include <QCoro/QCoroTask>
-
 #include <QBuffer>
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -32,16 +31,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("error");
-        QTest::newRow("valid") << "13912345678" << "123456" << "abc12345" << "abc12345" << "";
-        QTest::newRow("phone too short") << "1391234567" << "123456" << "abc12345" << "abc12345" << "请输入 11 位大陆手机号";
-        QTest::newRow("phone second digit 2") << "12912345678" << "123456" << "abc12345" << "abc12345" << "请输入 11 位大陆手机号";
-        QTest::newRow("phone with letters") << "1391234567a" << "123456" << "abc12345" << "abc12345" << "请输入 11 位大陆手机号";
-        QTest::newRow("code of five digits") << "13912345678" << "12345" << "abc12345" << "abc12345" << "请输入 6 位短信验证码";
-        QTest::newRow("code with non-ascii digits") << "13912345678" << "١٢٣٤٥٦" << "abc12345" << "abc12345" << "请输入 6 位短信验证码";
-        QTest::newRow("password of seven") << "13912345678" << "123456" << "abc1234" << "abc1234" << "密码至少 8 位，需同时包含字母和数字";
-        QTest::newRow("password without digits") << "13912345678" << "123456" << "abcdefgh" << "abcdefgh" << "密码至少 8 位，需同时包含字母和数字";
-        QTest::newRow("password without letters") << "13912345678" << "123456" << "12345678" << "12345678" << "密码至少 8 位，需同时包含字母和数字";
-        QTest::newRow("confirmation differs") << "13912345678" << "123456" << "abc12345" << "abc12346" << "两次输入的密码不一致";
+        QTest::newRow("valid") << "13912345678"
+                               << "123456"
+                               << "abc12345"
+                               << "abc12345"
+                               << "";
+        QTest::newRow("phone too short") << "1391234567"
+                                         << "123456"
+                                         << "abc12345"
+                                         << "abc12345"
+                                         << "请输入 11 位大陆手机号";
+        QTest::newRow("phone second digit 2") << "12912345678"
+                                              << "123456"
+                                              << "abc12345"
+                                              << "abc12345"
+                                              << "请输入 11 位大陆手机号";
+        QTest::newRow("phone with letters") << "1391234567a"
+                                            << "123456"
+                                            << "abc12345"
+                                            << "abc12345"
+                                            << "请输入 11 位大陆手机号";
+        QTest::newRow("code of five digits") << "13912345678"
+                                             << "12345"
+                                             << "abc12345"
+                                             << "abc12345"
+                                             << "请输入 6 位短信验证码";
+        QTest::newRow("code with non-ascii digits") << "13912345678"
+                                                    << "١٢٣٤٥٦"
+                                                    << "abc12345"
+                                                    << "abc12345"
+                                                    << "请输入 6 位短信验证码";
+        QTest::newRow("password of seven") << "13912345678"
+                                           << "123456"
+                                           << "abc1234"
+                                           << "abc1234"
+                                           << "密码至少 8 位，需同时包含字母和数字";
+        QTest::newRow("password without digits") << "13912345678"
+                                                 << "123456"
+                                                 << "abcdefgh"
+                                                 << "abcdefgh"
+                                                 << "密码至少 8 位，需同时包含字母和数字";
+        QTest::newRow("password without letters") << "13912345678"
+                                                  << "123456"
+                                                  << "12345678"
+                                                  << "12345678"
+                                                  << "密码至少 8 位，需同时包含字母和数字";
+        QTest::newRow("confirmation differs") << "13912345678"
+                                              << "123456"
+                                              << "abc12345"
+                                              << "abc12346"
+                                              << "两次输入的密码不一致";
     }
 
     void signupRules()
@@ -58,7 +97,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("choice");
         QTest::addColumn<QString>("text");
-        QTest::newRow("administrator") << QJsonObject{{"kind", "admin"}, {"account", "a@x.cn"}, {"org_name", "沃岚演示科技"}}
+        QTest::newRow("administrator") << QJsonObject{{"kind", "admin"},
+                                                      {"account", "a@x.cn"},
+                                                      {"org_name", "沃岚演示科技"}}
                                        << QStringLiteral("沃岚演示科技 · 管理员（a@x.cn）");
         QTest::newRow("employee") << QJsonObject{{"kind", "employee"}, {"account", "zhang.wei"}, {"org_name", "星河"}}
                                   << QStringLiteral("星河 · 员工（zhang.wei）");
@@ -78,7 +119,7 @@ private Q_SLOTS:
         AccountChoiceList list;
         const QList<QJsonObject> choices{QJsonObject{{"account", "a"}}, QJsonObject{{"account", "b"}}};
         list.setChoices(choices);
-        list.setChoices(choices);  // a second list replaces the first
+        list.setChoices(choices); // a second list replaces the first
         QCOMPARE(list.findChildren<QPushButton *>().size(), 2);
         QSignalSpy picked(&list, &AccountChoiceList::picked);
         QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("choice_1")), Qt::LeftButton);
@@ -93,11 +134,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("handle");
-        QTest::newRow("name and account") << "alice" << "a@x.cn" << "A" << "alice" << "@a@x.cn";
-        QTest::newRow("name equals account") << "zhang.wei" << "zhang.wei" << "Z" << "zhang.wei" << "";
-        QTest::newRow("chinese name") << "演示管理员" << "admin" << "演" << "演示管理员" << "@admin";
-        QTest::newRow("account only") << "" << "u1" << "?" << "u1" << "@u1";
-        QTest::newRow("nothing") << "" << "" << "?" << "—" << "";
+        QTest::newRow("name and account") << "alice"
+                                          << "a@x.cn"
+                                          << "A"
+                                          << "alice"
+                                          << "@a@x.cn";
+        QTest::newRow("name equals account") << "zhang.wei"
+                                             << "zhang.wei"
+                                             << "Z"
+                                             << "zhang.wei"
+                                             << "";
+        QTest::newRow("chinese name") << "演示管理员"
+                                      << "admin"
+                                      << "演"
+                                      << "演示管理员"
+                                      << "@admin";
+        QTest::newRow("account only") << ""
+                                      << "u1"
+                                      << "?"
+                                      << "u1"
+                                      << "@u1";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "?"
+                                 << "—"
+                                 << "";
     }
 
     void accountCardTexts()
@@ -116,8 +177,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("masked");
-        QTest::newRow("mobile") << "13812345678" << "138****5678";
-        QTest::newRow("too short to mask") << "12345" << "12345";
+        QTest::newRow("mobile") << "13812345678"
+                                << "138****5678";
+        QTest::newRow("too short to mask") << "12345"
+                                           << "12345";
     }
 
     void phoneMask()
@@ -129,12 +192,14 @@ private Q_SLOTS:
 
     void deletionMail()
     {
-        const QUrl url = AccountDeletionDialog::mailUrl(QStringLiteral("support@velmora.cn"), QStringLiteral("a&b@x.cn"));
+        const QUrl url =
+            AccountDeletionDialog::mailUrl(QStringLiteral("support@velmora.cn"), QStringLiteral("a&b@x.cn"));
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(), QStringLiteral("support@velmora.cn"));
         // The account cannot add fields of its own to the mail.
         const QUrlQuery query(url);
-        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("注销账号 a&b@x.cn"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("注销账号 a&b@x.cn"));
         QCOMPARE(query.queryItems().size(), 1);
     }
 
@@ -145,10 +210,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("pieceY");
         const QString bg = png(300, 150);
         const QString piece = png(50, 50);
-        QTest::newRow("plain") << QJsonObject{{"id", "p1"}, {"background", bg}, {"piece", piece}, {"piece_y", 42}} << true << 42;
-        QTest::newRow("wrapped in data") << QJsonObject{{"data", QJsonObject{{"id", "p1"}, {"background", bg}, {"piece", piece}, {"piece_y", 7}}}}
-                                         << true << 7;
-        QTest::newRow("data url") << QJsonObject{{"id", "p1"}, {"background", "data:image/png;base64," + bg}, {"piece", piece}}
+        QTest::newRow("plain") << QJsonObject{{"id", "p1"}, {"background", bg}, {"piece", piece}, {"piece_y", 42}}
+                               << true << 42;
+        QTest::newRow("wrapped in data")
+            << QJsonObject{{"data", QJsonObject{{"id", "p1"}, {"background", bg}, {"piece", piece}, {"piece_y", 7}}}}
+            << true << 7;
+        QTest::newRow("data url") << QJsonObject{{"id", "p1"},
+                                                 {"background", "data:image/png;base64," + bg},
+                                                 {"piece", piece}}
                                   << true << 0;
         QTest::newRow("no image") << QJsonObject{{"id", "p1"}, {"piece", piece}} << false << 0;
         QTest::newRow("broken image") << QJsonObject{{"id", "p1"}, {"background", "bm90IGFuIGltYWdl"}} << false << 0;
@@ -211,7 +280,8 @@ private Q_SLOTS:
 
     void countdownButton()
     {
-        CountdownButton button(QStringLiteral("获取验证码"), [](int s) { return QString::number(s) + QStringLiteral("s"); });
+        CountdownButton button(QStringLiteral("获取验证码"),
+                               [](int s) { return QString::number(s) + QStringLiteral("s"); });
         QCOMPARE(button.text(), QStringLiteral("获取验证码"));
         button.start(2);
         QVERIFY(button.running());
@@ -239,7 +309,8 @@ private Q_SLOTS:
         QList<NavDestination> destinations;
         for (const char *label : {"概览", "设备", "成员", "接入", "我的"})
             destinations.append({QString::fromUtf8(label), NavIcon::overview});
-        GlassFloatingNavBar bar(0, [&](int i) { selected.append(i); }, destinations, glass);
+        GlassFloatingNavBar bar(
+            0, [&](int i) { selected.append(i); }, destinations, glass);
         bar.resize(406, 64);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -248,7 +319,7 @@ private Q_SLOTS:
         // Equal widths.
         QCOMPARE(bar.item(0)->width(), bar.item(4)->width());
         QTest::mouseClick(bar.item(2), Qt::LeftButton);
-        QTest::mouseClick(bar.item(2), Qt::LeftButton);  // already selected: nothing more
+        QTest::mouseClick(bar.item(2), Qt::LeftButton); // already selected: nothing more
         QCOMPARE(selected, QList<int>{2});
         QCOMPARE(bar.selectedIndex(), 2);
         if (glass) {
@@ -265,11 +336,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resolved");
         QTest::addColumn<bool>("glass");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("glass light") << "glass_light" << "glass_light" << true << false;
-        QTest::newRow("glass warm") << "glass_warm" << "glass_warm" << true << false;
-        QTest::newRow("glass dark") << "glass_dark" << "glass_dark" << true << true;
-        QTest::newRow("classic") << "classic" << "classic" << false << false;
-        QTest::newRow("unknown") << "neon" << "glass_light" << true << false;
+        QTest::newRow("glass light") << "glass_light"
+                                     << "glass_light" << true << false;
+        QTest::newRow("glass warm") << "glass_warm"
+                                    << "glass_warm" << true << false;
+        QTest::newRow("glass dark") << "glass_dark"
+                                    << "glass_dark" << true << true;
+        QTest::newRow("classic") << "classic"
+                                 << "classic" << false << false;
+        QTest::newRow("unknown") << "neon"
+                                 << "glass_light" << true << false;
     }
 
     void themeStyles()
@@ -291,7 +367,7 @@ private Q_SLOTS:
     void tunnelDisclosure_data()
     {
         QTest::addColumn<bool>("acceptedBefore");
-        QTest::addColumn<QString>("button");  // "" when no dialog is expected
+        QTest::addColumn<QString>("button"); // "" when no dialog is expected
         QTest::addColumn<bool>("failWrites");
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("markedAfter");

@@ -12,10 +12,7 @@
 class SignupScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void signUpAndSignIn()
     {
@@ -30,7 +27,8 @@ private Q_SLOTS:
         const QString phone = QStringLiteral("13612345670");
         gui::type(screen, QStringLiteral("signupPhone"), phone);
         gui::click(screen, QStringLiteral("signupSendCode"));
-        QVERIFY(gui::solveCaptcha(m_cloud, gui::waitFor<SliderCaptchaDialog>(&app, QStringLiteral("sliderCaptchaDialog"))));
+        QVERIFY(
+            gui::solveCaptcha(m_cloud, gui::waitFor<SliderCaptchaDialog>(&app, QStringLiteral("sliderCaptchaDialog"))));
         QString code;
         QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(phone)).isEmpty(); }, gui::kWaitMs));
         gui::type(screen, QStringLiteral("signupCode"), code);
@@ -70,7 +68,8 @@ private Q_SLOTS:
         gui::click(screen, QStringLiteral("signupSubmit"));
         QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("验证码错误或已过期"), gui::kWaitMs);
         QCOMPARE(app.rootState(), QStringLiteral("login"));
-        QCOMPARE(gui::waitFor<QLineEdit>(screen, QStringLiteral("signupPassword"))->text(), QStringLiteral("welcome2026"));
+        QCOMPARE(gui::waitFor<QLineEdit>(screen, QStringLiteral("signupPassword"))->text(),
+                 QStringLiteral("welcome2026"));
         // "已有账号？直接登录" goes back to the login screen.
         gui::click(screen, QStringLiteral("signupToLogin"));
         QVERIFY(gui::waitFor<LoginScreen>(&app, QStringLiteral("loginScreen")));

@@ -12,10 +12,7 @@
 class VelmoraRootTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void windowCaption_data()
     {
@@ -89,14 +86,16 @@ private Q_SLOTS:
             }
             QVERIFY(!membership.isEmpty());
             auto &tunnel = first.services->tunnelService();
-            QCoro::waitFor(first.state().switchOrganization(membership, [&tunnel] { return tunnel.disconnectForSwitch(); }));
+            QCoro::waitFor(
+                first.state().switchOrganization(membership, [&tunnel] { return tunnel.disconnectForSwitch(); }));
             QCOMPARE(first.state().membershipId().value_or(QString()), membership);
         }
         QJsonObject body;
         body.insert(QStringLiteral("target"), QStringLiteral("membership"));
         body.insert(QStringLiteral("id"), membership);
         body.insert(QStringLiteral("status"), QStringLiteral("suspended"));
-        QVERIFY(!m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"), body).contains(QStringLiteral("_error")));
+        QVERIFY(!m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"), body)
+                     .contains(QStringLiteral("_error")));
 
         gui::Session second(m_cloud, QStringLiteral("zh_CN"), dir.path());
         VelmoraApp app(*second.services);
@@ -104,9 +103,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
         QVERIFY(!second.state().membershipId().has_value());
         QCOMPARE(second.state().userType(), UserType::admin);
-        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(&app),
-                                  QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。"),
-                                  gui::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            currentNotice(&app),
+            QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。"),
+            gui::kWaitMs);
         QVERIFY(!second.state().bannerNotice().has_value());
 
         body.insert(QStringLiteral("status"), QStringLiteral("active"));
