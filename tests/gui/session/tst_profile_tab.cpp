@@ -113,6 +113,7 @@ private Q_SLOTS:
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
         QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
         VelmoraApp app(*session.services);
+        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
         app.show();
         auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
         home->select(4);
@@ -131,6 +132,7 @@ private Q_SLOTS:
         QTRY_COMPARE(session.state().visualTheme(), VisualTheme::glassDark);
         QTRY_VERIFY(home->navBar()->isDock());
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+        QTest::qWait(VelmoraApp::kThemeAnimationMs + 100);  // the picture after the change has settled
         gui::savePng(&app, QStringLiteral("profile-dark"));
         QCoro::waitFor(session.state().setVisualTheme(VisualTheme::glassLight));
     }
