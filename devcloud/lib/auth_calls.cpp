@@ -393,7 +393,8 @@ void AuthCalls::registerRoutes(CloudRouter &router)
         const QString phone = b.text(QStringLiteral("username"), 32, true);
         const QString password = b.rawText(QStringLiteral("password"), 128, true);
         const QString code = b.text(QStringLiteral("code"), 16, true);
-        const QString orgName = b.text(QStringLiteral("org_name"), 64, true);
+        // The organization name is optional at sign-up; the account gets one named after it.
+        QString orgName = b.text(QStringLiteral("org_name"), 64);
         b.text(QStringLiteral("contact_name"), 64);
         b.text(QStringLiteral("contact_email"), 254);
         b.text(QStringLiteral("remark"), 256);
@@ -406,6 +407,8 @@ void AuthCalls::registerRoutes(CloudRouter &router)
             throw HttpError(409, QStringLiteral("该手机号已注册，请直接登录"), QStringLiteral("phone_registered"));
         if (!m_ctx.sms->verify(phone, QStringLiteral("signup"), code))
             throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+        if (orgName.isEmpty())
+            orgName = QStringLiteral("%1的企业").arg(phone);
         const QString now = m_ctx.nowIso();
         const qint64 org = m_ctx.db->insert(QStringLiteral("INSERT INTO orgs(name, plan_code, plan_name, plan_status, licensed_devices, created_at)"
                                                            " VALUES(?, 'free', '免费体验版', 'active', 3, ?)"),

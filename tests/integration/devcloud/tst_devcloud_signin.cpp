@@ -325,6 +325,18 @@ private slots:
         QCOMPARE(sync(api.dashboard()).value(QStringLiteral("devices")).toInt(), 0);
     }
 
+    void signUpWithoutOrganizationName()
+    {
+        Api api(m_cloud.clientSettings({}));
+        api.setDeviceId(QStringLiteral("device-signup-2"));
+        const QString phone = QStringLiteral("13587650000");
+        sync(api.signupCode(phone, m_cloud.solveCaptcha()));
+        const QJsonObject reply = sync(api.signup(m_cloud.lastSmsCode(phone), QString(), QStringLiteral("a-good-password"), phone));
+        QCOMPARE(reply.value(QStringLiteral("org_name")).toString(), phone + QStringLiteral("的企业"));
+        sync(api.login(phone, QStringLiteral("a-good-password")));
+        QCOMPARE(sync(api.me()).value(QStringLiteral("org_name")).toString(), phone + QStringLiteral("的企业"));
+    }
+
     void changePasswordAndPhone()
     {
         Api api = signedInEmployee(m_cloud, QStringLiteral("wang.fang"), {}, QStringLiteral("device-wang"));
