@@ -187,7 +187,13 @@ QCoro::Task<bool> AdminAccess::generate()
         // The task is made apart from the co_await: g++ 12 destroys temporaries of a full
         // expression that holds a co_await twice, and the lambdas hold QPointers.
         auto waiting = waitWhilePreparing<QJsonObject>(
-            m_clock, [&api, defaultName, owner] { return api.createClient(defaultName, owner); },
+            m_clock,
+            [&api, defaultName, owner, self]() -> QCoro::Task<QJsonObject> {
+                // Once the tab is gone its session may be too: ask nothing more.
+                if (!self)
+                    throw std::runtime_error(preparation::cancelledMessage().toStdString());
+                return api.createClient(defaultName, owner);
+            },
             [self] { return !self || self->m_cancelled; },
             [self](std::optional<PrepProgress> progress) {
                 if (!self)

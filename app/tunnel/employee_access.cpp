@@ -169,7 +169,13 @@ QCoro::Task<> EmployeeAccess::fetch()
         // Made apart from the co_await: g++ 12 destroys temporaries of a full expression that
         // holds a co_await twice, and the lambdas hold QPointers.
         auto waiting = waitWhilePreparing<QJsonObject>(
-            clock, [&api, pub] { return api.clientWGConfig(pub); }, [self] { return !self || self->m_cancelled; },
+            clock,
+            [&api, pub, self]() -> QCoro::Task<QJsonObject> {
+                // Once the page is gone its session may be too: ask nothing more.
+                if (!self)
+                    throw std::runtime_error(preparation::cancelledMessage().toStdString());
+                return api.clientWGConfig(pub);
+            }, [self] { return !self || self->m_cancelled; },
             [self](std::optional<PrepProgress> progress) {
                 if (!self)
                     return;
