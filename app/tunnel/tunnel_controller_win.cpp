@@ -78,11 +78,13 @@ public:
         sodium_memzero(utf8.data(), size_t(utf8.size()));
         std::wstring path;
         try {
-            co_await runOffThread([&] {
+            // Made apart from the co_await: g++ destroys lambda temporaries of such a statement twice.
+            auto starting = runOffThread([&] {
                 path = service.writeConfig(dir, text);
                 service.install(host, path);
                 service.start();
             });
+            co_await std::move(starting);
         } catch (...) {
             sodium_memzero(text.data(), text.size());
             throw;
@@ -104,10 +106,11 @@ public:
         const WindowsTunnelService service = _service;
         const std::wstring path = _configPath;
         bool stopped = false;
-        co_await runOffThread([&] {
+        auto stopping = runOffThread([&] {
             stopped = service.stop(kStopRounds, kStopIntervalMs);
             WindowsTunnelService::removeConfig(path);
         });
+        co_await std::move(stopping);
         if (!stopped)
             throw std::runtime_error("隧道服务没有停止");
     }

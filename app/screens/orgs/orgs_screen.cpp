@@ -259,7 +259,9 @@ QCoro::Task<> OrgsScreen::switchTo(std::optional<QString> membership)
     std::exception_ptr failure;
     try {
         // A new context rebuilds the home, and this screen with it.
-        co_await state.switchOrganization(membership, [&tunnel]() { return tunnel.disconnectForSwitch(); });
+        // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
+        auto switching = state.switchOrganization(membership, [&tunnel]() { return tunnel.disconnectForSwitch(); });
+        co_await std::move(switching);
     } catch (...) {
         failure = std::current_exception();
     }
