@@ -1,0 +1,366 @@
+// The window over the real tunnel: a GUI closed while the tunnel is up and opened again finds it
+// connected without starting it anew, and an account suspended while the GUI shows the connected
+// tunnel ends in a disconnected tunnel and the login screen with the reason. The local cloud manages
+// a real access node; the tunnel runs as the real velmora-tunneld in the client namespace the test
+// process has entered.
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/access/tunnel_hero.h"
+#include "app/screens/root/velmora_app.h"
+#include "app/screens/widgets/notice.h"
+#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/platform_tunnel.h"
+#include "app/tunnel/tunnel_service.h"
+#include "tests/support/devcloud_process.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/netns_sandbox.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kTunnel = QString::fromLatin1(TunnelService::kTunnelName);
+const QString kAccountRevoked =
+    QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。");
+constexpr int kConnectMs = 60000;
+// The account watch checks every 15 s; two checks and the disconnect fit well within this.
+constexpr int kRevocationMs = 40000;
+
+// The platform controller, passed through; counts the starts it is asked for.
+class StartCountingController final : public TunnelController {
+public:
+    StartCountingController(std::unique_ptr<TunnelController> inner, std::shared_ptr<int> starts)
+        : m_inner(std::move(inner)), m_starts(std::move(starts))
+    {
+        connect(m_inner.get(), &TunnelController::stageChanged, this, &TunnelController::stageChanged);
+        connect(m_inner.get(), &TunnelController::stageError, this, &TunnelController::stageError);
+    }
+
+    QCoro::Task<> initialize(QString tunnelName) override { return m_inner->initialize(std::move(tunnelName)); }
+    QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig, QString providerBundleIdentifier) override
+    {
+        ++*m_starts;
+        return m_inner->startVpn(std::move(serverAddress), std::move(wgQuickConfig),
+                                 std::move(providerBundleIdentifier));
+    }
+    QCoro::Task<> stopVpn() override { return m_inner->stopVpn(); }
+    QCoro::Task<QString> stage() override { return m_inner->stage(); }
+
+private:
+    std::unique_ptr<TunnelController> m_inner;
+    std::shared_ptr<int> m_starts;
+};
+
+QByteArray echo(const QString &host, quint16 port, const QByteArray &data)
+{
+    QTcpSocket s;
+    s.connectToHost(host, port);
+    if (!s.waitForConnected(5000))
+        return "no connection: " + s.errorString().toUtf8();
+    s.write(data);
+    QByteArray got;
+    while (got.size() < data.size() && s.waitForReadyRead(3000))
+        got += s.readAll();
+    return got;
+}
+
+bool interfaceUp()
+{
+    QProcess wg;
+    wg.start(QStringLiteral("wg"), {QStringLiteral("show"), kTunnel});
+    return wg.waitForFinished(10000) && wg.exitStatus() == QProcess::NormalExit && wg.exitCode() == 0;
+}
+
+} // namespace
+
+class GuiTunnelE2eTest : public QObject {
+    Q_OBJECT
+
+private:
+    NetnsSandbox m_sandbox{QStringLiteral("gu")};
+    std::unique_ptr<DevcloudProcess> m_cloud;
+    QTemporaryDir m_root;
+    QString m_stateDir;
+    QStringList m_dataDirs;
+
+    // One run of the GUI: the module's services with the platform's tunnel pieces, and the window.
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<VelmoraApp> m_app;
+    std::shared_ptr<int> m_starts;
+
+    int cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
+            QString *out = nullptr)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud->baseUrl());
+        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud->caFile());
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), dataDir);
+        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
+        if (!p.waitForStarted(10000))
+            return -1;
+        if (!password.isEmpty())
+            p.write(password.toUtf8() + '\n');
+        QString stdoutText;
+        QString stderrText;
+        bool codeSent = false;
+        QDeadlineTimer deadline(90000);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            p.waitForReadyRead(100);
+            stdoutText += QString::fromUtf8(p.readAllStandardOutput());
+            stderrText += QString::fromUtf8(p.readAllStandardError());
+            if (!codeSent && stderrText.contains(QLatin1String("SMS code sent"))) {
+                p.write(m_cloud->lastSmsCode(phone).toUtf8() + '\n');
+                codeSent = true;
+            }
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        stdoutText += QString::fromUtf8(p.readAllStandardOutput());
+        stderrText += QString::fromUtf8(p.readAllStandardError());
+        if (out)
+            *out = stdoutText;
+        const int rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        if (rc != 0)
+            qWarning("velmora-cli %s: rc %d: %s", qPrintable(args.join(QLatin1Char(' '))), rc, qPrintable(stderrText));
+        return rc;
+    }
+
+    QString newDataDir(const QString &name)
+    {
+        const QString dir = m_root.filePath(name);
+        QDir().mkpath(dir);
+        m_dataDirs << dir;
+        return dir;
+    }
+
+    bool signIn(const QString &dataDir, const QString &account, const QString &phone)
+    {
+        return cli(dataDir,
+                   {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
+                    QStringLiteral("--accept-terms")},
+                   m_cloud->password(), phone) == 0;
+    }
+
+    qint64 servicePid() const
+    {
+        const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateDir, kTunnel));
+        return s ? s->pid : 0;
+    }
+
+    QStringList stateFilesLeft() const
+    {
+        return QDir(m_stateDir)
+            .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json"), QStringLiteral("*.lock")},
+                       QDir::Files);
+    }
+
+    void openGui(const QString &dataDir)
+    {
+        AppServices::Parts parts;
+        parts.settings = m_cloud->clientSettings(dataDir);
+        parts.settings.locale = QStringLiteral("zh_CN");
+        parts.checkForUpdates = false;
+        parts.quit = [](int) {};
+        m_starts = std::make_shared<int>(0);
+        const Settings settings = parts.settings;
+        parts.tunnelControllerFactory = [settings, starts = m_starts]() -> std::unique_ptr<TunnelController> {
+            return std::make_unique<StartCountingController>(createPlatformTunnelController(settings), starts);
+        };
+        m_services = std::make_unique<AppServices>(std::move(parts));
+        m_app = std::make_unique<VelmoraApp>(*m_services);
+        m_app->setFixedWidth(VelmoraApp::kWindowWidth);
+        m_app->resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        m_app->show();
+    }
+
+    // As the host ends: the window goes, then the services stop their timers; the tunnel stays.
+    void closeGui()
+    {
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_services)
+            m_services->dispose();
+        m_services.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The signed-in home with the tunnel card, once it shows status.
+    TunnelHero *homeHero()
+    {
+        if (!QTest::qWaitFor([this] { return m_app->rootState() == u"home"; }, gui::kWaitMs)) {
+            qWarning("root shows %s instead of the home", qPrintable(m_app->rootState()));
+            return nullptr;
+        }
+        return gui::waitFor<TunnelHero>(m_app.get(), QStringLiteral("tunnel-hero"));
+    }
+
+    void expectNothingLeft()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(NetnsSandbox::leftovers(kTunnel), QStringList(), 10000);
+        QCOMPARE(stateFilesLeft(), QStringList());
+        QVERIFY(!interfaceUp());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString reason = NetnsSandbox::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        if (LinuxTunnelState::uapiSocketLive(kTunnel))
+            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+        QVERIFY(m_root.isValid());
+        m_stateDir = m_root.filePath(QStringLiteral("tunnel-state"));
+        // Read by the platform tunnel pieces of both velmora-cli and this process.
+        qputenv("VELMORA_TUNNEL_STATE_DIR", m_stateDir.toLocal8Bit());
+        qputenv("VELMORA_TUNNELD", VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
+        QString error;
+        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        m_cloud = std::make_unique<DevcloudProcess>(QStringList{
+            QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
+            m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
+            QStringLiteral("--prep-seconds"), QStringLiteral("0")});
+        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+        Settings zh;
+        zh.locale = QStringLiteral("zh_CN");
+        VelmoraTranslator::install(*QCoreApplication::instance(), zh);
+    }
+
+    void cleanup() { closeGui(); }
+
+    void cleanupTestCase()
+    {
+        closeGui();
+        if (m_cloud) {
+            for (const QString &dir : std::as_const(m_dataDirs))
+                cli(dir, {QStringLiteral("disconnect")});
+            m_cloud->stop();
+        }
+        m_sandbox.down();
+    }
+
+    void reopenedGuiShowsTheRunningTunnel()
+    {
+        const QString data = newDataDir(QStringLiteral("resumed"));
+        QVERIFY(signIn(data, QStringLiteral("demo-employee"), QStringLiteral("13900000001")));
+        QString out;
+        QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, &out), 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("connected"));
+        const qint64 pid = servicePid();
+        QVERIFY(pid > 0);
+
+        for (int run = 1; run <= 2; ++run) {
+            openGui(data);
+            TunnelHero *hero = homeHero();
+            QVERIFY2(hero, "the home shows no tunnel card");
+            TunnelService &tunnel = m_services->tunnelService();
+            QTRY_COMPARE_WITH_TIMEOUT(tunnel.status(), TunnelStatus::connected, gui::kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
+            QVERIFY2(hero->subtitle().startsWith(QStringLiteral("已连接 ")), qPrintable(hero->subtitle()));
+            QVERIFY(!tunnel.handshakeStale());
+            QCOMPARE(*m_starts, 0);
+            QCOMPARE(servicePid(), pid);
+            QVERIFY(LinuxTunnelState::processAlive(pid));
+            gui::savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-resumed-%1").arg(run));
+            closeGui();
+
+            QVERIFY2(interfaceUp(), "the tunnel went down with the window");
+            QCOMPARE(servicePid(), pid);
+            QVERIFY(LinuxTunnelState::processAlive(pid));
+            QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "after the window closed\n"),
+                     QByteArray("after the window closed\n"));
+        }
+
+        // The card of a third run ends the tunnel the first connect started.
+        openGui(data);
+        TunnelHero *hero = homeHero();
+        QVERIFY(hero);
+        QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
+        gui::click(m_app.get(), QStringLiteral("tunnel-toggle"));
+        if (QTest::currentTestFailed())
+            return;
+        TunnelService &tunnel = m_services->tunnelService();
+        QTRY_COMPARE_WITH_TIMEOUT(tunnel.status(), TunnelStatus::disconnected, gui::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接断开"), gui::kWaitMs);
+        QCOMPARE(*m_starts, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!LinuxTunnelState::processAlive(pid), 10000);
+        expectNothingLeft();
+        closeGui();
+        expectNothingLeft();
+    }
+
+    void revocationWhileConnectedSignsOut()
+    {
+        const QString data = newDataDir(QStringLiteral("revoked"));
+        QVERIFY(signIn(data, QStringLiteral("zhang.wei"), QStringLiteral("13800000001")));
+        openGui(data);
+        TunnelHero *hero = homeHero();
+        QVERIFY2(hero, "the home shows no tunnel card");
+        QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接断开"), gui::kWaitMs);
+
+        // Connected through the card, after the disclosure shown before a first connect.
+        gui::click(m_app.get(), QStringLiteral("tunnel-toggle"));
+        if (QTest::currentTestFailed())
+            return;
+        gui::click(m_app.get(), QStringLiteral("tunnelPrivacyAccept"));
+        if (QTest::currentTestFailed())
+            return;
+        TunnelService &tunnel = m_services->tunnelService();
+        const bool up = QTest::qWaitFor([&tunnel] { return tunnel.status() == TunnelStatus::connected; }, kConnectMs);
+        QVERIFY2(up, qPrintable(tunnel.lastError().value_or(tunnelStatusName(tunnel.status()))));
+        QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
+        QCOMPARE(*m_starts, 1);
+        const qint64 pid = servicePid();
+        QVERIFY(pid > 0);
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "employee bytes\n"), QByteArray("employee bytes\n"));
+        gui::savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-connected-employee"));
+
+        AppState &state = m_services->appState();
+        std::optional<TunnelStatus> statusAtSignOut;
+        QObject signOutWatch; // ends the connection below with this scope, also on a failed check
+        connect(&state, &AppState::changed, &signOutWatch, [&] {
+            if (!statusAtSignOut && !state.isLoggedIn())
+                statusAtSignOut = tunnel.status();
+        });
+        const QJsonObject suspended = m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
+                                                   {{QStringLiteral("target"), QStringLiteral("account")},
+                                                    {QStringLiteral("account"), QStringLiteral("zhang.wei")},
+                                                    {QStringLiteral("status"), QStringLiteral("suspended")}});
+        QVERIFY2(!suspended.contains(QStringLiteral("_error")), qPrintable(QJsonDocument(suspended).toJson()));
+
+        // No foreground change and no click: only the periodic check can notice.
+        const bool signedOut = QTest::qWaitFor([this] { return m_app->rootState() == u"login"; }, kRevocationMs);
+        QVERIFY2(signedOut, qPrintable(QStringLiteral("still %1, tunnel %2 after the account was suspended")
+                                           .arg(m_app->rootState(), tunnelStatusName(tunnel.status()))));
+        QVERIFY2(statusAtSignOut.has_value(), "signed out without a change of the session");
+        QCOMPARE(*statusAtSignOut, TunnelStatus::disconnected);
+        QVERIFY(gui::waitFor<QWidget>(m_app.get(), QStringLiteral("loginScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(m_app.get()), kAccountRevoked, gui::kWaitMs);
+        gui::savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-revoked-login"));
+
+        QCOMPARE(tunnel.status(), TunnelStatus::disconnected);
+        QVERIFY(!state.isLoggedIn());
+        QCOMPARE(*m_starts, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!LinuxTunnelState::processAlive(pid), 10000);
+        expectNothingLeft();
+        closeGui();
+        expectNothingLeft();
+    }
+};
+
+QTEST_MAIN(GuiTunnelE2eTest)
+#include "tst_gui_tunnel_e2e.moc"
