@@ -29,6 +29,7 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     TunnelService &tunnel = services.tunnelService();
     m_model = new AdminAccess(state, tunnel, services.secureStore(), services.clock(), this);
     const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
+    m_language = language;
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +185,7 @@ QCoro::Task<> AccessTab::connectFirstTime()
         co_return;
     QPointer<AccessTab> self(this);
     QPointer<AdminAccess> model(m_model);
-    auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_services.tunnelDisclosure());
+    auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_services.tunnelDisclosure(), m_language);
     const bool accepted = co_await std::move(asking);
     if (!self || !model || !accepted)
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/velmora_localizations.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -47,6 +49,7 @@ private:
     void render();
 
     AppServices &m_services;
+    VelmoraLocalizations::Language m_language;
     AdminAccess *m_model;
     bool m_loaded = false;
     bool m_rechecking = false;

@@ -291,7 +291,7 @@ QCoro::Task<> TunnelHero::toggle()
     if (tunnel.status() == TunnelStatus::connected) {
         co_await tunnel.disconnect();
     } else {
-        auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_disclosure);
+        auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_disclosure, m_language);
         const bool accepted = co_await std::move(asking);
         if (!self)
             co_return;

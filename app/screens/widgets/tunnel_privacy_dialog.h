@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/velmora_localizations.h"
+
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
@@ -10,12 +12,15 @@ class TunnelPrivacyDisclosure;
 class TunnelPrivacyDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TunnelPrivacyDialog(QWidget *parent = nullptr);
+    using Language = VelmoraLocalizations::Language;
 
-    // Body text (Chinese source).
-    static const char *bodyText();
+    explicit TunnelPrivacyDialog(Language language, QWidget *parent = nullptr);
+
+    // The body in the given language. It is longer than a table row, so like the preparation card it is
+    // chosen by language directly.
+    static QString bodyText(Language language);
 
     // True at once when the disclosure was accepted before; otherwise shows the dialog and records
     // an acceptance. False when the person chose not to connect.
-    static QCoro::Task<bool> requireAcceptance(QWidget *parent, TunnelPrivacyDisclosure &mark);
+    static QCoro::Task<bool> requireAcceptance(QWidget *parent, TunnelPrivacyDisclosure &mark, Language language);
 };

@@ -13,11 +13,14 @@
 #include "tests/support/memory_stores.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
+
+#include <algorithm>
 
 // The rules and mechanics of the session screens that need no cloud: input rules, shown texts,
 // the captcha's drag, the navigation bar and the theme styles.
@@ -392,7 +395,8 @@ private Q_SLOTS:
         QWidget window;
         window.show();
         std::optional<bool> answer;
-        QCoro::connect(TunnelPrivacyDialog::requireAcceptance(&window, mark), &window, [&](bool v) { answer = v; });
+        QCoro::connect(TunnelPrivacyDialog::requireAcceptance(&window, mark, VelmoraLocalizations::Language::Chinese), &window,
+                       [&](bool v) { answer = v; });
         if (!button.isEmpty()) {
             QVERIFY(!answer.has_value());
             QPushButton *b = nullptr;
@@ -405,6 +409,33 @@ private Q_SLOTS:
         QCOMPARE(*answer, result);
         prefs.failWrites = false;
         QCOMPARE(mark.isAccepted(), markedAfter);
+    }
+
+    void tunnelDisclosureBodyFollowsTheLanguage_data()
+    {
+        QTest::addColumn<VelmoraLocalizations::Language>("language");
+        QTest::addColumn<QString>("product");
+        QTest::newRow("Chinese") << VelmoraLocalizations::Language::Chinese << QStringLiteral("沃岚通");
+        QTest::newRow("English") << VelmoraLocalizations::Language::English << QStringLiteral("Velmora");
+        QTest::newRow("Korean") << VelmoraLocalizations::Language::Korean << QStringLiteral("벨모라");
+    }
+
+    void tunnelDisclosureBodyFollowsTheLanguage()
+    {
+        QFETCH(VelmoraLocalizations::Language, language);
+        QFETCH(QString, product);
+        const QString body = TunnelPrivacyDialog::bodyText(language);
+        QVERIFY(body.contains(product));
+        QVERIFY(body.contains(QStringLiteral("WireGuard")));
+        QCOMPARE(body.count(QLatin1Char('\n')), 4);
+        const bool hasIdeographs = std::any_of(body.cbegin(), body.cend(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        });
+        QCOMPARE(hasIdeographs, language == VelmoraLocalizations::Language::Chinese);
+        TunnelPrivacyDialog dialog(language);
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("tunnelPrivacyText"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), body);
     }
 
 private:
