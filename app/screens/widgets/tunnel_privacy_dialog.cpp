@@ -65,7 +65,8 @@ QString TunnelPrivacyDialog::bodyText(Language language)
             "network traffic does not go through the tunnel.");
     case Language::Korean:
         return QStringLiteral(
-            "조직 네트워크에 연결할 때 벨모라는 이 컴퓨터에 암호화된 WireGuard 보안 터널을 만들며, 조직 네트워크로 가는 "
+            "조직 네트워크에 연결할 때 벨모라는 이 컴퓨터에 암호화된 WireGuard 보안 터널을 만들며, 조직 네트워크로 "
+            "가는 "
             "트래픽은 터널을 통해 암호화되어 조직의 접속 노드로 전송됩니다.\n"
             "1. 연결을 만들고 유지하기 위해 클라이언트는 이 컴퓨터의 기기 식별자, 기기 이름, 터널 공개 키, 연결 상태와 "
             "트래픽 통계를 클라우드로 보냅니다. 터널로 전송되는 내용은 수집하거나 보거나 저장하지 않습니다.\n"
