@@ -2,6 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/core/app_state.h"
+#include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
@@ -97,34 +98,27 @@ QCoro::Task<> ChangePhoneScreen::send()
 {
     if (m_busy || m_send->running())
         co_return;
+    const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
+                             [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone->text().trimmed();
-    if (!isMainlandPhone(phone)) {
-        setError(tr("请输入 11 位大陆手机号"));
+    if (!acceptsCodePhone(form, phone))
         co_return;
-    }
     // The phone belongs to the personal account, whichever identity is active.
     Api api = m_state.personalApi();
     const bool employee = m_state.personalIsEmployee();
-    QPointer<ChangePhoneScreen> self(this);
-    setBusy(true);
-    setError(QString());
-    std::exception_ptr failure;
-    try {
-        co_await api.mePhoneSend(employee, phone);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    // api lives in this frame, which waits for the send to end.
+    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
+    auto sending = sendPhoneCode(form, nullptr,
+                                 [&api, employee, phone](const QString &) { return api.mePhoneSend(employee, phone); });
+    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
+    if (!sent)
         co_return;
-    setBusy(false);
-    if (failure) {
-        setError(prefixedErrorText("发送失败：", failure));
+    if (sent->failure) {
+        setError(prefixedErrorText("发送失败：", sent->failure));
         co_return;
     }
     m_sentTo = phone;
-    m_send->setIdleText(tr("重新发送"));
-    m_send->start();
-    showNotice(this, tr("验证码已发送到新手机"));
+    showPhoneCodeSent(form, tr("重新发送"), nullptr, tr("验证码已发送到新手机"));
 }
 
 QCoro::Task<> ChangePhoneScreen::verify()

@@ -8,6 +8,7 @@
 #include "app/core/velmora_translator.h"
 #include "app/screens/login/account_choice_list.h"
 #include "app/screens/login/brand_panel.h"
+#include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/phone_not_registered_dialog.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/login/signup_screen.h"
@@ -296,43 +297,32 @@ QCoro::Task<> LoginScreen::sendCode()
 {
     if (m_busy || m_sendCode->running())
         co_return;
+    const PhoneCodeForm form{this, m_sendCode, [this](const QString &text) { setError(text); },
+                             [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone->text().trimmed();
-    if (!isMainlandPhone(phone)) {
-        setError(tr("请输入 11 位大陆手机号"));
+    if (!acceptsCodePhone(form, phone))
         co_return;
-    }
-    setError(QString());
-    QPointer<LoginScreen> self(this);
-    const std::optional<QString> captchaToken = co_await SliderCaptchaDialog::ask(m_state.api(), this);
-    if (!self || !captchaToken)
+    Api &api = m_state.api();
+    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
+    auto sending = sendPhoneCode(
+        form, &api, [&api, phone](const QString &captchaToken) { return api.phoneLoginSend(phone, captchaToken); });
+    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
+    if (!sent)
         co_return;
-    setBusy(true);
-    QJsonObject reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await m_state.api().phoneLoginSend(phone, *captchaToken);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure) {
-        if (serviceErrorCode(failure) == u"phone_not_registered")
+    if (sent->failure) {
+        if (serviceErrorCode(sent->failure) == u"phone_not_registered")
             co_await askToRegister(phone);
         else
-            setError(signInErrorText(failure));
+            setError(signInErrorText(sent->failure));
         co_return;
     }
-    const QString challenge = reply.value(u"challenge").toString();
+    const QString challenge = sent->reply.value(u"challenge").toString();
     if (challenge.isEmpty()) {
         setError(tr("短信登录服务需要更新，请联系管理员"));
         co_return;
     }
     m_challenge = challenge;
-    m_sendCode->start();
-    m_smsCode->setFocus();
-    showNotice(this, tr("验证码已发送，请查收短信"));
+    showPhoneCodeSent(form, QString(), m_smsCode, tr("验证码已发送，请查收短信"));
 }
 
 QCoro::Task<> LoginScreen::askToRegister(QString phone)

@@ -4,6 +4,7 @@
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
+#include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/login/sms_step_screen.h"
@@ -135,34 +136,23 @@ QCoro::Task<> SignupScreen::sendCode()
 {
     if (m_busy || m_send->running())
         co_return;
+    const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
+                             [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone->text().trimmed();
-    if (!isMainlandPhone(phone)) {
-        setError(tr("请输入 11 位大陆手机号"));
+    if (!acceptsCodePhone(form, phone))
         co_return;
-    }
-    setError(QString());
     Api &api = m_state.api();
-    QPointer<SignupScreen> self(this);
-    const std::optional<QString> captchaToken = co_await SliderCaptchaDialog::ask(api, this);
-    if (!self || !captchaToken)
+    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
+    auto sending = sendPhoneCode(
+        form, &api, [&api, phone](const QString &captchaToken) { return api.signupCode(phone, captchaToken); });
+    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
+    if (!sent)
         co_return;
-    setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await api.signupCode(phone, *captchaToken);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure) {
-        setError(signInErrorText(failure));
+    if (sent->failure) {
+        setError(signInErrorText(sent->failure));
         co_return;
     }
-    m_send->start();
-    m_code->setFocus();
-    showNotice(this, tr("验证码已发送，请查收短信"));
+    showPhoneCodeSent(form, QString(), m_code, tr("验证码已发送，请查收短信"));
 }
 
 QCoro::Task<> SignupScreen::submit()

@@ -3,6 +3,7 @@
 #include "app/api/api.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
+#include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
@@ -100,37 +101,28 @@ QCoro::Task<> SmsStepScreen::send()
 {
     if (m_busy || m_send->running())
         co_return;
+    const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
+                             [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone ? m_phone->text().trimmed() : QString();
-    if (m_phone && !isMainlandPhone(phone)) {
-        setError(tr("请输入 11 位大陆手机号"));
+    if (m_phone && !acceptsCodePhone(form, phone))
         co_return;
-    }
     Api &api = m_state.api();
     const LoginPending pending = m_pending;
     const bool bind = bindsPhone();
-    QPointer<SmsStepScreen> self(this);
-    setBusy(true);
-    setError(QString());
-    std::exception_ptr failure;
-    try {
+    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
+    auto sending = sendPhoneCode(form, nullptr, [&api, pending, bind, phone](const QString &) {
         if (bind)
-            co_await api.phoneSend(pending, phone);
-        else
-            co_await api.smsSend(pending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+            return api.phoneSend(pending, phone);
+        return api.smsSend(pending);
+    });
+    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
+    if (!sent)
         co_return;
-    setBusy(false);
-    if (failure) {
-        setError(signInErrorText(failure));
+    if (sent->failure) {
+        setError(signInErrorText(sent->failure));
         co_return;
     }
-    m_send->setIdleText(tr("重新发送"));
-    m_send->start();
-    m_code->setFocus();
-    showNotice(this, tr("验证码已发送，请查收短信"));
+    showPhoneCodeSent(form, tr("重新发送"), m_code, tr("验证码已发送，请查收短信"));
 }
 
 QCoro::Task<> SmsStepScreen::verify()

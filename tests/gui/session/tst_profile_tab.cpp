@@ -4,6 +4,7 @@
 #include "app/screens/login/change_phone_screen.h"
 #include "app/screens/profile/profile_tab.h"
 #include "app/screens/root/velmora_app.h"
+#include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/theme_picker.h"
 #include "tests/support/gui_session.h"
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QTRY_COMPARE(session.state().visualTheme(), VisualTheme::glassDark);
         QTRY_VERIFY(home->navBar()->isDock());
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
-        QTest::qWait(VelmoraApp::kThemeAnimationMs + 100);  // the picture after the change has settled
+        QTest::qWait(VelmoraApp::kThemeAnimationMs + 100); // the picture after the change has settled
         gui::savePng(&app, QStringLiteral("profile-dark"));
         QCoro::waitFor(session.state().setVisualTheme(VisualTheme::glassLight));
     }
@@ -152,11 +153,23 @@ private Q_SLOTS:
         QVERIFY(gui::waitFor<QLabel>(screen, QStringLiteral("currentPhone"))
                     ->text()
                     .contains(session.state().phoneMasked()));
+        auto *send = gui::waitFor<CountdownButton>(screen, QStringLiteral("changePhoneSend"));
+        QVERIFY(send);
+        gui::type(screen, QStringLiteral("newPhoneInput"), QStringLiteral("2360000000"));
+        gui::click(screen, QStringLiteral("changePhoneSend"));
+        QCOMPARE(screen->errorText(), QStringLiteral("请输入 11 位大陆手机号"));
+        QCOMPARE(send->text(), QStringLiteral("发送验证码"));
         const QString phone = QStringLiteral("13600000009");
         gui::type(screen, QStringLiteral("newPhoneInput"), phone);
         gui::click(screen, QStringLiteral("changePhoneSend"));
         QString code;
         QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(phone)).isEmpty(); }, gui::kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(&app), QStringLiteral("验证码已发送到新手机"), gui::kWaitMs);
+        QVERIFY(screen->errorText().isEmpty());
+        QVERIFY(send->running());
+        QVERIFY(send->text().endsWith(QStringLiteral("秒后可重新发送")));
+        send->stop();
+        QCOMPARE(send->text(), QStringLiteral("重新发送"));
         gui::type(screen, QStringLiteral("changePhoneCode"), code);
         gui::click(screen, QStringLiteral("changePhoneSubmit"));
         QTRY_COMPARE_WITH_TIMEOUT(currentNotice(&app), QStringLiteral("手机号已更换为 136****0009"), gui::kWaitMs);
