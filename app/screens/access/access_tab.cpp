@@ -10,6 +10,7 @@
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
 #include "app/tunnel/admin_access.h"
 #include "app/tunnel/tunnel_service.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -33,14 +33,8 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = addScrollBody(outer);
+    QWidget *content = layout->parentWidget();
     layout->setContentsMargins(14, 16, 14, 16);
     layout->setSpacing(12);
 

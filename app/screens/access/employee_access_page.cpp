@@ -8,6 +8,7 @@
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/tunnel/employee_access.h"
 #include "app/tunnel/tunnel_service.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,14 +43,8 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = addScrollBody(outer);
+    QWidget *content = layout->parentWidget();
     layout->setContentsMargins(14, 16, 14, 16);
     layout->setSpacing(12);
 

@@ -20,6 +20,7 @@
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -51,14 +51,8 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     setObjectName(QStringLiteral("loginScreen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = addScrollBody(outer);
+    QWidget *content = layout->parentWidget();
     layout->setContentsMargins(0, 4, 0, 12);
     layout->setSpacing(10);
     layout->addWidget(new BrandPanel(content));

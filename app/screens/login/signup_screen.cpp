@@ -14,13 +14,13 @@
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/scroll_body.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget *parent)
@@ -32,14 +32,8 @@ SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget 
     auto *header = new PageHeader(tr("注册账号"), this);
     outer->addWidget(header);
     connect(header, &PageHeader::backRequested, this, &SignupScreen::back);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll, 1);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = addScrollBody(outer, 1);
+    QWidget *content = layout->parentWidget();
     layout->setContentsMargins(12, 0, 12, 12);
 
     auto *card = new Card(content);

@@ -12,6 +12,7 @@
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QDateTime>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,14 +57,8 @@ OrgsScreen::OrgsScreen(AppServices &services, Mode mode, QWidget *parent)
     auto *header = new PageHeader(mode == Mode::organizations ? tr("企业与邀请") : tr("受邀成员"), this);
     outer->addWidget(header);
     connect(header, &PageHeader::backRequested, this, &OrgsScreen::back);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll, 1);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = addScrollBody(outer, 1);
+    QWidget *content = layout->parentWidget();
     layout->setContentsMargins(14, 0, 14, 16);
     layout->setSpacing(10);
     layout->addWidget(makeLabel(mode == Mode::organizations

@@ -15,13 +15,13 @@
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/theme_picker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
@@ -29,14 +29,8 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("profileTab"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = addScrollBody(outer);
+    QWidget *content = layout->parentWidget();
     layout->setContentsMargins(14, 16, 14, 16);
     layout->setSpacing(12);
 

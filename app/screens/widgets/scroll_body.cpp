@@ -1,0 +1,16 @@
+#include "app/screens/widgets/scroll_body.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QVBoxLayout *addScrollBody(QVBoxLayout *outer, int stretch)
+{
+    auto *scroll = new QScrollArea(outer->parentWidget());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll, stretch);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    return new QVBoxLayout(content);
+}
