@@ -5,14 +5,11 @@
 #include "app/core/visual_theme.h"
 #include "app/screens/access/employee_access_page.h"
 #include "app/screens/home/glass_floating_nav_bar.h"
+#include "app/screens/home/nav_bar_dock.h"
 #include "app/screens/profile/profile_tab.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kDockMargin = 12;
-}
 
 EmployeeHome::EmployeeHome(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_pages(new QStackedWidget(this))
@@ -67,27 +64,10 @@ void EmployeeHome::buildNavBar()
                 self->select(index);
         },
         destinations, m_glass, this);
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    if (m_glass) {
-        layout->setContentsMargins(0, 0, 0, GlassFloatingNavBar::kDockHeight + 2 * kDockMargin);
-        placeNavBar();
-    } else {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_nav);
-    }
-    m_nav->show();
-}
-
-void EmployeeHome::placeNavBar()
-{
-    if (!m_nav || !m_glass)
-        return;
-    m_nav->setGeometry(kDockMargin, height() - GlassFloatingNavBar::kDockHeight - kDockMargin,
-                       width() - 2 * kDockMargin, GlassFloatingNavBar::kDockHeight);
-    m_nav->raise();
+    dockNavBar(this, m_nav);
 }
 
 void EmployeeHome::resizeEvent(QResizeEvent *)
 {
-    placeNavBar();
+    placeDockedNavBar(this, m_nav);
 }

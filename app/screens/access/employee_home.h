@@ -27,7 +27,6 @@ protected:
 
 private:
     void buildNavBar();
-    void placeNavBar();
 
     AppServices &m_services;
     QStackedWidget *m_pages;

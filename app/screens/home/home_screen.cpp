@@ -4,17 +4,12 @@
 #include "app/core/app_state.h"
 #include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_factory.h"
+#include "app/screens/home/nav_bar_dock.h"
 #include "app/screens/profile/profile_tab.h"
 
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kDockMargin = 12;
-
-} // namespace
 
 HomeScreen::HomeScreen(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_tabs(new QStackedWidget(this))
@@ -80,30 +75,12 @@ void HomeScreen::buildNavBar()
                 self->select(index);
         },
         destinations, m_glass, this);
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    if (m_glass) {
-        // The dock floats at the bottom; the tabs end above it.
-        layout->setContentsMargins(0, 0, 0, GlassFloatingNavBar::kDockHeight + 2 * kDockMargin);
-        placeNavBar();
-    } else {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_nav);
-    }
-    m_nav->show();
-}
-
-void HomeScreen::placeNavBar()
-{
-    if (!m_nav || !m_glass)
-        return;
-    m_nav->setGeometry(kDockMargin, height() - GlassFloatingNavBar::kDockHeight - kDockMargin,
-                       width() - 2 * kDockMargin, GlassFloatingNavBar::kDockHeight);
-    m_nav->raise();
+    dockNavBar(this, m_nav);
 }
 
 void HomeScreen::resizeEvent(QResizeEvent *)
 {
-    placeNavBar();
+    placeDockedNavBar(this, m_nav);
 }
 
 GlassFloatingNavBar *HomeScreen::navBar() const

@@ -26,7 +26,6 @@ protected:
 
 private:
     void buildNavBar();
-    void placeNavBar();
 
     AppServices &m_services;
     QStackedWidget *m_tabs;
