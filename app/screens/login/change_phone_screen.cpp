@@ -78,13 +78,12 @@ QString ChangePhoneScreen::maskPhone(const QString &phone)
 
 QString ChangePhoneScreen::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return errorLineText(m_error);
 }
 
 void ChangePhoneScreen::setError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
+    showErrorLine(m_error, text);
 }
 
 void ChangePhoneScreen::setBusy(bool busy)

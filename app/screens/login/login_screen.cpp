@@ -191,13 +191,12 @@ void LoginScreen::setMode(Mode mode)
 
 QString LoginScreen::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return errorLineText(m_error);
 }
 
 void LoginScreen::setError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
+    showErrorLine(m_error, text);
 }
 
 void LoginScreen::setBusy(bool busy)

@@ -90,13 +90,12 @@ SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget 
 
 QString SignupScreen::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return errorLineText(m_error);
 }
 
 void SignupScreen::setError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
+    showErrorLine(m_error, text);
 }
 
 void SignupScreen::setBusy(bool busy)

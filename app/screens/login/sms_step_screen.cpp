@@ -81,13 +81,12 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
 
 QString SmsStepScreen::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return errorLineText(m_error);
 }
 
 void SmsStepScreen::setError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
+    showErrorLine(m_error, text);
 }
 
 void SmsStepScreen::setBusy(bool busy)

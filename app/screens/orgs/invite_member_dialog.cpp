@@ -49,8 +49,7 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QStri
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, [this] { detach(submit()); });
     if (sites.isEmpty()) {
-        m_error->setText(tr("请先创建可用站点"));
-        m_error->show();
+        showErrorLine(m_error, tr("请先创建可用站点"));
         m_ok->setEnabled(false);
     }
     setMinimumWidth(340);
@@ -58,7 +57,7 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QStri
 
 QString InviteMemberDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return errorLineText(m_error);
 }
 
 QCoro::Task<> InviteMemberDialog::submit()
@@ -67,14 +66,12 @@ QCoro::Task<> InviteMemberDialog::submit()
         co_return;
     const QString account = m_account->text().trimmed();
     if (account.isEmpty()) {
-        m_error->setText(tr("请填写登录账号或邮箱"));
-        m_error->show();
+        showErrorLine(m_error, tr("请填写登录账号或邮箱"));
         co_return;
     }
     const QString siteId = m_site->currentData().toString();
     if (siteId.isEmpty()) {
-        m_error->setText(tr("请先创建可用站点"));
-        m_error->show();
+        showErrorLine(m_error, tr("请先创建可用站点"));
         co_return;
     }
     Api &api = m_api;
@@ -93,8 +90,7 @@ QCoro::Task<> InviteMemberDialog::submit()
     m_busy = false;
     m_ok->setEnabled(true);
     if (failure) {
-        m_error->setText(prefixedErrorText("操作失败：", failure));
-        m_error->show();
+        showErrorLine(m_error, prefixedErrorText("操作失败：", failure));
         co_return;
     }
     accept();

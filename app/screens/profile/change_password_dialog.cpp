@@ -48,7 +48,7 @@ ChangePasswordDialog::ChangePasswordDialog(AppState &state, QWidget *parent) : Q
 
 QString ChangePasswordDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return errorLineText(m_error);
 }
 
 QCoro::Task<> ChangePasswordDialog::submit()
@@ -78,8 +78,7 @@ QCoro::Task<> ChangePasswordDialog::submit()
     m_ok->setEnabled(true);
     if (failure) {
         // Kept open so the person can correct what they typed.
-        m_error->setText(prefixedErrorText("修改失败：", failure));
-        m_error->show();
+        showErrorLine(m_error, prefixedErrorText("修改失败：", failure));
         co_return;
     }
     m_changed = true;

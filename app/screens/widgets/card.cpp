@@ -19,6 +19,17 @@ QLabel *makeLabel(const QString &text, const QString &role, QWidget *parent)
     return label;
 }
 
+void showErrorLine(QLabel *line, const QString &text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+QString errorLineText(const QLabel *line)
+{
+    return line->isHidden() ? QString() : line->text();
+}
+
 QPushButton *makeButton(const QString &text, const QString &variant, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);

@@ -18,6 +18,11 @@ private:
 class QLabel;
 QLabel *makeLabel(const QString &text, const QString &role = {}, QWidget *parent = nullptr);
 
+// A form's error line: shown with its text, hidden when the text is empty.
+void showErrorLine(QLabel *line, const QString &text);
+// The text of a shown error line, "" while it is hidden.
+QString errorLineText(const QLabel *line);
+
 // A push button with a style variant of the theme ("primary", "danger", "link", "row").
 class QPushButton;
 QPushButton *makeButton(const QString &text, const QString &variant, const QString &objectName,
