@@ -3,14 +3,14 @@
 // account's key pair; the administrator's access client, created on first use and refreshed
 // before each connect), hand it to the same TunnelService as the window program, and leave the
 // tunnel running when they end.
+#include "app/access/admin_access.h"
+#include "app/access/employee_access.h"
 #include "app/api/api.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
 #include "app/core/secure_store.h"
 #include "app/core/velmora_localizations.h"
-#include "app/tunnel/admin_access.h"
-#include "app/tunnel/employee_access.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"

@@ -129,11 +129,10 @@ TunnelService &AppServices::tunnelService()
 {
     if (!d->tunnel) {
         Parts &p = d->parts;
-        const Settings &settings = p.settings;
         if (!p.tunnelControllerFactory)
-            p.tunnelControllerFactory = [&settings] { return createPlatformTunnelController(settings); };
+            p.tunnelControllerFactory = [] { return createPlatformTunnelController(); };
         if (!p.tunnelProbe)
-            p.tunnelProbe = createPlatformTunnelProbe(settings);
+            p.tunnelProbe = createPlatformTunnelProbe();
         if (!p.connectivityWatcher)
             p.connectivityWatcher = std::make_unique<NetworkConnectivityWatcher>();
         d->tunnel = std::make_unique<TunnelService>(p.tunnelControllerFactory, *p.tunnelProbe, *p.clock,

@@ -129,8 +129,13 @@ public:
     QCoro::Task<> setVisualTheme(VisualTheme theme);
     // The web console address for path, with a sign-in bridge for administrators when available.
     QCoro::Task<QUrl> consoleLink(QString path);
-    // Remembers the access client this administrator's computer uses (empty texts count as none).
-    void setActiveAdminClient(QString clientId, QString serverPub);
+    // Remembers the access client this administrator's computer uses (empty texts count as none)
+    // and keeps it in the secure store under kActiveClientIdPrefix/kActiveClientPubPrefix, the
+    // only writer of those keys; false when the store failed (the client is held all the same).
+    bool setActiveAdminClient(QString clientId, QString serverPub);
+    // Reads the access client of this context from the store (none unless an administrator is
+    // signed in); false when the store failed, keeping what was held.
+    bool readActiveAdminClient();
     QCoro::Task<> loadActiveAdminClient();
     std::optional<QString> takeBannerNotice();
     std::optional<QString> takeSignedOutReason();

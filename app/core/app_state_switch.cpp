@@ -246,12 +246,12 @@ QCoro::Task<QUrl> AppState::consoleLink(QString path)
     co_return address;
 }
 
-void AppState::setActiveAdminClient(QString clientId, QString serverPub)
+bool AppState::setActiveAdminClient(QString clientId, QString serverPub)
 {
     m_activeAdminClientId = clientId.isEmpty() ? std::nullopt : std::optional<QString>(clientId);
     m_activeAdminServerPub = serverPub.isEmpty() ? std::nullopt : std::optional<QString>(serverPub);
     if (!isLoggedIn() || m_userType != UserType::admin)
-        return;
+        return true;
     const QString ctx = contextKey();
     const auto put = [this](const QString &k, const std::optional<QString> &v) {
         if (v)
@@ -264,15 +264,17 @@ void AppState::setActiveAdminClient(QString clientId, QString serverPub)
         put(QString::fromLatin1(kActiveClientPubPrefix) + ctx, m_activeAdminServerPub);
     } catch (const StoreError &e) {
         qCWarning(lcSession) << "active access client not saved:" << e.what();
+        return false;
     }
+    return true;
 }
 
-QCoro::Task<> AppState::loadActiveAdminClient()
+bool AppState::readActiveAdminClient()
 {
     if (!isLoggedIn() || m_userType != UserType::admin) {
         m_activeAdminClientId.reset();
         m_activeAdminServerPub.reset();
-        co_return;
+        return true;
     }
     const QString ctx = contextKey();
     try {
@@ -282,5 +284,13 @@ QCoro::Task<> AppState::loadActiveAdminClient()
         m_activeAdminServerPub = pub && !pub->isEmpty() ? pub : std::nullopt;
     } catch (const StoreError &e) {
         qCWarning(lcSession) << "active access client unreadable:" << e.what();
+        return false;
     }
+    return true;
+}
+
+QCoro::Task<> AppState::loadActiveAdminClient()
+{
+    readActiveAdminClient();
+    co_return;
 }

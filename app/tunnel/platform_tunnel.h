@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/settings.h"
 #include "app/tunnel/tunnel_controller.h"
 #include "app/tunnel/tunnel_probe.h"
 
@@ -8,5 +7,5 @@
 
 // The platform's tunnel controller and probe: on Windows the service VelmoraTunnel and the
 // WireGuard adapter; on Linux the detached tunnel service process and `wg show`.
-std::unique_ptr<TunnelController> createPlatformTunnelController(const Settings &settings);
-std::unique_ptr<TunnelProbe> createPlatformTunnelProbe(const Settings &settings);
+std::unique_ptr<TunnelController> createPlatformTunnelController();
+std::unique_ptr<TunnelProbe> createPlatformTunnelProbe();

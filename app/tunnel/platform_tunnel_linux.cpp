@@ -5,7 +5,7 @@
 #include "app/tunnel/linux_tunnel_state.h"
 #include "app/tunnel/tunnel_service.h"
 
-std::unique_ptr<TunnelController> createPlatformTunnelController(const Settings &)
+std::unique_ptr<TunnelController> createPlatformTunnelController()
 {
     LinuxTunnelController::Options options;
     options.stateDir = LinuxTunnelState::defaultDir();
@@ -13,7 +13,7 @@ std::unique_ptr<TunnelController> createPlatformTunnelController(const Settings 
     return std::make_unique<LinuxTunnelController>(options);
 }
 
-std::unique_ptr<TunnelProbe> createPlatformTunnelProbe(const Settings &)
+std::unique_ptr<TunnelProbe> createPlatformTunnelProbe()
 {
     return std::make_unique<LinuxTunnelProbe>(LinuxTunnelState::defaultDir(), QString::fromLatin1(TunnelService::kTunnelName));
 }

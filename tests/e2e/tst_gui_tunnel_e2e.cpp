@@ -175,9 +175,8 @@ private:
         parts.checkForUpdates = false;
         parts.quit = [](int) {};
         m_starts = std::make_shared<int>(0);
-        const Settings settings = parts.settings;
-        parts.tunnelControllerFactory = [settings, starts = m_starts]() -> std::unique_ptr<TunnelController> {
-            return std::make_unique<StartCountingController>(createPlatformTunnelController(settings), starts);
+        parts.tunnelControllerFactory = [starts = m_starts]() -> std::unique_ptr<TunnelController> {
+            return std::make_unique<StartCountingController>(createPlatformTunnelController(), starts);
         };
         m_services = std::make_unique<AppServices>(std::move(parts));
         m_app = std::make_unique<VelmoraApp>(*m_services);

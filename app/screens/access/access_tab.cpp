@@ -1,5 +1,6 @@
 #include "app/screens/access/access_tab.h"
 
+#include "app/access/admin_access.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
@@ -12,7 +13,6 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
-#include "app/tunnel/admin_access.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>

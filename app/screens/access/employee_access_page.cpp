@@ -1,5 +1,6 @@
 #include "app/screens/access/employee_access_page.h"
 
+#include "app/access/employee_access.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/velmora_localizations.h"
@@ -10,7 +11,6 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
-#include "app/tunnel/employee_access.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/access/prep_progress.h"
 #include "app/core/velmora_localizations.h"
 #include "app/screens/widgets/card.h"
-#include "app/tunnel/prep_progress.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
 // The access screens against the real local cloud: an administrator's first connect creates the
 // access client, its key matches what the cloud lists, and the refresh before a later connect
 // keeps the configuration; an employee's page fetches the configuration for the account's key.
+#include "app/access/admin_access.h"
+#include "app/access/employee_access.h"
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_access_page.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/access/tunnel_toggle_button.h"
-#include "app/tunnel/admin_access.h"
-#include "app/tunnel/employee_access.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/support/gui_session.h"
 

@@ -1,12 +1,12 @@
 // The administrator's access tab in each of its cards, the first connect, waiting for the access
 // nodes, the stale configuration, revocation, and forgetting the configuration.
+#include "app/access/admin_access.h"
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/theme_style.h"
-#include "app/tunnel/admin_access.h"
 #include "tests/gui/access/access_gui_fixture.h"
 
 #include <QDialog>

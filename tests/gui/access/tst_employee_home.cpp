@@ -1,5 +1,6 @@
 // The employee's home: the two pages behind the bottom bar, the access page's steps and cards,
 // the cache when the cloud is down, and revocation.
+#include "app/access/employee_access.h"
 #include "app/screens/access/employee_access_page.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/access/tunnel_hero.h"
@@ -9,7 +10,6 @@
 #include "app/screens/profile/profile_tab.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/theme_style.h"
-#include "app/tunnel/employee_access.h"
 #include "tests/gui/access/access_gui_fixture.h"
 
 #include <QPushButton>

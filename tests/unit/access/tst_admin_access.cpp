@@ -1,6 +1,6 @@
 // The administrator computer's access client: generating it, the stale check, the refresh before
 // each connect with every way it can fail, and forgetting it.
-#include "app/tunnel/admin_access.h"
+#include "app/access/admin_access.h"
 #include "tests/unit/access/access_fixture.h"
 
 #include <QSignalSpy>
@@ -51,8 +51,8 @@ struct AdminRig : AccessRig {
     {
         f.secure.values.insert(key(AdminAccess::kConfPrefix), conf);
         f.secure.values.insert(key(AdminAccess::kNamePrefix), QStringLiteral("本机-123"));
-        f.secure.values.insert(key(AdminAccess::kIdPrefix), kClientId);
-        f.secure.values.insert(key(AdminAccess::kPubPrefix), kServerPub);
+        f.secure.values.insert(key(AppState::kActiveClientIdPrefix), kClientId);
+        f.secure.values.insert(key(AppState::kActiveClientPubPrefix), kServerPub);
         f.secure.values.insert(key(AdminAccess::kRestrictedPrefix), QStringLiteral("[]"));
         access->loadConf();
     }
@@ -135,8 +135,8 @@ void AdminAccessTest::loadGivesTheStoredClientToTheSession()
     rig.access->loadConf();
     QVERIFY(!rig.access->conf());
     rig.f.secure.failReads = false;
-    QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kIdPrefix)), kClientId);
-    QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kPubPrefix)), kServerPub);
+    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientIdPrefix)), kClientId);
+    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientPubPrefix)), kServerPub);
 }
 
 void AdminAccessTest::generateStoresTheFiveKeys()
@@ -145,10 +145,15 @@ void AdminAccessTest::generateStoresTheFiveKeys()
     QVERIFY(rig.begin());
     const QString conf = storedConf();
     rig.f.cloud.reply(access_paths::clients, createReply(conf));
+    rig.f.secure.writes.clear();
     auto r = rig.drive(rig.access->generate());
     QVERIFY(r->done);
     QCOMPARE(r->value, true);
     QVERIFY2(rig.notices.isEmpty(), qPrintable(rig.notices.join(u'|')));
+    // Each key has one writer, so each is written once.
+    const QStringList keys = rig.access->storeKeys();
+    for (const QString &k : keys)
+        QVERIFY2(rig.f.secure.writes.count(k) == 1, qPrintable(k));
 
     const auto sent = rig.f.cloud.requestsTo(access_paths::clients);
     QCOMPARE(sent.size(), 1);
@@ -159,8 +164,8 @@ void AdminAccessTest::generateStoresTheFiveKeys()
     QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kConfPrefix)), conf);
     // The cloud gave no name: the default one is kept.
     QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kNamePrefix)), defaultName);
-    QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kIdPrefix)), QStringLiteral("7"));
-    QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kPubPrefix)), kServerPub);
+    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientIdPrefix)), QStringLiteral("7"));
+    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientPubPrefix)), kServerPub);
     const QList<RestrictedDst> restricted =
         RestrictedDst::listFrom(QJsonValue(rig.f.secure.values.value(rig.key(AdminAccess::kRestrictedPrefix))));
     QCOMPARE(restricted.size(), 1);
@@ -363,8 +368,8 @@ void AdminAccessTest::prepareConnectWithoutAUsableConfiguration()
     if (!conf.isEmpty())
         rig.f.secure.values.insert(rig.key(AdminAccess::kConfPrefix), conf);
     if (withId) {
-        rig.f.secure.values.insert(rig.key(AdminAccess::kIdPrefix), kClientId);
-        rig.f.secure.values.insert(rig.key(AdminAccess::kPubPrefix), kServerPub);
+        rig.f.secure.values.insert(rig.key(AppState::kActiveClientIdPrefix), kClientId);
+        rig.f.secure.values.insert(rig.key(AppState::kActiveClientPubPrefix), kServerPub);
     }
     rig.access->loadConf();
     rig.f.cloud.clearRequests();

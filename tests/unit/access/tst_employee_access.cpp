@@ -1,6 +1,6 @@
 // The employee's own access: the configuration issued for the account's key pair, its cache, and
 // what the page and the connect button do when the cloud fails or revokes access.
-#include "app/tunnel/employee_access.h"
+#include "app/access/employee_access.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/unit/access/access_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/access/prep_progress.h"
 #include "app/core/clock.h"
-#include "app/tunnel/prep_progress.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,6 +17,13 @@ namespace preparation {
 // Longest wait for the access nodes, checked after each failed attempt.
 inline constexpr std::chrono::seconds kLimit{120};
 
+// The wait ended without an answer: cancelled or past kLimit; what() is the message to show
+// (UTF-8).
+class Ended : public std::runtime_error {
+public:
+    explicit Ended(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
 // "已取消等待。…": the wait ended because the user cancelled it.
 QString cancelledMessage();
 // "专属安全通道已等待 {seconds} 秒仍未完成…": the wait ran past kLimit.
@@ -27,8 +34,7 @@ QString timeoutMessage(qint64 seconds, int ready, int total);
 // Runs operation and returns its result, asking again while the cloud answers that it is still
 // preparing the organization's access nodes. onProgress gets the latest progress once a second
 // while waiting and nullopt (hide it) on every way out. Cancellation and the time limit end the
-// wait with std::runtime_error whose what() is the message to show (UTF-8); any other failure of
-// operation passes through unchanged.
+// wait with preparation::Ended; any other failure of operation passes through unchanged.
 template <class T>
 QCoro::Task<T> waitWhilePreparing(Clock &clock, std::function<QCoro::Task<T>()> operation,
                                   std::function<bool()> isCancelled,
@@ -67,13 +73,12 @@ QCoro::Task<T> waitWhilePreparing(Clock &clock, std::function<QCoro::Task<T>()> 
         }
         if (isCancelled()) {
             onProgress(std::nullopt);
-            throw std::runtime_error(preparation::cancelledMessage().toStdString());
+            throw preparation::Ended(preparation::cancelledMessage());
         }
         const qint64 waitedMs = start.msecsTo(clock.now());
         if (waitedMs > std::chrono::milliseconds(preparation::kLimit).count()) {
             onProgress(std::nullopt);
-            throw std::runtime_error(
-                preparation::timeoutMessage(waitedMs / 1000, progress->ready, progress->total).toStdString());
+            throw preparation::Ended(preparation::timeoutMessage(waitedMs / 1000, progress->ready, progress->total));
         }
         for (int i = 0; i < progress->retryAfterS; ++i) {
             if (isCancelled())

@@ -1,4 +1,4 @@
-#include "app/tunnel/admin_access.h"
+#include "app/access/admin_access.h"
 
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
@@ -6,7 +6,6 @@
 #include "app/core/clock.h"
 #include "app/core/secure_store.h"
 #include "app/tunnel/client_wg_config.h"
-#include "app/tunnel/preparation_wait.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QJsonObject>
@@ -22,41 +21,10 @@ std::optional<QString> nonEmpty(const QString &text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-bool isPreparationMessage(const QString &text)
-{
-    return text.contains(QStringLiteral("专属安全通道"));
-}
-
-// What a failed cloud call means for this computer's access.
-struct Failure {
-    bool isApi = false;
-    int code = 0;
-    QString message; // the ApiException's message, or the user-facing text
-    std::optional<AccessRevocation> revocation;
-};
-
-Failure classify(const std::exception_ptr &error, bool hasMembership)
-{
-    Failure f;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        f.isApi = true;
-        f.code = e.code;
-        f.message = e.message;
-        f.revocation = AppState::classifyRevocation(e, hasMembership);
-    } catch (const std::exception &e) {
-        f.message = Api::userFacingError(e);
-    } catch (...) {
-        f.message = Api::userFacingError(error);
-    }
-    return f;
-}
-
 } // namespace
 
 AdminAccess::AdminAccess(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
-    : QObject(parent), m_state(state), m_tunnel(tunnel), m_store(store), m_clock(clock)
+    : AccessModel(state, tunnel, store, clock, parent)
 {
 }
 
@@ -67,17 +35,23 @@ QString AdminAccess::connectionName() const
     return m_name && !m_name->isEmpty() ? *m_name : tr("本机");
 }
 
-QString AdminAccess::key(const char *prefix) const
+std::optional<QString> AdminAccess::clientId() const
 {
-    return QString::fromLatin1(prefix) + m_state.contextKey();
+    return m_state.activeAdminClientId();
+}
+
+std::optional<QString> AdminAccess::serverPub() const
+{
+    return m_state.activeAdminServerPub();
 }
 
 QStringList AdminAccess::storeKeys() const
 {
-    return {key(kConfPrefix), key(kNamePrefix), key(kIdPrefix), key(kPubPrefix), key(kRestrictedPrefix)};
+    return {key(kConfPrefix), key(kNamePrefix), key(AppState::kActiveClientIdPrefix),
+            key(AppState::kActiveClientPubPrefix), key(kRestrictedPrefix)};
 }
 
-std::optional<QString> AdminAccess::readKey(const char *prefix, bool *failed) const
+std::optional<QString> AdminAccess::readKey(const char *prefix) const
 {
     try {
         const std::optional<QString> value = m_store.read(key(prefix));
@@ -85,8 +59,6 @@ std::optional<QString> AdminAccess::readKey(const char *prefix, bool *failed) co
             return value;
     } catch (const StoreError &e) {
         qCWarning(lcAdminAccess) << "access configuration unreadable:" << e.what();
-        if (failed)
-            *failed = true;
     }
     return std::nullopt;
 }
@@ -114,18 +86,12 @@ std::optional<QString> AdminAccess::confValue(const QString &conf)
 
 void AdminAccess::loadConf()
 {
-    bool failed = false;
-    m_conf = readKey(kConfPrefix, &failed);
-    m_name = readKey(kNamePrefix, &failed);
-    m_clientId = readKey(kIdPrefix, &failed);
-    m_serverPub = readKey(kPubPrefix, &failed);
-    const std::optional<QString> restricted = readKey(kRestrictedPrefix, &failed);
+    m_conf = readKey(kConfPrefix);
+    m_name = readKey(kNamePrefix);
+    const std::optional<QString> restricted = readKey(kRestrictedPrefix);
     m_restricted = restricted ? RestrictedDst::listFrom(QJsonValue(*restricted)) : QList<RestrictedDst>{};
     m_stale = false;
-    // The session writes what it is given back to the store: after a failed read that would
-    // delete a client that is still there.
-    if (!failed)
-        m_state.setActiveAdminClient(m_clientId.value_or(QString()), m_serverPub.value_or(QString()));
+    m_state.readActiveAdminClient();
     Q_EMIT changed();
 }
 
@@ -162,7 +128,7 @@ QCoro::Task<> AdminAccess::checkStale()
             break;
         }
     }
-    const QString stored = m_serverPub.value_or(QString());
+    const QString stored = serverPub().value_or(QString());
     if (stored.isEmpty() || stored != serverKey) {
         m_stale = true;
         Q_EMIT changed();
@@ -184,23 +150,9 @@ QCoro::Task<bool> AdminAccess::generate()
     QJsonObject reply;
     std::exception_ptr failure;
     try {
-        // The task is made apart from the co_await: g++ 12 destroys temporaries of a full
-        // expression that holds a co_await twice, and the lambdas hold QPointers.
-        auto waiting = waitWhilePreparing<QJsonObject>(
-            m_clock,
-            [&api, defaultName, owner, self]() -> QCoro::Task<QJsonObject> {
-                // Once the tab is gone its session may be too: ask nothing more.
-                if (!self)
-                    throw std::runtime_error(preparation::cancelledMessage().toStdString());
-                return api.createClient(defaultName, owner);
-            },
-            [self] { return !self || self->m_cancelled; },
-            [self](std::optional<PrepProgress> progress) {
-                if (!self)
-                    return;
-                self->m_progress = progress;
-                Q_EMIT self->changed();
-            });
+        // Made apart from the co_await: g++ 12 destroys temporaries of a full expression that
+        // holds a co_await twice.
+        auto waiting = waitForAccessNodes([&api, defaultName, owner] { return api.createClient(defaultName, owner); });
         reply = co_await std::move(waiting);
     } catch (...) {
         failure = std::current_exception();
@@ -209,11 +161,11 @@ QCoro::Task<bool> AdminAccess::generate()
         co_return false;
 
     if (failure) {
-        const Failure f = classify(failure, m_state.membershipId().has_value());
+        const AccessFailure f = classify(failure);
         if (f.revocation) {
             auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
             co_await std::move(enforcing);
-        } else if (!f.isApi && isPreparationMessage(f.message)) {
+        } else if (f.waitEnded) {
             notice(tr(f.message.toUtf8().constData()));
         } else {
             notice(tr("生成失败：") + tr(f.message.toUtf8().constData()));
@@ -245,21 +197,18 @@ QCoro::Task<bool> AdminAccess::generate()
     try {
         writeKey(kConfPrefix, conf);
         writeKey(kNamePrefix, name);
-        writeKey(kIdPrefix, id);
-        writeKey(kPubPrefix, pub);
         writeKey(kRestrictedPrefix, RestrictedDst::encode(restricted));
     } catch (const StoreError &e) {
         qCWarning(lcAdminAccess) << "access configuration not stored:" << e.what();
         stored = false;
     }
+    if (!m_state.setActiveAdminClient(id, pub))
+        stored = false;
     m_conf = conf;
     m_name = name;
-    m_clientId = nonEmpty(id);
-    m_serverPub = nonEmpty(pub);
     m_restricted = restricted;
     m_stale = false;
     m_busy = false;
-    m_state.setActiveAdminClient(id, pub);
     m_state.clearAccessRevoked();
     Q_EMIT changed();
     if (!stored)
@@ -292,8 +241,8 @@ QCoro::Task<bool> AdminAccess::generateAndConnect()
 QCoro::Task<QJsonObject> AdminAccess::fetchRefreshed(bool checkOnly)
 {
     Api &api = m_state.api();
-    const QString clientId = m_clientId.value_or(QString());
-    const QString pub = m_serverPub.value_or(QString());
+    const QString clientId = this->clientId().value_or(QString());
+    const QString pub = serverPub().value_or(QString());
     const QJsonObject me = co_await api.me();
     Q_UNUSED(me);
     auto refreshing = api.clientConfRefresh(clientId, pub, checkOnly);
@@ -330,7 +279,7 @@ std::optional<QString> AdminAccess::applyRefreshed(const QJsonObject &reply, con
 
 QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
 {
-    if (!m_conf || !m_clientId || !m_serverPub) {
+    if (!m_conf || !clientId() || !serverPub()) {
         notice(tr("本机接入配置不完整，请重新生成配置"));
         co_return std::nullopt;
     }
@@ -357,7 +306,7 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
         co_return text;
     }
 
-    const Failure f = classify(failure, m_state.membershipId().has_value());
+    const AccessFailure f = classify(failure);
     if (!f.isApi) {
         // The cloud cannot be reached: the stored configuration still connects. Returned as a copy:
         // g++ 12 moves a member named in co_return.
@@ -390,7 +339,7 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
 
 QCoro::Task<> AdminAccess::refreshEndpoint()
 {
-    if (!m_conf || !m_clientId || !m_serverPub)
+    if (!m_conf || !clientId() || !serverPub())
         co_return;
     const std::optional<QString> privateKey = confValue(*m_conf);
     if (!privateKey)
@@ -409,7 +358,7 @@ QCoro::Task<> AdminAccess::refreshEndpoint()
         applyRefreshed(reply, *privateKey);
         co_return;
     }
-    const Failure f = classify(failure, m_state.membershipId().has_value());
+    const AccessFailure f = classify(failure);
     if (f.revocation) {
         auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
         co_await std::move(enforcing);
@@ -429,10 +378,9 @@ QCoro::Task<> AdminAccess::forget()
             notice(tr(tunnel.lastError()->toUtf8().constData()));
         co_return;
     }
-    const QStringList keys = storeKeys();
-    for (const QString &k : keys) {
+    for (const char *prefix : {kConfPrefix, kNamePrefix, kRestrictedPrefix}) {
         try {
-            m_store.remove(k);
+            m_store.remove(key(prefix));
         } catch (const StoreError &e) {
             qCWarning(lcAdminAccess) << "access configuration not removed:" << e.what();
         }
@@ -440,8 +388,6 @@ QCoro::Task<> AdminAccess::forget()
     m_state.setActiveAdminClient(QString(), QString());
     m_conf.reset();
     m_name.reset();
-    m_clientId.reset();
-    m_serverPub.reset();
     m_restricted.clear();
     m_stale = false;
     Q_EMIT changed();
@@ -452,7 +398,7 @@ QCoro::Task<> AdminAccess::recheckAccess()
     QPointer<AdminAccess> self(this);
     std::optional<AccessRevocation> revocation;
     try {
-        auto verifying = m_state.verifyAccountAccess(m_clientId, m_serverPub);
+        auto verifying = m_state.verifyAccountAccess(clientId(), serverPub());
         revocation = co_await std::move(verifying);
     } catch (...) {
         qCDebug(lcAdminAccess) << "access check failed";
@@ -465,11 +411,4 @@ QCoro::Task<> AdminAccess::recheckAccess()
         co_return;
     }
     co_await refreshEndpoint();
-}
-
-void AdminAccess::cancelPreparation()
-{
-    m_cancelled = true;
-    m_progress.reset();
-    Q_EMIT changed();
 }

@@ -1,26 +1,19 @@
 #pragma once
 
-#include "app/tunnel/prep_progress.h"
+#include "app/access/access_model.h"
 #include "app/tunnel/restricted_dst.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <optional>
 
-class AppState;
-class Clock;
-class SecureStore;
 class TunnelKeys;
-class TunnelService;
 
 // An employee's own access: the WireGuard configuration the cloud issues for the account's key
 // pair, cached per signed-in context in the secure store for the times the cloud cannot answer.
-// Emits changed() after every change; messages for the person arrive on noticeRequested (already
-// translated).
-class EmployeeAccess : public QObject {
+class EmployeeAccess : public AccessModel {
     Q_OBJECT
 public:
     static constexpr const char *kConfPrefix = "velmora_emp_conf_";
@@ -34,8 +27,6 @@ public:
     QList<RestrictedDst> restricted() const { return m_restricted; }
     bool loading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
-    std::optional<PrepProgress> progress() const { return m_progress; }
-    bool cancelled() const { return m_cancelled; }
     // The label to connect under: display name, account, or "我的接入".
     QString connectionName() const;
 
@@ -50,31 +41,17 @@ public:
     // The configuration text to connect with (fresh, or the cache when the cloud fails), or none
     // with a notice or an enforced revocation. Never throws.
     QCoro::Task<std::optional<QString>> prepareConnect();
-    // The card's cancel: stops a preparation wait at its next round and hides the progress.
-    void cancelPreparation();
-
     // "配置不完整（缺网关/地址），请联系管理员检查该账号的站点与设备" (source text).
     static QString incompleteMessage();
 
-Q_SIGNALS:
-    void changed();
-    void noticeRequested(const QString &text);
-
 private:
-    QString key(const char *prefix) const;
     void writeCache(const QString &text, const QList<RestrictedDst> &restricted);
     void clearCache();
 
-    AppState &m_state;
-    TunnelService &m_tunnel;
-    SecureStore &m_store;
     TunnelKeys &m_keys;
-    Clock &m_clock;
 
     std::optional<QString> m_conf;
     QList<RestrictedDst> m_restricted;
     bool m_loading = true;
     std::optional<QString> m_error;
-    std::optional<PrepProgress> m_progress;
-    bool m_cancelled = false;
 };

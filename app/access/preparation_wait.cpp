@@ -1,4 +1,4 @@
-#include "app/tunnel/preparation_wait.h"
+#include "app/access/preparation_wait.h"
 
 namespace preparation {
 

@@ -1,4 +1,4 @@
-#include "app/tunnel/prep_progress.h"
+#include "app/access/prep_progress.h"
 
 #include "app/api/api_exception.h"
 

@@ -1,4 +1,4 @@
-#include "app/tunnel/employee_access.h"
+#include "app/access/employee_access.h"
 
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
@@ -6,7 +6,6 @@
 #include "app/core/clock.h"
 #include "app/core/secure_store.h"
 #include "app/tunnel/client_wg_config.h"
-#include "app/tunnel/preparation_wait.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
 
@@ -17,44 +16,6 @@
 Q_LOGGING_CATEGORY(lcEmployeeAccess, "velmora.access.employee")
 
 namespace {
-
-// A configuration answer that cannot make a working tunnel.
-class IncompleteConfig : public std::runtime_error {
-public:
-    IncompleteConfig() : std::runtime_error(EmployeeAccess::incompleteMessage().toStdString()) {}
-};
-
-struct Failure {
-    bool isApi = false;
-    bool incomplete = false;
-    int code = 0;
-    QString message; // the ApiException's message, or the text to show for another failure
-    std::optional<AccessRevocation> revocation;
-};
-
-Failure classify(const std::exception_ptr &error, bool hasMembership)
-{
-    Failure f;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        f.isApi = true;
-        f.code = e.code;
-        f.message = e.message;
-        f.revocation = AppState::classifyRevocation(e, hasMembership);
-    } catch (const IncompleteConfig &e) {
-        f.incomplete = true;
-        f.message = QString::fromUtf8(e.what());
-    } catch (const StoreError &) {
-        // The key pair could not be read or made; the store's own text is not for the person.
-        f.message = QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试");
-    } catch (const std::exception &e) {
-        f.message = Api::userFacingError(e);
-    } catch (...) {
-        f.message = Api::userFacingError(error);
-    }
-    return f;
-}
 
 // The configuration text made from an answer, or IncompleteConfig.
 ClientWgConfig completeConfig(const QJsonObject &reply)
@@ -69,7 +30,7 @@ ClientWgConfig completeConfig(const QJsonObject &reply)
 
 EmployeeAccess::EmployeeAccess(AppState &state, TunnelService &tunnel, SecureStore &store, TunnelKeys &keys,
                                Clock &clock, QObject *parent)
-    : QObject(parent), m_state(state), m_tunnel(tunnel), m_store(store), m_keys(keys), m_clock(clock)
+    : AccessModel(state, tunnel, store, clock, parent), m_keys(keys)
 {
 }
 
@@ -77,7 +38,7 @@ EmployeeAccess::~EmployeeAccess() = default;
 
 QString EmployeeAccess::incompleteMessage()
 {
-    return QStringLiteral("配置不完整（缺网关/地址），请联系管理员检查该账号的站点与设备");
+    return QString::fromUtf8(IncompleteConfig().what());
 }
 
 QString EmployeeAccess::connectionName() const
@@ -87,11 +48,6 @@ QString EmployeeAccess::connectionName() const
     if (!m_state.account().isEmpty())
         return m_state.account();
     return tr("我的接入");
-}
-
-QString EmployeeAccess::key(const char *prefix) const
-{
-    return QString::fromLatin1(prefix) + m_state.contextKey();
 }
 
 std::optional<QString> EmployeeAccess::cachedConf() const
@@ -154,7 +110,6 @@ QCoro::Task<> EmployeeAccess::fetch()
     }
 
     Api &api = m_state.api();
-    Clock &clock = m_clock;
     TunnelKeys &keys = m_keys;
     const QString context = m_state.contextKey();
     QString text;
@@ -167,21 +122,8 @@ QCoro::Task<> EmployeeAccess::fetch()
         m_cancelled = false;
         const QString pub = pair.pub;
         // Made apart from the co_await: g++ 12 destroys temporaries of a full expression that
-        // holds a co_await twice, and the lambdas hold QPointers.
-        auto waiting = waitWhilePreparing<QJsonObject>(
-            clock,
-            [&api, pub, self]() -> QCoro::Task<QJsonObject> {
-                // Once the page is gone its session may be too: ask nothing more.
-                if (!self)
-                    throw std::runtime_error(preparation::cancelledMessage().toStdString());
-                return api.clientWGConfig(pub);
-            }, [self] { return !self || self->m_cancelled; },
-            [self](std::optional<PrepProgress> progress) {
-                if (!self)
-                    return;
-                self->m_progress = progress;
-                Q_EMIT self->changed();
-            });
+        // holds a co_await twice.
+        auto waiting = waitForAccessNodes([&api, pub] { return api.clientWGConfig(pub); });
         const QJsonObject reply = co_await std::move(waiting);
         const ClientWgConfig cfg = completeConfig(reply);
         text = cfg.toConf(pair.priv);
@@ -198,7 +140,7 @@ QCoro::Task<> EmployeeAccess::fetch()
         m_conf = text;
         m_restricted = restricted;
     } else {
-        const Failure f = classify(failure, m_state.membershipId().has_value());
+        const AccessFailure f = classify(failure);
         if (f.revocation) {
             clearCache();
             m_conf.reset();
@@ -263,7 +205,7 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
         co_return text;
     }
 
-    const Failure f = classify(failure, m_state.membershipId().has_value());
+    const AccessFailure f = classify(failure);
     if (f.incomplete) {
         Q_EMIT noticeRequested(tr("无法建立连接：") + tr(f.message.toUtf8().constData()));
         co_return std::nullopt;
@@ -281,11 +223,4 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
         co_return fallback;
     Q_EMIT noticeRequested(tr("无法建立连接：") + tr(f.message.toUtf8().constData()));
     co_return std::nullopt;
-}
-
-void EmployeeAccess::cancelPreparation()
-{
-    m_cancelled = true;
-    m_progress.reset();
-    Q_EMIT changed();
 }

@@ -1,5 +1,5 @@
+#include "app/access/preparation_wait.h"
 #include "app/api/api_exception.h"
-#include "app/tunnel/preparation_wait.h"
 #include "tests/support/fake_clock.h"
 #include "tests/unit/tunnel/task_capture.h"
 
