@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/api/api_exception.h"
+#include "app/api/business_resource.h"
 #include "app/api/login_pending.h"
+#include "app/api/probe_result.h"
 #include "app/core/settings.h"
-#include "app/diagnostics/probe_result.h"
-#include "app/resources/business_resource.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 // Business resource records as the catalogue call reads them.
 
-#include "app/resources/business_resource.h"
+#include "app/api/business_resource.h"
 
 #include <QJsonArray>
 #include <QTest>

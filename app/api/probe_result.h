@@ -73,16 +73,3 @@ inline QString probeStatusName(ProbeStatus status)
     }
     return QStringLiteral("failed");
 }
-
-inline QString probeKindName(ProbeKind kind)
-{
-    switch (kind) {
-    case ProbeKind::ping:
-        return QStringLiteral("ping");
-    case ProbeKind::tcp:
-        return QStringLiteral("tcp");
-    case ProbeKind::http:
-        return QStringLiteral("http");
-    }
-    return QStringLiteral("tcp");
-}

@@ -1,4 +1,4 @@
-#include "app/resources/business_resource.h"
+#include "app/api/business_resource.h"
 
 #include <QHostAddress>
 #include <QJsonValue>
@@ -97,9 +97,10 @@ QString BusinessResource::webUrl() const
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
         return {};
     // A host holding "/", "?" or "#" would put another server in the address than the one named.
-    const bool sameHost = bare.contains(u':') ? QHostAddress(url.host()) == QHostAddress(bare)
-                                              : url.host(QUrl::FullyEncoded).compare(
-                                                    QString::fromLatin1(QUrl::toAce(bare)), Qt::CaseInsensitive) == 0;
+    const bool sameHost =
+        bare.contains(u':')
+            ? QHostAddress(url.host()) == QHostAddress(bare)
+            : url.host(QUrl::FullyEncoded).compare(QString::fromLatin1(QUrl::toAce(bare)), Qt::CaseInsensitive) == 0;
     if (!sameHost || url.port() != port)
         return {};
     return text;

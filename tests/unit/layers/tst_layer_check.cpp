@@ -1,0 +1,119 @@
+// The include-order check: the tree follows the layer order, and a planted include of each kind of
+// wrong way is reported (with the file and line) while the allowed ways pass.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct CheckRun {
+    int exitCode = -1;
+    QString output;
+};
+
+CheckRun runCheck(const QString &root)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("python3"), {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/check-layers"), root});
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class LayerCheckTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void treeFollowsTheOrder();
+    void plantedInclude_data();
+    void plantedInclude();
+};
+
+void LayerCheckTest::treeFollowsTheOrder()
+{
+    const CheckRun run = runCheck(QStringLiteral(VELMORA_SOURCE_DIR));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+}
+
+void LayerCheckTest::plantedInclude_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("included");
+    QTest::addColumn<QString>("complaint"); // empty: the include is allowed
+
+    QTest::newRow("tunnel sees the session") << "app/tunnel/t.cpp"
+                                             << "app/core/app_state.h"
+                                             << "tunnel includes app/core/app_state.h from session, a layer above";
+    QTest::newRow("api sees a screen") << "app/api/a.cpp"
+                                       << "app/screens/widgets/card.h"
+                                       << "api includes app/screens/widgets/card.h from screens, a layer above";
+    QTest::newRow("base sees the composition root")
+        << "app/core/settings.cpp"
+        << "app/core/app_services.h"
+        << "base includes app/core/app_services.h from services, a layer above";
+    QTest::newRow("feature sees a feature") << "app/access/a.cpp"
+                                            << "app/vcom/v.h"
+                                            << "access includes app/vcom/v.h from vcom, a layer beside";
+    QTest::newRow("command line sees a screen") << "cli/c.cpp"
+                                                << "app/screens/root/velmora_app.h"
+                                                << "cli includes app/screens/root/velmora_app.h from screens";
+    QTest::newRow("private header of another folder") << "app/screens/s.cpp"
+                                                      << "app/api/api_internal.h"
+                                                      << "includes app/api/api_internal.h, private to app/api/";
+    QTest::newRow("logic sees a test") << "app/tunnel/t.cpp"
+                                       << "tests/support/fake_clock.h"
+                                       << "includes tests/support/fake_clock.h, outside app/";
+    QTest::newRow("file without a layer") << "app/core/newcomer.cpp"
+                                          << "app/core/clock.h"
+                                          << "app/core/newcomer.cpp:1: no layer for this file";
+    QTest::newRow("access sees the session") << "app/access/a.cpp"
+                                             << "app/core/app_state.h"
+                                             << "";
+    QTest::newRow("screen sees the composition root") << "app/screens/s.cpp"
+                                                      << "app/core/app_services.h"
+                                                      << "";
+    QTest::newRow("host sees a screen") << "host/h.cpp"
+                                        << "app/screens/root/velmora_app.h"
+                                        << "";
+    QTest::newRow("private header in its folder") << "app/api/a.cpp"
+                                                  << "app/api/api_internal.h"
+                                                  << "";
+}
+
+void LayerCheckTest::plantedInclude()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, included);
+    QFETCH(QString, complaint);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(writeFile(root.filePath(included), "#pragma once\n"));
+    QVERIFY(writeFile(root.filePath(file), "// planted\n#include <QString>\n#include \"" + included.toUtf8() + "\"\n"));
+
+    const CheckRun run = runCheck(root.path());
+    if (complaint.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        return;
+    }
+    QVERIFY2(run.exitCode == 1, qPrintable(run.output));
+    const QString where = complaint.contains(QLatin1String(":1:")) ? QString() : file + QStringLiteral(":3: ");
+    QVERIFY2(run.output.contains(where + complaint), qPrintable(run.output));
+}
+
+QTEST_GUILESS_MAIN(LayerCheckTest)
+#include "tst_layer_check.moc"
