@@ -8,6 +8,7 @@
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
+#include "cli/terminal_input.h"
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
@@ -19,13 +20,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -52,45 +46,17 @@ public:
         return readHidden();
     }
 
-    bool canAsk() const
-    {
-#ifdef Q_OS_WIN
-        return m_fromStdin || GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
-#else
-        return m_fromStdin || isatty(STDIN_FILENO);
-#endif
-    }
+    bool canAsk() const { return m_fromStdin || terminal::stdinIsTerminal(); }
 
 private:
     std::optional<QString> readHidden()
     {
-#ifdef Q_OS_WIN
-        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-        DWORD mode = 0;
-        const bool restore = GetConsoleMode(in, &mode) && SetConsoleMode(in, mode & ~ENABLE_ECHO_INPUT);
-#else
-        termios old{};
-        const bool restore = tcgetattr(STDIN_FILENO, &old) == 0;
-        if (restore) {
-            termios quiet = old;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        }
-#endif
-        std::string line;
-        const bool ok = static_cast<bool>(std::getline(std::cin, line));
-#ifdef Q_OS_WIN
-        if (restore)
-            SetConsoleMode(in, mode);
-#else
-        if (restore)
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
-#endif
+        const std::optional<std::string> line = terminal::readLineHidden();
         cliErr() << "\n";
         cliErr().flush();
-        if (!ok)
+        if (!line)
             return std::nullopt;
-        return QString::fromStdString(line);
+        return QString::fromStdString(*line);
     }
 
     bool m_fromStdin;
