@@ -1,30 +1,17 @@
 #include "app/core/app_services.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
-#include "app/screens/root/velmora_app.h"
+#include "host/host_window.h"
 
 #include <QApplication>
-#include <QIcon>
 
-// The host program: starts Qt, installs the translation of the resolved locale and shows the
-// module's root in the fixed 430-pixel-wide window. The tray and background mode attach to the
-// same window and services.
+// The GUI program: starts Qt, builds the module's services and shows their window until the
+// application quits, then lets the services finish their work.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("velmora"));
+    HostWindow::describeApplication();
 
     AppServices services;
-    VelmoraTranslator::install(app, services.settings());
-    const bool chinese = VelmoraLocalizations::forSettings(services.settings()).isChinese();
-
-    VelmoraApp window(services);
-    window.setWindowTitle(VelmoraApp::windowCaption(chinese));
-    window.setFixedWidth(VelmoraApp::kWindowWidth);
-    window.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
-    window.move(10, 10);
+    HostWindow window(services);
     window.show();
 
     const int rc = QApplication::exec();

@@ -1,0 +1,36 @@
+#include "host/host_window.h"
+
+#include "app/core/app_services.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+
+#include <QApplication>
+
+HostWindow::HostWindow(AppServices &services)
+    : m_translator(std::make_unique<VelmoraTranslator>(VelmoraLocalizations::forSettings(services.settings())))
+{
+    QCoreApplication::installTranslator(m_translator.get());
+    m_root = std::make_unique<VelmoraApp>(services);
+    m_root->setFixedWidth(VelmoraApp::kWindowWidth);
+    m_root->resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+}
+
+HostWindow::~HostWindow()
+{
+    // The root goes first: its widgets may still translate while they are torn down.
+    m_root.reset();
+    QCoreApplication::removeTranslator(m_translator.get());
+}
+
+void HostWindow::describeApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("velmora"));
+}
+
+void HostWindow::show()
+{
+    m_root->move(10, 10);
+    m_root->show();
+}
