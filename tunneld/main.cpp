@@ -4,7 +4,7 @@
 // reports its stage in DIR, and removes everything it created on SIGTERM or SIGINT.
 #include "app/tunnel/linux_tunnel_daemon.h"
 #include "app/tunnel/linux_tunnel_state.h"
-#include "app/tunnel/linux_wg_quick_config.h"
+#include "app/tunnel/wg_quick_config.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -138,9 +138,9 @@ int main(int argc, char **argv)
         ::unlink(lockPath.constData());
         return 1;
     }
-    std::optional<LinuxWgQuickConfig> conf;
+    std::optional<WgQuickConfig> conf;
     try {
-        conf = LinuxWgQuickConfig::parse(QString::fromUtf8(*raw));
+        conf = WgQuickConfig::parse(QString::fromUtf8(*raw));
     } catch (const std::exception &e) {
         qWarning("configuration refused: %s", e.what());
     }

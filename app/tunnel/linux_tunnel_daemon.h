@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/tunnel/linux_tunnel_state.h"
-#include "app/tunnel/linux_wg_quick_config.h"
+#include "app/tunnel/wg_quick_config.h"
 
 #include <QObject>
 #include <QProcess>
@@ -21,7 +21,7 @@ public:
     bool announce();
     // Creates the interface and applies the configuration. On failure everything created so far
     // is removed and the error is in lastError().
-    bool up(const LinuxWgQuickConfig &conf);
+    bool up(const WgQuickConfig &conf);
     // Stage "disconnecting", removal of everything created, then the state file goes.
     void down();
 
@@ -36,9 +36,9 @@ private:
     void setStage(const QString &stage);
     void run(const QString &program, const QStringList &args, const QByteArray &input = {});
     void createInterface();
-    void applyRoutes(const LinuxWgQuickConfig &conf);
+    void applyRoutes(const WgQuickConfig &conf);
     void applyDefaultRoute(int family);
-    void applyDns(const LinuxWgQuickConfig &conf);
+    void applyDns(const WgQuickConfig &conf);
     int freeRoutingTable() const;
 
     QString m_interface;

@@ -1,17 +1,15 @@
 #include "app/tunnel/linux_tunnel_controller.h"
-
 #include "app/tunnel/linux_tunnel_state.h"
-#include "app/tunnel/linux_wg_quick_config.h"
+#include "app/tunnel/wg_quick_config.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryFile>
-
-#include <QCoro/QCoroTimer>
 
 #include <csignal>
 #include <stdexcept>
@@ -134,7 +132,7 @@ QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQ
     if (!hasNetworkAdminRights())
         throw std::runtime_error("Permission denied: the tunnel service needs root (CAP_NET_ADMIN)");
     // Checked here as well as in the service, so that a bad text fails the start call itself.
-    LinuxWgQuickConfig::parse(wgQuickConfig);
+    WgQuickConfig::parse(wgQuickConfig);
     LinuxTunnelState::ensureDir(m_options.stateDir);
 
     const QString file = LinuxTunnelState::stateFile(m_options.stateDir, m_tunnel);

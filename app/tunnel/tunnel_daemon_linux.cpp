@@ -193,7 +193,7 @@ void LinuxTunnelDaemon::applyDefaultRoute(int family)
     }
 }
 
-void LinuxTunnelDaemon::applyRoutes(const LinuxWgQuickConfig &conf)
+void LinuxTunnelDaemon::applyRoutes(const WgQuickConfig &conf)
 {
     QStringList routes;
     for (const auto &peer : conf.peers)
@@ -224,7 +224,7 @@ void LinuxTunnelDaemon::applyRoutes(const LinuxWgQuickConfig &conf)
     }
 }
 
-void LinuxTunnelDaemon::applyDns(const LinuxWgQuickConfig &conf)
+void LinuxTunnelDaemon::applyDns(const WgQuickConfig &conf)
 {
     if (conf.dnsServers.isEmpty() && conf.dnsSearch.isEmpty())
         return;
@@ -268,7 +268,7 @@ void LinuxTunnelDaemon::applyDns(const LinuxWgQuickConfig &conf)
     }
 }
 
-bool LinuxTunnelDaemon::up(const LinuxWgQuickConfig &conf)
+bool LinuxTunnelDaemon::up(const WgQuickConfig &conf)
 {
     try {
         createInterface();

@@ -3,30 +3,30 @@
 #include <QString>
 #include <QStringList>
 
-// A wg-quick configuration text as the Linux tunnel service applies it: the [Interface] keys that
+// A wg-quick configuration text as a tunnel service applies it: the [Interface] keys that
 // wg-quick handles itself (Address, DNS, MTU) are split from what `wg setconf` understands.
 // Script hooks (PreUp, PostUp, ...) are refused: the service runs as root and the text comes
 // from outside.
-struct LinuxWgQuickConfig {
+struct WgQuickConfig {
     struct Peer {
         QString publicKey;
         QString presharedKey;
-        QString endpoint;          // "host:port" or "[v6]:port"
-        QStringList allowedIps;    // normalised CIDR texts
+        QString endpoint;       // "host:port" or "[v6]:port"
+        QStringList allowedIps; // normalised CIDR texts
         int persistentKeepalive = 0;
     };
 
     QString privateKey;
-    QStringList addresses;         // CIDR texts; an address without a prefix gets /32 or /128
+    QStringList addresses; // CIDR texts; an address without a prefix gets /32 or /128
     QStringList dnsServers;
     QStringList dnsSearch;
-    int mtu = 0;                   // 0: leave the interface's default
-    int listenPort = 0;            // 0: any port
+    int mtu = 0;        // 0: leave the interface's default
+    int listenPort = 0; // 0: any port
     QList<Peer> peers;
 
     // Parses and checks the text. Throws std::runtime_error with a message that names the faulty
     // key but never repeats a key's value.
-    static LinuxWgQuickConfig parse(const QString &text);
+    static WgQuickConfig parse(const QString &text);
 
     // The text for `wg setconf`: keys, listen port and peers only.
     QString wgSetconfText() const;

@@ -1,6 +1,6 @@
 // The configuration text the Linux tunnel service applies as root: whatever parses must give
 // only values that are safe on an `ip`/`wg` argument list, and its setconf text must parse again.
-#include "app/tunnel/linux_wg_quick_config.h"
+#include "app/tunnel/wg_quick_config.h"
 
 #include <QHostAddress>
 
@@ -13,8 +13,8 @@ namespace {
 bool safeWord(const QString &s)
 {
     for (const QChar c : s)
-        if (!(c.isLetterOrNumber() || c == u'.' || c == u':' || c == u'/' || c == u'[' || c == u']' || c == u'-'
-              || c == u'~' || c == u'+' || c == u'='))
+        if (!(c.isLetterOrNumber() || c == u'.' || c == u':' || c == u'/' || c == u'[' || c == u']' || c == u'-' ||
+              c == u'~' || c == u'+' || c == u'='))
             return false;
     return !s.isEmpty() && !s.startsWith(u'-');
 }
@@ -24,13 +24,13 @@ bool safeWord(const QString &s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    LinuxWgQuickConfig conf;
+    WgQuickConfig conf;
     try {
-        conf = LinuxWgQuickConfig::parse(text);
+        conf = WgQuickConfig::parse(text);
     } catch (const std::runtime_error &) {
         return 0;
     }
-    if (!LinuxWgQuickConfig::isWireGuardKey(conf.privateKey) || conf.addresses.isEmpty() || conf.peers.isEmpty())
+    if (!WgQuickConfig::isWireGuardKey(conf.privateKey) || conf.addresses.isEmpty() || conf.peers.isEmpty())
         __builtin_trap();
     for (const QString &a : conf.addresses)
         if (!safeWord(a) || QHostAddress::parseSubnet(a).second < 0)
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!safeWord(d))
             __builtin_trap();
     for (const auto &p : conf.peers) {
-        if (!LinuxWgQuickConfig::isWireGuardKey(p.publicKey) || !safeWord(p.endpoint))
+        if (!WgQuickConfig::isWireGuardKey(p.publicKey) || !safeWord(p.endpoint))
             __builtin_trap();
         for (const QString &r : p.allowedIps)
             if (!safeWord(r))

@@ -1,4 +1,4 @@
-#include "app/tunnel/linux_wg_quick_config.h"
+#include "app/tunnel/wg_quick_config.h"
 
 #include <QTest>
 
@@ -11,16 +11,17 @@ const QString kPeer = QStringLiteral("xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8D
 
 QString base()
 {
-    return QStringLiteral("[Interface]\nPrivateKey = %1\nAddress = 10.77.1.2/32\nDNS = 223.5.5.5\nMTU = 1420\n\n"
-                          "[Peer]\nPublicKey = %2\nEndpoint = 127.77.0.2:51820\nAllowedIPs = 10.77.0.0/16, 192.168.5.0/24\n"
-                          "PersistentKeepalive = 25\n")
+    return QStringLiteral(
+               "[Interface]\nPrivateKey = %1\nAddress = 10.77.1.2/32\nDNS = 223.5.5.5\nMTU = 1420\n\n"
+               "[Peer]\nPublicKey = %2\nEndpoint = 127.77.0.2:51820\nAllowedIPs = 10.77.0.0/16, 192.168.5.0/24\n"
+               "PersistentKeepalive = 25\n")
         .arg(kPriv, kPeer);
 }
 
 QString parseError(const QString &text)
 {
     try {
-        LinuxWgQuickConfig::parse(text);
+        WgQuickConfig::parse(text);
     } catch (const std::runtime_error &e) {
         return QString::fromUtf8(e.what());
     }
@@ -29,12 +30,12 @@ QString parseError(const QString &text)
 
 } // namespace
 
-class LinuxWgQuickConfigTest : public QObject {
+class WgQuickConfigTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void readsTheClientConfiguration()
     {
-        const LinuxWgQuickConfig c = LinuxWgQuickConfig::parse(base());
+        const WgQuickConfig c = WgQuickConfig::parse(base());
         QCOMPARE(c.privateKey, kPriv);
         QCOMPARE(c.addresses, QStringList{QStringLiteral("10.77.1.2/32")});
         QCOMPARE(c.dnsServers, QStringList{QStringLiteral("223.5.5.5")});
@@ -42,13 +43,14 @@ private Q_SLOTS:
         QCOMPARE(c.peers.size(), 1);
         QCOMPARE(c.peers[0].publicKey, kPeer);
         QCOMPARE(c.peers[0].endpoint, QStringLiteral("127.77.0.2:51820"));
-        QCOMPARE(c.peers[0].allowedIps, (QStringList{QStringLiteral("10.77.0.0/16"), QStringLiteral("192.168.5.0/24")}));
+        QCOMPARE(c.peers[0].allowedIps,
+                 (QStringList{QStringLiteral("10.77.0.0/16"), QStringLiteral("192.168.5.0/24")}));
         QCOMPARE(c.peers[0].persistentKeepalive, 25);
     }
 
     void setconfTextCarriesOnlyWhatWgKnows()
     {
-        const QString text = LinuxWgQuickConfig::parse(base()).wgSetconfText();
+        const QString text = WgQuickConfig::parse(base()).wgSetconfText();
         for (const char *gone : {"Address", "DNS", "MTU"})
             QVERIFY2(!text.contains(QLatin1String(gone)), gone);
         QVERIFY(text.contains(QStringLiteral("PrivateKey = ") + kPriv));
@@ -65,10 +67,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("allowed");
         QTest::newRow("host address gets /32, route host bits cleared")
             << QStringLiteral("Address = 10.77.1.2/32") << QStringLiteral("Address = 10.77.1.2")
-            << QStringLiteral("10.77.1.2/32") << QStringList{QStringLiteral("10.77.0.0/16"), QStringLiteral("192.168.5.0/24")};
+            << QStringLiteral("10.77.1.2/32")
+            << QStringList{QStringLiteral("10.77.0.0/16"), QStringLiteral("192.168.5.0/24")};
         QTest::newRow("address keeps its host bits")
             << QStringLiteral("Address = 10.77.1.2/32") << QStringLiteral("Address = 10.77.1.2/16")
-            << QStringLiteral("10.77.1.2/16") << QStringList{QStringLiteral("10.77.0.0/16"), QStringLiteral("192.168.5.0/24")};
+            << QStringLiteral("10.77.1.2/16")
+            << QStringList{QStringLiteral("10.77.0.0/16"), QStringLiteral("192.168.5.0/24")};
         QTest::newRow("allowed with host bits and duplicates")
             << QStringLiteral("AllowedIPs = 10.77.0.0/16, 192.168.5.0/24")
             << QStringLiteral("AllowedIPs = 10.77.3.4/16,10.77.0.0/16 , ,0.0.0.0/0") << QStringLiteral("10.77.1.2/32")
@@ -84,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QString, address);
         QFETCH(QStringList, allowed);
-        const LinuxWgQuickConfig c = LinuxWgQuickConfig::parse(base().replace(from, to));
+        const WgQuickConfig c = WgQuickConfig::parse(base().replace(from, to));
         QCOMPARE(c.addresses, QStringList{address});
         QCOMPARE(c.peers[0].allowedIps, allowed);
     }
@@ -94,21 +98,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("names");
-        QTest::newRow("no endpoint") << QStringLiteral("Endpoint = 127.77.0.2:51820\n") << QString() << QStringLiteral("Endpoint");
-        QTest::newRow("endpoint without port") << QStringLiteral("127.77.0.2:51820") << QStringLiteral("127.77.0.2")
-                                               << QStringLiteral("Endpoint");
+        QTest::newRow("no endpoint") << QStringLiteral("Endpoint = 127.77.0.2:51820\n") << QString()
+                                     << QStringLiteral("Endpoint");
+        QTest::newRow("endpoint without port")
+            << QStringLiteral("127.77.0.2:51820") << QStringLiteral("127.77.0.2") << QStringLiteral("Endpoint");
         QTest::newRow("endpoint port 0") << QStringLiteral("127.77.0.2:51820") << QStringLiteral("127.77.0.2:0")
                                          << QStringLiteral("Endpoint");
-        QTest::newRow("endpoint with a shell word") << QStringLiteral("127.77.0.2:51820")
-                                                    << QStringLiteral("$(reboot):51820") << QStringLiteral("Endpoint");
+        QTest::newRow("endpoint with a shell word")
+            << QStringLiteral("127.77.0.2:51820") << QStringLiteral("$(reboot):51820") << QStringLiteral("Endpoint");
         QTest::newRow("no private key") << QStringLiteral("PrivateKey = ") + kPriv + QLatin1Char('\n') << QString()
                                         << QStringLiteral("PrivateKey");
         QTest::newRow("private key of 43 characters") << kPriv << kPriv.left(43) << QStringLiteral("PrivateKey");
-        QTest::newRow("private key not Base64") << kPriv << QString(kPriv).replace(0, 2, QStringLiteral("!!"))
-                                                << QStringLiteral("PrivateKey");
-        QTest::newRow("peer key of 31 bytes") << kPeer << QStringLiteral("xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8A==")
-                                              << QStringLiteral("PublicKey");
-        QTest::newRow("no address") << QStringLiteral("Address = 10.77.1.2/32\n") << QString() << QStringLiteral("Address");
+        QTest::newRow("private key not Base64")
+            << kPriv << QString(kPriv).replace(0, 2, QStringLiteral("!!")) << QStringLiteral("PrivateKey");
+        QTest::newRow("peer key of 31 bytes")
+            << kPeer << QStringLiteral("xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8A==") << QStringLiteral("PublicKey");
+        QTest::newRow("no address") << QStringLiteral("Address = 10.77.1.2/32\n") << QString()
+                                    << QStringLiteral("Address");
         QTest::newRow("bad address") << QStringLiteral("10.77.1.2/32") << QStringLiteral("10.77.1.300/32")
                                      << QStringLiteral("Address");
         QTest::newRow("bad route") << QStringLiteral("192.168.5.0/24") << QStringLiteral("192.168.5.0/33")
@@ -117,10 +123,11 @@ private Q_SLOTS:
                                      << QStringLiteral("PostUp");
         QTest::newRow("PreDown hook") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 1420\npredown = id")
                                       << QStringLiteral("predown");
-        QTest::newRow("MTU out of range") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 100") << QStringLiteral("MTU");
+        QTest::newRow("MTU out of range")
+            << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 100") << QStringLiteral("MTU");
         QTest::newRow("no peer") << QStringLiteral("[Peer]") << QStringLiteral("[Nothing]") << QStringLiteral("段");
-        QTest::newRow("text before the interface") << QStringLiteral("[Interface]") << QStringLiteral("Foo = 1\n[Interface]")
-                                                   << QStringLiteral("[Interface]");
+        QTest::newRow("text before the interface")
+            << QStringLiteral("[Interface]") << QStringLiteral("Foo = 1\n[Interface]") << QStringLiteral("[Interface]");
     }
 
     void refuses()
@@ -153,9 +160,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(bool, valid);
-        QCOMPARE(LinuxWgQuickConfig::isWireGuardKey(key), valid);
+        QCOMPARE(WgQuickConfig::isWireGuardKey(key), valid);
     }
 };
 
-QTEST_GUILESS_MAIN(LinuxWgQuickConfigTest)
-#include "tst_linux_wg_quick_config.moc"
+QTEST_GUILESS_MAIN(WgQuickConfigTest)
+#include "tst_wg_quick_config.moc"
