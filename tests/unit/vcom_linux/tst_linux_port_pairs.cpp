@@ -1,0 +1,209 @@
+// The Linux pair driver for real: pairctl with its setup library making socat pty pairs in a
+// temporary vcom directory, driven through LinuxCom0com as the client drives it.
+#include "app/core/clock.h"
+#include "app/vcom/linux_com0com.h"
+#include "app/vcom/vcom_directory_linux.h"
+#include "tests/unit/tunnel/task_capture.h"
+#include "tests/unit/vcom_linux/pty_io.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+template <class T> T await(QCoro::Task<T> task)
+{
+    auto captured = capture(std::move(task));
+    QElapsedTimer timer;
+    timer.start();
+    while (!captured->done && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!captured->done)
+        throw std::runtime_error("timed out");
+    if (captured->error)
+        std::rethrow_exception(captured->error);
+    if constexpr (!std::is_void_v<T>)
+        return *captured->value;
+}
+
+// Gone, or ended and waiting to be reaped by init.
+bool processGone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+bool isLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+} // namespace
+
+class LinuxPortPairsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir temp;
+    QString dir;
+    SystemClock clock;
+    QProcessVcomRunner runner;
+    std::unique_ptr<LinuxCom0com> driver;
+    QList<pid_t> seen; // pair processes to reap at the end
+
+    void remember()
+    {
+        for (const auto &record : vcom_directory::readRecords(dir.toStdString()))
+            if (!seen.contains(record.pid))
+                seen.append(record.pid);
+    }
+
+    QString pairctl() const { return QStringLiteral(VELMORA_BINARY_DIR "/pairctl/pairctl"); }
+
+    // Runs pairctl directly; its exit code and output file.
+    std::pair<int, QString> runTool(const QStringList &arguments)
+    {
+        const QString out = temp.filePath(QStringLiteral("out.txt"));
+        QFile::remove(out);
+        QProcess p;
+        p.start(pairctl(), QStringList{"--output", out} + arguments);
+        p.waitForFinished(30000);
+        QFile f(out);
+        f.open(QIODevice::ReadOnly);
+        return {p.exitCode(), QString::fromUtf8(f.readAll())};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(temp.isValid());
+        // Pair processes outlive pairctl; adopted here, they are reaped by this test when they end
+        // (the init of a container may never do it).
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        dir = temp.filePath(QStringLiteral("vcom"));
+        qputenv("VELMORA_VCOM_DIR", dir.toLocal8Bit());
+        qputenv("VELMORA_PAIRCTL", pairctl().toLocal8Bit());
+        Com0com::Environment env;
+        env.runner = &runner;
+        env.clock = &clock;
+        env.exeDir = QCoreApplication::applicationDirPath();
+        env.tempDir = temp.path();
+        driver = std::make_unique<LinuxCom0com>(env);
+    }
+
+    void cleanupTestCase()
+    {
+        // Whatever a failed check left: end the pairs' processes and drop the directory.
+        for (const auto &record : vcom_directory::readRecords(dir.toStdString()))
+            ::kill(record.pid, SIGTERM);
+        for (pid_t pid : seen)
+            waitpid(pid, nullptr, 0);
+        QDir(dir).removeRecursively();
+    }
+
+    void installCarriesEveryByteAndRemoveCleansUp()
+    {
+        QVERIFY(await(driver->driverInstalled()));
+        QCOMPARE(driver->locatePairctl().value_or(QString()), pairctl());
+        const QString com = await(driver->pickFreeCom());
+        QCOMPARE(com, QStringLiteral("COM3"));
+        const Com0comPair pair = await(driver->installPair(com));
+        QCOMPARE(pair, (Com0comPair{0, QStringLiteral("COM3")}));
+        QVERIFY(isLink(dir + "/COM3"));
+        QVERIFY(isLink(driver->bridgePortPath(0)));
+        QCOMPARE(driver->comPortPath(com), dir + "/COM3");
+        QCOMPARE(await(driver->listPairs()), (QList<Com0comPair>{{0, "COM3"}}));
+        QCOMPARE(await(driver->busyComNames()), (QSet<QString>{"COM3"}));
+
+        {
+            RawPort visible(dir + "/COM3");
+            RawPort hidden(driver->bridgePortPath(0));
+            QVERIFY(visible.isOpen() && hidden.isOpen());
+            QVERIFY(visible.write(everyByteValue()));
+            QCOMPARE(hidden.read(256), everyByteValue());
+            QVERIFY(hidden.write(everyByteValue()));
+            QCOMPARE(visible.read(256), everyByteValue());
+        }
+        // Serial software closing and opening the port again keeps the pair.
+        {
+            RawPort again(dir + "/COM3");
+            RawPort hidden(driver->bridgePortPath(0));
+            QVERIFY(again.write("ping"));
+            QCOMPARE(hidden.read(4), QByteArray("ping"));
+        }
+
+        // The second pair takes the next number and name.
+        const Com0comPair second = await(driver->installPair(await(driver->pickFreeCom())));
+        QCOMPARE(second, (Com0comPair{1, QStringLiteral("COM4")}));
+
+        const auto records = vcom_directory::readRecords(dir.toStdString());
+        QCOMPARE(records.size(), size_t(2));
+        remember();
+        await(driver->removePair(0));
+        await(driver->removePair(1));
+        QVERIFY(!isLink(dir + "/COM3") && !isLink(dir + "/COM4"));
+        QVERIFY(!isLink(driver->bridgePortPath(0)) && !isLink(driver->bridgePortPath(1)));
+        QVERIFY(await(driver->listPairs()).isEmpty());
+        for (const auto &record : records)
+            QVERIFY(processGone(record.pid));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no command") << QStringList{"--silent"} << "ERROR: no command given (install or remove)\n";
+        QTest::newRow("unknown command") << QStringList{"list"} << "ERROR: unknown command list\n";
+        QTest::newRow("pair out of range") << QStringList{"install", "256", "PortName=COM5", "-"}
+                                           << "ERROR: install: a pair number from 0 to 255 is needed\n";
+        QTest::newRow("name that is not a COM name")
+            << QStringList{"install", "0", "PortName=../x", "-"} << "ERROR: install: bad port name ../x\n";
+        QTest::newRow("missing pair") << QStringList{"remove", "9"} << "ERROR: pair 9 does not exist\n";
+        QTest::newRow("bad wait") << QStringList{"--wait", "x", "remove", "1"} << "ERROR: bad --wait value x\n";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const auto [code, output] = runTool(arguments);
+        QCOMPARE(output, error);
+        QCOMPARE(code, 1);
+        QVERIFY(vcom_directory::readRecords(dir.toStdString()).empty());
+    }
+
+    void failuresReachTheClient()
+    {
+        const Com0comPair pair = await(driver->installPair(QStringLiteral("COM7")));
+        // The same number again: the tool's ERROR line becomes the message, the first pair stays.
+        QString message;
+        try {
+            await(driver->_runElevated(pairctl(), {"install", "0", "PortName=COM8", "-"}));
+        } catch (const Com0comException &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("虚拟串口驱动操作失败：ERROR: pair 0 already exists"));
+        QVERIFY(isLink(dir + "/COM7") && !isLink(dir + "/COM8"));
+
+        // A pair whose process died: removing it still clears the links and the record.
+        const auto records = vcom_directory::readRecords(dir.toStdString());
+        QCOMPARE(records.size(), size_t(1));
+        remember();
+        ::kill(records.front().pid, SIGKILL);
+        QTRY_VERIFY(processGone(records.front().pid));
+        await(driver->removePair(pair.n));
+        QVERIFY(!isLink(dir + "/COM7") && !isLink(driver->bridgePortPath(0)));
+        QVERIFY(vcom_directory::readRecords(dir.toStdString()).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(LinuxPortPairsTest)
+#include "tst_linux_port_pairs.moc"
