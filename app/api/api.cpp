@@ -209,6 +209,34 @@ std::optional<qint64> integerOf(const QJsonValue &value)
     return std::nullopt;
 }
 
+namespace {
+constexpr char kOversizedProperty[] = "velmoraOversized";
+}
+
+void capReplySize(QNetworkReply *reply, qint64 maxBytes)
+{
+    const auto cut = [reply] {
+        if (reply->property(kOversizedProperty).toBool())
+            return;
+        reply->setProperty(kOversizedProperty, true);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, cut] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > maxBytes)
+            cut();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [maxBytes, cut](qint64 received, qint64) {
+        if (received > maxBytes)
+            cut();
+    });
+}
+
+bool replyOversized(const QNetworkReply *reply)
+{
+    return reply->property(kOversizedProperty).toBool();
+}
+
 } // namespace api_detail
 
 using namespace api_detail;
@@ -331,7 +359,7 @@ QJsonObject Api::_decode(int status, const QByteArray &contentType, const QByteA
     }
     const bool success = status >= 200 && status < 300;
     if (success && !empty && !parsed)
-        throw ApiException(status, u"服务响应异常（内容不是有效的 JSON）"_s);
+        throw ApiException(status, kInvalidReplyText);
 
     const QJsonValue code = object.value(u"code"_s);
     const std::optional<int> codeNumber = envelopeCode(code);
@@ -361,6 +389,7 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
 
     QNetworkAccessManager *nam = _network->manager();
     QPointer<QNetworkReply> reply = method == "GET" ? nam->get(request) : nam->sendCustomRequest(request, method, body);
+    api_detail::capReplySize(reply.data(), kMaxReplyBytes);
     // The query may carry a public key or a membership id; the path is enough to follow calls.
     const QString where = uri.path();
 
@@ -372,6 +401,12 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
         reply->deleteLater();
         qCDebug(lcApi) << method << where << "timed out after" << timeout.count() << "ms";
         throw NetworkError(u"no reply within %1 ms"_s.arg(timeout.count()), true);
+    }
+    if (api_detail::replyOversized(reply.data())) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        qCDebug(lcApi) << method << where << "reply larger than" << kMaxReplyBytes << "bytes: aborted";
+        throw ApiException(status, kInvalidReplyText);
     }
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -38,6 +38,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
     static constexpr std::chrono::milliseconds kShortTimeout{10000};
     static constexpr std::chrono::milliseconds kUpdateTimeout{8000};
+    // A reply body beyond this is not one of ours: the request is aborted and fails as an invalid reply.
+    static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
 
     // Base address settings.cloudBaseUrl, TLS settings.tlsConfiguration(); the web site and the
     // product domain serve the update check. Owns its HTTP client.

@@ -14,6 +14,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 inline const QString kNetworkErrorText = QStringLiteral("网络异常，请稍后重试");
+inline const QString kInvalidReplyText = QStringLiteral("服务响应异常（内容不是有效的 JSON）");
 
 namespace api_detail {
 
@@ -31,6 +32,10 @@ QList<QJsonObject> objectsOf(const QJsonValue &value);
 QString textOf(const QJsonValue &value);
 // An integral number, or a text holding one.
 std::optional<qint64> integerOf(const QJsonValue &value);
+// Aborts reply as soon as its declared or received body goes beyond maxBytes; the reply then
+// finishes at once and replyOversized tells it from other aborts.
+void capReplySize(QNetworkReply *reply, qint64 maxBytes);
+bool replyOversized(const QNetworkReply *reply);
 
 } // namespace api_detail
 

@@ -83,6 +83,7 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current) const
     QNetworkRequest request{QUrl(manifest.trimmed())};
     request.setSslConfiguration(_network->tls);
     QPointer<QNetworkReply> reply = nam.get(request);
+    api_detail::capReplySize(reply.data(), kMaxReplyBytes);
 
     const bool finished = co_await qCoro(reply.data()).waitForFinished(kUpdateTimeout);
     if (!reply)
@@ -93,6 +94,10 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current) const
         co_return std::nullopt;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (api_detail::replyOversized(reply.data())) {
+        qCDebug(lcApi) << "update check: manifest larger than" << kMaxReplyBytes << "bytes";
+        co_return std::nullopt;
+    }
     if (status != 200) {
         qCDebug(lcApi) << "update check: status" << status << reply->errorString();
         co_return std::nullopt;

@@ -180,6 +180,20 @@ void ApiTransportTest::decodeOverTls_data()
                                   << u"服务响应异常（内容不是有效的 JSON）"_s;
     QTest::newRow("Latin-1 charset") << 200 << QByteArray("application/json;charset=iso-8859-1")
                                      << QByteArray("{\"name\":\"Jos\xe9\"}") << 0 << u"José"_s;
+
+    // The cap: a reply just within it is read, one byte more is refused whatever its status.
+    const auto padded = [](qint64 size) {
+        const QByteArray head = R"({"name":"big","pad":")", tail = R"("})";
+        return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+    };
+    QTest::newRow("reply at the size limit")
+        << 200 << QByteArray("application/json") << padded(Api::kMaxReplyBytes) << 0 << u"big"_s;
+    QTest::newRow("reply over the size limit")
+        << 200 << QByteArray("application/json") << padded(Api::kMaxReplyBytes + 1) << 200
+        << u"服务响应异常（内容不是有效的 JSON）"_s;
+    QTest::newRow("error reply over the size limit")
+        << 500 << QByteArray("text/html") << QByteArray(Api::kMaxReplyBytes + 4096, 'x') << 500
+        << u"服务响应异常（内容不是有效的 JSON）"_s;
 }
 
 void ApiTransportTest::decodeOverTls()
