@@ -1,3 +1,5 @@
+#include "app/core/settings.h"
+#include "app/core/velmora_localizations.h"
 #include "cli/cli_commands.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,17 @@ void printHelp(QTextStream &s)
         s << "  " << c.usage << "\n";
 }
 
+// Commands that talk to the cloud or act on its session refuse an address that is not https.
+bool needsCloud(const QString &name)
+{
+    return name != QLatin1String("version") && name != QLatin1String("translate");
+}
+
+bool argsAskForHelp(const QStringList &args)
+{
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +68,15 @@ int main(int argc, char **argv)
     const QString name = args.takeFirst();
     for (const auto &c : kCommands) {
         if (name == QLatin1String(c.name)) {
+            if (needsCloud(name) && !argsAskForHelp(args)) {
+                const Settings settings = Settings::fromEnvironment();
+                if (const auto problem = settings.addressProblem()) {
+                    const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(settings);
+                    cliErr() << "velmora-cli: "
+                             << problem->shown([&](const QString &t) { return localizations.text(t); }) << "\n";
+                    return 1;
+                }
+            }
             const int rc = c.run(args);
             cliOut().flush();
             cliErr().flush();

@@ -43,6 +43,31 @@ Settings Settings::fromEnvironment()
     return s;
 }
 
+namespace {
+
+bool isHttpsAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+           !url.host().isEmpty() && url.userInfo().isEmpty();
+}
+
+} // namespace
+
+std::optional<Settings::AddressProblem> Settings::addressProblem() const
+{
+    for (const QString &address : {cloudBaseUrl, webUrl}) {
+        if (!isHttpsAddress(address))
+            return AddressProblem{QString::fromUtf8(kNotHttpsText), address};
+    }
+    return std::nullopt;
+}
+
+QString Settings::AddressProblem::shown(const std::function<QString(const QString &)> &translate) const
+{
+    return translate(text).replace(QLatin1String("{url}"), url);
+}
+
 QSslConfiguration Settings::tlsConfiguration() const
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();

@@ -3,6 +3,9 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // Built-in addresses of the service, with the environment overrides used for development and
 // tests. Created once by the module's entry and handed to whoever needs it.
 struct Settings {
@@ -26,6 +29,18 @@ struct Settings {
     // Built-ins overridden by VELMORA_CLOUD_URL, VELMORA_WEB_URL, VELMORA_CA_FILE,
     // VELMORA_DATA_DIR and VELMORA_LOCALE.
     static Settings fromEnvironment();
+
+    // Why the cloud or web address cannot be used, as the text to show (Chinese source, "{url}" still
+    // to be filled with the address): each must be an https:// address with a host, so that
+    // passwords and tokens never travel in the clear. nullopt when both are usable.
+    struct AddressProblem {
+        QString text;
+        QString url;
+        // The text in the language of these settings, with the address filled in.
+        QString shown(const std::function<QString(const QString &)> &translate) const;
+    };
+    std::optional<AddressProblem> addressProblem() const;
+    static constexpr const char *kNotHttpsText = "服务地址必须以 https:// 开头：{url}";
 
     // The system's trusted authorities plus caFile. Peer verification always stays on.
     QSslConfiguration tlsConfiguration() const;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -39,6 +40,8 @@ public:
         env.insert(QStringLiteral("VELMORA_DATA_DIR"), m_dataDir);
         env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
+        for (auto it = m_env.cbegin(); it != m_env.cend(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
         if (!p.waitForStarted())
@@ -82,9 +85,13 @@ public:
             {m_cloud.password()}, {{QStringLiteral("SMS code"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
     }
 
+    // Environment values that replace the ones above.
+    void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+
 private:
     const DevcloudProcess &m_cloud;
     QString m_dataDir;
+    QHash<QString, QString> m_env;
 };
 
 } // namespace
@@ -97,6 +104,8 @@ private slots:
     void consentIsAskedFirst();
     void badInput_data();
     void badInput();
+    void plainHttpIsRefused_data();
+    void plainHttpIsRefused();
     void authenticatorCode();
     void employeeSteps_data();
     void employeeSteps();
@@ -233,6 +242,37 @@ void CliSessionTest::badInput()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!r.err.trimmed().isEmpty());
     QCOMPARE(cli.status().value(QStringLiteral("signedIn")).toBool(), false);
+}
+
+void CliSessionTest::plainHttpIsRefused_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QStringList>("args");
+    const QStringList login{"login", kAdmin, "--password-stdin", "--accept-terms"};
+    QTest::newRow("cloud over http, login") << "VELMORA_CLOUD_URL"
+                                            << "http" << login;
+    QTest::newRow("cloud over http, status") << "VELMORA_CLOUD_URL"
+                                             << "HTTP" << QStringList{"status"};
+    QTest::newRow("web site over http") << "VELMORA_WEB_URL"
+                                        << "http" << login;
+    QTest::newRow("cloud without a scheme") << "VELMORA_CLOUD_URL"
+                                            << "" << login;
+}
+
+void CliSessionTest::plainHttpIsRefused()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, scheme);
+    QFETCH(QStringList, args);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    const QString hostPort = QUrl(m_cloud->baseUrl()).authority();
+    const QString address = scheme.isEmpty() ? hostPort : scheme + QStringLiteral("://") + hostPort;
+    cli.setEnv(variable, address);
+    const CliResult r = cli.run(args, {m_cloud->password()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("服务地址必须以 https:// 开头：") + address), qPrintable(r.err));
 }
 
 void CliSessionTest::authenticatorCode()
