@@ -7,6 +7,7 @@
 #include "app/core/secure_store.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/tunnel/wg_config_text.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -184,6 +185,15 @@ QCoro::Task<bool> AdminAccess::generate()
         Q_EMIT changed();
         co_return false;
     }
+    try {
+        WgConfigText::check(conf);
+    } catch (const WgConfigError &e) {
+        qCWarning(lcAdminAccess) << "generated configuration refused at" << e.key;
+        notice(tr("生成失败：") + tr(e.what()));
+        m_busy = false;
+        Q_EMIT changed();
+        co_return false;
+    }
     const QJsonObject client = reply.value(QStringLiteral("client")).toObject();
     const QString id = ClientWgConfig::valueText(client.value(QStringLiteral("id")));
     const QString givenName = client.value(QStringLiteral("name")).toString();
@@ -255,6 +265,8 @@ std::optional<QString> AdminAccess::applyRefreshed(const QJsonObject &reply, con
     const ClientWgConfig cfg = ClientWgConfig::fromJson(reply);
     if (cfg.endpoint.isEmpty())
         return std::nullopt;
+    // Made before anything is kept: a refused configuration (WgConfigError) changes nothing.
+    const QString text = cfg.toConf(privateKey);
     m_state.clearAccessRevoked();
     if (reply.contains(QStringLiteral("restricted"))) {
         try {
@@ -264,7 +276,6 @@ std::optional<QString> AdminAccess::applyRefreshed(const QJsonObject &reply, con
         }
         m_restricted = cfg.restricted;
     }
-    const QString text = cfg.toConf(privateKey);
     if (text != m_conf) {
         try {
             writeKey(kConfPrefix, text);
@@ -300,7 +311,14 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
         co_return std::nullopt;
 
     if (!failure) {
-        std::optional<QString> text = applyRefreshed(reply, *privateKey);
+        std::optional<QString> text;
+        try {
+            text = applyRefreshed(reply, *privateKey);
+        } catch (const WgConfigError &e) {
+            qCWarning(lcAdminAccess) << "refreshed configuration refused at" << e.key;
+            notice(tr("无法建立连接：") + tr(e.what()));
+            co_return std::nullopt;
+        }
         if (!text)
             notice(tr("无法建立连接：后端未返回有效接入端点，请联系管理员"));
         co_return text;
@@ -355,7 +373,11 @@ QCoro::Task<> AdminAccess::refreshEndpoint()
     if (!self)
         co_return;
     if (!failure) {
-        applyRefreshed(reply, *privateKey);
+        try {
+            applyRefreshed(reply, *privateKey);
+        } catch (const WgConfigError &e) {
+            qCWarning(lcAdminAccess) << "refreshed configuration refused at" << e.key;
+        }
         co_return;
     }
     const AccessFailure f = classify(failure);

@@ -1,5 +1,7 @@
 #include "app/tunnel/client_wg_config.h"
 
+#include "app/tunnel/wg_config_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -101,6 +103,24 @@ QString ClientWgConfig::toConf(const QString &privateKeyOverride) const
 {
     const QString key = privateKeyOverride.isEmpty() ? privateKey : privateKeyOverride;
     const QString dnsLine = dns.isEmpty() ? QString::fromLatin1(kDefaultDns) : dns;
+
+    // Each value must be exactly what its key expects: one of them with a line break or a list
+    // separator where none belongs would add peers, routes or commands the screens never show.
+    const auto require = [](bool ok, const char *name) {
+        if (!ok)
+            throw WgConfigError(QString::fromLatin1(name));
+    };
+    require(WgConfigText::isKey(key), "PrivateKey");
+    require(WgConfigText::isListOf(address, WgConfigText::isCidr), "Address");
+    require(WgConfigText::isListOf(dnsLine, WgConfigText::isDnsEntry), "DNS");
+    require(mtu >= 576 && mtu <= 1500, "MTU");
+    require(WgConfigText::isKey(peerPublicKey), "PublicKey");
+    require(WgConfigText::isEndpoint(endpoint), "Endpoint");
+    require(!allowedIps.isEmpty(), "AllowedIPs");
+    for (const QString &network : allowedIps)
+        require(!WgConfigText::hasControlCharacter(network) && WgConfigText::isCidr(network.trimmed()), "AllowedIPs");
+    require(persistentKeepalive >= 0 && persistentKeepalive <= 65535, "PersistentKeepalive");
+
     QString text;
     text += QLatin1String("[Interface]\n");
     text += QLatin1String("PrivateKey = ") + key + u'\n';
@@ -113,5 +133,6 @@ QString ClientWgConfig::toConf(const QString &privateKeyOverride) const
     text += QLatin1String("Endpoint = ") + endpoint + u'\n';
     text += QLatin1String("AllowedIPs = ") + allowedIps.join(QLatin1String(", ")) + u'\n';
     text += QLatin1String("PersistentKeepalive = ") + QString::number(persistentKeepalive) + u'\n';
+    WgConfigText::check(text);
     return text;
 }

@@ -1,3 +1,4 @@
+#include "app/tunnel/wg_config_text.h"
 #include "app/tunnel/windows_tunnel_backends.h"
 #include "app/tunnel/windows_tunnel_service.h"
 
@@ -65,6 +66,14 @@ public:
     QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig, QString) override
     {
         _requireInitialized();
+        // The tunnel service runs as SYSTEM: only a text of known keys in their proper form, and no
+        // script key, goes to it, whatever the registry allows.
+        try {
+            WgConfigText::check(wgQuickConfig);
+        } catch (const WgConfigError &e) {
+            qCDebug(lcWindowsTunnel) << "configuration refused at" << e.key;
+            throw;
+        }
         qCDebug(lcWindowsTunnel) << "starting tunnel service" << QString::fromStdWString(_service.serviceName()) << "to"
                                  << serverAddress;
         QPointer<WindowsTunnelController> self(this);

@@ -1,5 +1,7 @@
 #include "app/tunnel/tunnel_service.h"
 
+#include "app/tunnel/wg_config_text.h"
+
 #include <QLoggingCategory>
 
 #include <coroutine>
@@ -362,6 +364,8 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
         if (overtaken())
             co_return false;
 
+        // No section, key or command beyond what a configuration of ours holds reaches the controller.
+        WgConfigText::checkStructure(confText);
         const QString endpoint = valueOf(confText, QStringLiteral("Endpoint"));
         d->stageWait = std::make_shared<StageWait>();
         d->startReturned = false;

@@ -4,6 +4,20 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace {
+
+// A record with every value the configuration text needs.
+QJsonObject soundRecord()
+{
+    return QJsonObject{
+        {QStringLiteral("private_key"), QStringLiteral("cHJpdmF0ZS1rZXktb2YtMzItYnl0ZXMtLS0tLS0tLS0=")},
+        {QStringLiteral("address"), QStringLiteral("10.8.0.2/32")},
+        {QStringLiteral("peer_public_key"), QStringLiteral("cGVlci1wdWJsaWMta2V5LW9mLTMyLWJ5dGVzLS0tLS0=")},
+        {QStringLiteral("endpoint"), QStringLiteral("203.0.113.7:51820")}};
+}
+
+} // namespace
+
 class ClientWgConfigTest : public QObject {
     Q_OBJECT
 
@@ -154,7 +168,7 @@ void ClientWgConfigTest::allowedIps()
 {
     QFETCH(QJsonValue, value);
     QFETCH(QStringList, expected);
-    QJsonObject o;
+    QJsonObject o = soundRecord();
     if (!value.isUndefined())
         o.insert(QStringLiteral("allowed_ips"), value);
     const ClientWgConfig c = ClientWgConfig::fromJson(o);
@@ -223,13 +237,17 @@ void ClientWgConfigTest::toConfText()
 
 void ClientWgConfigTest::toConfOverrideAndFallbacks()
 {
-    ClientWgConfig c = ClientWgConfig::fromJson(QJsonObject{{QStringLiteral("private_key"), QStringLiteral("own")}});
-    QVERIFY(c.toConf(QStringLiteral("override")).contains(QLatin1String("\nPrivateKey = override\n")));
-    QVERIFY(!c.toConf(QStringLiteral("override")).contains(QLatin1String("own")));
-    QVERIFY(c.toConf().contains(QLatin1String("\nPrivateKey = own\n")));
+    const QString own = QStringLiteral("b3duLXByaXZhdGUta2V5LW9mLXRoZS1jbG91ZC0tLTA=");
+    const QString mine = QStringLiteral("bWluZS1wcml2YXRlLWtleS1vZi10aGlzLWhvc3QtLTA=");
+    ClientWgConfig c = ClientWgConfig::fromJson(soundRecord());
+    c.privateKey = own;
+    QVERIFY(c.toConf(mine).contains(QLatin1String("\nPrivateKey = ") + mine + u'\n'));
+    QVERIFY(!c.toConf(mine).contains(own));
+    QVERIFY(c.toConf().contains(QLatin1String("\nPrivateKey = ") + own + u'\n'));
 
     // A record built in code with no DNS still writes the fallback resolver.
     c.dns.clear();
+    c.persistentKeepalive = ClientWgConfig::kDefaultKeepalive;
     QVERIFY(c.toConf().contains(QLatin1String("\nDNS = 223.5.5.5\n")));
     QVERIFY(c.toConf().endsWith(QLatin1String("PersistentKeepalive = 25\n")));
 }
@@ -239,7 +257,9 @@ void ClientWgConfigTest::restrictedReadFromConfig()
     const QJsonArray list{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.0.0.5/32")},
                                       {QStringLiteral("proto"), QStringLiteral("tcp")},
                                       {QStringLiteral("port"), 502}}};
-    const ClientWgConfig fromList = ClientWgConfig::fromJson(QJsonObject{{QStringLiteral("restricted"), list}});
+    QJsonObject withList = soundRecord();
+    withList.insert(QStringLiteral("restricted"), list);
+    const ClientWgConfig fromList = ClientWgConfig::fromJson(withList);
     const ClientWgConfig fromText = ClientWgConfig::fromJson(QJsonObject{
         {QStringLiteral("restricted"), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}});
     QCOMPARE(fromList.restricted.size(), 1);

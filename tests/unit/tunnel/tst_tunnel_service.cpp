@@ -32,7 +32,9 @@ QString confText(const QString &privateKey = kKey44)
     c.peerPublicKey = QStringLiteral("cGVlci1wdWJsaWMta2V5LW9mLTMyLWJ5dGVzLS0tLS0=");
     c.endpoint = QStringLiteral("203.0.113.7:51820");
     c.allowedIps = {QStringLiteral("10.8.0.0/24")};
-    return c.toConf();
+    // A key of another length cannot be made into a text; it can still arrive as one.
+    c.privateKey = kKey44;
+    return c.toConf().replace(kKey44, privateKey);
 }
 
 // A service over fakes; by default the controller reports "connected" right after an accepted
