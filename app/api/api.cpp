@@ -1,8 +1,8 @@
 #include "app/api/api.h"
 
 #include "app/api/api_internal.h"
+#include "app/base/signal_wait.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -393,10 +393,11 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
     // The query may carry a public key or a membership id; the path is enough to follow calls.
     const QString where = uri.path();
 
-    const bool finished = co_await qCoro(reply.data()).waitForFinished(timeout);
-    if (!reply)
+    auto finishing = waitForReply(reply.data(), timeout);
+    const WaitEnd end = co_await std::move(finishing);
+    if (!reply || end == WaitEnd::senderGone)
         throw NetworkError(u"request closed"_s, false);
-    if (!finished) {
+    if (end == WaitEnd::timedOut) {
         reply->abort();
         reply->deleteLater();
         qCDebug(lcApi) << method << where << "timed out after" << timeout.count() << "ms";

@@ -2,8 +2,8 @@
 
 #include "app/api/api.h"
 #include "app/api/api_internal.h"
+#include "app/base/signal_wait.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -85,10 +85,11 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current) const
     QPointer<QNetworkReply> reply = nam.get(request);
     api_detail::capReplySize(reply.data(), kMaxReplyBytes);
 
-    const bool finished = co_await qCoro(reply.data()).waitForFinished(kUpdateTimeout);
-    if (!reply)
+    auto finishing = waitForReply(reply.data(), kUpdateTimeout);
+    const WaitEnd end = co_await std::move(finishing);
+    if (!reply || end == WaitEnd::senderGone)
         co_return std::nullopt;
-    if (!finished) {
+    if (end == WaitEnd::timedOut) {
         reply->abort();
         qCDebug(lcApi) << "update check timed out";
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/core/app_services.h"
 
+#include "app/base/signal_wait.h"
 #include "app/core/app_state.h"
 #include "app/core/clock.h"
 #include "app/core/device_info.h"
@@ -11,9 +12,10 @@
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
 
-#include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
+
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcServices, "velmora.core.services")
 
@@ -120,8 +122,12 @@ AppState &AppServices::appState()
 QCoro::Task<AppState *> AppServices::readyAppState()
 {
     AppState &state = appState();
-    while (!state.ready())
-        co_await qCoro(&state, &AppState::changed);
+    while (!state.ready()) {
+        auto changing = waitForSignal(&state, &AppState::changed);
+        const WaitEnd end = co_await std::move(changing);
+        if (end == WaitEnd::senderGone)
+            throw std::runtime_error("the session closed before it was ready");
+    }
     co_return &state;
 }
 
@@ -159,8 +165,12 @@ QCoro::Task<> AppServices::_syncTunnel()
 QCoro::Task<TunnelService *> AppServices::syncedTunnelService()
 {
     TunnelService &tunnel = tunnelService();
-    while (!d->tunnelSynced)
-        co_await qCoro(this, &AppServices::tunnelSynced);
+    while (!d->tunnelSynced) {
+        auto syncing = waitForSignal(this, &AppServices::tunnelSynced);
+        const WaitEnd end = co_await std::move(syncing);
+        if (end == WaitEnd::senderGone)
+            throw std::runtime_error("the services closed before the tunnel was adopted");
+    }
     co_return &tunnel;
 }
 

@@ -1,30 +1,19 @@
+#include "app/base/process_runner.h"
 #include "app/tunnel/linux_command.h"
-
-#include <QProcess>
 
 LinuxCommand LinuxCommand::run(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs)
 {
+    ProcessRequest request{program, args, input, std::chrono::milliseconds(timeoutMs)};
+    const ProcessResult ran = SystemProcessRunner::runBlocking(request);
     LinuxCommand result;
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(args);
-    p.start();
-    if (!p.waitForStarted(timeoutMs)) {
-        result.err = p.errorString().toUtf8();
-        return result;
-    }
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(1000);
+    result.out = ran.out;
+    result.err = ran.err;
+    if (ran.end == ProcessResult::End::exited)
+        result.exitCode = ran.exitCode;
+    else if (ran.end == ProcessResult::End::timedOut)
         result.err = "timed out";
-        return result;
-    }
-    result.out = p.readAllStandardOutput();
-    result.err = p.readAllStandardError();
-    result.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    else if (ran.end == ProcessResult::End::failedToStart)
+        result.err = ran.error.toUtf8();
     return result;
 }
 

@@ -1,13 +1,12 @@
+#include "app/base/off_thread.h"
 #include "app/tunnel/wg_config_text.h"
 #include "app/tunnel/windows_tunnel_backends.h"
 #include "app/tunnel/windows_tunnel_service.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroThread>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 #include <exception>
@@ -21,24 +20,6 @@ namespace {
 constexpr int kStagePollMs = 500;
 constexpr int kStopRounds = 20;
 constexpr unsigned kStopIntervalMs = 500;
-
-// Runs blocking service-manager work on a thread of its own so the UI keeps running; failures come
-// back as the exception the work threw.
-template <typename Work> QCoro::Task<> runOffThread(Work work)
-{
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    thread->start();
-    co_await qCoro(thread.get()).waitForFinished();
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 // The tunnel as the Windows service named after it. The service runs the host program (velmora.exe
 // beside this executable) with -config-file="<ProgramData>\Velmora\Tunnel\<name>.conf"; the stage is
@@ -87,7 +68,6 @@ public:
         sodium_memzero(utf8.data(), size_t(utf8.size()));
         std::wstring path;
         try {
-            // Made apart from the co_await: g++ destroys lambda temporaries of such a statement twice.
             auto starting = runOffThread([&] {
                 path = service.writeConfig(dir, text);
                 service.install(host, path);

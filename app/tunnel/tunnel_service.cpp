@@ -1,10 +1,10 @@
 #include "app/tunnel/tunnel_service.h"
 
+#include "app/base/one_shot.h"
 #include "app/tunnel/wg_config_text.h"
 
 #include <QLoggingCategory>
 
-#include <coroutine>
 #include <exception>
 #include <utility>
 
@@ -63,61 +63,6 @@ bool isRefusal(const QString &message)
     return message.contains(QLatin1String("Permissions are not given")) || message.contains(QLatin1String("denied"));
 }
 
-// The outcome of one connect's stage wait: completed once, by a stage report or by its deadline.
-struct StageWait {
-    std::optional<bool> result;
-    bool timedOut = false;
-    std::coroutine_handle<> waiter;
-    std::unique_ptr<ClockTimer> deadline;
-
-    bool done() const { return result.has_value() || timedOut; }
-
-    void complete(bool value)
-    {
-        if (done())
-            return;
-        result = value;
-        wake();
-    }
-
-    void expire()
-    {
-        if (done())
-            return;
-        timedOut = true;
-        wake();
-    }
-
-    void wake()
-    {
-        if (auto h = std::exchange(waiter, {}))
-            h.resume();
-    }
-};
-
-// Suspends until the stage wait completes or limit passes; yields nullopt on the deadline.
-struct StageWaitAwaiter {
-    std::shared_ptr<StageWait> wait;
-    Clock &clock;
-    std::chrono::milliseconds limit;
-
-    bool await_ready() const noexcept { return wait->done(); }
-    void await_suspend(std::coroutine_handle<> h)
-    {
-        wait->waiter = h;
-        std::weak_ptr<StageWait> weak = wait;
-        wait->deadline = clock.startTimer(limit, false, [weak] {
-            if (auto w = weak.lock())
-                w->expire();
-        });
-    }
-    std::optional<bool> await_resume() const noexcept
-    {
-        wait->deadline.reset();
-        return wait->timedOut ? std::nullopt : wait->result;
-    }
-};
-
 } // namespace
 
 QString tunnelStatusName(TunnelStatus status)
@@ -147,7 +92,7 @@ struct TunnelService::Private {
     bool initialized = false;
 
     QList<QMetaObject::Connection> stageWatch;
-    std::shared_ptr<StageWait> stageWait; // set while a connect waits for the stage report
+    std::optional<OneShot<bool>> stageWait; // set while a connect waits for the stage report
     bool startReturned = false;
 
     std::unique_ptr<ClockTimer> pollTimer;
@@ -237,7 +182,7 @@ void TunnelService::_watchStage()
     d->stageWatch.append(
         QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
             const std::optional<TunnelStage> stage = tunnelStageFromText(text);
-            const std::shared_ptr<StageWait> wait = d->stageWait;
+            std::optional<OneShot<bool>> wait = d->stageWait;
             if (stage == TunnelStage::connected) {
                 if (wait)
                     wait->complete(true);
@@ -263,7 +208,7 @@ void TunnelService::_watchStage()
             }
         }));
     d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
-        const std::shared_ptr<StageWait> wait = d->stageWait;
+        std::optional<OneShot<bool>> wait = d->stageWait;
         m_connectedAt.reset();
         _setError(kStageUnreadableMessage);
         if (wait)
@@ -367,7 +312,7 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
         // No section, key or command beyond what a configuration of ours holds reaches the controller.
         WgConfigText::checkStructure(confText);
         const QString endpoint = valueOf(confText, QStringLiteral("Endpoint"));
-        d->stageWait = std::make_shared<StageWait>();
+        d->stageWait.emplace();
         d->startReturned = false;
         _watchStage();
 
@@ -407,9 +352,11 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
         co_await d->probe.describeService(tunnelName(), QString::fromUtf8(kServiceDescription));
         if (!self)
             co_return false;
-        // A named awaiter: g++ 12 mishandles the lifetime of temporary awaiters in co_await.
-        StageWaitAwaiter stageAnswer{d->stageWait, d->clock, kStageWait};
-        const std::optional<bool> answer = co_await stageAnswer;
+        OneShot<bool> stageWait = *d->stageWait;
+        auto stageAnswer = stageWait.wait(d->clock, kStageWait);
+        const std::optional<bool> answer = co_await std::move(stageAnswer);
+        if (stageWait.cancelled())
+            co_return false;
         if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
             co_return false;
         if (answer != true) {
@@ -660,5 +607,5 @@ void TunnelService::dispose()
     d->recoveryTimer.reset();
     QObject::disconnect(d->connectivity);
     if (d->stageWait)
-        d->stageWait->deadline.reset();
+        d->stageWait->cancel();
 }
