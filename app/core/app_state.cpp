@@ -194,92 +194,12 @@ QCoro::Task<> AppState::_bootAfterConsent()
     _initDevice();
 
     try {
-        std::optional<QJsonObject> active;
-        m_personalSnapshot.reset();
-        if (const auto record = m_secure.read(key(kSessionKey))) {
-            QJsonParseError err{};
-            const QJsonDocument doc = QJsonDocument::fromJson(record->toUtf8(), &err);
-            if (err.error != QJsonParseError::NoError || !doc.isObject())
-                throw StoreError("session record is damaged");
-            const QJsonObject o = doc.object();
-            if (o.value(QLatin1String("personal")).isObject())
-                m_personalSnapshot = o.value(QLatin1String("personal")).toObject();
-            if (o.value(QLatin1String("active")).isObject())
-                active = o.value(QLatin1String("active")).toObject();
-        }
-
-        // A record without a token or type falls back to the older single keys.
-        const bool activeHasToken = active && active->value(QLatin1String("token")).isString();
-        const bool activeHasType = active && active->value(QLatin1String("type")).isString();
-        const std::optional<QString> token =
-            activeHasToken ? active->value(QLatin1String("token")).toString() : m_secure.read(key(kTokenKey));
-        const std::optional<QString> type =
-            activeHasType ? active->value(QLatin1String("type")).toString() : m_secure.read(key(kTypeKey));
-
-        if (token && !token->isEmpty() && type) {
-            m_api->setToken(*token);
-            m_userType = *type == QLatin1String("employee") ? UserType::employee : UserType::admin;
-            m_account = m_secure.read(key(kAccountKey)).value_or(QString());
-            m_displayName = m_secure.read(key(kNameKey)).value_or(QString());
-            m_role = m_secure.read(key(kRoleKey)).value_or(QString());
-            m_orgName = m_secure.read(key(kOrgKey));
-            if (active) {
-                const UserType legacyType = m_userType;
-                _restore(*active);
-                if (!activeHasToken)
-                    m_api->setToken(*token);
-                if (!activeHasType)
-                    m_userType = legacyType;
-            }
-
-            std::optional<ApiException> failure;
-            try {
-                co_await _confirmSession();
-            } catch (const ApiException &e) {
-                failure = e;
-            } catch (const std::exception &e) {
-                qCInfo(lcSession) << "session not confirmed, starting offline:" << e.what();
-            }
-
-            if (failure) {
-                const auto revocation = classifyRevocation(*failure, m_membershipId.has_value());
-                if (revocation && revocation->kind == AccessRevocationKind::deviceSuspended) {
-                    m_accessRevokedNotice = revocation->message;
-                } else if (revocation && revocation->kind == AccessRevocationKind::membershipRevoked &&
-                           m_personalSnapshot) {
-                    _restore(*m_personalSnapshot);
-                    _persist();
-                    m_bannerNotice = revocation->message;
-                } else if (revocation) {
-                    m_signedOutReason = revocation->message;
-                    _clear();
-                } else if (failure->code == 401) {
-                    if (!m_membershipId || !m_personalSnapshot) {
-                        _clear();
-                    } else {
-                        _restore(*m_personalSnapshot);
-                        const QString banner = QStringLiteral("受邀企业登录状态已过期，已自动切回个人身份");
-                        std::optional<ApiException> second;
-                        try {
-                            co_await _confirmSession();
-                        } catch (const ApiException &e) {
-                            second = e;
-                        } catch (const std::exception &e) {
-                            qCInfo(lcSession) << "personal identity not confirmed:" << e.what();
-                        }
-                        const auto again =
-                            second ? classifyRevocation(*second, m_membershipId.has_value()) : std::nullopt;
-                        if (again && again->kind == AccessRevocationKind::accountSuspended) {
-                            m_signedOutReason = again->message;
-                            _clear();
-                        } else if (second && !again && second->code == 401) {
-                            _clear();
-                        } else {
-                            _persist();
-                            m_bannerNotice = banner;
-                        }
-                    }
-                }
+        if (_restoreStoredSession()) {
+            auto confirming = _sessionRefusal("session not confirmed, starting offline:");
+            const std::optional<ApiException> refusal = co_await std::move(confirming);
+            if (refusal) {
+                auto resolving = _resolveRefusedSession(*refusal);
+                co_await std::move(resolving);
             }
             if (m_userType == UserType::admin)
                 co_await loadActiveAdminClient();
@@ -290,6 +210,108 @@ QCoro::Task<> AppState::_bootAfterConsent()
     }
     m_ready = true;
     _notify();
+}
+
+std::optional<QJsonObject> AppState::_readSessionRecord()
+{
+    std::optional<QJsonObject> active;
+    m_personalSnapshot.reset();
+    const auto record = m_secure.read(key(kSessionKey));
+    if (!record)
+        return active;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(record->toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        throw StoreError("session record is damaged");
+    const QJsonObject o = doc.object();
+    if (o.value(QLatin1String("personal")).isObject())
+        m_personalSnapshot = o.value(QLatin1String("personal")).toObject();
+    if (o.value(QLatin1String("active")).isObject())
+        active = o.value(QLatin1String("active")).toObject();
+    return active;
+}
+
+bool AppState::_restoreStoredSession()
+{
+    const std::optional<QJsonObject> active = _readSessionRecord();
+
+    // A record without a token or type falls back to the older single keys.
+    const bool activeHasToken = active && active->value(QLatin1String("token")).isString();
+    const bool activeHasType = active && active->value(QLatin1String("type")).isString();
+    const std::optional<QString> token =
+        activeHasToken ? active->value(QLatin1String("token")).toString() : m_secure.read(key(kTokenKey));
+    const std::optional<QString> type =
+        activeHasType ? active->value(QLatin1String("type")).toString() : m_secure.read(key(kTypeKey));
+    if (!token || token->isEmpty() || !type)
+        return false;
+
+    m_api->setToken(*token);
+    m_userType = *type == QLatin1String("employee") ? UserType::employee : UserType::admin;
+    m_account = m_secure.read(key(kAccountKey)).value_or(QString());
+    m_displayName = m_secure.read(key(kNameKey)).value_or(QString());
+    m_role = m_secure.read(key(kRoleKey)).value_or(QString());
+    m_orgName = m_secure.read(key(kOrgKey));
+    if (active) {
+        const UserType legacyType = m_userType;
+        _restore(*active);
+        if (!activeHasToken)
+            m_api->setToken(*token);
+        if (!activeHasType)
+            m_userType = legacyType;
+    }
+    return true;
+}
+
+QCoro::Task<std::optional<ApiException>> AppState::_sessionRefusal(const char *unreachableNote)
+{
+    std::optional<ApiException> refusal;
+    try {
+        co_await _confirmSession();
+    } catch (const ApiException &e) {
+        refusal = e;
+    } catch (const std::exception &e) {
+        qCInfo(lcSession) << unreachableNote << e.what();
+    }
+    co_return refusal;
+}
+
+QCoro::Task<> AppState::_resolveRefusedSession(ApiException refusal)
+{
+    const auto revocation = classifyRevocation(refusal, m_membershipId.has_value());
+    if (revocation && revocation->kind == AccessRevocationKind::deviceSuspended) {
+        m_accessRevokedNotice = revocation->message;
+    } else if (revocation && revocation->kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
+        _restore(*m_personalSnapshot);
+        _persist();
+        m_bannerNotice = revocation->message;
+    } else if (revocation) {
+        m_signedOutReason = revocation->message;
+        _clear();
+    } else if (refusal.code == 401) {
+        if (!m_membershipId || !m_personalSnapshot) {
+            _clear();
+        } else {
+            auto falling = _fallBackToPersonal();
+            co_await std::move(falling);
+        }
+    }
+}
+
+QCoro::Task<> AppState::_fallBackToPersonal()
+{
+    _restore(*m_personalSnapshot);
+    auto confirming = _sessionRefusal("personal identity not confirmed:");
+    const std::optional<ApiException> refusal = co_await std::move(confirming);
+    const auto revocation = refusal ? classifyRevocation(*refusal, m_membershipId.has_value()) : std::nullopt;
+    if (revocation && revocation->kind == AccessRevocationKind::accountSuspended) {
+        m_signedOutReason = revocation->message;
+        _clear();
+    } else if (refusal && !revocation && refusal->code == 401) {
+        _clear();
+    } else {
+        _persist();
+        m_bannerNotice = QStringLiteral("受邀企业登录状态已过期，已自动切回个人身份");
+    }
 }
 
 QCoro::Task<> AppState::_confirmSession()

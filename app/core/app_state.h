@@ -171,6 +171,22 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> _bootAfterConsent();
+    // The stored record's personal snapshot (kept) and active identity (returned), either
+    // absent; StoreError when the record is damaged.
+    std::optional<QJsonObject> _readSessionRecord();
+    // Reads the stored session into memory, the older single keys standing in for what the
+    // record lacks; true when it holds a signed-in identity (a token and a type).
+    bool _restoreStoredSession();
+    // Confirms the session with the cloud: the cloud's refusal, or none when it accepted or could
+    // not be reached (logged with unreachableNote; the start goes on offline).
+    QCoro::Task<std::optional<ApiException>> _sessionRefusal(const char *unreachableNote);
+    // What a refused stored session becomes: a suspended device keeps it with a notice, a revoked
+    // membership or an organization's expired token falls back to the personal identity, other
+    // revocations sign out with their reason, an expired token signs out.
+    QCoro::Task<> _resolveRefusedSession(ApiException refusal);
+    // The personal identity instead of an organization's expired one, confirmed in turn: kept with
+    // a banner unless the account is suspended or its token expired too.
+    QCoro::Task<> _fallBackToPersonal();
     QCoro::Task<> _checkUpdate(QString buildNumber);
     void _initDevice();
     QCoro::Task<> _confirmSession();

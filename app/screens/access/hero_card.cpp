@@ -70,18 +70,6 @@ void HeroCard::setTitle(const QString &title)
     m_title->setText(title);
 }
 
-void HeroCard::setSubtitle(const QString &subtitle)
-{
-    m_subtitle->setText(subtitle);
-}
-
-void HeroCard::setGradient(const QColor &start, const QColor &end)
-{
-    m_start = start;
-    m_end = end;
-    update();
-}
-
 void HeroCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -16,9 +16,6 @@ public:
              const QList<QWidget *> &actions = {}, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
-    void setSubtitle(const QString &subtitle);
-    // The gradient, from the active theme's heroStart / heroEnd.
-    void setGradient(const QColor &start, const QColor &end);
     QWidget *actionBar() const { return m_bar; }
 
 protected:

@@ -10,7 +10,6 @@ class StatusDot : public QWidget {
 public:
     StatusDot(bool online, const QString &label, QWidget *parent = nullptr);
 
-    bool isOnline() const { return m_online; }
     QString label() const;
     QColor dotColor() const;
 

@@ -12,7 +12,6 @@ public:
     explicit AgreementLine(QWidget *parent = nullptr);
     bool isChecked() const;
     void setChecked(bool checked);
-    QCheckBox *checkBox() const { return m_check; }
 
     // The line's rich text, the parts translated: used by the consent screen too.
     static QString agreementHtml(const QString &lead, const QColor &link);
