@@ -22,8 +22,22 @@ class CloudRouter {
 public:
     using Handler = std::function<CloudResponse(const CloudRequest &, const QStringList &, const RequestBody &)>;
     using Hook = std::function<std::optional<CloudResponse>(const CloudRequest &)>;
+    template <class T>
+    using Member = CloudResponse (T::*)(const CloudRequest &, const QStringList &, const RequestBody &);
 
     void add(const QString &method, const QString &pattern, Handler handler, RouteOptions options = RouteOptions());
+    // A member function of owner as the handler.
+    template <class T>
+    void add(const QString &method, const QString &pattern, T *owner, Member<T> handler,
+             RouteOptions options = RouteOptions())
+    {
+        add(
+            method, pattern,
+            [owner, handler](const CloudRequest &request, const QStringList &params, const RequestBody &body) {
+                return (owner->*handler)(request, params, body);
+            },
+            options);
+    }
     // Runs before routing; a reply it returns is sent instead (fault injection).
     void setBeforeHook(Hook hook) { m_before = std::move(hook); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devcloud/lib/cloud_http.h"
+#include "devcloud/lib/request_body.h"
 
 #include <QHash>
 #include <QString>
@@ -23,6 +24,22 @@ public:
     std::optional<CloudResponse> injectedFault(const CloudRequest &request);
 
 private:
+    // One handler per route.
+    CloudResponse smsOfPhone(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse lastSms(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse resetSms(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse currentTotp(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse solveCaptcha(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse captchaGap(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse setStatus(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse setQuota(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse setPreparation(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse planFault(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse trustDevice(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse expireTokens(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse setOnline(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse pendingWechat(const CloudRequest &, const QStringList &, const RequestBody &);
+
     struct Fault {
         QString kind; // "5xx", "timeout", "nonjson"
         int status = 500;
