@@ -177,332 +177,461 @@ void AuthCalls::registerRoutes(CloudRouter &router)
     const QString c = QStringLiteral("/api/v1/console");
     const QString v = QStringLiteral("/api/v1");
 
-    router.add(QStringLiteral("POST"), c + QStringLiteral("/login"), [this](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        return CloudResponse::json(passwordSignIn(QStringLiteral("admin"), b.text(QStringLiteral("email"), 254),
-                                                  b.rawText(QStringLiteral("password"), 256), b.text(QStringLiteral("code"), 16),
-                                                  req.deviceId(), {}));
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/login"), [this](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        const QString pub = b.text(QStringLiteral("public_key"), 64);
-        if (!pub.isEmpty() && !CloudCrypto::isWireGuardKey(pub))
-            throw HttpError(400, QStringLiteral("公钥格式不正确"), QStringLiteral("bad_public_key"));
-        return CloudResponse::json(passwordSignIn(QStringLiteral("employee"), b.text(QStringLiteral("username"), 64),
-                                                  b.rawText(QStringLiteral("password"), 256), {}, req.deviceId(), pub));
-    });
+    router.add(QStringLiteral("POST"), c + QStringLiteral("/login"), this, &AuthCalls::consoleSignIn);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/login"), this, &AuthCalls::employeeSignIn);
 
     // Second steps, under both families; a pre-token only works on its own family's paths.
     for (const QString &kind : {QStringLiteral("admin"), QStringLiteral("employee")}) {
         const QString base = kind == QLatin1String("admin") ? c + QStringLiteral("/login/") : v + QStringLiteral("/auth/");
-        auto takePre = [this, kind](const RequestBody &b, const QString &step, bool consume) {
-            auto row = m_ctx.auth->find(QStringLiteral("pre"), b.text(QStringLiteral("pre_token"), 128, true), consume);
-            if (!row || row->data.value(QStringLiteral("kind")).toString() != kind
-                || row->data.value(QStringLiteral("step")).toString() != step)
-                throw HttpError(401, QStringLiteral("登录步骤已过期，请重新登录"), QStringLiteral("pre_token_invalid"));
-            m_ctx.auth->checkAccountActive(row->accountId);
-            return *row;
+        const auto step = [&](const QString &path, Step handler) {
+            router.add(QStringLiteral("POST"), base + path,
+                       [this, kind, handler](const CloudRequest &req, const QStringList &params, const RequestBody &b) {
+                           return (this->*handler)(kind, req, params, b);
+                       });
         };
-        router.add(QStringLiteral("POST"), base + QStringLiteral("sms/send"), [this, takePre](const CloudRequest &, const QStringList &, const RequestBody &b) {
-            const auto pre = takePre(b, QStringLiteral("sms"), false);
-            const QString phone = m_ctx.db->scalar(QStringLiteral("SELECT phone FROM accounts WHERE id = ?"), {pre.accountId}).toString();
-            m_ctx.sms->send(phone, QStringLiteral("login-step"));
-            return CloudResponse::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("phone_masked"), SmsOutbox::mask(phone)}});
-        });
-        router.add(QStringLiteral("POST"), base + QStringLiteral("sms/verify"), [this, takePre](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-            const QString code = b.text(QStringLiteral("code"), 16, true);
-            const auto pre = takePre(b, QStringLiteral("sms"), false);
-            const QString phone = m_ctx.db->scalar(QStringLiteral("SELECT phone FROM accounts WHERE id = ?"), {pre.accountId}).toString();
-            if (!m_ctx.sms->verify(phone, QStringLiteral("login-step"), code))
-                throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
-            takePre(b, QStringLiteral("sms"), true);
-            QString deviceId = b.text(QStringLiteral("device_id"), 128);
-            if (deviceId.isEmpty())
-                deviceId = pre.deviceId.isEmpty() ? req.deviceId() : pre.deviceId;
-            trustDevice(pre.accountId, deviceId, b.text(QStringLiteral("device_name"), 128));
-            return CloudResponse::json(sessionReply(pre.accountId, deviceId, pre.data));
-        });
-        router.add(QStringLiteral("POST"), base + QStringLiteral("phone/send"), [this, takePre](const CloudRequest &, const QStringList &, const RequestBody &b) {
-            const QString phone = b.text(QStringLiteral("phone"), 32, true);
-            if (!isMainlandPhone(phone))
-                throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-            const auto pre = takePre(b, QStringLiteral("phone"), false);
-            m_ctx.sms->send(phone, QStringLiteral("bind-") + QString::number(pre.accountId));
-            return CloudResponse::json(ok());
-        });
-        router.add(QStringLiteral("POST"), base + QStringLiteral("phone/verify"), [this, takePre](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-            const QString phone = b.text(QStringLiteral("phone"), 32, true);
-            const QString code = b.text(QStringLiteral("code"), 16, true);
-            const auto pre = takePre(b, QStringLiteral("phone"), false);
-            if (!m_ctx.sms->verify(phone, QStringLiteral("bind-") + QString::number(pre.accountId), code))
-                throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
-            takePre(b, QStringLiteral("phone"), true);
-            m_ctx.db->run(QStringLiteral("UPDATE accounts SET phone = ? WHERE id = ?"), {phone, pre.accountId});
-            QString deviceId = b.text(QStringLiteral("device_id"), 128);
-            if (deviceId.isEmpty())
-                deviceId = pre.deviceId.isEmpty() ? req.deviceId() : pre.deviceId;
-            trustDevice(pre.accountId, deviceId, b.text(QStringLiteral("device_name"), 128));
-            return CloudResponse::json(sessionReply(pre.accountId, deviceId, pre.data));
-        });
+        step(QStringLiteral("sms/send"), &AuthCalls::sendStepSms);
+        step(QStringLiteral("sms/verify"), &AuthCalls::verifyStepSms);
+        step(QStringLiteral("phone/send"), &AuthCalls::sendStepPhoneCode);
+        step(QStringLiteral("phone/verify"), &AuthCalls::verifyStepPhone);
     }
 
-    // Phone sign-in: captcha, SMS code, and the choice when one phone has several accounts.
-    auto accountsOfPhone = [this](const QString &phone) {
-        return m_ctx.db->rows(QStringLiteral("SELECT a.id AS id, a.kind AS kind, a.login AS account, a.display_name AS display_name,"
-                                             " a.role AS role, o.name AS org_name FROM accounts a JOIN orgs o ON o.id = a.org_id"
-                                             " WHERE a.phone = ? ORDER BY a.kind, a.id"),
-                              {phone});
-    };
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/phone-login/send"), [this, accountsOfPhone](const CloudRequest &, const QStringList &, const RequestBody &b) {
-        const QString phone = b.text(QStringLiteral("phone"), 32, true);
-        if (!isMainlandPhone(phone))
-            throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-        if (!m_ctx.captcha->consume(b.text(QStringLiteral("captcha_token"), 128)))
-            throw HttpError(400, QStringLiteral("请先完成滑块验证"), QStringLiteral("captcha_required"));
-        if (accountsOfPhone(phone).isEmpty())
-            throw HttpError(404, QStringLiteral("该手机号尚未注册"), QStringLiteral("phone_not_registered"));
-        m_ctx.sms->send(phone, QStringLiteral("phone-login"));
-        const QString challenge = m_ctx.auth->issue(QStringLiteral("challenge"), 0, 0, kStepTtl,
-                                                    {{QStringLiteral("phone"), phone}, {QStringLiteral("verified"), false}});
-        return CloudResponse::json(wrap({{QStringLiteral("challenge"), challenge}, {QStringLiteral("expires_in"), 300}}));
-    });
-    auto finishPhone = [this](const CloudRequest &req, qint64 accountId, const QString &totp, const QString &deviceName) {
-        m_ctx.auth->checkAccountActive(accountId);
-        requireTotp(accountId, totp);
-        trustDevice(accountId, req.deviceId(), deviceName);
-        return sessionReply(accountId, req.deviceId(), {});
-    };
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/phone-login/verify"), [this, accountsOfPhone, finishPhone](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        const QString challenge = b.text(QStringLiteral("challenge"), 128, true);
-        const QString code = b.text(QStringLiteral("code"), 16, true);
-        auto row = m_ctx.auth->find(QStringLiteral("challenge"), challenge, false);
-        if (!row)
-            throw HttpError(400, QStringLiteral("验证码已过期，请重新获取"), QStringLiteral("challenge_invalid"));
-        const QString phone = row->data.value(QStringLiteral("phone")).toString();
-        if (!row->data.value(QStringLiteral("verified")).toBool()) {
-            if (!m_ctx.sms->verify(phone, QStringLiteral("phone-login"), code))
-                throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
-            // The code is used up; the challenge stays good for the pick or an authenticator retry.
-            QJsonObject data = row->data;
-            data.insert(QStringLiteral("verified"), true);
-            m_ctx.auth->updateData(challenge, data);
-        }
-        const QJsonArray accounts = accountsOfPhone(phone);
-        if (accounts.isEmpty())
-            throw HttpError(404, QStringLiteral("该手机号尚未注册"), QStringLiteral("phone_not_registered"));
-        if (accounts.size() > 1 && b.boolean(QStringLiteral("supports_choose"), false)) {
-            QJsonArray choose;
-            for (const auto &a : accounts) {
-                QJsonObject o = a.toObject();
-                o.remove(QStringLiteral("id"));
-                choose.append(o);
-            }
-            return CloudResponse::json(wrap({{QStringLiteral("choose"), choose}}));
-        }
-        const qint64 id = accounts.first().toObject().value(QStringLiteral("id")).toInteger();
-        QJsonObject reply = finishPhone(req, id, b.text(QStringLiteral("totp"), 16), b.text(QStringLiteral("device_name"), 128));
-        m_ctx.auth->find(QStringLiteral("challenge"), challenge, true);
-        return CloudResponse::json(wrap(reply));
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/phone-login/pick"), [this, accountsOfPhone, finishPhone](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        const QString challenge = b.text(QStringLiteral("challenge"), 128, true);
-        const QString account = b.text(QStringLiteral("account"), 254, true);
-        auto row = m_ctx.auth->find(QStringLiteral("challenge"), challenge, false);
-        if (!row || !row->data.value(QStringLiteral("verified")).toBool())
-            throw HttpError(400, QStringLiteral("验证已过期，请重新获取验证码"), QStringLiteral("challenge_invalid"));
-        const QJsonArray accounts = accountsOfPhone(row->data.value(QStringLiteral("phone")).toString());
-        for (const auto &a : accounts) {
-            const QJsonObject o = a.toObject();
-            if (o.value(QStringLiteral("account")).toString() == account) {
-                QJsonObject reply = finishPhone(req, o.value(QStringLiteral("id")).toInteger(), b.text(QStringLiteral("totp"), 16),
-                                                b.text(QStringLiteral("device_name"), 128));
-                m_ctx.auth->find(QStringLiteral("challenge"), challenge, true);
-                return CloudResponse::json(wrap(reply));
-            }
-        }
-        throw HttpError(404, QStringLiteral("该手机号下没有这个账号"), QStringLiteral("account_not_found"));
-    });
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/phone-login/send"), this,
+               &AuthCalls::sendPhoneSignInCode);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/phone-login/verify"), this,
+               &AuthCalls::verifyPhoneSignIn);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/phone-login/pick"), this,
+               &AuthCalls::pickPhoneAccount);
 
-    // WeChat binding: the state and poll token come from the WeChat sign-in callback.
-    auto takeWechat = [this](const RequestBody &b, bool consume) {
-        auto row = m_ctx.auth->find(QStringLiteral("wechat"), b.text(QStringLiteral("state"), 128, true), consume);
-        if (!row || !CloudCrypto::constantTimeEquals(row->data.value(QStringLiteral("poll_hash")).toString().toLatin1(),
-                                                     CloudCrypto::tokenHash(b.text(QStringLiteral("poll_token"), 128)).toLatin1()))
-            throw HttpError(400, QStringLiteral("微信授权已过期，请重新扫码"), QStringLiteral("wechat_state_invalid"));
-        return *row;
-    };
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/wechat/bind/send"), [this, takeWechat](const CloudRequest &, const QStringList &, const RequestBody &b) {
-        const QString phone = b.text(QStringLiteral("phone"), 32, true);
-        if (!isMainlandPhone(phone))
-            throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-        takeWechat(b, false);
-        m_ctx.sms->send(phone, QStringLiteral("wechat-bind"));
-        return CloudResponse::json(wrap(ok()));
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/wechat/bind/verify"), [this, takeWechat](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        const QString phone = b.text(QStringLiteral("phone"), 32, true);
-        const QString code = b.text(QStringLiteral("code"), 16, true);
-        const QString account = b.text(QStringLiteral("account"), 254);
-        takeWechat(b, false);
-        if (!m_ctx.sms->verify(phone, QStringLiteral("wechat-bind"), code))
-            throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
-        const QJsonArray rows = m_ctx.db->rows(QStringLiteral("SELECT id, login FROM accounts WHERE phone = ? ORDER BY kind, id"), {phone});
-        qint64 id = 0;
-        for (const auto &r : rows) {
-            const QJsonObject o = r.toObject();
-            if (account.isEmpty() || o.value(QStringLiteral("login")).toString() == account) {
-                id = o.value(QStringLiteral("id")).toInteger();
-                break;
-            }
-        }
-        if (!id)
-            throw HttpError(404, QStringLiteral("该手机号下没有这个账号"), QStringLiteral("account_not_found"));
-        m_ctx.auth->checkAccountActive(id);
-        requireTotp(id, b.text(QStringLiteral("totp"), 16));
-        const auto state = takeWechat(b, true);
-        m_ctx.db->setSetting(QStringLiteral("wechat_bound_") + QString::number(id), state.data.value(QStringLiteral("openid")).toString());
-        QString deviceId = b.text(QStringLiteral("device_id"), 128);
-        if (deviceId.isEmpty())
-            deviceId = req.deviceId();
-        trustDevice(id, deviceId, b.text(QStringLiteral("device_name"), 128));
-        return CloudResponse::json(wrap(sessionReply(id, deviceId, {})));
-    });
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/wechat/bind/send"), this,
+               &AuthCalls::sendWechatBindCode);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/auth/wechat/bind/verify"), this,
+               &AuthCalls::verifyWechatBind);
 
-    // Captcha and sign-up.
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/captcha"), [this](const CloudRequest &, const QStringList &, const RequestBody &) {
-        return CloudResponse::json(m_ctx.captcha->create());
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/captcha/verify"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
-        qint64 x = 0;
-        qint64 duration = 0;
-        if (!b.integerRequired(QStringLiteral("x"), -10000, 10000, &x) || !b.integerRequired(QStringLiteral("duration_ms"), 0, 3600000, &duration))
-            throw HttpError(400, QStringLiteral("缺少滑块位置或用时"), QStringLiteral("missing_field"));
-        const QString token = m_ctx.captcha->verify(b.text(QStringLiteral("id"), 128, true), x, duration);
-        return CloudResponse::json({{QStringLiteral("token"), token}, {QStringLiteral("expires_in"), CaptchaStore::kLifetimeS}});
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/signup/code"), [this](const CloudRequest &, const QStringList &, const RequestBody &b) {
-        const QString phone = b.text(QStringLiteral("phone"), 32, true);
-        if (!isMainlandPhone(phone))
-            throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-        if (!m_ctx.captcha->consume(b.text(QStringLiteral("captcha_token"), 128)))
-            throw HttpError(400, QStringLiteral("请先完成滑块验证"), QStringLiteral("captcha_required"));
-        if (m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE kind = 'admin' AND login = ?"), {phone}).toLongLong() > 0)
-            throw HttpError(409, QStringLiteral("该手机号已注册，请直接登录"), QStringLiteral("phone_registered"));
-        m_ctx.sms->send(phone, QStringLiteral("signup"));
-        return CloudResponse::json(ok());
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/signup"), [this](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        const QString phone = b.text(QStringLiteral("username"), 32, true);
-        const QString password = b.rawText(QStringLiteral("password"), 128, true);
-        const QString code = b.text(QStringLiteral("code"), 16, true);
-        // The organization name is optional at sign-up; the account gets one named after it.
-        QString orgName = b.text(QStringLiteral("org_name"), 64);
-        b.text(QStringLiteral("contact_name"), 64);
-        b.text(QStringLiteral("contact_email"), 254);
-        b.text(QStringLiteral("remark"), 256);
-        b.integer(QStringLiteral("est_devices"), 0, 100000, 0);
-        if (!isMainlandPhone(phone))
-            throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-        if (password.size() < 8)
-            throw HttpError(400, QStringLiteral("密码至少 8 位"), QStringLiteral("weak_password"));
-        if (m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE kind = 'admin' AND login = ?"), {phone}).toLongLong() > 0)
-            throw HttpError(409, QStringLiteral("该手机号已注册，请直接登录"), QStringLiteral("phone_registered"));
-        if (!m_ctx.sms->verify(phone, QStringLiteral("signup"), code))
-            throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
-        if (orgName.isEmpty())
-            orgName = QStringLiteral("%1的企业").arg(phone);
-        const QString now = m_ctx.nowIso();
-        const qint64 org = m_ctx.db->insert(QStringLiteral("INSERT INTO orgs(name, plan_code, plan_name, plan_status, licensed_devices, created_at)"
-                                                           " VALUES(?, 'free', '免费体验版', 'active', 3, ?)"),
-                                            {orgName, now});
-        const qint64 id = m_ctx.db->insert(QStringLiteral("INSERT INTO accounts(kind, login, display_name, phone, pw_hash, role, org_id, created_at)"
-                                                          " VALUES('admin', ?, ?, ?, ?, 'admin', ?, ?)"),
-                                           {phone, phone, phone, CloudCrypto::hashPassword(password), org, now});
-        trustDevice(id, req.deviceId(), {});
-        return CloudResponse::json({{QStringLiteral("ok"), true},
-                                    {QStringLiteral("account"), phone},
-                                    {QStringLiteral("org_id"), CloudIds::make("org-", org)},
-                                    {QStringLiteral("org_name"), orgName}});
-    });
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/captcha"), this, &AuthCalls::newCaptcha);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/captcha/verify"), this, &AuthCalls::verifyCaptcha);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/signup/code"), this, &AuthCalls::sendSignUpCode);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/public/signup"), this, &AuthCalls::signUp);
 
-    // One's own account.
-    router.add(QStringLiteral("GET"), c + QStringLiteral("/me"), [this](const CloudRequest &req, const QStringList &, const RequestBody &) {
-        const Principal p = m_ctx.auth->require(req, Scope::Console);
-        QJsonObject out = planOf(m_ctx, p.orgId);
-        out.insert(QStringLiteral("email"), p.login);
-        out.insert(QStringLiteral("display_name"), p.displayName);
-        out.insert(QStringLiteral("role"), p.role);
-        out.insert(QStringLiteral("org_id"), CloudIds::make("org-", p.orgId));
-        out.insert(QStringLiteral("org_name"), m_ctx.db->scalar(QStringLiteral("SELECT name FROM orgs WHERE id = ?"), {p.orgId}).toString());
-        out.insert(QStringLiteral("phone_masked"), SmsOutbox::mask(p.phone));
-        out.insert(QStringLiteral("mfa_enabled"),
-                   !m_ctx.db->scalar(QStringLiteral("SELECT totp_secret FROM accounts WHERE id = ?"), {p.accountId}).toString().isEmpty());
-        return CloudResponse::json(out);
-    });
-    router.add(QStringLiteral("GET"), v + QStringLiteral("/auth/check"), [this](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        const Principal p = m_ctx.auth->require(req, Scope::Account);
-        const QString platform = b.text(QStringLiteral("platform"), 32);
-        m_clients.requireQuota(p.orgId, QStringLiteral("account"));
-        if (!platform.isEmpty()) {
-            const auto client = m_ctx.db->row(QStringLiteral("SELECT status FROM clients WHERE org_id = ? AND account_id = ? AND platform = ?"
-                                                             " AND kind = 'employee' AND status <> 'revoked'"),
-                                              {p.orgId, p.accountId, platform});
-            if (client)
-                ClientRegistry::requireClientActive(*client);
-        }
-        QJsonObject data = planOf(m_ctx, p.orgId);
-        data.insert(QStringLiteral("username"), p.login);
-        data.insert(QStringLiteral("display_name"), p.isMembership() && !p.membershipName.isEmpty() ? p.membershipName : p.displayName);
-        data.insert(QStringLiteral("role"), p.role);
-        data.insert(QStringLiteral("kind"), p.isMembership() ? QStringLiteral("employee") : p.kind);
-        data.insert(QStringLiteral("org_id"), CloudIds::make("org-", p.orgId));
-        data.insert(QStringLiteral("org_name"), m_ctx.db->scalar(QStringLiteral("SELECT name FROM orgs WHERE id = ?"), {p.orgId}).toString());
-        data.insert(QStringLiteral("phone_masked"), SmsOutbox::mask(p.phone));
-        if (p.isMembership())
-            data.insert(QStringLiteral("membership_id"), CloudIds::make("mem-", p.membershipId));
-        return CloudResponse::json(wrap(data));
-    }, {true});
+    router.add(QStringLiteral("GET"), c + QStringLiteral("/me"), this, &AuthCalls::consoleMe);
+    router.add(QStringLiteral("GET"), v + QStringLiteral("/auth/check"), this, &AuthCalls::employeeCheck, {true});
 
-    auto changePassword = [this](const CloudRequest &req, const RequestBody &b, bool employee) {
-        const Principal p = m_ctx.auth->require(req, Scope::Personal);
-        if ((p.kind == QLatin1String("employee")) != employee)
-            throw HttpError(403, QStringLiteral("请使用对应的账号类型修改密码"), QStringLiteral("forbidden"));
-        const QString oldPw = b.rawText(QStringLiteral("old_password"), 128, true);
-        const QString newPw = b.rawText(QStringLiteral("new_password"), 128, true);
-        const QString hash = m_ctx.db->scalar(QStringLiteral("SELECT pw_hash FROM accounts WHERE id = ?"), {p.accountId}).toString();
-        if (!CloudCrypto::verifyPassword(oldPw, hash))
-            throw HttpError(400, QStringLiteral("当前密码不正确"), QStringLiteral("wrong_password"));
-        if (newPw.size() < 8)
-            throw HttpError(400, QStringLiteral("密码至少 8 位"), QStringLiteral("weak_password"));
-        m_ctx.db->run(QStringLiteral("UPDATE accounts SET pw_hash = ? WHERE id = ?"), {CloudCrypto::hashPassword(newPw), p.accountId});
-        return CloudResponse::json(ok());
-    };
-    router.add(QStringLiteral("POST"), c + QStringLiteral("/me/password"), [changePassword](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        return changePassword(req, b, false);
-    });
-    router.add(QStringLiteral("POST"), v + QStringLiteral("/users/me/password"), [changePassword](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-        return changePassword(req, b, true);
-    });
+    router.add(QStringLiteral("POST"), c + QStringLiteral("/me/password"), this, &AuthCalls::changeConsolePassword);
+    router.add(QStringLiteral("POST"), v + QStringLiteral("/users/me/password"), this,
+               &AuthCalls::changeEmployeePassword);
+
+    // Changing one's phone, under both families.
     for (const bool employee : {false, true}) {
         const QString base = employee ? v + QStringLiteral("/users/me/phone/") : c + QStringLiteral("/me/phone/");
-        router.add(QStringLiteral("POST"), base + QStringLiteral("send"), [this, employee](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-            const Principal p = m_ctx.auth->require(req, Scope::Personal);
-            if ((p.kind == QLatin1String("employee")) != employee)
-                throw HttpError(403, QStringLiteral("请使用对应的账号类型修改手机号"), QStringLiteral("forbidden"));
-            const QString phone = b.text(QStringLiteral("phone"), 32, true);
-            if (!isMainlandPhone(phone))
-                throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-            m_ctx.sms->send(phone, QStringLiteral("change-") + QString::number(p.accountId));
-            return CloudResponse::json(ok());
-        });
-        router.add(QStringLiteral("POST"), base + QStringLiteral("verify"), [this, employee](const CloudRequest &req, const QStringList &, const RequestBody &b) {
-            const Principal p = m_ctx.auth->require(req, Scope::Personal);
-            if ((p.kind == QLatin1String("employee")) != employee)
-                throw HttpError(403, QStringLiteral("请使用对应的账号类型修改手机号"), QStringLiteral("forbidden"));
-            const QString phone = b.text(QStringLiteral("phone"), 32, true);
-            const QString code = b.text(QStringLiteral("code"), 16, true);
-            if (!m_ctx.sms->verify(phone, QStringLiteral("change-") + QString::number(p.accountId), code))
-                throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
-            m_ctx.db->run(QStringLiteral("UPDATE accounts SET phone = ? WHERE id = ?"), {phone, p.accountId});
-            return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("phone_masked"), SmsOutbox::mask(phone)}});
-        });
+        const auto change = [&](const QString &path, PhoneChange handler) {
+            router.add(
+                QStringLiteral("POST"), base + path,
+                [this, employee, handler](const CloudRequest &req, const QStringList &params, const RequestBody &b) {
+                    return (this->*handler)(employee, req, params, b);
+                });
+        };
+        change(QStringLiteral("send"), &AuthCalls::sendPhoneChangeCode);
+        change(QStringLiteral("verify"), &AuthCalls::verifyPhoneChange);
     }
+}
+
+CloudResponse AuthCalls::consoleSignIn(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    return CloudResponse::json(passwordSignIn(QStringLiteral("admin"), b.text(QStringLiteral("email"), 254),
+                                              b.rawText(QStringLiteral("password"), 256),
+                                              b.text(QStringLiteral("code"), 16), req.deviceId(), {}));
+}
+
+CloudResponse AuthCalls::employeeSignIn(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    const QString pub = b.text(QStringLiteral("public_key"), 64);
+    if (!pub.isEmpty() && !CloudCrypto::isWireGuardKey(pub))
+        throw HttpError(400, QStringLiteral("公钥格式不正确"), QStringLiteral("bad_public_key"));
+    return CloudResponse::json(passwordSignIn(QStringLiteral("employee"), b.text(QStringLiteral("username"), 64),
+                                              b.rawText(QStringLiteral("password"), 256), {}, req.deviceId(), pub));
+}
+
+// Phone sign-in: captcha, SMS code, and the choice when one phone has several accounts.
+QJsonArray AuthCalls::accountsOfPhone(const QString &phone) const
+{
+    return m_ctx.db->rows(
+        QStringLiteral("SELECT a.id AS id, a.kind AS kind, a.login AS account, a.display_name AS display_name,"
+                       " a.role AS role, o.name AS org_name FROM accounts a JOIN orgs o ON o.id = a.org_id"
+                       " WHERE a.phone = ? ORDER BY a.kind, a.id"),
+        {phone});
+}
+
+CloudResponse AuthCalls::sendPhoneSignInCode(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    if (!isMainlandPhone(phone))
+        throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
+    if (!m_ctx.captcha->consume(b.text(QStringLiteral("captcha_token"), 128)))
+        throw HttpError(400, QStringLiteral("请先完成滑块验证"), QStringLiteral("captcha_required"));
+    if (accountsOfPhone(phone).isEmpty())
+        throw HttpError(404, QStringLiteral("该手机号尚未注册"), QStringLiteral("phone_not_registered"));
+    m_ctx.sms->send(phone, QStringLiteral("phone-login"));
+    const QString challenge =
+        m_ctx.auth->issue(QStringLiteral("challenge"), 0, 0, kStepTtl,
+                          {{QStringLiteral("phone"), phone}, {QStringLiteral("verified"), false}});
+    return CloudResponse::json(wrap({{QStringLiteral("challenge"), challenge}, {QStringLiteral("expires_in"), 300}}));
+}
+
+QJsonObject AuthCalls::finishPhone(const CloudRequest &req, qint64 accountId, const QString &totp,
+                                   const QString &deviceName)
+{
+    m_ctx.auth->checkAccountActive(accountId);
+    requireTotp(accountId, totp);
+    trustDevice(accountId, req.deviceId(), deviceName);
+    return sessionReply(accountId, req.deviceId(), {});
+}
+
+CloudResponse AuthCalls::verifyPhoneSignIn(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    const QString challenge = b.text(QStringLiteral("challenge"), 128, true);
+    const QString code = b.text(QStringLiteral("code"), 16, true);
+    auto row = m_ctx.auth->find(QStringLiteral("challenge"), challenge, false);
+    if (!row)
+        throw HttpError(400, QStringLiteral("验证码已过期，请重新获取"), QStringLiteral("challenge_invalid"));
+    const QString phone = row->data.value(QStringLiteral("phone")).toString();
+    if (!row->data.value(QStringLiteral("verified")).toBool()) {
+        if (!m_ctx.sms->verify(phone, QStringLiteral("phone-login"), code))
+            throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+        // The code is used up; the challenge stays good for the pick or an authenticator retry.
+        QJsonObject data = row->data;
+        data.insert(QStringLiteral("verified"), true);
+        m_ctx.auth->updateData(challenge, data);
+    }
+    const QJsonArray accounts = accountsOfPhone(phone);
+    if (accounts.isEmpty())
+        throw HttpError(404, QStringLiteral("该手机号尚未注册"), QStringLiteral("phone_not_registered"));
+    if (accounts.size() > 1 && b.boolean(QStringLiteral("supports_choose"), false)) {
+        QJsonArray choose;
+        for (const auto &a : accounts) {
+            QJsonObject o = a.toObject();
+            o.remove(QStringLiteral("id"));
+            choose.append(o);
+        }
+        return CloudResponse::json(wrap({{QStringLiteral("choose"), choose}}));
+    }
+    const qint64 id = accounts.first().toObject().value(QStringLiteral("id")).toInteger();
+    QJsonObject reply =
+        finishPhone(req, id, b.text(QStringLiteral("totp"), 16), b.text(QStringLiteral("device_name"), 128));
+    m_ctx.auth->find(QStringLiteral("challenge"), challenge, true);
+    return CloudResponse::json(wrap(reply));
+}
+
+CloudResponse AuthCalls::pickPhoneAccount(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    const QString challenge = b.text(QStringLiteral("challenge"), 128, true);
+    const QString account = b.text(QStringLiteral("account"), 254, true);
+    auto row = m_ctx.auth->find(QStringLiteral("challenge"), challenge, false);
+    if (!row || !row->data.value(QStringLiteral("verified")).toBool())
+        throw HttpError(400, QStringLiteral("验证已过期，请重新获取验证码"), QStringLiteral("challenge_invalid"));
+    const QJsonArray accounts = accountsOfPhone(row->data.value(QStringLiteral("phone")).toString());
+    for (const auto &a : accounts) {
+        const QJsonObject o = a.toObject();
+        if (o.value(QStringLiteral("account")).toString() == account) {
+            QJsonObject reply =
+                finishPhone(req, o.value(QStringLiteral("id")).toInteger(), b.text(QStringLiteral("totp"), 16),
+                            b.text(QStringLiteral("device_name"), 128));
+            m_ctx.auth->find(QStringLiteral("challenge"), challenge, true);
+            return CloudResponse::json(wrap(reply));
+        }
+    }
+    throw HttpError(404, QStringLiteral("该手机号下没有这个账号"), QStringLiteral("account_not_found"));
+}
+
+// WeChat binding: the state and poll token come from the WeChat sign-in callback.
+SessionAuth::TokenRow AuthCalls::takeWechat(const RequestBody &b, bool consume) const
+{
+    auto row = m_ctx.auth->find(QStringLiteral("wechat"), b.text(QStringLiteral("state"), 128, true), consume);
+    if (!row ||
+        !CloudCrypto::constantTimeEquals(row->data.value(QStringLiteral("poll_hash")).toString().toLatin1(),
+                                         CloudCrypto::tokenHash(b.text(QStringLiteral("poll_token"), 128)).toLatin1()))
+        throw HttpError(400, QStringLiteral("微信授权已过期，请重新扫码"), QStringLiteral("wechat_state_invalid"));
+    return *row;
+}
+
+CloudResponse AuthCalls::sendWechatBindCode(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    if (!isMainlandPhone(phone))
+        throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
+    takeWechat(b, false);
+    m_ctx.sms->send(phone, QStringLiteral("wechat-bind"));
+    return CloudResponse::json(wrap(ok()));
+}
+
+CloudResponse AuthCalls::verifyWechatBind(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    const QString code = b.text(QStringLiteral("code"), 16, true);
+    const QString account = b.text(QStringLiteral("account"), 254);
+    takeWechat(b, false);
+    if (!m_ctx.sms->verify(phone, QStringLiteral("wechat-bind"), code))
+        throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+    const QJsonArray rows =
+        m_ctx.db->rows(QStringLiteral("SELECT id, login FROM accounts WHERE phone = ? ORDER BY kind, id"), {phone});
+    qint64 id = 0;
+    for (const auto &r : rows) {
+        const QJsonObject o = r.toObject();
+        if (account.isEmpty() || o.value(QStringLiteral("login")).toString() == account) {
+            id = o.value(QStringLiteral("id")).toInteger();
+            break;
+        }
+    }
+    if (!id)
+        throw HttpError(404, QStringLiteral("该手机号下没有这个账号"), QStringLiteral("account_not_found"));
+    m_ctx.auth->checkAccountActive(id);
+    requireTotp(id, b.text(QStringLiteral("totp"), 16));
+    const auto state = takeWechat(b, true);
+    m_ctx.db->setSetting(QStringLiteral("wechat_bound_") + QString::number(id),
+                         state.data.value(QStringLiteral("openid")).toString());
+    QString deviceId = b.text(QStringLiteral("device_id"), 128);
+    if (deviceId.isEmpty())
+        deviceId = req.deviceId();
+    trustDevice(id, deviceId, b.text(QStringLiteral("device_name"), 128));
+    return CloudResponse::json(wrap(sessionReply(id, deviceId, {})));
+}
+
+// Captcha and sign-up.
+CloudResponse AuthCalls::newCaptcha(const CloudRequest &, const QStringList &, const RequestBody &)
+{
+    return CloudResponse::json(m_ctx.captcha->create());
+}
+
+CloudResponse AuthCalls::verifyCaptcha(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    qint64 x = 0;
+    qint64 duration = 0;
+    if (!b.integerRequired(QStringLiteral("x"), -10000, 10000, &x) ||
+        !b.integerRequired(QStringLiteral("duration_ms"), 0, 3600000, &duration))
+        throw HttpError(400, QStringLiteral("缺少滑块位置或用时"), QStringLiteral("missing_field"));
+    const QString token = m_ctx.captcha->verify(b.text(QStringLiteral("id"), 128, true), x, duration);
+    return CloudResponse::json(
+        {{QStringLiteral("token"), token}, {QStringLiteral("expires_in"), CaptchaStore::kLifetimeS}});
+}
+
+CloudResponse AuthCalls::sendSignUpCode(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    if (!isMainlandPhone(phone))
+        throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
+    if (!m_ctx.captcha->consume(b.text(QStringLiteral("captcha_token"), 128)))
+        throw HttpError(400, QStringLiteral("请先完成滑块验证"), QStringLiteral("captcha_required"));
+    if (m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE kind = 'admin' AND login = ?"), {phone})
+            .toLongLong() > 0)
+        throw HttpError(409, QStringLiteral("该手机号已注册，请直接登录"), QStringLiteral("phone_registered"));
+    m_ctx.sms->send(phone, QStringLiteral("signup"));
+    return CloudResponse::json(ok());
+}
+
+CloudResponse AuthCalls::signUp(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("username"), 32, true);
+    const QString password = b.rawText(QStringLiteral("password"), 128, true);
+    const QString code = b.text(QStringLiteral("code"), 16, true);
+    // The organization name is optional at sign-up; the account gets one named after it.
+    QString orgName = b.text(QStringLiteral("org_name"), 64);
+    b.text(QStringLiteral("contact_name"), 64);
+    b.text(QStringLiteral("contact_email"), 254);
+    b.text(QStringLiteral("remark"), 256);
+    b.integer(QStringLiteral("est_devices"), 0, 100000, 0);
+    if (!isMainlandPhone(phone))
+        throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
+    if (password.size() < 8)
+        throw HttpError(400, QStringLiteral("密码至少 8 位"), QStringLiteral("weak_password"));
+    if (m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE kind = 'admin' AND login = ?"), {phone})
+            .toLongLong() > 0)
+        throw HttpError(409, QStringLiteral("该手机号已注册，请直接登录"), QStringLiteral("phone_registered"));
+    if (!m_ctx.sms->verify(phone, QStringLiteral("signup"), code))
+        throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+    if (orgName.isEmpty())
+        orgName = QStringLiteral("%1的企业").arg(phone);
+    const QString now = m_ctx.nowIso();
+    const qint64 org = m_ctx.db->insert(
+        QStringLiteral("INSERT INTO orgs(name, plan_code, plan_name, plan_status, licensed_devices, created_at)"
+                       " VALUES(?, 'free', '免费体验版', 'active', 3, ?)"),
+        {orgName, now});
+    const qint64 id = m_ctx.db->insert(
+        QStringLiteral("INSERT INTO accounts(kind, login, display_name, phone, pw_hash, role, org_id, created_at)"
+                       " VALUES('admin', ?, ?, ?, ?, 'admin', ?, ?)"),
+        {phone, phone, phone, CloudCrypto::hashPassword(password), org, now});
+    trustDevice(id, req.deviceId(), {});
+    return CloudResponse::json({{QStringLiteral("ok"), true},
+                                {QStringLiteral("account"), phone},
+                                {QStringLiteral("org_id"), CloudIds::make("org-", org)},
+                                {QStringLiteral("org_name"), orgName}});
+}
+
+// One's own account.
+CloudResponse AuthCalls::consoleMe(const CloudRequest &req, const QStringList &, const RequestBody &)
+{
+    const Principal p = m_ctx.auth->require(req, Scope::Console);
+    QJsonObject out = planOf(m_ctx, p.orgId);
+    out.insert(QStringLiteral("email"), p.login);
+    out.insert(QStringLiteral("display_name"), p.displayName);
+    out.insert(QStringLiteral("role"), p.role);
+    out.insert(QStringLiteral("org_id"), CloudIds::make("org-", p.orgId));
+    out.insert(QStringLiteral("org_name"),
+               m_ctx.db->scalar(QStringLiteral("SELECT name FROM orgs WHERE id = ?"), {p.orgId}).toString());
+    out.insert(QStringLiteral("phone_masked"), SmsOutbox::mask(p.phone));
+    out.insert(QStringLiteral("mfa_enabled"),
+               !m_ctx.db->scalar(QStringLiteral("SELECT totp_secret FROM accounts WHERE id = ?"), {p.accountId})
+                    .toString()
+                    .isEmpty());
+    return CloudResponse::json(out);
+}
+
+CloudResponse AuthCalls::employeeCheck(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    const Principal p = m_ctx.auth->require(req, Scope::Account);
+    const QString platform = b.text(QStringLiteral("platform"), 32);
+    m_clients.requireQuota(p.orgId, QStringLiteral("account"));
+    if (!platform.isEmpty()) {
+        const auto client = m_ctx.db->row(
+            QStringLiteral("SELECT status FROM clients WHERE org_id = ? AND account_id = ? AND platform = ?"
+                           " AND kind = 'employee' AND status <> 'revoked'"),
+            {p.orgId, p.accountId, platform});
+        if (client)
+            ClientRegistry::requireClientActive(*client);
+    }
+    QJsonObject data = planOf(m_ctx, p.orgId);
+    data.insert(QStringLiteral("username"), p.login);
+    data.insert(QStringLiteral("display_name"),
+                p.isMembership() && !p.membershipName.isEmpty() ? p.membershipName : p.displayName);
+    data.insert(QStringLiteral("role"), p.role);
+    data.insert(QStringLiteral("kind"), p.isMembership() ? QStringLiteral("employee") : p.kind);
+    data.insert(QStringLiteral("org_id"), CloudIds::make("org-", p.orgId));
+    data.insert(QStringLiteral("org_name"),
+                m_ctx.db->scalar(QStringLiteral("SELECT name FROM orgs WHERE id = ?"), {p.orgId}).toString());
+    data.insert(QStringLiteral("phone_masked"), SmsOutbox::mask(p.phone));
+    if (p.isMembership())
+        data.insert(QStringLiteral("membership_id"), CloudIds::make("mem-", p.membershipId));
+    return CloudResponse::json(wrap(data));
+}
+
+CloudResponse AuthCalls::changePassword(const CloudRequest &req, const RequestBody &b, bool employee)
+{
+    const Principal p = m_ctx.auth->require(req, Scope::Personal);
+    if ((p.kind == QLatin1String("employee")) != employee)
+        throw HttpError(403, QStringLiteral("请使用对应的账号类型修改密码"), QStringLiteral("forbidden"));
+    const QString oldPw = b.rawText(QStringLiteral("old_password"), 128, true);
+    const QString newPw = b.rawText(QStringLiteral("new_password"), 128, true);
+    const QString hash =
+        m_ctx.db->scalar(QStringLiteral("SELECT pw_hash FROM accounts WHERE id = ?"), {p.accountId}).toString();
+    if (!CloudCrypto::verifyPassword(oldPw, hash))
+        throw HttpError(400, QStringLiteral("当前密码不正确"), QStringLiteral("wrong_password"));
+    if (newPw.size() < 8)
+        throw HttpError(400, QStringLiteral("密码至少 8 位"), QStringLiteral("weak_password"));
+    m_ctx.db->run(QStringLiteral("UPDATE accounts SET pw_hash = ? WHERE id = ?"),
+                  {CloudCrypto::hashPassword(newPw), p.accountId});
+    return CloudResponse::json(ok());
+}
+
+CloudResponse AuthCalls::changeConsolePassword(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    return changePassword(req, b, false);
+}
+
+CloudResponse AuthCalls::changeEmployeePassword(const CloudRequest &req, const QStringList &, const RequestBody &b)
+{
+    return changePassword(req, b, true);
+}
+
+// The pending sign-in of kind at step, by the body's pre-token (used up with consume); 401 when
+// it is not one, or of another family or step.
+SessionAuth::TokenRow AuthCalls::takePre(const QString &kind, const RequestBody &b, const QString &step,
+                                         bool consume) const
+{
+    auto row = m_ctx.auth->find(QStringLiteral("pre"), b.text(QStringLiteral("pre_token"), 128, true), consume);
+    if (!row || row->data.value(QStringLiteral("kind")).toString() != kind ||
+        row->data.value(QStringLiteral("step")).toString() != step)
+        throw HttpError(401, QStringLiteral("登录步骤已过期，请重新登录"), QStringLiteral("pre_token_invalid"));
+    m_ctx.auth->checkAccountActive(row->accountId);
+    return *row;
+}
+
+CloudResponse AuthCalls::sendStepSms(const QString &kind, const CloudRequest &, const QStringList &,
+                                     const RequestBody &b)
+{
+    const auto pre = takePre(kind, b, QStringLiteral("sms"), false);
+    const QString phone =
+        m_ctx.db->scalar(QStringLiteral("SELECT phone FROM accounts WHERE id = ?"), {pre.accountId}).toString();
+    m_ctx.sms->send(phone, QStringLiteral("login-step"));
+    return CloudResponse::json(
+        QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("phone_masked"), SmsOutbox::mask(phone)}});
+}
+
+CloudResponse AuthCalls::verifyStepSms(const QString &kind, const CloudRequest &req, const QStringList &,
+                                       const RequestBody &b)
+{
+    const QString code = b.text(QStringLiteral("code"), 16, true);
+    const auto pre = takePre(kind, b, QStringLiteral("sms"), false);
+    const QString phone =
+        m_ctx.db->scalar(QStringLiteral("SELECT phone FROM accounts WHERE id = ?"), {pre.accountId}).toString();
+    if (!m_ctx.sms->verify(phone, QStringLiteral("login-step"), code))
+        throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+    takePre(kind, b, QStringLiteral("sms"), true);
+    QString deviceId = b.text(QStringLiteral("device_id"), 128);
+    if (deviceId.isEmpty())
+        deviceId = pre.deviceId.isEmpty() ? req.deviceId() : pre.deviceId;
+    trustDevice(pre.accountId, deviceId, b.text(QStringLiteral("device_name"), 128));
+    return CloudResponse::json(sessionReply(pre.accountId, deviceId, pre.data));
+}
+
+CloudResponse AuthCalls::sendStepPhoneCode(const QString &kind, const CloudRequest &, const QStringList &,
+                                           const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    if (!isMainlandPhone(phone))
+        throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
+    const auto pre = takePre(kind, b, QStringLiteral("phone"), false);
+    m_ctx.sms->send(phone, QStringLiteral("bind-") + QString::number(pre.accountId));
+    return CloudResponse::json(ok());
+}
+
+CloudResponse AuthCalls::verifyStepPhone(const QString &kind, const CloudRequest &req, const QStringList &,
+                                         const RequestBody &b)
+{
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    const QString code = b.text(QStringLiteral("code"), 16, true);
+    const auto pre = takePre(kind, b, QStringLiteral("phone"), false);
+    if (!m_ctx.sms->verify(phone, QStringLiteral("bind-") + QString::number(pre.accountId), code))
+        throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+    takePre(kind, b, QStringLiteral("phone"), true);
+    m_ctx.db->run(QStringLiteral("UPDATE accounts SET phone = ? WHERE id = ?"), {phone, pre.accountId});
+    QString deviceId = b.text(QStringLiteral("device_id"), 128);
+    if (deviceId.isEmpty())
+        deviceId = pre.deviceId.isEmpty() ? req.deviceId() : pre.deviceId;
+    trustDevice(pre.accountId, deviceId, b.text(QStringLiteral("device_name"), 128));
+    return CloudResponse::json(sessionReply(pre.accountId, deviceId, pre.data));
+}
+
+CloudResponse AuthCalls::sendPhoneChangeCode(bool employee, const CloudRequest &req, const QStringList &,
+                                             const RequestBody &b)
+{
+    const Principal p = m_ctx.auth->require(req, Scope::Personal);
+    if ((p.kind == QLatin1String("employee")) != employee)
+        throw HttpError(403, QStringLiteral("请使用对应的账号类型修改手机号"), QStringLiteral("forbidden"));
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    if (!isMainlandPhone(phone))
+        throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
+    m_ctx.sms->send(phone, QStringLiteral("change-") + QString::number(p.accountId));
+    return CloudResponse::json(ok());
+}
+
+CloudResponse AuthCalls::verifyPhoneChange(bool employee, const CloudRequest &req, const QStringList &,
+                                           const RequestBody &b)
+{
+    const Principal p = m_ctx.auth->require(req, Scope::Personal);
+    if ((p.kind == QLatin1String("employee")) != employee)
+        throw HttpError(403, QStringLiteral("请使用对应的账号类型修改手机号"), QStringLiteral("forbidden"));
+    const QString phone = b.text(QStringLiteral("phone"), 32, true);
+    const QString code = b.text(QStringLiteral("code"), 16, true);
+    if (!m_ctx.sms->verify(phone, QStringLiteral("change-") + QString::number(p.accountId), code))
+        throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
+    m_ctx.db->run(QStringLiteral("UPDATE accounts SET phone = ? WHERE id = ?"), {phone, p.accountId});
+    return CloudResponse::json(
+        {{QStringLiteral("ok"), true}, {QStringLiteral("phone_masked"), SmsOutbox::mask(phone)}});
 }
