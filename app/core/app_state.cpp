@@ -459,14 +459,17 @@ QByteArray AppState::sessionRecordJson(const QJsonObject &personal, const QJsonO
 void AppState::_persist()
 {
     const QJsonObject current = _snapshot();
-    m_secure.write(key(kSessionKey),
-                   QString::fromUtf8(sessionRecordJson(m_personalSnapshot.value_or(current), current)));
-    m_secure.write(key(kTokenKey), m_api->token().value_or(QString()));
-    m_secure.write(key(kTypeKey), typeText(m_userType));
-    m_secure.write(key(kAccountKey), m_account);
-    m_secure.write(key(kNameKey), m_displayName);
-    m_secure.write(key(kRoleKey), m_role);
-    m_secure.write(key(kOrgKey), m_orgName.value_or(QString()));
+    // One transaction: another process (a sign-out from the command line) sees the whole session or
+    // none of it, never the record without the keys that boot falls back on.
+    m_secure.transact([&](SecureStore::Transaction &t) {
+        t.write(key(kSessionKey), QString::fromUtf8(sessionRecordJson(m_personalSnapshot.value_or(current), current)));
+        t.write(key(kTokenKey), m_api->token().value_or(QString()));
+        t.write(key(kTypeKey), typeText(m_userType));
+        t.write(key(kAccountKey), m_account);
+        t.write(key(kNameKey), m_displayName);
+        t.write(key(kRoleKey), m_role);
+        t.write(key(kOrgKey), m_orgName.value_or(QString()));
+    });
 }
 
 void AppState::_clearMemory()
@@ -496,8 +499,10 @@ void AppState::_clearMemory()
 
 void AppState::_clearStorage()
 {
-    for (const char *k : {kSessionKey, kTokenKey, kTypeKey, kAccountKey, kNameKey, kRoleKey, kOrgKey})
-        m_secure.remove(key(k));
+    m_secure.transact([&](SecureStore::Transaction &t) {
+        for (const char *k : {kSessionKey, kTokenKey, kTypeKey, kAccountKey, kNameKey, kRoleKey, kOrgKey})
+            t.remove(key(k));
+    });
 }
 
 void AppState::_clear()

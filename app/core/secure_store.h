@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // Raised by the stores when a value cannot be read or written.
 class StoreError : public std::runtime_error {
@@ -25,4 +28,30 @@ public:
 
     // Deletes key; deleting a missing key is not an error. Throws StoreError.
     virtual void remove(const QString &key) = 0;
+
+    // The store as one transaction sees it: reads give the stored values with this transaction's
+    // own changes over them; changes are kept in the order made.
+    class Transaction {
+    public:
+        std::optional<QString> read(const QString &key);
+        void write(const QString &key, const QString &value) { changes.append({key, value}); }
+        void remove(const QString &key) { changes.append({key, std::nullopt}); }
+
+        // (key, value) in order; no value means removal.
+        QList<std::pair<QString, std::optional<QString>>> changes;
+
+    private:
+        friend class SecureStore;
+        std::function<std::optional<QString>(const QString &)> _stored;
+    };
+
+    // Runs body on the current content and then stores all of its changes together: a store shared
+    // between processes does it under one lock with one atomic rewrite, so another process sees all
+    // of them or none, and reads inside body cannot be overtaken by a writer. A body that throws
+    // changes nothing. Throws StoreError.
+    virtual void transact(const std::function<void(Transaction &)> &body);
+
+protected:
+    // For implementations: a transaction reading through stored.
+    static Transaction transaction(std::function<std::optional<QString>(const QString &)> stored);
 };

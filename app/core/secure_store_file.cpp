@@ -100,12 +100,44 @@ std::optional<QString> SecureStoreFile::read(const QString &key)
 void SecureStoreFile::write(const QString &key, const QString &value)
 {
     const QByteArray encoded = _codec.encode(value.toUtf8());
-    _update([&](QHash<QString, QByteArray> &values) { values.insert(key, encoded); });
+    _update([&](QHash<QString, QByteArray> &values) {
+        values.insert(key, encoded);
+        return true;
+    });
 }
 
 void SecureStoreFile::remove(const QString &key)
 {
-    _update([&](QHash<QString, QByteArray> &values) { values.remove(key); });
+    _update([&](QHash<QString, QByteArray> &values) {
+        values.remove(key);
+        return true;
+    });
+}
+
+void SecureStoreFile::transact(const std::function<void(Transaction &)> &body)
+{
+    _update([&](QHash<QString, QByteArray> &values) {
+        Transaction t = transaction([&](const QString &key) -> std::optional<QString> {
+            auto it = values.constFind(key);
+            if (it == values.cend())
+                return std::nullopt;
+            return QString::fromUtf8(_codec.decode(*it));
+        });
+        body(t);
+        if (t.changes.isEmpty())
+            return false;
+        // Encoded first, so that a value the codec refuses leaves the content untouched.
+        QList<std::pair<QString, std::optional<QByteArray>>> encoded;
+        for (const auto &[key, value] : t.changes)
+            encoded.append({key, value ? std::optional<QByteArray>(_codec.encode(value->toUtf8())) : std::nullopt});
+        for (const auto &[key, value] : encoded) {
+            if (value)
+                values.insert(key, *value);
+            else
+                values.remove(key);
+        }
+        return true;
+    });
 }
 
 QHash<QString, QByteArray> SecureStoreFile::_load(FileState *state)
@@ -140,7 +172,7 @@ QHash<QString, QByteArray> SecureStoreFile::_load(FileState *state)
     return values;
 }
 
-void SecureStoreFile::_update(const std::function<void(QHash<QString, QByteArray> &)> &change)
+void SecureStoreFile::_update(const std::function<bool(QHash<QString, QByteArray> &)> &change)
 {
     const QFileInfo info(_filePath);
     QDir dir = info.absoluteDir();
@@ -158,9 +190,10 @@ void SecureStoreFile::_update(const std::function<void(QHash<QString, QByteArray
     _removeLeftoverTemporaries();
     FileState state{};
     QHash<QString, QByteArray> values = _load(&state);
+    if (!change(values))
+        return;
     if (state == FileState::unreadableAsOurs)
         _moveAsideUnreadable();
-    change(values);
     _save(values);
 }
 

@@ -32,6 +32,8 @@ public:
     std::optional<QString> read(const QString &key) override;
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
+    // Under the lock: read, run body, and rewrite the file once (not at all when body changed nothing).
+    void transact(const std::function<void(Transaction &)> &body) override;
 
     QString filePath() const { return _filePath; }
 
@@ -40,7 +42,8 @@ private:
 
     // The stored (still encoded) values. Throws StoreError when the file cannot be opened.
     QHash<QString, QByteArray> _load(FileState *state);
-    void _update(const std::function<void(QHash<QString, QByteArray> &)> &change);
+    // Runs change on the values under the lock and saves them when it returns true.
+    void _update(const std::function<bool(QHash<QString, QByteArray> &)> &change);
     void _save(const QHash<QString, QByteArray> &values);
     void _moveAsideUnreadable();
     void _removeLeftoverTemporaries();

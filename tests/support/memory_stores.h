@@ -31,7 +31,19 @@ public:
         removals.append(key);
     }
 
+    void transact(const std::function<void(Transaction &)> &body) override
+    {
+        QStringList keys;
+        SecureStore::transact([&](Transaction &t) {
+            body(t);
+            for (const auto &change : t.changes)
+                keys.append(change.first);
+        });
+        transactions.append(keys);
+    }
+
     QHash<QString, QString> values;
+    QList<QStringList> transactions; // the keys each transaction changed; they also land in writes and removals
     QStringList writes;    // keys in the order written
     QStringList removals;  // keys in the order removed
     bool failReads = false;

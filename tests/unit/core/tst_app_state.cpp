@@ -146,6 +146,8 @@ void AppStateTest::persistWritesTheRecordInOrder()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")),
              QStringLiteral(R"({"personal":%1,"active":%1})").arg(snapshot));
     QCOMPARE(f.secure.writes.mid(f.secure.writes.size() - 7), kSessionKeys);
+    // Together, so that a sign-out in another process cannot leave half of them.
+    QVERIFY(f.secure.transactions.contains(kSessionKeys));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_token")), QStringLiteral("tok-new"));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_type")), QStringLiteral("admin"));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_acct")), QStringLiteral("admin@velmora.demo"));
@@ -188,6 +190,7 @@ void AppStateTest::logoutClearsTheSevenKeys()
     QCOMPARE(s.planCode(), std::nullopt);
     QCOMPARE(s.activeAdminClientId(), std::nullopt);
     QCOMPARE(f.secure.removals, kSessionKeys);
+    QCOMPARE(f.secure.transactions.last(), kSessionKeys);
     QVERIFY(f.secure.values.contains(QStringLiteral("velmora_device_id")));
     QVERIFY(f.secure.values.contains(clientKey));
     QCOMPARE(s.takeSignedOutReason(), std::optional<QString>(QStringLiteral("因为")));

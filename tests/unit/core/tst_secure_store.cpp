@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,37 @@ int runWriter(const QString &path)
             out.write("started\n");
             out.flush();
         }
+    }
+}
+
+constexpr auto kSessionEnv = "VELMORA_TEST_STORE_SESSION";
+const QStringList kSessionKeys{"velmora_session_v2", "velmora_token", "velmora_type", "velmora_acct",
+                               "velmora_name",       "velmora_role",  "velmora_org"};
+
+// Child mode: as a sign-in ("persist") or a sign-out ("clear") does it, the seven session keys in one
+// transaction each time, as fast as possible until killed. Every persisted set carries one stamp.
+int runSessionChild(const QString &mode, const QString &path)
+{
+    SecureStoreFile store(path);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 2;
+    for (qint64 i = 1;; ++i) {
+        store.transact([&](SecureStore::Transaction &t) {
+            for (const QString &key : kSessionKeys) {
+                if (mode == QLatin1String("persist"))
+                    t.write(key, QStringLiteral("%1:%2").arg(QCoreApplication::applicationPid()).arg(i));
+                else
+                    t.remove(key);
+            }
+        });
+        if (i == 1) {
+            out.write("started\n");
+            out.flush();
+        }
+        // A gap as between a user's actions: the lock is not a fair queue, and a loop that takes it
+        // back at once would starve the other process.
+        QThread::usleep(5000 + QRandomGenerator::global()->bounded(10000));
     }
 }
 
@@ -298,6 +330,72 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(path + QStringLiteral(".Ab12Cd.bak")));
     }
 
+    // A sign-in and a sign-out racing in two processes leave the whole session or none of it.
+    void racingSessionWritesAreAllOrNothing()
+    {
+        const QString path = _dir->filePath(QStringLiteral("secure-store.json"));
+        for (int round = 0; round < 30; ++round) {
+            QProcess persist;
+            QProcess clear;
+            for (auto [p, mode] : {std::pair{&persist, "persist"}, std::pair{&clear, "clear"}}) {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QString::fromLatin1(kSessionEnv), QString::fromLatin1(mode));
+                env.insert(QString::fromLatin1(kWriterEnv), path);
+                p->setProcessEnvironment(env);
+                p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p->start(QCoreApplication::applicationFilePath(), {});
+            }
+            for (QProcess *p : {&persist, &clear}) {
+                QVERIFY2(p->waitForReadyRead(60000), "a child never completed a transaction");
+                QCOMPARE(p->readLine(), QByteArray("started\n"));
+            }
+            QThread::usleep(QRandomGenerator::global()->bounded(40000));
+            persist.kill();
+            clear.kill();
+            QVERIFY(persist.waitForFinished());
+            QVERIFY(clear.waitForFinished());
+
+            SecureStoreFile store(path);
+            QStringList stamps;
+            for (const QString &key : kSessionKeys) {
+                if (const auto v = store.read(key))
+                    stamps.append(*v);
+            }
+            QVERIFY2(stamps.isEmpty() ||
+                         (stamps.size() == kSessionKeys.size() && stamps.count(stamps.first()) == kSessionKeys.size()),
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(stamps.join(u' '))));
+        }
+    }
+
+    // A transaction reads its own changes, stores nothing when it changes nothing or throws.
+    void transactionReadsItsChangesAndStoresAtOnce()
+    {
+        const QString path = _dir->filePath(QStringLiteral("secure-store.json"));
+        SecureStoreFile store(path);
+        store.write(QStringLiteral("a"), QStringLiteral("1"));
+        // Every rewrite puts a new file in place.
+        const auto inode = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t written = inode();
+        store.transact([](SecureStore::Transaction &t) { QCOMPARE(t.read(QStringLiteral("a")), QStringLiteral("1")); });
+        QCOMPARE(inode(), written);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.transact([](SecureStore::Transaction &t) {
+            t.remove(QStringLiteral("a"));
+            throw std::runtime_error("stop");
+        }));
+        QCOMPARE(store.read(QStringLiteral("a")), QStringLiteral("1"));
+        store.transact([](SecureStore::Transaction &t) {
+            t.write(QStringLiteral("b"), QStringLiteral("2"));
+            QCOMPARE(t.read(QStringLiteral("b")), QStringLiteral("2"));
+            t.remove(QStringLiteral("a"));
+            QCOMPARE(t.read(QStringLiteral("a")), std::nullopt);
+        });
+        QCOMPARE(store.read(QStringLiteral("a")), std::nullopt);
+        QCOMPARE(store.read(QStringLiteral("b")), QStringLiteral("2"));
+    }
+
     // A writer killed at random moments always leaves the state after some complete write.
     void killedWriterLeavesConsistentState()
     {
@@ -353,6 +451,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet(kSessionEnv))
+        return runSessionChild(qEnvironmentVariable(kSessionEnv), qEnvironmentVariable(kWriterEnv));
     if (qEnvironmentVariableIsSet(kWriterEnv))
         return runWriter(qEnvironmentVariable(kWriterEnv));
     QCoreApplication app(argc, argv);
