@@ -39,6 +39,25 @@ TunnelKeyPair generatePair()
     return pair;
 }
 
+// True when pub is the X25519 public key of priv (both as 44-character Base64 texts).
+bool isPair(const QString &priv, const QString &pub)
+{
+    if (sodium_init() < 0)
+        return false;
+    QByteArray secret = QByteArray::fromBase64(priv.toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(pub.toLatin1());
+    bool match = false;
+    if (secret.size() == crypto_scalarmult_SCALARBYTES && expected.size() == crypto_scalarmult_BYTES &&
+        QByteArray(secret.toBase64()) == priv.toLatin1()) {
+        unsigned char derived[crypto_scalarmult_BYTES];
+        match = crypto_scalarmult_base(derived, reinterpret_cast<const unsigned char *>(secret.constData())) == 0 &&
+                sodium_memcmp(derived, expected.constData(), sizeof derived) == 0;
+        sodium_memzero(derived, sizeof derived);
+    }
+    sodium_memzero(secret.data(), size_t(secret.size()));
+    return match;
+}
+
 } // namespace
 
 QCoro::Task<TunnelKeyPair> TunnelKeys::forAccount(QString account)
@@ -46,13 +65,19 @@ QCoro::Task<TunnelKeyPair> TunnelKeys::forAccount(QString account)
     const QString privKey = QStringLiteral("vl_priv_") + account;
     const QString pubKey = QStringLiteral("vl_pub_") + account;
 
-    const std::optional<QString> priv = m_store.read(privKey);
-    const std::optional<QString> pub = m_store.read(pubKey);
-    if (priv && pub && !priv->isEmpty() && !pub->isEmpty())
-        co_return TunnelKeyPair{*priv, *pub};
-
-    TunnelKeyPair pair = generatePair();
-    m_store.write(privKey, pair.priv);
-    m_store.write(pubKey, pair.pub);
+    // One locked read-modify-write: two processes asking at once get the same pair, and a pair
+    // whose halves do not belong together (torn by an older client) is replaced as a whole.
+    TunnelKeyPair pair;
+    m_store.transact([&](SecureStore::Transaction &t) {
+        const std::optional<QString> priv = t.read(privKey);
+        const std::optional<QString> pub = t.read(pubKey);
+        if (priv && pub && !priv->isEmpty() && !pub->isEmpty() && isPair(*priv, *pub)) {
+            pair = TunnelKeyPair{*priv, *pub};
+            return;
+        }
+        pair = generatePair();
+        t.write(privKey, pair.priv);
+        t.write(pubKey, pair.pub);
+    });
     co_return pair;
 }

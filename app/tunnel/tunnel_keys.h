@@ -17,7 +17,9 @@ class TunnelKeys {
 public:
     explicit TunnelKeys(SecureStore &store) : m_store(store) {}
 
-    // The stored pair, or a new one written private key first. Store errors propagate.
+    // The stored pair, or a new one written private key first (both in one store transaction); a
+    // stored public key that is not the private key's is replaced with a new pair. Store errors
+    // propagate.
     QCoro::Task<TunnelKeyPair> forAccount(QString account);
 
 private:

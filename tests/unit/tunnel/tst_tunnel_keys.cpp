@@ -1,7 +1,10 @@
+#include "app/core/secure_store_file.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/support/memory_stores.h"
 #include "tests/unit/tunnel/task_capture.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sodium.h>
@@ -21,6 +24,32 @@ QByteArray decoded(const QString &key)
     return QByteArray::fromBase64(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
 }
 
+bool belongTogether(const TunnelKeyPair &pair)
+{
+    const QByteArray priv = decoded(pair.priv);
+    unsigned char pub[crypto_scalarmult_BYTES];
+    return priv.size() == 32 &&
+           crypto_scalarmult_base(pub, reinterpret_cast<const unsigned char *>(priv.constData())) == 0 &&
+           decoded(pair.pub) == QByteArray(reinterpret_cast<const char *>(pub), sizeof pub);
+}
+
+constexpr auto kChildEnv = "VELMORA_TEST_KEYS_STORE";
+
+// Child mode: the pair of account "race" from the store file, its public key on standard output.
+int runChild(const QString &path)
+{
+    SecureStoreFile store(path);
+    TunnelKeys keys(store);
+    try {
+        const TunnelKeyPair pair = pairFor(keys, QStringLiteral("race"));
+        std::fputs(qPrintable(pair.pub + u'\n'), stdout);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fputs(e.what(), stderr);
+        return 1;
+    }
+}
+
 } // namespace
 
 class TunnelKeysTest : public QObject {
@@ -34,6 +63,7 @@ private Q_SLOTS:
     void halfPairReplacedWhole();
     void storeFailuresPropagate_data();
     void storeFailuresPropagate();
+    void twoProcessesGetOnePair();
 };
 
 void TunnelKeysTest::newPairIsAValidX25519Pair()
@@ -96,6 +126,9 @@ void TunnelKeysTest::halfPairReplacedWhole_data()
     QTest::newRow("only public") << QString() << QStringLiteral("stale-public-key");
     QTest::newRow("only private") << QStringLiteral("stale-private-key") << QString();
     QTest::newRow("empty public") << QStringLiteral("stale-private-key") << QStringLiteral("");
+    QTest::newRow("halves of two pairs") << QStringLiteral("cHJpdmF0ZS1rZXktb2YtMzItYnl0ZXMtLS0tLS0tLS0=")
+                                         << QStringLiteral("cGVlci1wdWJsaWMta2V5LW9mLTMyLWJ5dGVzLS0tLS0=");
+    QTest::newRow("not keys") << QStringLiteral("stale-private-key") << QStringLiteral("stale-public-key");
 }
 
 void TunnelKeysTest::halfPairReplacedWhole()
@@ -153,5 +186,43 @@ void TunnelKeysTest::storeFailuresPropagate()
     QVERIFY(store.values.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TunnelKeysTest)
+// Two processes asking for the same account's pair at the same moment: both get the pair that is
+// stored, and it is a pair.
+void TunnelKeysTest::twoProcessesGetOnePair()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int round = 0; round < 60; ++round) {
+        const QString path = dir.filePath(QStringLiteral("store-%1.json").arg(round));
+        QProcess first;
+        QProcess second;
+        for (QProcess *p : {&first, &second}) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kChildEnv), path);
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+        }
+        QStringList answers;
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY2(p->waitForFinished(60000), "a child did not finish");
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            answers << QString::fromLatin1(p->readAllStandardOutput()).trimmed();
+        }
+        SecureStoreFile store(path);
+        const TunnelKeyPair stored{store.read(QStringLiteral("vl_priv_race")).value_or(QString()),
+                                   store.read(QStringLiteral("vl_pub_race")).value_or(QString())};
+        QVERIFY2(belongTogether(stored), qPrintable(QStringLiteral("round %1: torn pair").arg(round)));
+        QCOMPARE(answers, (QStringList{stored.pub, stored.pub}));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildEnv))
+        return runChild(qEnvironmentVariable(kChildEnv));
+    QCoreApplication app(argc, argv);
+    TunnelKeysTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_tunnel_keys.moc"
