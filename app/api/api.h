@@ -20,6 +20,20 @@
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkReply;
+
+// Lets whoever started a long request end it early; the request then ends as a failed one would.
+// Shared between the starter and the request, so either may go first.
+class RequestAbort {
+public:
+    void abort();
+    bool aborted() const { return m_aborted; }
+
+private:
+    friend class Api;
+    QNetworkReply *m_reply = nullptr; // the request while it is out
+    bool m_aborted = false;
+};
 
 // A JSON request body whose keys are written in the order given (the service reads some bodies
 // in a fixed order; QJsonObject would sort them). Empty means "{}".
@@ -170,8 +184,9 @@ public:
 
     // ---- Update check ----
     // The offer {"version", "url", "sha256" (lower case, when given)} of a newer Windows build, or
-    // none; every failure gives none.
-    QCoro::Task<std::optional<QJsonObject>> checkUpdate(QString current) const;
+    // none; every failure gives none. abort, when given, can end the request early (no offer then).
+    QCoro::Task<std::optional<QJsonObject>> checkUpdate(QString current,
+                                                        std::shared_ptr<RequestAbort> abort = {}) const;
     static bool isNewerVersion(const QString &candidate, const QString &current);
     static bool isAllowedUpdateUrl(const QString &text, const QString &domain);
     bool isAllowedUpdateUrl(const QString &text) const { return isAllowedUpdateUrl(text, _settings.productDomain); }

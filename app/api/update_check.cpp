@@ -69,25 +69,43 @@ bool Api::isValidUpdateSha256(const QString &text)
     return hex64.match(text.trimmed()).hasMatch();
 }
 
-QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current) const
+void RequestAbort::abort()
+{
+    m_aborted = true;
+    if (QNetworkReply *reply = std::exchange(m_reply, nullptr))
+        reply->abort();
+}
+
+QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current, std::shared_ptr<RequestAbort> abort) const
 {
     // Nothing of this client is touched after the request: callers start the check and go on.
     const QString domain = _settings.productDomain;
     const QString manifest = _settings.webUrl + u"/downloads/version.json"_s;
-    if (!isAllowedUpdateUrl(manifest, domain))
+    if (!isAllowedUpdateUrl(manifest, domain) || (abort && abort->aborted()))
         co_return std::nullopt;
 
-    // A client of its own, gone when this returns, whichever way.
-    QNetworkAccessManager nam;
-    nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // A client of its own, gone when this returns, whichever way; after an abort it goes at the
+    // next turn of the event loop, away from the reply's own stack.
+    const auto release = [abort](QNetworkAccessManager *m) {
+        if (abort && abort->aborted())
+            m->deleteLater();
+        else
+            delete m;
+    };
+    std::unique_ptr<QNetworkAccessManager, decltype(release)> nam(new QNetworkAccessManager, release);
+    nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest request{QUrl(manifest.trimmed())};
     request.setSslConfiguration(_network->tls);
-    QPointer<QNetworkReply> reply = nam.get(request);
+    QPointer<QNetworkReply> reply = nam->get(request);
     api_detail::capReplySize(reply.data(), kMaxReplyBytes);
+    if (abort)
+        abort->m_reply = reply.data();
 
     auto finishing = waitForReply(reply.data(), kUpdateTimeout);
     const WaitEnd end = co_await std::move(finishing);
-    if (!reply || end == WaitEnd::senderGone)
+    if (abort)
+        abort->m_reply = nullptr;
+    if (!reply || end == WaitEnd::senderGone || (abort && abort->aborted()))
         co_return std::nullopt;
     if (end == WaitEnd::timedOut) {
         reply->abort();

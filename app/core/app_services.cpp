@@ -1,5 +1,6 @@
 #include "app/core/app_services.h"
 
+#include "app/core/account_watch.h"
 #include "app/base/signal_wait.h"
 #include "app/core/app_state.h"
 #include "app/core/clock.h"
@@ -27,6 +28,7 @@ struct AppServices::Private {
     // Declared last so that they go first: they use everything above.
     std::unique_ptr<AppState> state;
     std::unique_ptr<TunnelService> tunnel;
+    std::unique_ptr<AccountWatch> watch; // uses the state and the tunnel
     bool tunnelSynced = false;
 };
 
@@ -180,8 +182,21 @@ TunnelProbe &AppServices::tunnelProbe()
     return *d->parts.tunnelProbe;
 }
 
+AccountWatch &AppServices::accountWatch()
+{
+    if (!d->watch) {
+        AppState &state = appState();
+        TunnelService &tunnel = tunnelService();
+        d->watch = std::make_unique<AccountWatch>(state, tunnel, clock());
+        d->watch->start();
+    }
+    return *d->watch;
+}
+
 void AppServices::dispose()
 {
+    if (d->watch)
+        d->watch->stop();
     if (d->tunnel)
         d->tunnel->dispose();
     if (d->state)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AccountWatch;
 class AppState;
 class PrivacyConsent;
 class TunnelKeys;
@@ -69,8 +70,12 @@ public:
     QCoro::Task<TunnelService *> syncedTunnelService();
     // The probe the tunnel service confirms handshakes with (created with it).
     TunnelProbe &tunnelProbe();
+    // The session's account watch, created and started on first use (by the window program; the
+    // command line has none). Its periodic check runs while the tunnel is connected, whether or not
+    // a window is shown.
+    AccountWatch &accountWatch();
 
-    // Stops the services' timers; the tunnel itself stays up.
+    // Stops the services' timers and the account watch; the tunnel itself stays up.
     void dispose();
 
 Q_SIGNALS:

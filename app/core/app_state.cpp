@@ -8,7 +8,6 @@
 #include "app/core/secure_store.h"
 #include "app/core/settings.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -339,11 +338,13 @@ QCoro::Task<> AppState::_checkUpdate(QString buildNumber)
     const QString current = buildNumber.isEmpty() ? m_appVersion : m_appVersion + QLatin1Char('+') + buildNumber;
     QPointer<AppState> self(this);
     const Api checker = *m_api; // lives in this frame, whatever happens to the state meanwhile
-    m_updateCheckRunning = true;
-    const auto offer = co_await checker.checkUpdate(current);
+    auto abort = std::make_shared<RequestAbort>();
+    m_updateCheck = abort;
+    auto checking = checker.checkUpdate(current, abort);
+    const auto offer = co_await std::move(checking);
     if (!self)
         co_return;
-    m_updateCheckRunning = false;
+    m_updateCheck.reset();
     if (offer) {
         m_updateInfo = offer;
         _notify();
@@ -406,6 +407,7 @@ QJsonObject AppState::_snapshot() const
 
 void AppState::_restore(const QJsonObject &s)
 {
+    ++m_identityGeneration;
     m_api->setToken(optText(s.value(QLatin1String("token"))));
     m_userType =
         s.value(QLatin1String("type")).toString() == QLatin1String("employee") ? UserType::employee : UserType::admin;
@@ -472,8 +474,20 @@ void AppState::_persist()
     });
 }
 
+std::optional<bool> AppState::hasStoredSession() const
+{
+    try {
+        return m_secure.read(key(kSessionKey)).has_value();
+    } catch (const StoreError &e) {
+        qCWarning(lcSession) << "session record unreadable:" << e.what();
+        return std::nullopt;
+    }
+}
+
 void AppState::_clearMemory()
 {
+    ++m_sessionGeneration;
+    ++m_identityGeneration;
     m_personalSnapshot.reset();
     m_orgId.reset();
     m_membershipId.reset();
@@ -520,12 +534,16 @@ QCoro::Task<> AppState::refreshAccount()
 {
     if (!isLoggedIn())
         co_return;
+    const quint64 identity = m_identityGeneration;
     try {
         QJsonObject r;
         if (m_userType == UserType::employee)
             r = co_await m_api->clientCheck();
         else
             r = co_await m_api->me();
+        // Asked for an identity the session has left meanwhile (switch, sign-out): not ours.
+        if (identity != m_identityGeneration)
+            co_return;
         _applyAccountReply(r);
         _notify();
     } catch (const std::exception &e) {
@@ -535,6 +553,7 @@ QCoro::Task<> AppState::refreshAccount()
 
 QCoro::Task<> AppState::refreshPhone()
 {
+    const quint64 session = m_sessionGeneration;
     try {
         Api personal = personalApi();
         QJsonObject r;
@@ -542,6 +561,8 @@ QCoro::Task<> AppState::refreshPhone()
             r = co_await personal.clientCheck();
         else
             r = co_await personal.me();
+        if (session != m_sessionGeneration || !isLoggedIn())
+            co_return;
         m_phoneMasked = text(r.value(QLatin1String("phone_masked")));
         _applyPlan(r);
         _notify();
@@ -598,11 +619,9 @@ void AppState::clearAccessRevoked()
 
 void AppState::dispose()
 {
-    // The check's request must not outlive the application object that runs it.
-    if (m_updateCheckRunning) {
-        QEventLoop loop;
-        connect(this, &AppState::updateCheckFinished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // The check's request must not outlive the application object that runs it, nor hold up
+    // quitting: it is aborted here and ends, with no offer, at the next turn of the event loop.
+    if (const std::shared_ptr<RequestAbort> check = std::exchange(m_updateCheck, nullptr))
+        check->abort();
     m_api->dispose();
 }

@@ -18,6 +18,7 @@ class Api;
 class ApiException;
 class DeviceInfo;
 class PreferencesStore;
+class RequestAbort;
 class SecureStore;
 class TunnelKeys;
 class TunnelService;
@@ -157,7 +158,7 @@ public:
     // turns it off: it would end while the request is still out.
     void setUpdateCheckEnabled(bool enabled) { m_updateCheckEnabled = enabled; }
 
-    // Waits for an update check still out (at most its own time-out), then closes the main
+    // Ends an update check still out at once (it offers nothing then), then closes the main
     // client's connections.
     void dispose();
 
@@ -195,6 +196,8 @@ private:
     void _applyPlan(const QJsonObject &reply);
     void _applyAccountReply(const QJsonObject &reply);
     void _persist();
+    // Whether a session record is stored; nullopt when the store cannot be read.
+    std::optional<bool> hasStoredSession() const;
     void _clearMemory();
     void _clearStorage();
     void _clear();
@@ -211,7 +214,12 @@ private:
     PackageInfo m_package;
     std::unique_ptr<Api> m_api;
     bool m_updateCheckEnabled = true;
-    bool m_updateCheckRunning = false;
+    std::shared_ptr<RequestAbort> m_updateCheck; // set while the check is out
+    // Moves on at every sign-out; a step that waited checks it before it touches the session.
+    quint64 m_sessionGeneration = 0;
+    // Moves on at every change of identity (sign-out, switch, restore); a cloud reply is applied
+    // only to the identity it was asked for.
+    quint64 m_identityGeneration = 0;
 
     UserType m_userType = UserType::none;
     QString m_account;

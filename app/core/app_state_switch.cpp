@@ -7,6 +7,7 @@
 #include "app/core/settings.h"
 #include "app/tunnel/tunnel_service.h"
 
+#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -27,6 +28,9 @@ QCoro::Task<bool> disconnectIfUp(TunnelService &tunnel)
         co_await tunnel.disconnect();
     co_return true;
 }
+
+// Ends a switch whose session was signed out while it waited.
+struct SessionEnded {};
 
 bool containsAny(const QString &text, std::initializer_list<const char16_t *> needles)
 {
@@ -95,6 +99,10 @@ QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::
     if (!isLoggedIn())
         co_return std::nullopt;
     const bool employee = m_userType == UserType::employee;
+    // Every answer below is about the identity asked for; once the session has moved on (switch,
+    // sign-out), it says nothing about the current one and is dropped.
+    const quint64 identity = m_identityGeneration;
+    const auto current = [this, identity] { return identity == m_identityGeneration; };
     std::optional<ApiException> failure;
     bool applied = false;
     try {
@@ -103,6 +111,8 @@ QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::
             r = co_await m_api->clientCheck(QStringLiteral("windows"));
         else
             r = co_await m_api->me();
+        if (!current())
+            co_return std::nullopt;
         _applyAccountReply(r);
         applied = true;
         const std::optional<QString> id = adminClientId ? adminClientId : m_activeAdminClientId;
@@ -113,8 +123,12 @@ QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::
         failure = e;
     } catch (const std::exception &e) {
         qCDebug(lcSession) << "account check failed:" << e.what();
-        if (applied)
+        if (applied && current())
             _notify();
+        co_return std::nullopt;
+    }
+    if (!current()) {
+        qCDebug(lcSession) << "account check answered for an identity no longer active";
         co_return std::nullopt;
     }
     if (failure) {
@@ -129,8 +143,13 @@ QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::
 
 QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tunnel)
 {
+    const quint64 session = m_sessionGeneration;
+    const std::optional<QString> revokedMembership = m_membershipId;
     if (tunnelUp(tunnel))
         co_await tunnel.disconnect();
+    // Signed out meanwhile: nothing is left to enforce.
+    if (session != m_sessionGeneration || !isLoggedIn())
+        co_return;
 
     if (r.kind == AccessRevocationKind::deviceSuspended) {
         m_accessRevokedNotice = r.message;
@@ -138,13 +157,37 @@ QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tun
         co_return;
     }
     if (r.kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
+        // A switch the person started runs to its end first; what it leaves decides what is left
+        // to do.
+        while (m_switching) {
+            auto switched = qCoro(this, &AppState::changed);
+            co_await std::move(switched);
+        }
+        if (session != m_sessionGeneration || !isLoggedIn())
+            co_return;
+        if (m_membershipId != revokedMembership) {
+            if (!m_membershipId) {
+                // Already back in the personal identity.
+                m_bannerNotice = r.message;
+                _notify();
+                co_return;
+            }
+            // Now in another membership: that one is checked on its own.
+            auto checking = verifyAccountAccess();
+            const std::optional<AccessRevocation> again = co_await std::move(checking);
+            if (again && session == m_sessionGeneration) {
+                auto enforcing = enforceRevocation(*again, tunnel);
+                co_await std::move(enforcing);
+            }
+            co_return;
+        }
         bool switched = false;
         try {
             // Made apart from its co_await: g++ 12 destroys the lambda temporaries of a full
             // expression holding a co_await twice.
             auto switchingBack = switchOrganization(std::nullopt, [&tunnel] { return disconnectIfUp(tunnel); });
             co_await std::move(switchingBack);
-            switched = true;
+            switched = !m_membershipId && session == m_sessionGeneration;
         } catch (const std::exception &e) {
             qCWarning(lcSession) << "fallback to the personal identity failed:" << e.what();
         }
@@ -153,6 +196,8 @@ QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tun
             _notify();
             co_return;
         }
+        if (session != m_sessionGeneration)
+            co_return;
     }
     co_await signOutWithReason(r.message);
 }
@@ -165,17 +210,35 @@ QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
     m_switching = true;
     _notify();
 
+    // A sign-out while this waits (here, by a revocation, or by another front end on the same
+    // store) ends the session for good: the switch then stops and writes nothing.
+    const quint64 session = m_sessionGeneration;
+    const bool recordStored = hasStoredSession().value_or(false);
+    const auto signedOut = [this, session, recordStored] {
+        if (session != m_sessionGeneration)
+            return true;
+        if (recordStored && hasStoredSession() == std::optional<bool>(false)) {
+            qCInfo(lcSession) << "session ended elsewhere during an organization switch";
+            _clearMemory();
+            return true;
+        }
+        return false;
+    };
     std::exception_ptr failure;
     try {
         const QJsonObject personal = m_personalSnapshot.value_or(_snapshot());
         Api personalClient = personalApi();
         const QJsonObject orgs = co_await personalClient.organizations();
+        if (signedOut())
+            throw SessionEnded();
         if (!orgs.value(QLatin1String("identity")).isObject())
             throw ApiException(502, QStringLiteral("个人身份响应异常"));
 
         QJsonObject next;
         if (target) {
             const QJsonObject sel = co_await personalClient.selectOrganization(*target);
+            if (signedOut())
+                throw SessionEnded();
             const QJsonObject m = sel.value(QLatin1String("membership")).toObject();
             const QString token = text(sel.value(QLatin1String("token")));
             if (text(m.value(QLatin1String("id"))) != *target ||
@@ -199,6 +262,8 @@ QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
         bool down = false;
         if (disconnectOld)
             down = co_await disconnectOld();
+        if (signedOut())
+            throw SessionEnded();
         if (!down)
             throw ApiException(409, QStringLiteral("旧企业 VPN 尚未确认断开，请断开后重试"));
 
@@ -209,6 +274,8 @@ QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
         m_activeAdminServerPub.reset();
         _restore(next);
         co_await loadActiveAdminClient();
+    } catch (const SessionEnded &) {
+        // Not a failure of the switch: there is no session left to switch.
     } catch (...) {
         failure = std::current_exception();
     }

@@ -46,15 +46,17 @@ class Session {
 public:
     // agreed: the consent was given on an earlier start.
     // settings: instead of the cloud's own (for a client pointed elsewhere).
+    // clock: instead of the real one (a test that drives the services' timers).
     Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"), const QString &dataDir = {},
             bool agreed = false, std::optional<Settings> settings = std::nullopt,
-            std::unique_ptr<SecureStore> secureStore = nullptr)
+            std::unique_ptr<SecureStore> secureStore = nullptr, std::unique_ptr<Clock> clock = nullptr)
     {
         m_dataDir = dataDir.isEmpty() ? m_tmp.path() : dataDir;
         AppServices::Parts parts;
         parts.settings = settings ? *settings : cloud.clientSettings(m_dataDir);
         parts.settings.locale = locale;
         parts.secureStore = std::move(secureStore);
+        parts.clock = std::move(clock);
         auto opener = std::make_unique<FakeUrlOpener>();
         opener_ = opener.get();
         parts.urlOpener = std::move(opener);

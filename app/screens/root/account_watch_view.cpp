@@ -12,31 +12,26 @@
 #include <QVBoxLayout>
 
 AccountWatchView::AccountWatchView(AppServices &services, QWidget *home, QWidget *parent)
-    : QWidget(parent), m_home(home),
-      m_watch(std::make_unique<AccountWatch>(services.appState(), services.tunnelService(), services.clock()))
+    : QWidget(parent), m_home(home), m_watch(services.accountWatch())
 {
     setObjectName(QStringLiteral("accountWatchView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     home->setParent(this);
     layout->addWidget(home);
-    connect(m_watch.get(), &AccountWatch::noticeRequested, this,
+    connect(&m_watch, &AccountWatch::noticeRequested, this,
             [this](const QString &text) { showNotice(this, velmoraTr(text)); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
         if (st == Qt::ApplicationActive && isVisible())
-            m_watch->onForeground();
+            m_watch.onForeground();
     });
 }
 
-AccountWatchView::~AccountWatchView()
-{
-    m_watch->stop();
-}
+AccountWatchView::~AccountWatchView() = default;
 
 void AccountWatchView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_watch->start();
     if (m_bannerShown)
         return;
     m_bannerShown = true;
@@ -44,12 +39,6 @@ void AccountWatchView::showEvent(QShowEvent *event)
     QPointer<AccountWatchView> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            self->m_watch->showPendingBanner();
+            self->m_watch.showPendingBanner();
     });
-}
-
-void AccountWatchView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_watch->stop();
 }

@@ -2,13 +2,12 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class AccountWatch;
 class AppServices;
 
-// Wraps a signed-in home: runs the account watch while the home is shown (periodic check, check
-// on return to the foreground) and shows its one-time notices.
+// Wraps a signed-in home: asks the session's account watch for a check when the window returns to
+// the foreground and shows the watch's one-time notices. The periodic check is the session's and
+// goes on while the window is hidden.
 class AccountWatchView : public QWidget {
     Q_OBJECT
 public:
@@ -16,14 +15,13 @@ public:
     ~AccountWatchView() override;
 
     QWidget *home() const { return m_home; }
-    AccountWatch &watch() const { return *m_watch; }
+    AccountWatch &watch() const { return m_watch; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *m_home;
-    std::unique_ptr<AccountWatch> m_watch;
+    AccountWatch &m_watch;
     bool m_bannerShown = false;
 };

@@ -3,6 +3,7 @@
 #include "app/screens/root/account_watch_view.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/gui_session.h"
 
 #include <QtTest>
@@ -48,6 +49,45 @@ private Q_SLOTS:
         TunnelService &tunnel = second.services->tunnelService();
         QTRY_COMPARE_WITH_TIMEOUT(tunnel.status(), TunnelStatus::connected, gui::kWaitMs);
         QCOMPARE(second.controllers->last()->count(QStringLiteral("startVpn")), 0);
+    }
+
+    void watchGoesOnWhileTheWindowIsHidden()
+    {
+        QTemporaryDir dir;
+        {
+            gui::Session first(m_cloud, QStringLiteral("zh_CN"), dir.path(), true);
+            QVERIFY(first.signIn(m_cloud, QStringLiteral("viewer@velmora.demo")));
+        }
+        auto clock = std::make_unique<FakeClock>();
+        FakeClock *time = clock.get();
+        gui::Session second(m_cloud, QStringLiteral("zh_CN"), dir.path(), false, std::nullopt, nullptr,
+                            std::move(clock));
+        *second.initialStage = QStringLiteral("connected");
+        second.probe->handshakeSource = [time] { return std::optional<QDateTime>(time->now()); };
+        VelmoraApp app(*second.services);
+        app.show();
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
+        TunnelService &tunnel = second.services->tunnelService();
+        QTRY_COMPARE_WITH_TIMEOUT(tunnel.status(), TunnelStatus::connected, gui::kWaitMs);
+
+        // The window goes to the tray; the account is suspended meanwhile.
+        app.hide();
+        const auto setStatus = [this](const QString &status) {
+            QJsonObject body;
+            body.insert(QStringLiteral("target"), QStringLiteral("account"));
+            body.insert(QStringLiteral("account"), QStringLiteral("viewer@velmora.demo"));
+            body.insert(QStringLiteral("status"), status);
+            return !m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"), body)
+                        .contains(QStringLiteral("_error"));
+        };
+        QVERIFY(setStatus(QStringLiteral("suspended")));
+        const auto restore = qScopeGuard([&] { setStatus(QStringLiteral("active")); });
+
+        time->advance(std::chrono::seconds(15));
+        QTRY_VERIFY_WITH_TIMEOUT(!second.state().isLoggedIn(), gui::kWaitMs);
+        QCOMPARE(tunnel.status(), TunnelStatus::disconnected);
+        QVERIFY(second.controllers->last()->count(QStringLiteral("stopVpn")) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("login"), gui::kWaitMs);
     }
 
     void signedOutComputerKeepsNoTunnel()

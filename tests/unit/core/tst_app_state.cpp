@@ -60,7 +60,7 @@ private slots:
     void refreshesUseTheRightIdentity();
     void updateOffer_data();
     void updateOffer();
-    void disposeWaitsForTheUpdateCheck();
+    void disposeEndsTheUpdateCheck();
 };
 
 void AppStateTest::contextKey_data()
@@ -623,25 +623,27 @@ void AppStateTest::updateOffer()
     QCOMPARE(s.updateInfo()->value(QStringLiteral("sha256")).toString(), sha.toLower());
 }
 
-void AppStateTest::disposeWaitsForTheUpdateCheck()
+void AppStateTest::disposeEndsTheUpdateCheck()
 {
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
+    // A site that would offer a newer version, too late for a client that is quitting.
     FakeApiServer::Response slow = FakeApiServer::json(QJsonObject{
         {QStringLiteral("latest"),
          QJsonObject{{QStringLiteral("windows"),
                       QJsonObject{{QStringLiteral("version"), QStringLiteral("2.0.0")},
                                   {QStringLiteral("url"), f.cloud.baseUrl() + QStringLiteral("/d/v.exe")}}}}}});
-    slow.delay = std::chrono::milliseconds(300);
+    slow.delay = std::chrono::milliseconds(3000);
     f.cloud.replies(QStringLiteral("/downloads/version.json"), {slow});
     AppState &s = f.make({QStringLiteral("1.3.50"), QString()});
     QSignalSpy finished(&s, &AppState::updateCheckFinished);
     QVERIFY(runTask(s.boot()).finished);
     QCOMPARE(finished.count(), 0);
     s.dispose();
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(s.updateInfo()->value(QStringLiteral("version")).toString(), QStringLiteral("2.0.0"));
+    // Ended, not waited for: no offer comes from it.
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(s.updateInfo(), std::nullopt);
 
     // Turned off, boot asks nothing.
     SessionFixture g;

@@ -91,6 +91,12 @@ private slots:
     void switchFailures_data();
     void switchFailures();
     void switchIgnored();
+    void signOutDuringSwitchIsFinal_data();
+    void signOutDuringSwitchIsFinal();
+    void revocationDuringAUsersSwitch_data();
+    void revocationDuringAUsersSwitch();
+    void repliesForALeftIdentityAreDropped_data();
+    void repliesForALeftIdentityAreDropped();
 
     void verifyAccountAccess();
     void enforceRevocation_data();
@@ -259,6 +265,165 @@ void AppStateSwitchTest::switchIgnored()
     f.cloud.clearRequests();
     QVERIFY(runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn())).finished);
     QVERIFY(f.cloud.requests().isEmpty());
+}
+
+void AppStateSwitchTest::signOutDuringSwitchIsFinal_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("sign-out here") << "logout";
+    QTest::newRow("revocation enforced") << "reason";
+    QTest::newRow("another front end on the same store") << "store";
+}
+
+void AppStateSwitchTest::signOutDuringSwitchIsFinal()
+{
+    QFETCH(QString, how);
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+
+    // The sign-out lands while the switch waits for the old tunnel to go down.
+    int disconnects = 0;
+    const auto signOutWhileDown = [&]() -> QCoro::Task<bool> {
+        ++disconnects;
+        if (how == QLatin1String("logout")) {
+            co_await s.logout();
+        } else if (how == QLatin1String("reason")) {
+            co_await s.signOutWithReason(kAccountMessage);
+        } else {
+            for (const char *k : {"velmora_session_v2", "velmora_token", "velmora_type", "velmora_acct"})
+                f.secure.values.remove(QString::fromLatin1(k));
+        }
+        co_return true;
+    };
+    const auto out = runTask(s.switchOrganization(QStringLiteral("m-42"), signOutWhileDown));
+    QVERIFY(out.finished);
+    QVERIFY(!out.error);
+    QCOMPARE(disconnects, 1);
+    QVERIFY(!s.switching());
+    QVERIFY(!s.isLoggedIn());
+    QCOMPARE(s.membershipId(), std::nullopt);
+    QCOMPARE(s.api().token(), std::nullopt);
+    QVERIFY(!f.storedRecord());
+}
+
+void AppStateSwitchTest::revocationDuringAUsersSwitch_data()
+{
+    QTest::addColumn<int>("selectStatus"); // of the person's own switch to m-77
+    QTest::addColumn<QString>("membership");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("own switch fails: back to personal") << 409 << "" << kMembershipMessage;
+    QTest::newRow("own switch lands elsewhere: that one stays") << 200 << "m-77"
+                                                                << "";
+}
+
+void AppStateSwitchTest::revocationDuringAUsersSwitch()
+{
+    QFETCH(int, selectStatus);
+    QFETCH(QString, membership);
+    QFETCH(QString, banner);
+
+    SessionFixture f;
+    QVERIFY(f.start());
+    f.agree();
+    f.cloud.reply(paths::me, QJsonObject{});
+    f.cloud.reply(paths::check, QJsonObject{});
+    FakeApiServer::Response slow = FakeApiServer::json(orgsReply());
+    slow.delay = std::chrono::milliseconds(300);
+    f.cloud.replies(paths::orgs, {slow});
+    if (selectStatus == 200)
+        f.cloud.reply(paths::select(QStringLiteral("m-77")),
+                      selectReply(QStringLiteral("m-77"), QStringLiteral("active"), QStringLiteral("tok-77")));
+    else
+        f.cloud.on(paths::select(QStringLiteral("m-77")), [selectStatus](const FakeApiServer::Request &) {
+            return FakeApiServer::error(selectStatus, QStringLiteral("请稍后重试"));
+        });
+    f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
+    AppState &s = f.booted();
+    QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
+    Tunnel t;
+
+    // The person switches away from m-42 while the watch finds m-42 revoked.
+    Disconnect d;
+    auto own = s.switchOrganization(QStringLiteral("m-77"), d.fn());
+    QVERIFY(s.switching());
+    QVERIFY(!runTask(s.enforceRevocation(AccessRevocation::membership(), t.service)).error);
+    const auto ownOut = runTask(std::move(own));
+    QVERIFY(ownOut.finished);
+    QCOMPARE(bool(ownOut.error), selectStatus != 200);
+
+    QVERIFY(s.isLoggedIn());
+    QCOMPARE(s.membershipId().value_or(QString()), membership);
+    QCOMPARE(s.bannerNotice().value_or(QString()), banner);
+    QCOMPARE(s.signedOutReason(), std::nullopt);
+    const auto record = f.storedRecord();
+    QVERIFY(record);
+    QCOMPARE(record->value(QStringLiteral("active")).toObject().value(QStringLiteral("membership")).toString(),
+             membership);
+    t.service.dispose();
+}
+
+void AppStateSwitchTest::repliesForALeftIdentityAreDropped_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("refresh, then a switch") << "refresh"
+                                            << "switch";
+    QTest::newRow("refresh, then a sign-out") << "refresh"
+                                              << "logout";
+    QTest::newRow("check, then a switch") << "verify"
+                                          << "switch";
+    QTest::newRow("check, then a sign-out") << "verify"
+                                            << "logout";
+}
+
+void AppStateSwitchTest::repliesForALeftIdentityAreDropped()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, meanwhile);
+
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+    // The personal administrator's account answers late, with a name that would change the context.
+    FakeApiServer::Response late =
+        FakeApiServer::json(QJsonObject{{QStringLiteral("org_name"), QStringLiteral("旧企业名")},
+                                        {QStringLiteral("phone_masked"), QStringLiteral("150****5555")},
+                                        {QStringLiteral("plan_code"), QStringLiteral("stale")}});
+    late.delay = std::chrono::milliseconds(1500);
+    f.cloud.replies(paths::me, {late});
+
+    std::optional<QCoro::Task<>> refreshing;
+    std::optional<QCoro::Task<std::optional<AccessRevocation>>> checking;
+    if (call == QLatin1String("refresh"))
+        refreshing.emplace(s.refreshAccount());
+    else
+        checking.emplace(s.verifyAccountAccess());
+
+    Disconnect d;
+    if (meanwhile == QLatin1String("switch"))
+        QVERIFY(!runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn())).error);
+    else
+        QVERIFY(runTask(s.logout()).finished);
+    const QString keyBefore = s.isLoggedIn() ? s.contextKey() : QString();
+    QSignalSpy changed(&s, &AppState::changed);
+
+    if (refreshing) {
+        QVERIFY(runTask(std::move(*refreshing)).finished);
+    } else {
+        const auto out = runTask(std::move(*checking));
+        QVERIFY(out.value);
+        QCOMPARE(*out.value, std::nullopt);
+    }
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(s.planCode(), std::nullopt);
+    QVERIFY(s.phoneMasked() != QStringLiteral("150****5555"));
+    if (meanwhile == QLatin1String("switch")) {
+        QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));
+        QCOMPARE(s.contextKey(), keyBefore);
+    } else {
+        QCOMPARE(s.orgName(), std::nullopt);
+    }
 }
 
 void AppStateSwitchTest::verifyAccountAccess()
