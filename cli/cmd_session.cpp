@@ -214,6 +214,12 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
     if (pending)
         co_await finishStep(*state, input, *pending);
 
+    // Success only for a session that was kept.
+    if (!state->isLoggedIn()) {
+        cliErr() << "velmora-cli: " << shown(services.settings(), QString::fromUtf8(AppState::kNoSessionMessage))
+                 << "\n";
+        co_return 1;
+    }
     cliOut() << "signed in as " << state->account() << " (" << userTypeName(state->userType()) << ")\n";
     co_return 0;
 }
@@ -282,7 +288,9 @@ QCoro::Task<int> status(AppServices &services, bool json)
     o.insert(QStringLiteral("phoneMasked"), state->phoneMasked());
     o.insert(QStringLiteral("plan"), plan);
     o.insert(QStringLiteral("accessRevokedNotice"), orNull(state->accessRevokedNotice()));
-    o.insert(QStringLiteral("signedOutReason"), orNull(state->signedOutReason()));
+    // Told once: the reason a session ended goes with this report.
+    const std::optional<QString> signedOutReason = signedIn ? std::nullopt : state->takeSignedOutReason();
+    o.insert(QStringLiteral("signedOutReason"), orNull(signedOutReason));
     o.insert(QStringLiteral("bannerNotice"), orNull(state->bannerNotice()));
     o.insert(QStringLiteral("appVersion"), state->appVersion());
     const QJsonObject tunnelReport = co_await tunnelStatus(services);
@@ -295,8 +303,8 @@ QCoro::Task<int> status(AppServices &services, bool json)
     const Settings &s = services.settings();
     if (!signedIn) {
         cliOut() << "not signed in\n";
-        if (const auto reason = state->signedOutReason())
-            cliOut() << "  " << shown(s, *reason) << "\n";
+        if (signedOutReason)
+            cliOut() << "  " << shown(s, *signedOutReason) << "\n";
     } else {
         cliOut() << "account:   " << state->account() << " (" << userTypeName(state->userType()) << ", "
                  << state->role() << ")\n";

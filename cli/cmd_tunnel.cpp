@@ -43,15 +43,16 @@ void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair
     cliErr().flush();
 }
 
-void printNotice(const QString &text)
+void printNotice(const Settings &settings, const QString &source)
 {
-    cliErr() << "velmora-cli: " << text << "\n";
+    cliErr() << "velmora-cli: " << shown(settings, source) << "\n";
     cliErr().flush();
 }
 
 struct Connection {
     std::optional<QString> conf;
     QString name;
+    QStringList notices; // Chinese source texts, told once the attempt has ended
 };
 
 // The employee's configuration, fetched with the preparation wait; the cache stands in when the
@@ -60,17 +61,19 @@ QCoro::Task<Connection> employeeConnection(AppServices &services, AppState &stat
 {
     EmployeeAccess access(state, tunnel, services.secureStore(), services.tunnelKeys(), services.clock());
     std::optional<std::pair<int, qint64>> last;
-    QObject::connect(&access, &EmployeeAccess::noticeRequested, &access, printNotice);
+    Connection c;
+    QObject::connect(&access, &EmployeeAccess::noticeRequested, &access,
+                     [&c](const QString &text) { c.notices.append(text); });
     QObject::connect(&access, &EmployeeAccess::changed, &access, [&access, &last] { printProgress(access.progress(), last); });
     co_await access.fetch();
     if (!access.conf()) {
         if (const auto error = access.error())
-            printNotice(shown(services.settings(), QStringLiteral("获取接入配置失败：")) + *error);
-        else if (const auto revoked = state.accessRevokedNotice())
-            printNotice(*revoked);
-        co_return Connection{std::nullopt, {}};
+            c.notices.append(QStringLiteral("获取接入配置失败：") + *error);
+        co_return c;
     }
-    co_return Connection{access.conf(), access.connectionName()};
+    c.conf = access.conf();
+    c.name = access.connectionName();
+    co_return c;
 }
 
 // The administrator computer's access client: created on first use (or when asked to start over),
@@ -79,23 +82,48 @@ QCoro::Task<Connection> adminConnection(AppServices &services, AppState &state, 
 {
     AdminAccess access(state, tunnel, services.secureStore(), services.clock());
     std::optional<std::pair<int, qint64>> last;
-    QObject::connect(&access, &AdminAccess::noticeRequested, &access, printNotice);
+    Connection c;
+    QObject::connect(&access, &AdminAccess::noticeRequested, &access,
+                     [&c](const QString &text) { c.notices.append(text); });
     QObject::connect(&access, &AdminAccess::changed, &access, [&access, &last] { printProgress(access.progress(), last); });
     access.loadConf();
     if (regenerate || !access.conf()) {
         if (!co_await access.generate())
-            co_return Connection{std::nullopt, {}};
+            co_return c;
     }
     const std::optional<QString> text = co_await access.prepareConnect();
     if (!text || text->isEmpty()) {
         if (access.stale())
-            printNotice(shown(services.settings(), QStringLiteral("本机接入配置已失效")) +
-                        QStringLiteral(" (velmora-cli connect --regenerate)"));
-        else if (const auto revoked = state.accessRevokedNotice())
-            printNotice(*revoked);
-        co_return Connection{std::nullopt, {}};
+            c.notices.append(QStringLiteral("本机接入配置已失效"));
+        co_return c;
     }
-    co_return Connection{text, access.connectionName()};
+    c.conf = text;
+    c.name = access.connectionName();
+    co_return c;
+}
+
+// Why an attempt got no configuration. A revocation it ran into comes first and alone: every
+// failure after it follows from it, as the screens show the revoked card in place of the rest.
+void tellWhyNotConnected(const Settings &settings, AppState &state, const Connection &c, bool regenerate)
+{
+    if (!state.isLoggedIn()) {
+        // Kept by the session for `status` to tell once more.
+        if (const auto reason = state.signedOutReason()) {
+            printNotice(settings, *reason);
+            return;
+        }
+    } else if (const auto revoked = state.accessRevokedNotice()) {
+        printNotice(settings, *revoked);
+        return;
+    } else if (const auto banner = state.takeBannerNotice()) {
+        printNotice(settings, *banner);
+        return;
+    }
+    for (const QString &notice : c.notices) {
+        printNotice(settings, notice);
+        if (notice == QLatin1String("本机接入配置已失效") && !regenerate)
+            cliErr() << "  velmora-cli connect --regenerate\n";
+    }
 }
 
 int runTunnel(const std::function<QCoro::Task<int>(AppServices &)> &body)
@@ -121,8 +149,23 @@ int runTunnel(const std::function<QCoro::Task<int>(AppServices &)> &body)
 QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acceptDisclosure)
 {
     AppState *state = co_await services.readyAppState();
+    const Settings &settings = services.settings();
     if (!state->isLoggedIn()) {
-        cliErr() << "velmora-cli: not signed in (velmora-cli login ACCOUNT)\n";
+        // Signed out by the check at start (a revocation): that is the news, kept for `status` too.
+        if (const auto reason = state->signedOutReason())
+            printNotice(settings, *reason);
+        else
+            cliErr() << "velmora-cli: not signed in (velmora-cli login ACCOUNT)\n";
+        co_return 1;
+    }
+    // The check at start moved the session (a revoked or expired membership: back to the personal
+    // identity) or found this device revoked: say so, and connect nothing the person did not ask for.
+    if (const auto revoked = state->accessRevokedNotice()) {
+        printNotice(settings, *revoked);
+        co_return 1;
+    }
+    if (const auto banner = state->takeBannerNotice()) {
+        printNotice(settings, *banner);
         co_return 1;
     }
     TunnelPrivacyDisclosure &disclosure = services.tunnelDisclosure();
@@ -146,8 +189,10 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
         c = co_await employeeConnection(services, *state, *tunnel);
     else
         c = co_await adminConnection(services, *state, *tunnel, regenerate);
-    if (!c.conf)
+    if (!c.conf) {
+        tellWhyNotConnected(services.settings(), *state, c, regenerate);
         co_return 1;
+    }
     cliErr() << "connecting " << c.name << " ...\n";
     cliErr().flush();
     const bool ok = co_await tunnel->connect(*c.conf, c.name);

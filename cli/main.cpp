@@ -3,6 +3,7 @@
 #include "cli/cli_commands.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <iterator>
@@ -39,6 +40,37 @@ void printHelp(QTextStream &s)
     s << "usage: velmora-cli COMMAND [ARGS]\n\ncommands:\n";
     for (const auto &c : kCommands)
         s << "  " << c.usage << "\n";
+    s << "\noptions of every command:\n"
+         "  -h, --help                   print the command's usage\n"
+         "  --verbose                    print developer log lines on standard error\n";
+}
+
+// The options every command takes, before a "--" that ends the options.
+bool takeOption(QStringList &args, std::initializer_list<const char *> names)
+{
+    bool found = false;
+    for (qsizetype i = 0; i < args.size() && args.at(i) != QLatin1String("--");) {
+        bool match = false;
+        for (const char *n : names)
+            match = match || args.at(i) == QLatin1String(n);
+        if (match) {
+            args.removeAt(i);
+            found = true;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+// Developer lines (requests, session steps) stay out of a command's output unless asked for with
+// --verbose; QT_LOGGING_RULES still decides over both.
+void quietLogging(bool verbose)
+{
+    if (verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.*=true"));
+    else
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
 }
 
 // Commands that talk to the cloud or act on its session refuse an address that is not https.
@@ -61,13 +93,19 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+    quietLogging(takeOption(args, {"--verbose"}));
+    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
         printHelp(args.isEmpty() ? cliErr() : cliOut());
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
     for (const auto &c : kCommands) {
         if (name == QLatin1String(c.name)) {
+            if (takeOption(args, {"--help", "-h"})) {
+                cliOut() << "usage: velmora-cli " << c.usage << "\n";
+                return 0;
+            }
             if (needsCloud(name) && !argsAskForHelp(args)) {
                 const Settings settings = Settings::fromEnvironment();
                 if (const auto problem = settings.addressProblem()) {

@@ -348,7 +348,8 @@ QJsonObject Api::_decode(int status, const QByteArray &contentType, const QByteA
     const QString text = decodeText(contentType, body);
     QJsonObject object;
     bool parsed = false;
-    const bool empty = text.trimmed().isEmpty();
+    // Only a body with nothing in it is the empty object; white space alone is no JSON.
+    const bool empty = text.isEmpty();
     if (!empty) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);

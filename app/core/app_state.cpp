@@ -193,6 +193,12 @@ QCoro::Task<> AppState::_bootAfterConsent()
     _initDevice();
 
     try {
+        if (const auto reason = m_secure.read(key(kSignedOutReasonKey)); reason && !reason->isEmpty())
+            m_signedOutReason = reason;
+    } catch (const StoreError &e) {
+        qCWarning(lcSession) << "sign-out reason unreadable:" << e.what();
+    }
+    try {
         if (_restoreStoredSession()) {
             auto confirming = _sessionRefusal("session not confirmed, starting offline:");
             const std::optional<ApiException> refusal = co_await std::move(confirming);
@@ -284,7 +290,7 @@ QCoro::Task<> AppState::_resolveRefusedSession(ApiException refusal)
         _persist();
         m_bannerNotice = revocation->message;
     } else if (revocation) {
-        m_signedOutReason = revocation->message;
+        _keepSignedOutReason(revocation->message);
         _clear();
     } else if (refusal.code == 401) {
         if (!m_membershipId || !m_personalSnapshot) {
@@ -303,7 +309,7 @@ QCoro::Task<> AppState::_fallBackToPersonal()
     const std::optional<ApiException> refusal = co_await std::move(confirming);
     const auto revocation = refusal ? classifyRevocation(*refusal, m_membershipId.has_value()) : std::nullopt;
     if (revocation && revocation->kind == AccessRevocationKind::accountSuspended) {
-        m_signedOutReason = revocation->message;
+        _keepSignedOutReason(revocation->message);
         _clear();
     } else if (refusal && !revocation && refusal->code == 401) {
         _clear();
@@ -585,8 +591,20 @@ QCoro::Task<> AppState::logout()
 
 QCoro::Task<> AppState::signOutWithReason(QString text)
 {
-    m_signedOutReason = text;
+    _keepSignedOutReason(text);
     co_await logout();
+}
+
+void AppState::_keepSignedOutReason(const QString &text)
+{
+    m_signedOutReason = text;
+    // Kept until told, also by another front end on the same store (the command line ends before
+    // anyone reads it).
+    try {
+        m_secure.write(key(kSignedOutReasonKey), text);
+    } catch (const StoreError &e) {
+        qCWarning(lcSession) << "sign-out reason not kept:" << e.what();
+    }
 }
 
 QCoro::Task<> AppState::setVisualTheme(VisualTheme theme)
@@ -609,7 +627,15 @@ std::optional<QString> AppState::takeBannerNotice()
 
 std::optional<QString> AppState::takeSignedOutReason()
 {
-    return std::exchange(m_signedOutReason, std::nullopt);
+    std::optional<QString> reason = std::exchange(m_signedOutReason, std::nullopt);
+    if (reason) {
+        try {
+            m_secure.remove(key(kSignedOutReasonKey));
+        } catch (const StoreError &e) {
+            qCWarning(lcSession) << "sign-out reason not removed:" << e.what();
+        }
+    }
+    return reason;
 }
 
 void AppState::clearAccessRevoked()

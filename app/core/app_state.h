@@ -58,6 +58,10 @@ public:
     static constexpr const char *kActiveClientIdPrefix = "velmora_confid_";
     static constexpr const char *kActiveClientPubPrefix = "velmora_confpub_";
     static constexpr const char *kVisualThemeKey = "vl_visual_theme";
+    // Why the last session ended, until a screen or the command line has told it.
+    static constexpr const char *kSignedOutReasonKey = "velmora_signed_out_reason";
+    // A sign-in whose answer carried no token.
+    static constexpr const char *kNoSessionMessage = "登录未完成：服务没有返回登录凭证，请重试";
 
     // The 17 keys of a snapshot, in the order they are written.
     static const QStringList &snapshotKeys();
@@ -139,6 +143,7 @@ public:
     bool readActiveAdminClient();
     QCoro::Task<> loadActiveAdminClient();
     std::optional<QString> takeBannerNotice();
+    // The reason once: also removes the kept copy.
     std::optional<QString> takeSignedOutReason();
     void clearAccessRevoked();
     // 32 lower-case hexadecimal digits from a secure random source.
@@ -196,6 +201,7 @@ private:
     void _applyPlan(const QJsonObject &reply);
     void _applyAccountReply(const QJsonObject &reply);
     void _persist();
+    void _keepSignedOutReason(const QString &text);
     // Whether a session record is stored; nullopt when the store cannot be read.
     std::optional<bool> hasStoredSession() const;
     void _clearMemory();

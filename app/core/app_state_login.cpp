@@ -99,6 +99,12 @@ QCoro::Task<> AppState::_finishAdmin(QString account, QJsonObject reply)
 
 QCoro::Task<> AppState::_finishCommon()
 {
+    // A sign-in answer without a token signs nobody in: nothing is kept and the screen says so.
+    if (m_api->token().value_or(QString()).isEmpty()) {
+        qCWarning(lcSession) << "sign-in answered without a token";
+        _clearMemory();
+        throw ApiException(502, QString::fromUtf8(kNoSessionMessage));
+    }
     m_orgId.reset();
     m_membershipId.reset();
     m_personalSnapshot = _snapshot();
@@ -110,6 +116,7 @@ QCoro::Task<> AppState::_finishCommon()
         _clearMemory();
         throw;
     }
+    takeSignedOutReason(); // a new session: the end of the last one is old news
     co_await loadActiveAdminClient();
     _notify();
 }

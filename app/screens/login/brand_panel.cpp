@@ -58,7 +58,8 @@ BrandPanel::BrandPanel(QWidget *parent) : QWidget(parent)
     auto *name = new QLabel(tr("沃岚通"), this);
     name->setObjectName(QStringLiteral("brandName"));
     name->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: 700;"));
-    auto *tagline = new QLabel(QStringLiteral("CLOUD CONSOLE"), this);
+    auto *tagline = new QLabel(tr("CLOUD CONSOLE"), this);
+    tagline->setObjectName(QStringLiteral("brandTagline"));
     tagline->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 11px; letter-spacing: 2px;"));
     names->addWidget(name);
     names->addWidget(tagline);

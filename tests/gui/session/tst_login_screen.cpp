@@ -23,9 +23,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("button");
-        QTest::newRow("zh") << "zh_CN" << QStringLiteral("登录沃岚通") << QStringLiteral("登录");
-        QTest::newRow("en") << "en_US" << QStringLiteral("Sign in to Velmora") << QString();
-        QTest::newRow("ko") << "ko_KR" << QStringLiteral("벨모라 로그인") << QString();
+        QTest::addColumn<QString>("tagline");
+        QTest::newRow("zh") << "zh_CN" << QStringLiteral("登录沃岚通") << QStringLiteral("登录")
+                            << QStringLiteral("CLOUD CONSOLE");
+        QTest::newRow("en") << "en_US" << QStringLiteral("Sign in to Velmora") << QString()
+                            << QStringLiteral("CLOUD CONSOLE");
+        QTest::newRow("ko") << "ko_KR" << QStringLiteral("벨모라 로그인") << QString()
+                            << QStringLiteral("클라우드 콘솔");
     }
 
     void translatedScreen()
@@ -33,6 +37,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, title);
         QFETCH(QString, button);
+        QFETCH(QString, tagline);
         gui::Session session(m_cloud, locale, {}, true);
         VelmoraApp app(*session.services);
         app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
@@ -41,6 +46,9 @@ private Q_SLOTS:
         auto *titleLabel = gui::waitFor<QLabel>(&app, QStringLiteral("loginTitle"));
         QVERIFY(titleLabel);
         QCOMPARE(titleLabel->text(), title);
+        auto *brandTagline = gui::waitFor<QLabel>(&app, QStringLiteral("brandTagline"));
+        QVERIFY(brandTagline);
+        QCOMPARE(brandTagline->text(), tagline);
         auto *login = gui::waitFor<QPushButton>(&app, QStringLiteral("loginButton"));
         if (!button.isEmpty())
             QCOMPARE(login->text(), button);

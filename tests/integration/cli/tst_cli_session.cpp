@@ -2,6 +2,7 @@
 // organizations, switching, sign-out, and what happens with bad input or no cloud.
 #include "tests/support/devcloud_process.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,8 +39,15 @@ public:
         env.insert(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
         env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud.caFile());
         env.insert(QStringLiteral("VELMORA_DATA_DIR"), m_dataDir);
-        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
+        env.insert(QStringLiteral("VELMORA_LOCALE"), locale);
+        // No command of these tests may bring a tunnel up or touch one on this machine: no tunnel
+        // service to start, and a tunnel state of their own.
+        env.insert(QStringLiteral("VELMORA_TUNNELD"), m_dataDir + QStringLiteral("/no-tunnel-service"));
+        env.insert(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_dataDir + QStringLiteral("/tunnel-state"));
+        if (quietRules)
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
+        else
+            env.remove(QStringLiteral("QT_LOGGING_RULES"));
         for (auto it = m_env.cbegin(); it != m_env.cend(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
@@ -88,11 +96,25 @@ public:
     // Environment values that replace the ones above.
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
 
+    // Dev controls of the cloud; false when it refused.
+    bool dev(const QString &path, const QJsonObject &body) const
+    {
+        return !m_cloud.dev(QStringLiteral("POST"), path, body).contains(QStringLiteral("_error"));
+    }
+
+    QString locale = QStringLiteral("zh_CN");
+    bool quietRules = true; // the run's own QT_LOGGING_RULES keeps developer lines out
+
 private:
     const DevcloudProcess &m_cloud;
     QString m_dataDir;
     QHash<QString, QString> m_env;
 };
+
+QJsonObject statusBody(const QString &target, const QString &key, const QString &id, const QString &status)
+{
+    return QJsonObject{{QStringLiteral("target"), target}, {key, id}, {QStringLiteral("status"), status}};
+}
 
 } // namespace
 
@@ -110,6 +132,12 @@ private slots:
     void employeeSteps_data();
     void employeeSteps();
     void offlineStatusKeepsTheSession();
+    void helpOfEveryCommand_data();
+    void helpOfEveryCommand();
+    void developerLinesOnlyWhenAsked_data();
+    void developerLinesOnlyWhenAsked();
+    void connectTellsTheRevocation_data();
+    void connectTellsTheRevocation();
 
 private:
     std::unique_ptr<DevcloudProcess> m_cloud;
@@ -343,6 +371,155 @@ void CliSessionTest::offlineStatusKeepsTheSession()
     const CliResult orgs = cli.run({QStringLiteral("orgs")});
     QCOMPARE(orgs.exitCode, 1);
     QVERIFY2(orgs.err.contains(QStringLiteral("网络异常，请稍后重试")), qPrintable(orgs.err));
+}
+
+void CliSessionTest::helpOfEveryCommand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    for (const char *command :
+         {"version", "translate", "login", "logout", "status", "orgs", "switch", "connect", "disconnect"}) {
+        const QString name = QString::fromLatin1(command);
+        const QString usage = QStringLiteral("usage: velmora-cli ") + name;
+        for (const char *flag : {"--help", "-h"}) {
+            QTest::addRow("%s %s", command, flag) << QStringList{name, QString::fromLatin1(flag)} << 0 << usage << "";
+        }
+        // Among other arguments too.
+        QTest::addRow("%s with arguments --help", command) << QStringList{name, "x", "--help"} << 0 << usage << "";
+        if (name != QLatin1String("translate") && name != QLatin1String("login") && name != QLatin1String("switch"))
+            QTest::addRow("%s unknown option", command)
+                << QStringList{name, "--bogus"} << 2 << "" << QStringLiteral("usage: velmora-cli ") + name;
+    }
+    QTest::newRow("help of the program") << QStringList{"--help"} << 0 << "usage: velmora-cli COMMAND"
+                                         << "";
+}
+
+void CliSessionTest::helpOfEveryCommand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    const CliResult r = cli.run(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (out.isEmpty())
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+    else
+        QVERIFY2(r.out.startsWith(out), qPrintable(r.out));
+    if (err.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    // Asking for help changes nothing.
+    QVERIFY(QDir(data.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void CliSessionTest::developerLinesOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("verbose");
+    QTest::newRow("quiet by default") << false;
+    QTest::newRow("--verbose") << true;
+}
+
+void CliSessionTest::developerLinesOnlyWhenAsked()
+{
+    QFETCH(bool, verbose);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    cli.quietRules = false;
+    QStringList args{QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"),
+                     QStringLiteral("--accept-terms")};
+    if (verbose)
+        args.append(QStringLiteral("--verbose"));
+    const CliResult r = cli.run(args, {QStringLiteral("not-the-password")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.contains(QStringLiteral("velmora.api:")), verbose);
+    // What the person is told comes either way.
+    QVERIFY2(r.err.contains(QStringLiteral("Password: ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("velmora-cli: ")), qPrintable(r.err));
+}
+
+void CliSessionTest::connectTellsTheRevocation_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("notice"); // in English: the run's language
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("account suspended: signed out with the reason")
+        << "account"
+        << "Your account has been disabled by your organization administrator. Access to corporate network "
+           "resources has been revoked and the connection has been closed."
+        << false;
+    QTest::newRow("membership suspended: back to personal, told before any configuration failure")
+        << "membership"
+        << "Your membership in this organization has been disabled or removed. Access to this organization's "
+           "network resources has been revoked and the connection has been closed."
+        << true;
+}
+
+void CliSessionTest::connectTellsTheRevocation()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, notice);
+    QFETCH(bool, signedIn);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    const QJsonObject reset{{QStringLiteral("phone"), QStringLiteral("13900000001")}};
+    QJsonObject suspend;
+    QJsonObject restore;
+    if (kind == QLatin1String("account")) {
+        QVERIFY(cli.dev(QStringLiteral("/_dev/sms/reset"), reset));
+        const QString employee = QStringLiteral("demo-employee");
+        const CliResult login = cli.run(
+            {QStringLiteral("login"), employee, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+            {m_cloud->password()},
+            {{QStringLiteral("SMS code"), [&] { return m_cloud->lastSmsCode(QStringLiteral("13900000001")); }}});
+        QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+        suspend =
+            statusBody(QStringLiteral("account"), QStringLiteral("account"), employee, QStringLiteral("suspended"));
+        restore = statusBody(QStringLiteral("account"), QStringLiteral("account"), employee, QStringLiteral("active"));
+    } else {
+        QVERIFY(cli.dev(QStringLiteral("/_dev/sms/reset"), QJsonObject{{QStringLiteral("phone"), kAdminPhone}}));
+        const CliResult login = cli.loginAdmin();
+        QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+        const CliResult orgs = cli.run({QStringLiteral("orgs"), QStringLiteral("--json")});
+        QString active;
+        const QJsonArray list =
+            QJsonDocument::fromJson(orgs.out.toUtf8()).object().value(QStringLiteral("memberships")).toArray();
+        for (const QJsonValue &v : list) {
+            if (v.toObject().value(QStringLiteral("status")).toString() == QLatin1String("active"))
+                active = v.toObject().value(QStringLiteral("id")).toString();
+        }
+        QVERIFY(!active.isEmpty());
+        QCOMPARE(cli.run({QStringLiteral("switch"), active}).exitCode, 0);
+        suspend = statusBody(QStringLiteral("membership"), QStringLiteral("id"), active, QStringLiteral("suspended"));
+        restore = statusBody(QStringLiteral("membership"), QStringLiteral("id"), active, QStringLiteral("active"));
+    }
+    QVERIFY(cli.dev(QStringLiteral("/_dev/status"), suspend));
+    const auto restored = qScopeGuard([&] { cli.dev(QStringLiteral("/_dev/status"), restore); });
+
+    cli.locale = QStringLiteral("en_US");
+    const CliResult r = cli.run({QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("velmora-cli: ") + notice), qPrintable(r.err));
+    // The revocation alone: neither Chinese nor the configuration failure that followed from it.
+    QVERIFY2(!r.err.contains(QStringLiteral("Failed to get access configuration")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("获取接入配置失败")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("已失去")), qPrintable(r.err));
+    QVERIFY(!r.out.contains(QStringLiteral("connected")));
+
+    const QJsonObject s = cli.status();
+    QCOMPARE(s.value(QStringLiteral("signedIn")).toBool(), signedIn);
+    if (!signedIn) {
+        // The reason is kept for the next command, which tells it once.
+        QVERIFY(s.value(QStringLiteral("signedOutReason")).toString().startsWith(QStringLiteral("您的账号已被")));
+        QCOMPARE(cli.status().value(QStringLiteral("signedOutReason")), QJsonValue(QJsonValue::Null));
+    } else {
+        QCOMPARE(s.value(QStringLiteral("membershipId")), QJsonValue(QJsonValue::Null));
+    }
 }
 
 QTEST_GUILESS_MAIN(CliSessionTest)

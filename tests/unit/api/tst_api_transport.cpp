@@ -81,8 +81,11 @@ void ApiTransportTest::decode_data()
         << QJsonObject{{u"code"_s, QJsonValue::Null}, {u"error"_s, u"已存在"_s}};
     QTest::newRow("empty 200 is the empty object")
         << 200 << json << QByteArray() << false << 0 << QString() << false << QJsonObject{};
-    QTest::newRow("white space only counts as empty")
-        << 204 << json << QByteArray(" \r\n") << false << 0 << QString() << false << QJsonObject{};
+    QTest::newRow("white space only is a body that is not JSON")
+        << 204 << json << QByteArray(" \r\n") << true << 204 << u"服务响应异常（内容不是有效的 JSON）"_s << false
+        << QJsonObject{};
+    QTest::newRow("white space only on an error status")
+        << 503 << json << QByteArray("\n") << true << 503 << u"HTTP 503"_s << false << QJsonObject{};
     QTest::newRow("code 401 inside a 200")
         << 200 << json << QByteArray(R"({"code":401,"message":"登录已过期"})") << true << 401 << u"登录已过期"_s
         << false << QJsonObject{{u"code"_s, 401}, {u"message"_s, u"登录已过期"_s}};

@@ -53,6 +53,7 @@ private slots:
     void finishLogin();
     void sessionThatCannotBeSaved();
 
+    void signInWithoutATokenKeepsNothing();
     void consoleLink_data();
     void consoleLink();
     void activeAdminClient();
@@ -440,6 +441,33 @@ void AppStateTest::sessionThatCannotBeSaved()
     QVERIFY(failureAs<StoreError>(out));
     QVERIFY(!s.isLoggedIn());
     QCOMPARE(s.userType(), UserType::none);
+    QCOMPARE(changed.count(), 0);
+}
+
+void AppStateTest::signInWithoutATokenKeepsNothing()
+{
+    SessionFixture f;
+    QVERIFY(f.start());
+    f.cloud.on(paths::clientLogin, [](const FakeApiServer::Request &) {
+        return FakeApiServer::error(401, QStringLiteral("用户名或密码错误"));
+    });
+    // The console sign-in's token belongs at the top of its answer; here it is only under "data".
+    f.cloud.reply(paths::consoleLogin,
+                  QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-x")}}},
+                              {QStringLiteral("email"), QStringLiteral("admin@velmora.demo")},
+                              {QStringLiteral("role"), QStringLiteral("admin")}});
+    f.cloud.reply(paths::me, SessionFixture::meReply());
+    AppState &s = f.make();
+    QSignalSpy changed(&s, &AppState::changed);
+    const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));
+    const auto e = failureAs<ApiException>(out);
+    QVERIFY(e);
+    QCOMPARE(e->message, QString::fromUtf8(AppState::kNoSessionMessage));
+    QVERIFY(!s.isLoggedIn());
+    QCOMPARE(s.userType(), UserType::none);
+    QCOMPARE(s.account(), QString());
+    QVERIFY(!f.storedRecord());
+    QVERIFY(!f.secure.values.contains(QStringLiteral("velmora_type")));
     QCOMPARE(changed.count(), 0);
 }
 

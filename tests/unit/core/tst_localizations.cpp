@@ -489,6 +489,11 @@ const char *const kRowKeys[] = {
     "断开没有完成：安全隧道仍在运行，请重试；仍不行请重启电脑",
     "服务地址必须以 https:// 开头：{url}",
     "隧道配置无效：云端下发的参数格式不正确，请联系管理员",
+    // shown by the screens and the command line beyond the rows above
+    "请先获取验证码",
+    "动态码错误或已过期",
+    "本机接入配置已失效",
+    "登录未完成：服务没有返回登录凭证，请重试",
 };
 // clang-format on
 
