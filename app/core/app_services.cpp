@@ -1,7 +1,7 @@
 #include "app/core/app_services.h"
 
-#include "app/core/account_watch.h"
 #include "app/base/signal_wait.h"
+#include "app/core/account_watch.h"
 #include "app/core/app_state.h"
 #include "app/core/clock.h"
 #include "app/core/device_info.h"

@@ -1,15 +1,16 @@
 // Organization switching, revocation of access, the console link and the administrator's access
 // client: the parts of AppState that move the session between identities.
 #include "app/api/api.h"
+#include "app/base/signal_wait.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_json.h"
 #include "app/core/secure_store.h"
 #include "app/core/settings.h"
 #include "app/tunnel/tunnel_service.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QPointer>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
@@ -159,9 +160,12 @@ QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tun
     if (r.kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
         // A switch the person started runs to its end first; what it leaves decides what is left
         // to do.
+        QPointer<AppState> self(this);
         while (m_switching) {
-            auto switched = qCoro(this, &AppState::changed);
-            co_await std::move(switched);
+            SignalAwaiter switched(this, &AppState::changed);
+            co_await switched;
+            if (!self)
+                co_return;
         }
         if (session != m_sessionGeneration || !isLoggedIn())
             co_return;
