@@ -1,4 +1,4 @@
-#include "app/core/dpapi.h"
+#include "app/core/dpapi_win.h"
 
 #include <windows.h>
 // The other Win32 headers need windows.h before them.

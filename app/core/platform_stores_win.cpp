@@ -1,4 +1,4 @@
-#include "app/core/dpapi.h"
+#include "app/core/dpapi_win.h"
 #include "app/core/platform_stores.h"
 #include "app/core/qsettings_preferences_store.h"
 #include "app/core/secure_store_file.h"

@@ -1,6 +1,6 @@
 #include "app/tunnel/platform_tunnel.h"
+#include "app/tunnel/tunnel_backends_win.h"
 #include "app/tunnel/tunnel_service.h"
-#include "app/tunnel/windows_tunnel_backends.h"
 
 std::unique_ptr<TunnelController> createPlatformTunnelController()
 {

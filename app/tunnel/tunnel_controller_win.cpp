@@ -1,7 +1,7 @@
 #include "app/base/off_thread.h"
+#include "app/tunnel/scm_tunnel_service_win.h"
+#include "app/tunnel/tunnel_backends_win.h"
 #include "app/tunnel/wg_config_text.h"
-#include "app/tunnel/windows_tunnel_backends.h"
-#include "app/tunnel/windows_tunnel_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The tunnel service's process as the host program runs it: take -config-file="…" from the
 // command line and hand it to tunnel.dll beside the executable.
-#include "app/tunnel/windows_tunnel_service.h"
+#include "app/tunnel/scm_tunnel_service_win.h"
 #include "app/tunnel/windows_wg_io.h"
 
 #include <windows.h>

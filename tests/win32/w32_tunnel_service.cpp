@@ -1,9 +1,9 @@
 // The Windows tunnel controller's native side under Wine: the protected configuration file and a
 // real service, installed, started, stopped and removed through the service manager. The service
 // runs the test host with a stand-in tunnel.dll (no WireGuard driver under Wine).
-#include "app/tunnel/windows_tunnel_service.h"
+#include "app/tunnel/scm_tunnel_service_win.h"
+#include "app/tunnel/wg_native_win.h"
 #include "app/tunnel/windows_wg_io.h"
-#include "app/tunnel/windows_wg_native.h"
 #include "tests/win32/check.h"
 
 #include <windows.h>

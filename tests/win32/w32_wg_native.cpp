@@ -1,6 +1,6 @@
 // The Windows probe's native side under Wine: the service manager and a stand-in wireguard.dll.
+#include "app/tunnel/wg_native_win.h"
 #include "app/tunnel/windows_wg_io.h"
-#include "app/tunnel/windows_wg_native.h"
 #include "tests/win32/check.h"
 
 #include <cstdio>

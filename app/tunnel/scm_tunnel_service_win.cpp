@@ -1,5 +1,6 @@
-#include "app/tunnel/windows_tunnel_service.h"
-#include "app/tunnel/windows_wg_native.h"
+#include "app/tunnel/scm_tunnel_service_win.h"
+
+#include "app/tunnel/wg_native_win.h"
 
 #include <windows.h>
 // The other Win32 headers need windows.h before them.

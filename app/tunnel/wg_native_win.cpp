@@ -1,5 +1,6 @@
+#include "app/tunnel/wg_native_win.h"
+
 #include "app/tunnel/windows_wg_io.h"
-#include "app/tunnel/windows_wg_native.h"
 
 #include <vector>
 #include <windows.h>

@@ -1,5 +1,5 @@
-#include "app/tunnel/windows_tunnel_backends.h"
-#include "app/tunnel/windows_wg_native.h"
+#include "app/tunnel/tunnel_backends_win.h"
+#include "app/tunnel/wg_native_win.h"
 
 #include <QLoggingCategory>
 
