@@ -1,0 +1,104 @@
+#pragma once
+
+// The serial bridge worker (no Qt): carries bytes between the bridge side of a port pair and a TCP
+// endpoint on a gateway, on a thread of its own. It talks to its owner only through messages: the
+// owner's outbox (first its command channel, then status reports) and the command channel ("stop").
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace bridge {
+
+// A status report: state "connecting", "running", "stopped" or "error"; rx/tx are -1 when the
+// report gives no counts.
+struct Report {
+    std::string state;
+    std::string detail;
+    int64_t rx = -1;
+    int64_t tx = -1;
+};
+
+// The worker's command channel. Thread-safe; the owner sends, the worker waits on it.
+class Commands {
+public:
+    Commands();
+    ~Commands();
+    Commands(const Commands &) = delete;
+    Commands &operator=(const Commands &) = delete;
+
+    // The text "stop" ends the worker; other texts are ignored.
+    void send(const std::string &text);
+    bool stopped() const { return _stopped.load(std::memory_order_acquire); }
+    // Sleeps for at most duration; true when stopped.
+    bool waitStop(std::chrono::milliseconds duration);
+    // Linux: a descriptor that becomes readable once stopped (for poll); -1 elsewhere.
+    int wakeFd() const { return _wakeFd; }
+
+private:
+    std::atomic<bool> _stopped{false};
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _wakeFd = -1;
+};
+
+// Where the worker's messages go. Implementations deliver them to the owner's thread and drop them
+// once the owner stopped listening.
+class Outbox {
+public:
+    virtual ~Outbox() = default;
+    virtual void postChannel(std::shared_ptr<Commands> commands) = 0;
+    virtual void postReport(Report report) = 0;
+};
+
+// What a worker is started with.
+struct Args {
+    std::shared_ptr<Outbox> owner;
+    std::shared_ptr<Commands> commands; // sent to the owner as the first message
+    std::string portPath;
+    std::string host;
+    int port = 0;
+};
+
+inline constexpr std::chrono::milliseconds kPortRetry{2000};
+inline constexpr std::chrono::milliseconds kTcpRetry{3000};
+inline constexpr std::chrono::milliseconds kConnectTimeout{5000};
+inline constexpr std::chrono::milliseconds kProgressInterval{250};
+inline constexpr std::size_t kReadBufferSize = 4096;
+
+// The worker's entry: runs until stopped or an unexpected failure, then returns.
+void bridgeMain(Args args);
+
+// Sends reports: a progress report ("running", "", rx, tx) goes out only when 250 ms have passed
+// since the last report of any kind; one held back is sent by flush() once that time has passed,
+// so the last counts always reach the owner.
+class Reporter {
+public:
+    explicit Reporter(Outbox &out) : _out(out) {}
+    void report(const std::string &state, const std::string &detail = {}, int64_t rx = -1, int64_t tx = -1);
+    void progress(int64_t rx, int64_t tx);
+    // Sends a held-back progress report when its time has come.
+    void flush(int64_t rx, int64_t tx);
+    // Milliseconds until a held-back report may go out; -1 when none is held back.
+    int msUntilFlush() const;
+
+private:
+    static int64_t nowMs();
+    Outbox &_out;
+    int64_t _lastReportMs = 0;
+    bool _held = false;
+};
+
+// Texts of the reports, in the client's source language.
+std::string openFailedText(const std::string &portPath, unsigned long error);
+std::string unreachableText(const std::string &host, int port);
+std::string failureText(const std::string &error);
+inline constexpr const char *kPortOpenedText = "端口已打开，连接设备…";
+inline constexpr const char *kForwardingText = "转发中";
+inline constexpr const char *kReconnectingText = "连接断开，重连中";
+
+} // namespace bridge
