@@ -1,15 +1,19 @@
 // Windows serial backend of the bridge worker: \\.\CNCB{n} opened with CreateFileW, 115200 8N1 set
 // through the DCB, and the COMMTIMEOUTS block that makes a read wait at most 20 ms. Serial reads
 // alternate with a zero-length look at the socket, so both directions are served by this thread.
+// winsock2.h before anything that brings in windows.h (the posix thread headers do).
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+// clang-format on
+
 #include "app/vcom/bridge_worker.h"
 #include "app/vcom/serial_dcb.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <vector>
-#include <windows.h>
-#include <winsock2.h>
-#include <ws2tcpip.h>
 
 namespace bridge {
 namespace {

@@ -22,6 +22,16 @@ bool Com0com::_exists(const QString &path) const
     return _env.fileExists ? _env.fileExists(path) : QFileInfo::exists(path);
 }
 
+int Com0com::exitCodeOf(const ProcessResult &result)
+{
+    if (result.end == ProcessResult::End::exited)
+        return result.exitCode;
+    QString reason = result.error;
+    if (reason.isEmpty())
+        reason = result.end == ProcessResult::End::timedOut ? QStringLiteral("timed out") : QStringLiteral("did not end");
+    throw std::runtime_error(reason.toStdString());
+}
+
 QString Com0com::bridgePortPath(int n) const
 {
     return QStringLiteral("\\\\.\\CNCB%1").arg(n);

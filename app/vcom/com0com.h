@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/vcom/vcom_process.h"
+#include "app/base/process_runner.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -37,7 +37,7 @@ public:
 class Com0com {
 public:
     struct Environment {
-        VcomProcessRunner *runner = nullptr;
+        ProcessRunner *runner = nullptr;
         Clock *clock = nullptr;
         QString exeDir;                                  // directory of the running program
         QString tempDir;                                 // where the tool's output file goes
@@ -89,6 +89,8 @@ protected:
     // refused to run it).
     virtual QCoro::Task<int> _launchTool(QString toolPath, QStringList fullArguments) = 0;
     bool _exists(const QString &path) const;
+    // The exit code of a tool run; throws when the tool did not run to its end.
+    static int exitCodeOf(const ProcessResult &result);
 
     Environment _env;
 };

@@ -23,17 +23,17 @@ std::optional<QString> RegistryCom0com::locatePairctl()
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<VcomProcessResult>> RegistryCom0com::_query(QStringList arguments)
+QCoro::Task<std::optional<ProcessResult>> RegistryCom0com::_query(QStringList arguments)
 {
     arguments.prepend(QStringLiteral("query"));
-    try {
-        auto running = _env.runner->run(QStringLiteral("reg"), arguments, kQueryDeadline);
-        VcomProcessResult result = co_await std::move(running);
-        co_return result;
-    } catch (const std::exception &e) {
-        qCDebug(lcVcom) << "reg query failed:" << e.what();
+    ProcessRequest request{QStringLiteral("reg"), arguments, {}, kQueryDeadline};
+    auto running = _env.runner->run(request);
+    ProcessResult result = co_await std::move(running);
+    if (result.end != ProcessResult::End::exited) {
+        qCDebug(lcVcom) << "reg query failed:" << result.describe(request);
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    co_return result;
 }
 
 QCoro::Task<bool> RegistryCom0com::driverInstalled()
@@ -49,7 +49,7 @@ QCoro::Task<QSet<QString>> RegistryCom0com::busyComNames()
     const auto result = co_await std::move(query);
     if (!result || result->exitCode != 0)
         co_return QSet<QString>{};
-    co_return parseSerialComm(QString::fromLocal8Bit(result->output));
+    co_return parseSerialComm(QString::fromLocal8Bit(result->out));
 }
 
 QCoro::Task<QList<Com0comPair>> RegistryCom0com::listPairs()
@@ -58,15 +58,17 @@ QCoro::Task<QList<Com0comPair>> RegistryCom0com::listPairs()
     const auto result = co_await std::move(query);
     if (!result || result->exitCode != 0)
         co_return QList<Com0comPair>{};
-    co_return parseEnumPortReg(QString::fromLocal8Bit(result->output));
+    co_return parseEnumPortReg(QString::fromLocal8Bit(result->out));
 }
 
 QCoro::Task<int> RegistryCom0com::_launchTool(QString toolPath, QStringList fullArguments)
 {
     const QString command = buildElevatedPsCommand(toolPath, fullArguments);
-    auto running =
-        _env.runner->run(QStringLiteral("powershell"),
-                         {QStringLiteral("-NoProfile"), QStringLiteral("-Command"), command}, kElevatedDeadline);
-    const VcomProcessResult result = co_await std::move(running);
-    co_return result.exitCode;
+    ProcessRequest request{QStringLiteral("powershell"),
+                           {QStringLiteral("-NoProfile"), QStringLiteral("-Command"), command},
+                           {},
+                           kElevatedDeadline};
+    auto running = _env.runner->run(request);
+    const ProcessResult result = co_await std::move(running);
+    co_return exitCodeOf(result);
 }

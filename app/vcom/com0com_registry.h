@@ -18,5 +18,5 @@ protected:
 
 private:
     // reg query with these arguments; none when it could not be run.
-    QCoro::Task<std::optional<VcomProcessResult>> _query(QStringList arguments);
+    QCoro::Task<std::optional<ProcessResult>> _query(QStringList arguments);
 };

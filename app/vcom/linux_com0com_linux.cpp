@@ -69,7 +69,8 @@ QString LinuxCom0com::comPortPath(const QString &com) const
 
 QCoro::Task<int> LinuxCom0com::_launchTool(QString toolPath, QStringList fullArguments)
 {
-    auto running = _env.runner->run(toolPath, fullArguments, kToolDeadline);
-    const VcomProcessResult result = co_await std::move(running);
-    co_return result.exitCode;
+    ProcessRequest request{toolPath, fullArguments, {}, kToolDeadline};
+    auto running = _env.runner->run(request);
+    const ProcessResult result = co_await std::move(running);
+    co_return exitCodeOf(result);
 }

@@ -1,13 +1,28 @@
 #include "app/vcom/com0com.h"
 #include "app/vcom/com0com_registry.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/fake_vcom_runner.h"
+#include "tests/support/fake_process_runner.h"
 #include "tests/unit/tunnel/task_capture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
+
+struct FakeToolResult {
+    int exitCode;
+    QByteArray output;
+};
+using ToolAnswer = std::function<FakeToolResult(const QString &, const QStringList &)>;
+
+// Every program run gets answer(program, arguments); a runner without one starts nothing.
+void script(FakeProcessRunner &runner, ToolAnswer answer)
+{
+    runner.handler = [answer](const ProcessRequest &request) {
+        const FakeToolResult result = answer(request.program, request.arguments);
+        return FakeProcessRunner::exited(result.exitCode, result.output);
+    };
+}
 
 QString pairsText(const QList<Com0comPair> &pairs)
 {
@@ -45,7 +60,7 @@ private:
     FakeClock clock;
     QTemporaryDir temp;
 
-    Com0com::Environment env(FakeVcomRunner &runner,
+    Com0com::Environment env(FakeProcessRunner &runner,
                              QStringList existing = {QStringLiteral("C:\\App\\vcom\\pairctl.exe")})
     {
         Com0com::Environment e;
@@ -58,10 +73,10 @@ private:
     }
 
     // Answers reg queries from the given texts and runs of the tool through tool().
-    static FakeVcomRunner::Handler registry(QString serialComm, QString ports,
-                                            std::function<VcomProcessResult(const QStringList &)> tool)
+    static ToolAnswer registry(QString serialComm, QString ports,
+                                            std::function<FakeToolResult(const QStringList &)> tool)
     {
-        return [=](const QString &program, const QStringList &args) -> VcomProcessResult {
+        return [=](const QString &program, const QStringList &args) -> FakeToolResult {
             if (program == QLatin1String("reg")) {
                 if (args.value(1).endsWith(QLatin1String("SERIALCOMM")))
                     return {serialComm.isNull() ? 1 : 0, serialComm.toUtf8()};
@@ -125,21 +140,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        FakeVcomRunner runner(registry(text, {}, {}));
+        FakeProcessRunner runner;
+        script(runner, registry(text, {}, {}));
         RegistryCom0com driver(env(runner));
         QSet<QString> busy = await(driver.busyComNames());
         QCOMPARE(busy, QSet<QString>(expected.begin(), expected.end()));
-        QCOMPARE(runner.calls.value(0).arguments, (QStringList{"query", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"}));
+        QCOMPARE(runner.requests.value(0).arguments, (QStringList{"query", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"}));
     }
 
     void failedQueriesMeanNothingThere()
     {
-        FakeVcomRunner runner([](const QString &, const QStringList &) -> VcomProcessResult { return {1, "x"}; });
+        FakeProcessRunner runner;
+        script(runner, [](const QString &, const QStringList &) -> FakeToolResult { return {1, "x"}; });
         RegistryCom0com driver(env(runner));
         QVERIFY(await(driver.busyComNames()).isEmpty());
         QVERIFY(await(driver.listPairs()).isEmpty());
         QVERIFY(!await(driver.driverInstalled()));
-        FakeVcomRunner broken; // cannot start anything
+        FakeProcessRunner broken; // cannot start anything
         RegistryCom0com missing(env(broken));
         QVERIFY(!await(missing.driverInstalled()));
         QVERIFY(await(missing.busyComNames()).isEmpty());
@@ -213,7 +230,8 @@ private Q_SLOTS:
             ports << kPortKey + "CNCA" + n << "    PortName    REG_SZ    COM1" + n;
         for (const QString &name : busy)
             serial << "    \\Device\\x    REG_SZ    " + name;
-        FakeVcomRunner runner(registry(reg(serial), reg(ports), {}));
+        FakeProcessRunner runner;
+        script(runner, registry(reg(serial), reg(ports), {}));
         RegistryCom0com driver(env(runner));
         QString pair, com;
         try {
@@ -255,7 +273,8 @@ private Q_SLOTS:
         bool installed = false;
         QString outputPath;
         QStringList toolArgs;
-        FakeVcomRunner runner([&](const QString &program, const QStringList &args) -> VcomProcessResult {
+        FakeProcessRunner runner;
+        script(runner, [&](const QString &program, const QStringList &args) -> FakeToolResult {
             if (program == QLatin1String("reg")) {
                 if (args.value(1).endsWith(QLatin1String("SERIALCOMM")))
                     return {0, installed && appears ? "    \\Device\\x    REG_SZ    COM5\r\n" : ""};
@@ -294,7 +313,7 @@ private Q_SLOTS:
             "catch { exit 1223 }"));
         QVERIFY(QFileInfo(outputPath).fileName().startsWith(QLatin1String("velmora-pairctl-")));
         QVERIFY(!QFile::exists(outputPath));
-        const int serialQueries = int(std::count_if(runner.calls.begin(), runner.calls.end(), [](const auto &c) {
+        const int serialQueries = int(std::count_if(runner.requests.begin(), runner.requests.end(), [](const auto &c) {
             return c.arguments.value(1).endsWith(QLatin1String("SERIALCOMM"));
         }));
         QCOMPARE(serialQueries, exitCode == 0 && !output.startsWith("Preparing") ? (appears ? 1 : 20) : 0);
@@ -302,14 +321,15 @@ private Q_SLOTS:
 
     void toolMissing()
     {
-        FakeVcomRunner runner(registry({}, {}, [](const QStringList &) { return VcomProcessResult{0, {}}; }));
+        FakeProcessRunner runner;
+        script(runner, registry({}, {}, [](const QStringList &) { return FakeToolResult{0, {}}; }));
         RegistryCom0com driver(env(runner, {}));
         QVERIFY(!driver.locatePairctl());
         QCOMPARE(errorText(capture(driver.installPair(QStringLiteral("COM5")))->error),
                  QStringLiteral("未找到虚拟串口驱动工具。请重新安装客户端完整版"));
         QCOMPARE(errorText(capture(driver.removePair(7))->error),
                  QStringLiteral("未找到虚拟串口驱动工具，无法删除 COM7，请手动清理"));
-        QVERIFY(runner.calls.isEmpty());
+        QVERIFY(runner.requests.isEmpty());
     }
 
     void locatePairctl_data()
@@ -326,7 +346,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, existing);
         QFETCH(QString, expected);
-        FakeVcomRunner runner;
+        FakeProcessRunner runner;
         RegistryCom0com driver(env(runner, existing));
         QCOMPARE(driver.locatePairctl().value_or(QString()), expected);
     }
@@ -334,7 +354,8 @@ private Q_SLOTS:
     void removePairRunsTool()
     {
         QStringList command;
-        FakeVcomRunner runner([&](const QString &program, const QStringList &args) -> VcomProcessResult {
+        FakeProcessRunner runner;
+        script(runner, [&](const QString &program, const QStringList &args) -> FakeToolResult {
             command = QStringList{program} + args;
             return {0, {}};
         });

@@ -56,7 +56,7 @@ class LinuxPortPairsTest : public QObject {
     QTemporaryDir temp;
     QString dir;
     SystemClock clock;
-    QProcessVcomRunner runner;
+    SystemProcessRunner runner;
     std::unique_ptr<LinuxCom0com> driver;
     QList<pid_t> seen; // pair processes to reap at the end
 
