@@ -1,6 +1,7 @@
 #include "app/api/api.h"
 
 #include "app/api/api_internal.h"
+#include "app/api/api_outcome.h"
 #include "app/base/signal_wait.h"
 
 #include <QJsonArray>
@@ -32,8 +33,9 @@ const char *ApiException::what() const noexcept
     return _what.constData();
 }
 
-NetworkError::NetworkError(QString detail, bool timedOut, bool tls)
-    : std::runtime_error("网络异常，请稍后重试"), timedOut(timedOut), tls(tls), detail(std::move(detail))
+NetworkError::NetworkError(QString detail, bool timedOut, bool tls, bool cancelled)
+    : std::runtime_error("网络异常，请稍后重试"), timedOut(timedOut), tls(tls), cancelled(cancelled),
+      detail(std::move(detail))
 {
 }
 
@@ -49,13 +51,22 @@ Api::Api(const Settings &settings)
 
 Api::Api(const Api &parent, std::optional<QString> token)
     : _settings(parent._settings), _baseUrl(parent._baseUrl), _token(std::move(token)), _deviceId(parent._deviceId),
-      _deviceName(parent._deviceName), _network(parent._network), _owns(false)
+      _deviceName(parent._deviceName), _network(parent._network), _owns(false), _scope(parent._scope),
+      _scoped(parent._scoped)
 {
 }
 
 Api Api::forkedWithToken(const QString &token) const
 {
     return Api(*this, token);
+}
+
+Api Api::scopedTo(QObject *owner) const
+{
+    Api scoped(*this, _token);
+    scoped._scope = owner;
+    scoped._scoped = true;
+    return scoped;
 }
 
 void Api::dispose()
@@ -388,8 +399,12 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
     for (const auto &[name, value] : _headers())
         request.setRawHeader(name, value);
 
+    if (_scoped && !_scope)
+        throw NetworkError(u"owner gone before the request"_s, false, false, true);
     QNetworkAccessManager *nam = _network->manager();
     QPointer<QNetworkReply> reply = method == "GET" ? nam->get(request) : nam->sendCustomRequest(request, method, body);
+    if (_scope)
+        QObject::connect(_scope.data(), &QObject::destroyed, reply.data(), &QNetworkReply::abort);
     api_detail::capReplySize(reply.data(), kMaxReplyBytes);
     // The query may carry a public key or a membership id; the path is enough to follow calls.
     const QString where = uri.path();
@@ -397,7 +412,7 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
     auto finishing = waitForReply(reply.data(), timeout);
     const WaitEnd end = co_await std::move(finishing);
     if (!reply || end == WaitEnd::senderGone)
-        throw NetworkError(u"request closed"_s, false);
+        throw NetworkError(u"request closed"_s, false, false, true);
     if (end == WaitEnd::timedOut) {
         reply->abort();
         reply->deleteLater();
@@ -419,7 +434,8 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
         qCDebug(lcApi) << method << where << "failed:" << error << detail;
         const bool tls = error == QNetworkReply::SslHandshakeFailedError;
         const bool timedOut = error == QNetworkReply::TimeoutError;
-        throw NetworkError(detail, timedOut, tls);
+        const bool cancelled = error == QNetworkReply::OperationCanceledError;
+        throw NetworkError(detail, timedOut, tls, cancelled);
     }
     const int status = statusAttr.toInt();
     const QByteArray contentType = reply->rawHeader("Content-Type");
@@ -437,4 +453,35 @@ QCoro::Task<QJsonObject> Api::_get(QUrl uri, std::chrono::milliseconds timeout) 
 QCoro::Task<QJsonObject> Api::_post(QUrl uri, ApiBody body, std::chrono::milliseconds timeout) const
 {
     co_return co_await _send("POST", std::move(uri), encodeBody(body), timeout);
+}
+
+Failure failureOf(const std::exception_ptr &error)
+{
+    Failure failure;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        failure.text = kNetworkErrorText;
+    } catch (const ApiException &e) {
+        failure.kind = FailureKind::service;
+        failure.text = e.message;
+        failure.code = e.code;
+        failure.mfaRequired = e.mfaRequired;
+        failure.data = e.data.value_or(QJsonObject());
+    } catch (const NetworkError &e) {
+        failure.kind = e.cancelled  ? FailureKind::cancelled
+                       : e.timedOut ? FailureKind::timeout
+                       : e.tls      ? FailureKind::tls
+                                    : FailureKind::network;
+        failure.text = kNetworkErrorText;
+    } catch (const std::exception &e) {
+        failure.kind = FailureKind::local;
+        failure.text = QString::fromUtf8(e.what()).trimmed();
+        if (failure.text.isEmpty())
+            failure.text = kNetworkErrorText;
+    } catch (...) {
+        failure.kind = FailureKind::local;
+        failure.text = kNetworkErrorText;
+    }
+    return failure;
 }

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -73,6 +75,9 @@ public:
     Api forkedWithToken(const QString &token) const;
     // Closes the HTTP client, only on the owner; forks and later calls then open a new one.
     void dispose();
+    // The same client (not owning it) for work done on behalf of owner: once owner is destroyed,
+    // its requests in flight are aborted and new ones fail at once, as cancelled NetworkErrors.
+    Api scopedTo(QObject *owner) const;
 
     // The text to show for a failure: an ApiException's message, the text of another exception
     // carrying one, else "网络异常，请稍后重试" (network errors and anything unknown).
@@ -205,4 +210,6 @@ private:
     QString _deviceName;
     std::shared_ptr<Network> _network;
     bool _owns = true;
+    QPointer<QObject> _scope;
+    bool _scoped = false;
 };

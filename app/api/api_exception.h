@@ -35,12 +35,14 @@ private:
 // screens show the generic network message for it.
 class NetworkError : public std::runtime_error {
 public:
-    NetworkError(QString detail, bool timedOut, bool tls = false);
+    NetworkError(QString detail, bool timedOut, bool tls = false, bool cancelled = false);
 
     // No reply within the request's time-out.
     bool timedOut;
     // The TLS handshake failed (untrusted or invalid server certificate).
     bool tls;
+    // Abandoned: the owner the request was made for, or the HTTP client, went away first.
+    bool cancelled;
     // The transport's own description, for the debug log only.
     QString detail;
 };

@@ -83,3 +83,11 @@ QString prefixedErrorText(const char *prefix, const std::exception_ptr &error)
     }
     return velmoraTr(QString::fromUtf8(prefix) + detail);
 }
+
+QString prefixedErrorText(const char *prefix, const Failure &failure)
+{
+    const bool fromService = failure.kind == FailureKind::service;
+    if (!fromService)
+        qCDebug(lcSignIn) << "call failed:" << failure.text;
+    return velmoraTr(QString::fromUtf8(prefix) + (fromService ? failure.text : QStringLiteral("网络异常，请稍后重试")));
+}

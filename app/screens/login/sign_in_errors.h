@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/outcome.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -23,3 +25,5 @@ bool isAcceptablePassword(const QString &password);
 // prefix (a Chinese source such as "修改失败：") followed by the failure's text, translated as one
 // text so the prefix rules of the translation apply.
 QString prefixedErrorText(const char *prefix, const std::exception_ptr &error);
+// The same for a failed Outcome: the service's message, otherwise "网络异常，请稍后重试".
+QString prefixedErrorText(const char *prefix, const Failure &failure);

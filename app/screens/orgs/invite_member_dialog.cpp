@@ -1,6 +1,7 @@
 #include "app/screens/orgs/invite_member_dialog.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
@@ -47,7 +48,7 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QStri
     buttons->addWidget(m_ok, 1);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ok, &QPushButton::clicked, this, [this] { detach(submit()); });
+    connect(m_ok, &QPushButton::clicked, this, &InviteMemberDialog::submit);
     if (sites.isEmpty()) {
         showErrorLine(m_error, tr("请先创建可用站点"));
         m_ok->setEnabled(false);
@@ -60,38 +61,33 @@ QString InviteMemberDialog::errorText() const
     return errorLineText(m_error);
 }
 
-QCoro::Task<> InviteMemberDialog::submit()
+void InviteMemberDialog::submit()
 {
     if (m_busy)
-        co_return;
+        return;
     const QString account = m_account->text().trimmed();
     if (account.isEmpty()) {
         showErrorLine(m_error, tr("请填写登录账号或邮箱"));
-        co_return;
+        return;
     }
     const QString siteId = m_site->currentData().toString();
     if (siteId.isEmpty()) {
         showErrorLine(m_error, tr("请先创建可用站点"));
-        co_return;
+        return;
     }
-    Api &api = m_api;
-    const QString orgId = m_orgId;
-    QPointer<InviteMemberDialog> self(this);
     m_busy = true;
     m_ok->setEnabled(false);
-    std::exception_ptr failure;
-    try {
-        co_await api.inviteMember(account, siteId, orgId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
+    auto inviting = attemptCall(m_api.scopedTo(this), &Api::inviteMember, account, siteId, m_orgId);
+    QCoro::connect(std::move(inviting), this, [this](const Outcome<void> &outcome) { _invited(outcome); });
+}
+
+void InviteMemberDialog::_invited(const Outcome<void> &outcome)
+{
     m_busy = false;
     m_ok->setEnabled(true);
-    if (failure) {
-        showErrorLine(m_error, prefixedErrorText("操作失败：", failure));
-        co_return;
+    if (!outcome) {
+        showErrorLine(m_error, prefixedErrorText("操作失败：", outcome.failure()));
+        return;
     }
     accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/outcome.h"
+
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QJsonObject>
@@ -19,10 +21,13 @@ public:
 
     // True when an invitation was sent.
     static QCoro::Task<bool> run(QWidget *parent, Api &api, QList<QJsonObject> sites, QString orgId);
-    QCoro::Task<> submit();
+    // Sends the invitation; the dialog closes when it went through and shows the error otherwise.
+    void submit();
     QString errorText() const;
 
 private:
+    void _invited(const Outcome<void> &outcome);
+
     Api &m_api;
     QString m_orgId;
     QLineEdit *m_account;

@@ -1,6 +1,7 @@
 #include "app/screens/profile/change_password_dialog.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/core/app_state.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
@@ -42,7 +43,7 @@ ChangePasswordDialog::ChangePasswordDialog(AppState &state, QWidget *parent) : Q
     buttons->addWidget(m_ok, 1);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ok, &QPushButton::clicked, this, [this] { detach(submit()); });
+    connect(m_ok, &QPushButton::clicked, this, &ChangePasswordDialog::submit);
     setMinimumWidth(320);
 }
 
@@ -51,35 +52,38 @@ QString ChangePasswordDialog::errorText() const
     return errorLineText(m_error);
 }
 
-QCoro::Task<> ChangePasswordDialog::submit()
+namespace {
+
+QCoro::Task<> changePassword(Api api, bool employee, QString oldPassword, QString newPassword)
+{
+    if (employee)
+        co_await api.employeeChangePassword(oldPassword, newPassword);
+    else
+        co_await api.adminChangePassword(oldPassword, newPassword);
+}
+
+} // namespace
+
+void ChangePasswordDialog::submit()
 {
     if (m_busy)
-        co_return;
-    const QString oldPassword = m_old->text();
-    const QString newPassword = m_new->text();
+        return;
     // The service judges the new password; the client does not check it itself.
-    Api api = m_state.personalApi();
-    const bool employee = m_state.personalIsEmployee();
-    QPointer<ChangePasswordDialog> self(this);
+    Api api = m_state.personalApi().scopedTo(this);
     m_busy = true;
     m_ok->setEnabled(false);
-    std::exception_ptr failure;
-    try {
-        if (employee)
-            co_await api.employeeChangePassword(oldPassword, newPassword);
-        else
-            co_await api.adminChangePassword(oldPassword, newPassword);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
+    auto changing = changePassword(api, m_state.personalIsEmployee(), m_old->text(), m_new->text());
+    QCoro::connect(attempt(std::move(changing)), this, [this](const Outcome<void> &outcome) { _changed(outcome); });
+}
+
+void ChangePasswordDialog::_changed(const Outcome<void> &outcome)
+{
     m_busy = false;
     m_ok->setEnabled(true);
-    if (failure) {
+    if (!outcome) {
         // Kept open so the person can correct what they typed.
-        showErrorLine(m_error, prefixedErrorText("修改失败：", failure));
-        co_return;
+        showErrorLine(m_error, prefixedErrorText("修改失败：", outcome.failure()));
+        return;
     }
     m_changed = true;
     if (parentWidget())

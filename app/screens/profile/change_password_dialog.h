@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/outcome.h"
+
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
@@ -16,11 +18,14 @@ public:
 
     // Shows the dialog until the password was changed or the person cancelled.
     static QCoro::Task<> run(QWidget *parent, AppState &state);
-    QCoro::Task<> submit();
+    // Sends the change; the dialog closes when it went through and shows the error otherwise.
+    void submit();
     QString errorText() const;
     bool changed() const { return m_changed; }
 
 private:
+    void _changed(const Outcome<void> &outcome);
+
     AppState &m_state;
     QLineEdit *m_old;
     QLineEdit *m_new;

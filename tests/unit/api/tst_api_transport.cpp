@@ -1,5 +1,6 @@
 // The client's transport: reply decoding, headers, time-outs and TLS, against a real HTTPS server.
 
+#include "app/api/api_outcome.h"
 #include "tests/unit/api/api_test_support.h"
 
 #include <QHostAddress>
@@ -41,6 +42,9 @@ private slots:
 
     void forkSharesConnectionAndOnlyOwnerCloses();
     void disposeEndsRequestsInFlight();
+    void destroyedOwnerAbortsItsRequest();
+    void failureOfClassifies_data();
+    void failureOfClassifies();
     void paths();
 
 private:
@@ -548,6 +552,85 @@ void ApiTransportTest::paths()
     QCOMPARE(api._stepUri(u"phone"_s, u"phone/verify"_s).path(), u"/api/v1/auth/phone/verify"_s);
     QCOMPARE(api._mePhoneUri(true, u"send"_s).path(), u"/api/v1/users/me/phone/send"_s);
     QCOMPARE(api._mePhoneUri(false, u"verify"_s).path(), u"/api/v1/console/me/phone/verify"_s);
+}
+
+void ApiTransportTest::destroyedOwnerAbortsItsRequest()
+{
+    Response slow = Response::json({{u"ok"_s, true}});
+    slow.delay = 20s;
+    _tls->server.setResponse(u"/api/v1/console/dashboard"_s, slow);
+    Api main(_tls->settings);
+    auto *page = new QObject;
+    Api scoped = main.scopedTo(page);
+    // The page that asked is closed while its request is on its way: the request is aborted and
+    // the call ends as cancelled instead of waiting for the reply or for its time-out.
+    auto pending = attempt(scoped.dashboard());
+    QTimer::singleShot(100ms, page, [page] { delete page; });
+    const auto outcome = run(std::move(pending));
+    QVERIFY(outcome.finished);
+    QVERIFY(outcome.value);
+    QVERIFY(!outcome.value->ok());
+    QCOMPARE(outcome.value->kind(), FailureKind::cancelled);
+    QCOMPARE(outcome.value->errorText(), u"网络异常，请稍后重试"_s);
+
+    // Later calls on behalf of the gone page do not go out at all; the owner's own calls still do.
+    const int asked = _tls->server.requests().size();
+    const auto late = run(attempt(scoped.dashboard()));
+    QCOMPARE(late.value->kind(), FailureKind::cancelled);
+    QCOMPARE(_tls->server.requests().size(), asked);
+    _tls->server.setResponse(u"/api/v1/console/dashboard"_s, Response::json({{u"ok"_s, true}}));
+    const auto own = run(attempt(main.dashboard()));
+    QVERIFY(own.value->ok());
+}
+
+void ApiTransportTest::failureOfClassifies_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("service") << 0 << FailureKind::service << u"密码错误"_s << 401;
+    QTest::newRow("refused") << 1 << FailureKind::network << u"网络异常，请稍后重试"_s << 0;
+    QTest::newRow("time-out") << 2 << FailureKind::timeout << u"网络异常，请稍后重试"_s << 0;
+    QTest::newRow("untrusted") << 3 << FailureKind::tls << u"网络异常，请稍后重试"_s << 0;
+    QTest::newRow("abandoned") << 4 << FailureKind::cancelled << u"网络异常，请稍后重试"_s << 0;
+    QTest::newRow("local with text") << 5 << FailureKind::local << u"已取消等待。"_s << 0;
+    QTest::newRow("not an std::exception") << 6 << FailureKind::local << u"网络异常，请稍后重试"_s << 0;
+}
+
+void ApiTransportTest::failureOfClassifies()
+{
+    QFETCH(int, which);
+    QFETCH(FailureKind, kind);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    std::exception_ptr error;
+    try {
+        switch (which) {
+        case 0:
+            throw ApiException(401, u"密码错误"_s, true, QJsonObject{{u"id"_s, 1}});
+        case 1:
+            throw NetworkError(u"Connection refused"_s, false);
+        case 2:
+            throw NetworkError(u"timed out"_s, true);
+        case 3:
+            throw NetworkError(u"handshake"_s, false, true);
+        case 4:
+            throw NetworkError(u"closed"_s, false, false, true);
+        case 5:
+            throw std::runtime_error("已取消等待。");
+        default:
+            throw 42;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const Failure failure = failureOf(error);
+    QCOMPARE(failure.kind, kind);
+    QCOMPARE(failure.text, text);
+    QCOMPARE(failure.code, code);
+    QCOMPARE(failure.mfaRequired, which == 0);
+    QCOMPARE(failure.data.value(u"id"_s).toInt(), which == 0 ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(ApiTransportTest)
