@@ -6,7 +6,10 @@
 #include "app/core/app_state.h"
 #include "app/core/secure_store.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+Q_LOGGING_CATEGORY(lcAccess, "velmora.access.model")
 
 IncompleteConfig::IncompleteConfig()
     : std::runtime_error(QStringLiteral("配置不完整（缺网关/地址），请联系管理员检查该账号的站点与设备").toStdString())
@@ -57,6 +60,18 @@ void AccessModel::cancelPreparation()
 QString AccessModel::key(const char *prefix) const
 {
     return QString::fromLatin1(prefix) + m_state.contextKey();
+}
+
+std::optional<QString> AccessModel::readText(const char *prefix, const char *what) const
+{
+    try {
+        const std::optional<QString> text = m_store.read(key(prefix));
+        if (text && !text->isEmpty())
+            return text;
+    } catch (const StoreError &e) {
+        qCWarning(lcAccess) << what << "unreadable:" << e.what();
+    }
+    return std::nullopt;
 }
 
 AccessFailure AccessModel::classify(const std::exception_ptr &error) const

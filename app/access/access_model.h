@@ -59,6 +59,9 @@ protected:
 
     // prefix followed by AppState::contextKey().
     QString key(const char *prefix) const;
+    // The stored text of key(prefix), empty counting as none; a store failure is logged (with what
+    // names the value) and counts as none.
+    std::optional<QString> readText(const char *prefix, const char *what) const;
     AccessFailure classify(const std::exception_ptr &error) const;
     // Runs request, asking again while the cloud prepares the access nodes and showing the
     // progress meanwhile; a cancel, the time limit or this model going away end the wait with

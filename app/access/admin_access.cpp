@@ -52,18 +52,6 @@ QStringList AdminAccess::storeKeys() const
             key(AppState::kActiveClientPubPrefix), key(kRestrictedPrefix)};
 }
 
-std::optional<QString> AdminAccess::readKey(const char *prefix) const
-{
-    try {
-        const std::optional<QString> value = m_store.read(key(prefix));
-        if (value && !value->isEmpty())
-            return value;
-    } catch (const StoreError &e) {
-        qCWarning(lcAdminAccess) << "access configuration unreadable:" << e.what();
-    }
-    return std::nullopt;
-}
-
 void AdminAccess::writeKey(const char *prefix, const QString &value)
 {
     m_store.write(key(prefix), value);
@@ -87,9 +75,9 @@ std::optional<QString> AdminAccess::confValue(const QString &conf)
 
 void AdminAccess::loadConf()
 {
-    m_conf = readKey(kConfPrefix);
-    m_name = readKey(kNamePrefix);
-    const std::optional<QString> restricted = readKey(kRestrictedPrefix);
+    m_conf = readText(kConfPrefix, "access configuration");
+    m_name = readText(kNamePrefix, "access configuration");
+    const std::optional<QString> restricted = readText(kRestrictedPrefix, "access configuration");
     m_restricted = restricted ? RestrictedDst::listFrom(QJsonValue(*restricted)) : QList<RestrictedDst>{};
     m_stale = false;
     m_state.readActiveAdminClient();

@@ -69,7 +69,6 @@ public:
     static std::optional<QString> confValue(const QString &conf);
 
 private:
-    std::optional<QString> readKey(const char *prefix) const;
     void writeKey(const char *prefix, const QString &value);
     void notice(const QString &text);
     // Api.me, then the client's configuration; throws what the cloud throws.

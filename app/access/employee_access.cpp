@@ -52,26 +52,13 @@ QString EmployeeAccess::connectionName() const
 
 std::optional<QString> EmployeeAccess::cachedConf() const
 {
-    try {
-        const std::optional<QString> text = m_store.read(key(kConfPrefix));
-        if (text && !text->isEmpty())
-            return text;
-    } catch (const StoreError &e) {
-        qCWarning(lcEmployeeAccess) << "cached configuration unreadable:" << e.what();
-    }
-    return std::nullopt;
+    return readText(kConfPrefix, "cached configuration");
 }
 
 QList<RestrictedDst> EmployeeAccess::cachedRestricted() const
 {
-    try {
-        const std::optional<QString> text = m_store.read(key(kRestrictedPrefix));
-        if (text)
-            return RestrictedDst::listFrom(QJsonValue(*text));
-    } catch (const StoreError &e) {
-        qCWarning(lcEmployeeAccess) << "cached restrictions unreadable:" << e.what();
-    }
-    return {};
+    const std::optional<QString> text = readText(kRestrictedPrefix, "cached restrictions");
+    return text ? RestrictedDst::listFrom(QJsonValue(*text)) : QList<RestrictedDst>{};
 }
 
 void EmployeeAccess::writeCache(const QString &text, const QList<RestrictedDst> &restricted)
@@ -82,6 +69,21 @@ void EmployeeAccess::writeCache(const QString &text, const QList<RestrictedDst> 
     } catch (const StoreError &e) {
         qCWarning(lcEmployeeAccess) << "configuration cache not written:" << e.what();
     }
+}
+
+void EmployeeAccess::keep(const QString &text, const QList<RestrictedDst> &restricted)
+{
+    writeCache(text, restricted);
+    m_state.clearAccessRevoked();
+    m_conf = text;
+    m_restricted = restricted;
+}
+
+void EmployeeAccess::dropForRevocation()
+{
+    clearCache();
+    m_conf.reset();
+    m_restricted.clear();
 }
 
 void EmployeeAccess::clearCache()
@@ -135,16 +137,11 @@ QCoro::Task<> EmployeeAccess::fetch()
         co_return;
 
     if (!failure) {
-        writeCache(text, restricted);
-        m_state.clearAccessRevoked();
-        m_conf = text;
-        m_restricted = restricted;
+        keep(text, restricted);
     } else {
         const AccessFailure f = classify(failure);
         if (f.revocation) {
-            clearCache();
-            m_conf.reset();
-            m_restricted.clear();
+            dropForRevocation();
             m_error.reset();
             Q_EMIT changed();
             auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
@@ -196,10 +193,7 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
         co_return std::nullopt;
 
     if (!failure) {
-        writeCache(text, restricted);
-        m_state.clearAccessRevoked();
-        m_conf = text;
-        m_restricted = restricted;
+        keep(text, restricted);
         m_error.reset();
         Q_EMIT changed();
         co_return text;
@@ -211,9 +205,7 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
         co_return std::nullopt;
     }
     if (f.revocation) {
-        clearCache();
-        m_conf.reset();
-        m_restricted.clear();
+        dropForRevocation();
         Q_EMIT changed();
         auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
         co_await std::move(enforcing);

@@ -47,6 +47,10 @@ public:
 private:
     void writeCache(const QString &text, const QList<RestrictedDst> &restricted);
     void clearCache();
+    // A fresh configuration: cached, shown, and the access no longer counted as revoked.
+    void keep(const QString &text, const QList<RestrictedDst> &restricted);
+    // A revoked access keeps no configuration, cached or shown.
+    void dropForRevocation();
 
     TunnelKeys &m_keys;
 
