@@ -11,6 +11,9 @@ HostWindow::HostWindow(AppServices &services)
 {
     QCoreApplication::installTranslator(m_translator.get());
     m_root = std::make_unique<VelmoraApp>(services);
+    // Caption, system menu, sizing frame, minimise and close; no maximise box.
+    m_root->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_root->setFixedWidth(VelmoraApp::kWindowWidth);
     m_root->resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
 }

@@ -1,5 +1,5 @@
 // The GUI program's window offscreen: its caption and translation follow the configured
-// language, its width is fixed, and the translation goes with the window.
+// language, its width is fixed, it has no maximise box, and the translation goes with the window.
 #include "app/core/app_services.h"
 #include "host/host_window.h"
 #include "tests/support/fake_connectivity_watcher.h"
@@ -71,6 +71,8 @@ void HostWindowTest::followsTheLanguage()
         QCOMPARE(window.root().minimumWidth(), VelmoraApp::kWindowWidth);
         QCOMPARE(window.root().maximumWidth(), VelmoraApp::kWindowWidth);
         QCOMPARE(window.root().width(), VelmoraApp::kWindowWidth);
+        QVERIFY(!(window.root().windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window.root().windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(QCoreApplication::translate("Velmora", "本机"), thisComputer);
     }
     // The translation leaves with the window.

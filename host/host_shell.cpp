@@ -1,0 +1,87 @@
+#include "host/host_shell.h"
+
+#include "app/core/app_services.h"
+#include "app/tunnel/tunnel_service.h"
+#include "host/host_tray.h"
+#include "host/tray_icon.h"
+#include "host/tunnel_quit.h"
+
+#include <QCloseEvent>
+#include <QLoggingCategory>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcHost, "velmora.host")
+
+namespace {
+
+// Once per process, as the balloon itself says: the first close explains, later ones do not.
+bool balloonShown = false;
+
+} // namespace
+
+HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, bool chinese,
+                     std::function<void(int)> exit, QObject *parent)
+    : QObject(parent), m_services(services), m_window(&window), m_tray(tray), m_texts(TrayTexts::forLanguage(chinese)),
+      m_exit(std::move(exit))
+{
+    window.installEventFilter(this);
+    if (m_tray.isAvailable()) {
+        m_tray.setToolTip(m_texts.tip);
+        m_tray.setMenuTexts(m_texts.show, m_texts.quit);
+        showTunnelState();
+        m_tray.show();
+        m_trayShown = true;
+    } else {
+        qCDebug(lcHost, "no notification area: closing the window minimises it");
+    }
+    connect(&m_tray, &HostTray::restoreRequested, this, &HostShell::restore);
+    connect(&m_tray, &HostTray::quitRequested, this, &HostShell::quit);
+    connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::showTunnelState);
+}
+
+HostShell::~HostShell() = default;
+
+void HostShell::restore()
+{
+    if (!m_window)
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void HostShell::quit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    qCDebug(lcHost, "quit: stopping the tunnel service first");
+    QPointer<HostShell> self(this);
+    stopTunnelForQuit(m_services, [self] {
+        if (self)
+            self->m_exit(0);
+    });
+}
+
+bool HostShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::Close || m_quitting)
+        return QObject::eventFilter(watched, event);
+    event->ignore();
+    if (!m_trayShown) {
+        m_window->showMinimized();
+        return true;
+    }
+    m_window->hide();
+    if (!balloonShown) {
+        balloonShown = true;
+        m_tray.showBalloon(m_texts.balloonTitle, m_texts.balloonText);
+    }
+    return true;
+}
+
+void HostShell::showTunnelState()
+{
+    if (m_tray.isAvailable())
+        m_tray.setIcon(trayIconFor(m_services.tunnelService().status()));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What the tray shows, in the Chinese form for a Chinese UI and the other form for every other UI.
+struct TrayTexts {
+    QString tip; // the shown title alone, without the version
+    QString show;
+    QString quit;
+    QString balloonTitle;
+    QString balloonText;
+
+    static TrayTexts forLanguage(bool chinese);
+};

@@ -1,0 +1,344 @@
+// The program's life around its window, offscreen: closing hides it and explains once, the tray
+// brings it back, Quit stops a running tunnel before the program ends (and does not wait when
+// there is none), the tray's picture follows the tunnel, and one program per data folder.
+#include "app/core/app_services.h"
+#include "host/host_shell.h"
+#include "host/host_tray.h"
+#include "host/host_window.h"
+#include "host/single_instance.h"
+#include "host/tray_icon.h"
+#include "host/tray_texts.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_connectivity_watcher.h"
+#include "tests/support/fake_tunnel_controller.h"
+#include "tests/support/fake_tunnel_probe.h"
+#include "tests/support/fake_url_opener.h"
+#include "tests/support/memory_stores.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+// Records what the shell asks of the notification area.
+class RecordingTray final : public HostTray {
+public:
+    explicit RecordingTray(bool available) : m_available(available) {}
+
+    bool isAvailable() const override { return m_available; }
+    void setIcon(const QIcon &icon) override { this->icon = icon; }
+    void setToolTip(const QString &tip) override { this->tip = tip; }
+    void setMenuTexts(const QString &show, const QString &quit) override
+    {
+        showText = show;
+        quitText = quit;
+    }
+    void show() override { shown = true; }
+    void showBalloon(const QString &title, const QString &text) override { balloons.append(title + u'|' + text); }
+
+    void clickIcon() { Q_EMIT restoreRequested(); }
+    void chooseQuit() { Q_EMIT quitRequested(); }
+
+    QIcon icon;
+    QString tip, showText, quitText;
+    bool shown = false;
+    QStringList balloons;
+
+private:
+    bool m_available;
+};
+
+// A client that has not agreed to the terms yet (nothing asks the cloud), with a scripted tunnel
+// controller and a clock the test drives.
+struct Client {
+    explicit Client(const QString &locale = QStringLiteral("zh_CN"))
+    {
+        AppServices::Parts parts;
+        parts.settings.cloudBaseUrl = QStringLiteral("https://127.0.0.1:9");
+        parts.settings.webUrl = QStringLiteral("https://127.0.0.1:9");
+        parts.settings.productDomain = QStringLiteral("127.0.0.1");
+        parts.settings.dataDir = data.path();
+        parts.settings.locale = locale;
+        parts.secureStore = std::make_unique<MemorySecureStore>();
+        parts.preferences = std::make_unique<MemoryPreferencesStore>();
+        parts.urlOpener = std::make_unique<FakeUrlOpener>();
+        parts.tunnelProbe = std::make_unique<FakeTunnelProbe>();
+        auto fakeClock = std::make_unique<FakeClock>();
+        clock = fakeClock.get();
+        parts.clock = std::move(fakeClock);
+        slot = std::make_unique<FakeTunnelControllerSlot>(clock);
+        parts.tunnelControllerFactory = slot->factory();
+        parts.connectivityWatcher = std::make_unique<FakeConnectivityWatcher>();
+        parts.checkForUpdates = false;
+        parts.quit = [](int) {};
+        services = std::make_unique<AppServices>(std::move(parts));
+    }
+    ~Client() { services->dispose(); }
+
+    QTemporaryDir data;
+    FakeClock *clock = nullptr;
+    std::unique_ptr<FakeTunnelControllerSlot> slot;
+    std::unique_ptr<AppServices> services;
+};
+
+} // namespace
+
+class HostShellTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void closeHidesAndExplainsOnce();
+    void withoutTrayCloseMinimises();
+    void trayRestoresTheWindow();
+    void trayTexts_data();
+    void trayTexts();
+    void quitStopsTheTunnelFirst_data();
+    void quitStopsTheTunnelFirst();
+    void trayPictureFollowsTheTunnel_data();
+    void trayPictureFollowsTheTunnel();
+    void shellShowsTheTunnelState();
+    void oneProgramPerDataFolder();
+};
+
+void HostShellTest::closeHidesAndExplainsOnce()
+{
+    Client client;
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    int exits = 0;
+    HostShell shell(*client.services, window.root(), tray, true, [&](int) { ++exits; });
+    QVERIFY(tray.shown);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+
+    const TrayTexts texts = TrayTexts::forLanguage(true);
+    for (int close = 1; close <= 2; ++close) {
+        window.root().close();
+        QVERIFY2(!window.root().isVisible(), qPrintable(QString::number(close)));
+        QCOMPARE(tray.balloons, QStringList{texts.balloonTitle + u'|' + texts.balloonText});
+        tray.clickIcon();
+        QVERIFY(window.root().isVisible());
+    }
+    QCOMPARE(exits, 0); // closing never ends the program
+}
+
+void HostShellTest::withoutTrayCloseMinimises()
+{
+    Client client;
+    HostWindow window(*client.services);
+    RecordingTray tray(false);
+    HostShell shell(*client.services, window.root(), tray, false, [](int) {});
+    QVERIFY(!tray.shown);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+
+    window.root().close();
+    QVERIFY(window.root().isVisible());
+    QVERIFY(window.root().isMinimized());
+    QVERIFY(tray.balloons.isEmpty());
+}
+
+void HostShellTest::trayRestoresTheWindow()
+{
+    Client client;
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    HostShell shell(*client.services, window.root(), tray, false, [](int) {});
+    window.show();
+    window.root().showMinimized();
+    tray.clickIcon();
+    QVERIFY(window.root().isVisible());
+    QVERIFY(!window.root().isMinimized());
+    window.root().hide();
+    tray.clickIcon();
+    QVERIFY(window.root().isVisible());
+}
+
+void HostShellTest::trayTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<QString>("quit");
+    QTest::addColumn<QString>("balloonTitle");
+
+    const QString zhTip = QStringLiteral("沃岚通-异地组网");
+    QTest::newRow("zh") << "zh_CN" << zhTip << QStringLiteral("显示沃岚通-异地组网(&S)")
+                        << QStringLiteral("退出沃岚通-异地组网(&Q)") << QStringLiteral("沃岚通-异地组网仍在后台运行");
+    QTest::newRow("en") << "en_US"
+                        << "velmora"
+                        << "Show velmora(&S)"
+                        << "Quit velmora(&Q)"
+                        << "velmora is still running in the background";
+    // Every UI that is not Chinese gets the other form.
+    QTest::newRow("ko") << "ko_KR"
+                        << "velmora"
+                        << "Show velmora(&S)"
+                        << "Quit velmora(&Q)"
+                        << "velmora is still running in the background";
+}
+
+void HostShellTest::trayTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, tip);
+    QFETCH(QString, show);
+    QFETCH(QString, quit);
+    QFETCH(QString, balloonTitle);
+
+    Client client(locale);
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    const bool chinese = locale.startsWith(QLatin1String("zh"));
+    HostShell shell(*client.services, window.root(), tray, chinese, [](int) {});
+    QCOMPARE(tray.tip, tip);
+    QVERIFY(!tray.tip.contains(QLatin1String(VELMORA_VERSION))); // the tip has no version
+    QCOMPARE(tray.showText, show);
+    QCOMPARE(tray.quitText, quit);
+    QCOMPARE(shell.texts().balloonTitle, balloonTitle);
+    QVERIFY(shell.texts().balloonTitle.size() <= 64);
+    QVERIFY(shell.texts().balloonText.size() <= 256);
+}
+
+void HostShellTest::quitStopsTheTunnelFirst_data()
+{
+    QTest::addColumn<QString>("stage");         // what the tunnel controller reports
+    QTest::addColumn<int>("failingReads");      // stage reads that fail (no tunnel service)
+    QTest::addColumn<bool>("hangs");            // the controller never answers
+    QTest::addColumn<int>("stopsBeforeExit");   // stop requests made before the program ended
+    QTest::addColumn<int>("latestExitSeconds"); // on the test's clock
+
+    QTest::newRow("running tunnel") << "connected" << 0 << false << 1 << 1;
+    QTest::newRow("tunnel already down") << "disconnected" << 0 << false << 0 << 0;
+    QTest::newRow("no tunnel service") << "connected" << 1 << false << 0 << 0;
+    QTest::newRow("service that never answers") << "connected" << 0 << true << 0 << 10;
+}
+
+void HostShellTest::quitStopsTheTunnelFirst()
+{
+    QFETCH(QString, stage);
+    QFETCH(int, failingReads);
+    QFETCH(bool, hangs);
+    QFETCH(int, stopsBeforeExit);
+    QFETCH(int, latestExitSeconds);
+
+    Client client;
+    FakeTunnelController *controller = client.slot->controller;
+    controller->stageText = stage;
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    std::optional<int> exitCode;
+    int stopsAtExit = -1;
+    QDateTime exitAt;
+    HostShell shell(*client.services, window.root(), tray, true, [&](int code) {
+        exitCode = code;
+        stopsAtExit = controller->count(QStringLiteral("stopVpn"));
+        exitAt = client.clock->now();
+    });
+    window.show();
+    // Let the service adopt the running tunnel first, as it does at start.
+    QCoro::waitFor(client.services->syncedTunnelService());
+    controller->failStageReads = failingReads;
+    if (hangs)
+        controller->stageDelay = std::chrono::hours(1);
+    const QDateTime quitAt = client.clock->now();
+
+    tray.chooseQuit();
+    tray.chooseQuit(); // a second Quit while stopping changes nothing
+    // Time moves only when nothing is left to do without it.
+    for (int step = 0; step < 200 && !exitCode; ++step) {
+        for (int round = 0; round < 20 && !exitCode; ++round)
+            QCoreApplication::processEvents();
+        if (!exitCode)
+            client.clock->advance(std::chrono::milliseconds(100));
+    }
+    QCOMPARE(exitCode, std::optional<int>(0));
+    QCOMPARE(stopsAtExit, stopsBeforeExit);
+    const qint64 waitedMs = quitAt.msecsTo(exitAt);
+    QVERIFY2(waitedMs <= latestExitSeconds * 1000, qPrintable(QString::number(waitedMs)));
+    if (hangs)
+        QVERIFY2(waitedMs >= 10000, qPrintable(QString::number(waitedMs))); // it gave the service its time
+    QVERIFY(shell.quitting());
+}
+
+void HostShellTest::trayPictureFollowsTheTunnel_data()
+{
+    QTest::addColumn<TunnelStatus>("status");
+    QTest::addColumn<QColor>("dot");
+    QTest::newRow("connected") << TunnelStatus::connected << QColor(0x22, 0xC5, 0x5E);
+    QTest::newRow("connecting") << TunnelStatus::connecting << QColor(0xF5, 0x9E, 0x0B);
+    QTest::newRow("disconnecting") << TunnelStatus::disconnecting << QColor(0xF5, 0x9E, 0x0B);
+    QTest::newRow("disconnected") << TunnelStatus::disconnected << QColor(0x9C, 0xA3, 0xAF);
+    QTest::newRow("error") << TunnelStatus::error << QColor(0xEF, 0x44, 0x44);
+}
+
+void HostShellTest::trayPictureFollowsTheTunnel()
+{
+    QFETCH(TunnelStatus, status);
+    QFETCH(QColor, dot);
+
+    // The dot sits in the lower right quarter of every size.
+    const QIcon icon = trayIconFor(status);
+    for (const int size : {16, 32, 64}) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        QCOMPARE(image.width(), size);
+        QCOMPARE(QColor(image.pixel(size * 3 / 4, size * 3 / 4)).rgb(), dot.rgb());
+        // The rest is the program's icon: its blue, not the dot.
+        QVERIFY(QColor(image.pixel(size / 4, size / 2)).rgb() != dot.rgb());
+    }
+}
+
+void HostShellTest::shellShowsTheTunnelState()
+{
+    Client client;
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    HostShell shell(*client.services, window.root(), tray, true, [](int) {});
+    const auto dotOf = [&] { return QColor(tray.icon.pixmap(32, 32).toImage().pixel(24, 24)).rgb(); };
+    TunnelService *tunnel = QCoro::waitFor(client.services->syncedTunnelService());
+    QCOMPARE(tunnel->status(), TunnelStatus::disconnected);
+    QCOMPARE(dotOf(), trayDotColor(TunnelStatus::disconnected).rgb());
+
+    // A tunnel found running is adopted: the picture turns green.
+    client.slot->controller->stageText = QStringLiteral("connected");
+    QCoro::waitFor(tunnel->syncFromNative());
+    QCOMPARE(tunnel->status(), TunnelStatus::connected);
+    QCOMPARE(dotOf(), trayDotColor(TunnelStatus::connected).rgb());
+}
+
+void HostShellTest::oneProgramPerDataFolder()
+{
+    QTemporaryDir data;
+    QTemporaryDir other;
+    auto first = std::make_unique<SingleInstance>(data.path());
+    QVERIFY(first->claim(SingleInstance::Request::raise));
+    QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
+    QSignalSpy quits(first.get(), &SingleInstance::quitRequested);
+
+    SingleInstance second(data.path());
+    bool delivered = false;
+    QVERIFY(!second.claim(SingleInstance::Request::raise, &delivered));
+    QVERIFY(delivered);
+    QTRY_COMPARE(raised.count(), 1);
+    QCOMPARE(quits.count(), 0);
+
+    SingleInstance third(data.path());
+    QVERIFY(!third.claim(SingleInstance::Request::quit, &delivered));
+    QVERIFY(delivered);
+    QTRY_COMPARE(quits.count(), 1);
+    QCOMPARE(raised.count(), 1);
+
+    // Another data folder is another program.
+    SingleInstance elsewhere(other.path());
+    QVERIFY(elsewhere.claim(SingleInstance::Request::raise));
+
+    // Once the running program has ended, the next start is the running one.
+    first.reset();
+    SingleInstance next(data.path());
+    QVERIFY(next.claim(SingleInstance::Request::raise));
+}
+
+QTEST_MAIN(HostShellTest)
+#include "tst_host_shell.moc"

@@ -1,0 +1,199 @@
+// The real tray under Xvfb with a tray host (trayer): the icon is embedded, its menu has Show, a
+// separator and Quit with the texts of the language, a click on the icon brings the hidden window
+// back; PNGs of the signed-in window, the tray menu and the desktop with the icon. The program
+// starts its own X server and tray host (and stops them); without Xvfb or trayer it skips.
+#include "host/host_shell.h"
+#include "host/host_window.h"
+#include "host/system_tray.h"
+#include "tests/support/gui_session.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// An X server and a tray host of the test's own, gone with the test (also when it crashes).
+class TrayDesktop {
+public:
+    TrayDesktop()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+        if (xvfb.isEmpty() || trayer.isEmpty()) {
+            missing = QStringLiteral("Xvfb and trayer are needed (scripts/setup installs them)");
+            return;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_server = spawn({xvfb.toStdString(), "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
+                          "1024x768x24"},
+                         fds[1]);
+        ::close(fds[1]);
+        char buffer[16] = {};
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
+        ::close(fds[0]);
+        if (n <= 0) {
+            missing = QStringLiteral("Xvfb did not start");
+            return;
+        }
+        display = QStringLiteral(":") + QString::fromLatin1(buffer).trimmed();
+        qputenv("DISPLAY", display.toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        m_trayHost = spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                            "--width", "120", "--height", "32", "--SetDockType", "true"},
+                           -1);
+    }
+
+    ~TrayDesktop()
+    {
+        for (const pid_t pid : {m_trayHost, m_server}) {
+            if (pid > 0) {
+                ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+
+    QString display;
+    QString missing;
+
+private:
+    static pid_t spawn(const std::vector<std::string> &args, int keepFd)
+    {
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+        for (int fd = 3; fd < 256; ++fd) {
+            if (fd != keepFd)
+                ::close(fd);
+        }
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    pid_t m_server = -1;
+    pid_t m_trayHost = -1;
+};
+
+TrayDesktop *desktop = nullptr;
+
+} // namespace
+
+class HostTrayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void trayOfTheSignedInWindow_data();
+    void trayOfTheSignedInWindow();
+
+private:
+    DevcloudProcess m_cloud;
+};
+
+void HostTrayTest::initTestCase()
+{
+    if (!desktop->missing.isEmpty())
+        QSKIP(qPrintable(desktop->missing));
+    QVERIFY(QGuiApplication::platformName() == QLatin1String("xcb"));
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
+}
+
+void HostTrayTest::trayOfTheSignedInWindow_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<QString>("quit");
+    QTest::newRow("zh") << "zh_CN" << QStringLiteral("显示沃岚通-异地组网(&S)")
+                        << QStringLiteral("退出沃岚通-异地组网(&Q)");
+    QTest::newRow("en") << "en_US"
+                        << "Show velmora(&S)"
+                        << "Quit velmora(&Q)";
+}
+
+void HostTrayTest::trayOfTheSignedInWindow()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, show);
+    QFETCH(QString, quit);
+
+    gui::Session session(m_cloud, locale, {}, true);
+    QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+    HostWindow window(*session.services);
+    SystemTray tray;
+    int exits = 0;
+    HostShell shell(*session.services, window.root(), tray, locale.startsWith(QLatin1String("zh")),
+                    [&](int) { ++exits; });
+    QVERIFY(shell.trayShown());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+    QTRY_COMPARE_WITH_TIMEOUT(window.root().rootState(), QStringLiteral("home"), gui::kWaitMs);
+
+    // The menu: Show, a separator, Quit.
+    const QList<QAction *> actions = tray.menu().actions();
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions.at(0)->text(), show);
+    QVERIFY(actions.at(1)->isSeparator());
+    QCOMPARE(actions.at(2)->text(), quit);
+
+    // The tray host has embedded the icon.
+    QSystemTrayIcon *icon = &tray.icon();
+    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
+    QTest::qWait(300); // let the signed-in home finish drawing its cards
+    gui::savePng(&window.root(), QStringLiteral("host_window_signed_in_") + locale.left(2));
+
+    tray.menu().popup(icon->geometry().bottomLeft());
+    QTRY_VERIFY(tray.menu().isVisible());
+    gui::savePng(&tray.menu(), QStringLiteral("host_tray_menu_") + locale.left(2));
+    if (const QString dir = qEnvironmentVariable("VELMORA_TEST_ARTIFACTS"); !dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/host_tray_desktop_") +
+                                                             locale.left(2) + QStringLiteral(".png"));
+    tray.menu().hide();
+
+    // Closing hides the window; a real click on the icon brings it back.
+    window.root().close();
+    QVERIFY(!window.root().isVisible());
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (!xdotool.isEmpty()) {
+        const QPoint at = icon->geometry().center();
+        QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
+                                             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window.root().isVisible(), 10000);
+    }
+    QCOMPARE(exits, 0);
+}
+
+int main(int argc, char **argv)
+{
+    TrayDesktop tray;
+    desktop = &tray;
+    if (!tray.missing.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    HostTrayTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_host_tray.moc"
