@@ -12,3 +12,4 @@ int runOrgs(const QStringList &args);
 int runSwitch(const QStringList &args);
 int runConnect(const QStringList &args);
 int runDisconnect(const QStringList &args);
+int runVcom(const QStringList &args);

@@ -33,6 +33,7 @@ const CliCommand kCommands[] = {
     {"switch", "switch ID|personal           move the session to a membership or back to the personal identity", runSwitch},
     {"connect", "connect [--regenerate] [--accept-disclosure]  bring this computer into the organization's network", runConnect},
     {"disconnect", "disconnect                   bring the tunnel down", runDisconnect},
+    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run  local COM ports for gateway serial ports", runVcom},
 };
 
 void printHelp(QTextStream &s)

@@ -12,6 +12,13 @@
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/base/process_runner.h"
+#include "app/vcom/vcom_platform.h"
+#include "app/vcom/vcom_service.h"
+#include "app/vcom/vcom_worker_launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -29,6 +36,7 @@ struct AppServices::Private {
     std::unique_ptr<AppState> state;
     std::unique_ptr<TunnelService> tunnel;
     std::unique_ptr<AccountWatch> watch; // uses the state and the tunnel
+    std::unique_ptr<VcomService> vcom;    // uses the port pairs and the launcher in parts
     bool tunnelSynced = false;
 };
 
@@ -193,8 +201,31 @@ AccountWatch &AppServices::accountWatch()
     return *d->watch;
 }
 
+VcomService &AppServices::vcomService()
+{
+    if (!d->vcom) {
+        Parts &p = d->parts;
+        if (!p.processRunner)
+            p.processRunner = std::make_unique<SystemProcessRunner>();
+        if (!p.portPairs) {
+            Com0com::Environment env;
+            env.runner = p.processRunner.get();
+            env.clock = p.clock.get();
+            env.exeDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+            env.tempDir = QDir::tempPath();
+            p.portPairs = createPlatformPortPairs(std::move(env));
+        }
+        if (!p.vcomLauncher)
+            p.vcomLauncher = std::make_unique<ThreadWorkerLauncher>();
+        d->vcom = std::make_unique<VcomService>(*p.preferences, *p.portPairs, *p.vcomLauncher, *p.clock);
+    }
+    return *d->vcom;
+}
+
 void AppServices::dispose()
 {
+    if (d->vcom)
+        d->vcom->dispose();
     if (d->watch)
         d->watch->stop();
     if (d->tunnel)

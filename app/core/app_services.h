@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/process_runner.h"
 #include "app/core/clock.h"
 #include "app/core/device_info.h"
 #include "app/core/preferences_store.h"
@@ -9,6 +10,8 @@
 #include "app/tunnel/connectivity_watcher.h"
 #include "app/tunnel/tunnel_controller.h"
 #include "app/tunnel/tunnel_probe.h"
+#include "app/vcom/com0com.h"
+#include "app/vcom/vcom_worker_launcher.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -22,6 +25,7 @@ class PrivacyConsent;
 class TunnelKeys;
 class TunnelPrivacyDisclosure;
 class TunnelService;
+class VcomService;
 
 // The module's entry: the one place that creates the real stores, clock, device facility, URL
 // opener and tunnel pieces, and the app-wide services built on them. The services are created when
@@ -40,6 +44,9 @@ public:
         std::function<std::unique_ptr<TunnelController>()> tunnelControllerFactory;
         std::unique_ptr<TunnelProbe> tunnelProbe;
         std::unique_ptr<ConnectivityWatcher> connectivityWatcher;
+        std::unique_ptr<ProcessRunner> processRunner; // for the port-pair tool and reg
+        std::unique_ptr<Com0com> portPairs;
+        std::unique_ptr<VcomWorkerLauncher> vcomLauncher;
         std::function<void(int)> quit; // ends the process; QCoreApplication::exit when unset
         bool checkForUpdates = true;   // off for short-lived processes such as the command line
     };
@@ -75,7 +82,11 @@ public:
     // a window is shown.
     AccountWatch &accountWatch();
 
-    // Stops the services' timers and the account watch; the tunnel itself stays up.
+    // Created on first use, empty until loaded with a context (see VcomService::load).
+    VcomService &vcomService();
+
+    // Stops the services' timers, the account watch and the serial bridges; the tunnel itself and
+    // the port pairs stay up.
     void dispose();
 
 Q_SIGNALS:

@@ -28,7 +28,8 @@ int Com0com::exitCodeOf(const ProcessResult &result)
         return result.exitCode;
     QString reason = result.error;
     if (reason.isEmpty())
-        reason = result.end == ProcessResult::End::timedOut ? QStringLiteral("timed out") : QStringLiteral("did not end");
+        reason =
+            result.end == ProcessResult::End::timedOut ? QStringLiteral("timed out") : QStringLiteral("did not end");
     throw std::runtime_error(reason.toStdString());
 }
 

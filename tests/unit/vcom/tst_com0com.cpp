@@ -74,7 +74,7 @@ private:
 
     // Answers reg queries from the given texts and runs of the tool through tool().
     static ToolAnswer registry(QString serialComm, QString ports,
-                                            std::function<FakeToolResult(const QStringList &)> tool)
+                               std::function<FakeToolResult(const QStringList &)> tool)
     {
         return [=](const QString &program, const QStringList &args) -> FakeToolResult {
             if (program == QLatin1String("reg")) {

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/vcom/com0com.h"
+
+#include <memory>
+
+// The port-pair driver of this platform: the registry and elevated pairctl on Windows, socat pty
+// pairs through pairctl on Linux.
+std::unique_ptr<Com0com> createPlatformPortPairs(Com0com::Environment environment);

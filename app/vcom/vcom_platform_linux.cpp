@@ -1,0 +1,7 @@
+#include "app/vcom/linux_com0com.h"
+#include "app/vcom/vcom_platform.h"
+
+std::unique_ptr<Com0com> createPlatformPortPairs(Com0com::Environment environment)
+{
+    return std::make_unique<LinuxCom0com>(std::move(environment));
+}

@@ -1,0 +1,229 @@
+// velmora-cli vcom: the serial mappings of the signed-in context. `add`, `remove` and `restart`
+// change them as the serial devices screen does; `run` hosts their bridges in the foreground until
+// interrupted; `list` shows them with the state, detail and counters of the bridges that the window
+// program or a `vcom run` is hosting (read from their status files).
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/velmora_localizations.h"
+#include "app/vcom/serial_device.h"
+#include "app/vcom/vcom_service.h"
+#include "app/vcom/vcom_status_board.h"
+#include "cli/cli_commands.h"
+#include "cli/interrupt.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+
+namespace {
+
+const char *kUsage = "usage: velmora-cli vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run\n"
+                     "  list      the COM ports of this account and organization: state, detail and byte counts\n"
+                     "  add       map the serial port of gateway DEVICE_ID to a new local COM port\n"
+                     "  remove    delete local port COM and its port pair\n"
+                     "  restart   restart the bridge of COM (in the program hosting the bridges)\n"
+                     "  run       host the bridges of every COM port here until interrupted\n";
+
+QString shown(const Settings &settings, const QString &source)
+{
+    return VelmoraLocalizations::forSettings(settings).text(source);
+}
+
+QCoro::Task<AppState *> signedIn(AppServices &services)
+{
+    AppState *state = co_await services.readyAppState();
+    if (!state->isLoggedIn())
+        throw std::runtime_error("not signed in (velmora-cli login ACCOUNT)");
+    co_return state;
+}
+
+QCoro::Task<VcomService *> loadedService(AppServices &services, bool withBridges)
+{
+    AppState *state = co_await signedIn(services);
+    VcomService &vcom = services.vcomService();
+    vcom.setStartsBridges(withBridges);
+    auto loading = vcom.load(state->contextKey());
+    co_await std::move(loading);
+    co_return &vcom;
+}
+
+QString byteText(qint64 n)
+{
+    return VcomStatusBoard::byteCount(n);
+}
+
+QCoro::Task<int> list(AppServices &services, bool json)
+{
+    auto loading = loadedService(services, false);
+    VcomService *vcom = co_await std::move(loading);
+    const Settings &settings = services.settings();
+    QJsonArray rows;
+    const QList<VcomMapping> mappings = vcom->mappings();
+    for (const VcomMapping &m : mappings) {
+        const std::optional<VcomStatusBoard::Entry> entry = VcomStatusBoard::read(settings.dataDir, m.com);
+        QJsonObject row = m.toJson();
+        row.insert(QStringLiteral("path"), vcom->comPortPath(m.com));
+        row.insert(QStringLiteral("state"), entry ? entry->status.state : QStringLiteral("stopped"));
+        row.insert(QStringLiteral("detail"), entry ? entry->status.detail : QString());
+        row.insert(QStringLiteral("rx"), entry ? entry->status.rx : 0);
+        row.insert(QStringLiteral("tx"), entry ? entry->status.tx : 0);
+        row.insert(QStringLiteral("since"), entry ? entry->since.toString(Qt::ISODate) : QString());
+        row.insert(QStringLiteral("hosted"), bool(entry));
+        rows.append(row);
+    }
+    if (json) {
+        cliOut() << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
+        co_return 0;
+    }
+    if (rows.isEmpty()) {
+        cliOut() << shown(settings, QStringLiteral("没有已添加的 COM 口")) << "\n";
+        co_return 0;
+    }
+    for (const QJsonValue &value : std::as_const(rows)) {
+        const QJsonObject r = value.toObject();
+        QString state = r.value(QStringLiteral("state")).toString();
+        if (!r.value(QStringLiteral("hosted")).toBool())
+            state = shown(settings, QStringLiteral("未运行"));
+        cliOut() << r.value(QStringLiteral("com")).toString() << "  "
+                 << r.value(QStringLiteral("device_name")).toString() << "  " << state << "  ↑ "
+                 << byteText(r.value(QStringLiteral("rx")).toInteger()) << " ↓ "
+                 << byteText(r.value(QStringLiteral("tx")).toInteger());
+        const QString detail = r.value(QStringLiteral("detail")).toString();
+        if (!detail.isEmpty())
+            cliOut() << " · " << shown(settings, detail);
+        cliOut() << "  " << r.value(QStringLiteral("path")).toString() << "\n";
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> add(AppServices &services, QString deviceId)
+{
+    AppState *state = co_await signedIn(services);
+    auto fetching = state->api().serialDevices(state->userType() == UserType::employee);
+    const QList<QJsonObject> devices = co_await std::move(fetching);
+    std::optional<SerialDevice> device;
+    for (const QJsonObject &json : devices) {
+        SerialDevice d = SerialDevice::fromJson(json);
+        if (d.id == deviceId)
+            device = d;
+    }
+    if (!device) {
+        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有这台带串口的设备：")) << deviceId
+                 << "\n";
+        co_return 1;
+    }
+    auto loading = loadedService(services, false);
+    VcomService *vcom = co_await std::move(loading);
+    auto adding = vcom->addMapping(*device);
+    const QString com = co_await std::move(adding);
+    cliOut() << shown(services.settings(), QStringLiteral("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可"))
+                    .replace(QStringLiteral("{com}"), com)
+                    .replace(QStringLiteral("{name}"), device->name)
+             << "\n"
+             << vcom->comPortPath(com) << "\n";
+    co_return 0;
+}
+
+bool knownCom(VcomService *vcom, const QString &com)
+{
+    const QList<VcomMapping> mappings = vcom->mappings();
+    return std::any_of(mappings.begin(), mappings.end(), [&](const VcomMapping &m) { return m.com == com; });
+}
+
+QCoro::Task<int> remove(AppServices &services, QString com)
+{
+    auto loading = loadedService(services, false);
+    VcomService *vcom = co_await std::move(loading);
+    if (!knownCom(vcom, com)) {
+        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有这个 COM 口：")) << com << "\n";
+        co_return 1;
+    }
+    try {
+        auto removing = vcom->removeMapping(com);
+        co_await std::move(removing);
+    } catch (const std::exception &e) {
+        cliErr() << "velmora-cli: "
+                 << shown(services.settings(), QStringLiteral("端口对清理失败：{error}（映射已移除，请手动删除）"))
+                        .replace(QStringLiteral("{error}"), shown(services.settings(), QString::fromUtf8(e.what())))
+                 << "\n";
+        co_return 1;
+    }
+    cliOut() << shown(services.settings(), QStringLiteral("已删除 {com}")).replace(QStringLiteral("{com}"), com)
+             << "\n";
+    co_return 0;
+}
+
+QCoro::Task<int> restart(AppServices &services, QString com)
+{
+    auto loading = loadedService(services, false);
+    VcomService *vcom = co_await std::move(loading);
+    if (!knownCom(vcom, com)) {
+        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有这个 COM 口：")) << com << "\n";
+        co_return 1;
+    }
+    if (!VcomStatusBoard::requestRestart(services.settings().dataDir, com)) {
+        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有正在运行的转发")) << "\n";
+        co_return 1;
+    }
+    cliOut() << shown(services.settings(), QStringLiteral("已请求重启 {com}")).replace(QStringLiteral("{com}"), com)
+             << "\n";
+    co_return 0;
+}
+
+QCoro::Task<int> run(AppServices &services)
+{
+    auto loading = loadedService(services, true);
+    VcomService *vcom = co_await std::move(loading);
+    VcomStatusBoard board(*vcom, services.settings().dataDir);
+    auto interrupted = waitForInterrupt();
+    co_await std::move(interrupted);
+    co_return 0;
+}
+
+int runVcomCommand(const std::function<QCoro::Task<int>(AppServices &)> &body)
+{
+    AppServices::Parts parts = AppServices::realParts();
+    parts.checkForUpdates = false;
+    AppServices services(std::move(parts));
+    auto guarded = [&]() -> QCoro::Task<int> {
+        try {
+            co_return co_await body(services);
+        } catch (const std::exception &e) {
+            cliErr() << "velmora-cli: " << shown(services.settings(), Api::userFacingError(e)) << "\n";
+        }
+        co_return 1;
+    };
+    const int rc = QCoro::waitFor(guarded());
+    services.dispose();
+    return rc;
+}
+
+} // namespace
+
+int runVcom(const QStringList &args)
+{
+    const QString verb = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (verb == QLatin1String("list") && (rest.isEmpty() || rest == QStringList{QStringLiteral("--json")})) {
+        const bool json = !rest.isEmpty();
+        return runVcomCommand([json](AppServices &s) { return list(s, json); });
+    }
+    if (verb == QLatin1String("add") && rest.size() == 1)
+        return runVcomCommand([id = rest.first()](AppServices &s) { return add(s, id); });
+    if (verb == QLatin1String("remove") && rest.size() == 1)
+        return runVcomCommand([com = rest.first().toUpper()](AppServices &s) { return remove(s, com); });
+    if (verb == QLatin1String("restart") && rest.size() == 1)
+        return runVcomCommand([com = rest.first().toUpper()](AppServices &s) { return restart(s, com); });
+    if (verb == QLatin1String("run") && rest.isEmpty())
+        return runVcomCommand([](AppServices &s) { return run(s); });
+    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+        cliOut() << kUsage;
+        return 0;
+    }
+    cliErr() << kUsage;
+    return 2;
+}

@@ -1,0 +1,39 @@
+#include "app/base/signal_wait.h"
+#include "cli/interrupt.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    if (::write(signalPipe[1], &byte, 1) < 0) {
+        // Nothing else can be done in a signal handler.
+    }
+}
+
+} // namespace
+
+QCoro::Task<> waitForInterrupt()
+{
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("cannot wait for signals");
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    SignalAwaiter interrupted(&notifier, &QSocketNotifier::activated);
+    co_await interrupted;
+    char drain[16];
+    while (::read(signalPipe[0], drain, sizeof drain) > 0) {
+    }
+}

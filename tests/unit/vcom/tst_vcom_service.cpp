@@ -1,0 +1,233 @@
+// The mapping service with pairs in memory and workers the test drives: what is stored, which
+// bridges run, and what a failure leaves.
+#include "app/vcom/vcom_service.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port_pairs.h"
+#include "tests/support/fake_vcom_worker.h"
+#include "tests/support/memory_stores.h"
+#include "tests/unit/tunnel/task_capture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+
+SerialDevice device(const QString &id, const QJsonObject &serial = {{"enabled", true},
+                                                                    {"attachable", true},
+                                                                    {"port", 4001},
+                                                                    {"baud", 9600},
+                                                                    {"data_bits", 8},
+                                                                    {"parity", "n"},
+                                                                    {"stop_bits", 1}})
+{
+    QJsonObject json{{"id", id}, {"display_name", "Pump " + id}, {"sn", "SN" + id}, {"overlay_ip", "10.77.0.10"}};
+    if (!serial.isEmpty())
+        json.insert("serial", serial);
+    return SerialDevice::fromJson(json);
+}
+
+QString mappingsText(const QList<VcomMapping> &mappings)
+{
+    QStringList out;
+    for (const auto &m : mappings)
+        out << QStringLiteral("%1,%2,%3,%4,%5,%6:%7,%8")
+                   .arg(m.deviceId, m.deviceName, m.sn, m.com)
+                   .arg(m.pairN)
+                   .arg(m.host)
+                   .arg(m.port)
+                   .arg(m.frame);
+    return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class VcomServiceTest : public QObject {
+    Q_OBJECT
+
+    FakeClock clock;
+    MemoryPreferencesStore prefs;
+    std::unique_ptr<FakePortPairs> pairs;
+    FakeWorkerLauncher launcher;
+    std::unique_ptr<VcomService> service;
+
+    void done(QCoro::Task<> task)
+    {
+        auto c = capture(std::move(task));
+        QVERIFY(c->done);
+        if (c->error)
+            std::rethrow_exception(c->error);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        prefs.values.clear();
+        launcher.workers.clear();
+        pairs = std::make_unique<FakePortPairs>(clock);
+        service = std::make_unique<VcomService>(prefs, *pairs, launcher, clock);
+    }
+    void cleanup()
+    {
+        service.reset();
+        pairs.reset();
+    }
+
+    void readsStoredMappings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("empty text") << QVariant(QString()) << "" << false;
+        QTest::newRow("number and object")
+            << QVariant(
+                   R"([1, {"device_id":"d1","device_name":"Pump","sn":"S1","com":"COM5","pair_n":2,"host":"10.77.0.10","port":4001,"frame":"9600 8N1"}])")
+            << "d1,Pump,S1,COM5,2,10.77.0.10:4001,9600 8N1" << false;
+        QTest::newRow("numbers truncated, wrong types defaulted, texts of numbers")
+            << QVariant(R"([{"device_id":7,"com":"COM6","pair_n":3.9,"port":"4001"},{"com":"COM7","pair_n":"x"}])")
+            << "7,,,COM6,3,:0,;,,,COM7,-1,:0," << false;
+        QTest::newRow("not JSON") << QVariant("[{\"com\":") << "" << true;
+        QTest::newRow("an object, not a list") << QVariant(R"({"com":"COM5"})") << "" << true;
+    }
+    void readsStoredMappings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        QFETCH(bool, keptAside);
+        prefs.values.insert(VcomService::storageKey("ctx"), stored);
+        done(service->load("ctx"));
+        QCOMPARE(mappingsText(service->mappings()), expected);
+        QCOMPARE(launcher.workers.size(), int(service->mappings().size()));
+        QCOMPARE(prefs.values.value(VcomService::storageKey("ctx") + "_unreadable"), keptAside ? stored : QVariant());
+    }
+
+    void loadSwitchesContexts()
+    {
+        prefs.values.insert(VcomService::storageKey("a"), R"([{"com":"COM5","pair_n":0,"host":"h","port":1}])");
+        prefs.values.insert(VcomService::storageKey("b"), R"([{"com":"COM8","pair_n":4,"host":"h","port":2}])");
+        done(service->load("a"));
+        done(service->load("a"));
+        QCOMPARE(launcher.workers.size(), 1);
+        QCOMPARE(launcher.at(0)->args.portPath, pairs->bridgePortPath(0).toStdString());
+        launcher.postChannel(0);
+        QCoreApplication::processEvents();
+
+        done(service->load("b"));
+        QVERIFY(launcher.at(0)->args.commands->stopped());
+        QCOMPARE(launcher.workers.size(), 2);
+        QCOMPARE(mappingsText(service->mappings()), QStringLiteral(",,,COM8,4,h:2,"));
+        QVERIFY(!service->statusOf("COM5"));
+        QCOMPARE(service->statusOf("COM8")->state, QStringLiteral("connecting"));
+    }
+
+    void addMappingRefusals_data()
+    {
+        QTest::addColumn<QJsonObject>("serial");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no serial link") << QJsonObject{} << "该设备的串口服务未开启";
+        QTest::newRow("not enabled") << QJsonObject{{"enabled", false}, {"attachable", true}}
+                                     << "该设备的串口服务未开启";
+        QTest::newRow("not attachable, reason given")
+            << QJsonObject{{"enabled", true}, {"attachable", false}, {"reason", "MQTT 模式不支持"}}
+            << "MQTT 模式不支持";
+        QTest::newRow("not attachable") << QJsonObject{{"enabled", true}, {"attachable", false}}
+                                        << "该设备不支持虚拟串口";
+    }
+    void addMappingRefusals()
+    {
+        QFETCH(QJsonObject, serial);
+        QFETCH(QString, error);
+        done(service->load("ctx"));
+        SerialDevice d = device("d1", serial);
+        if (serial.isEmpty())
+            d.serial.reset();
+        QCOMPARE(errorText(capture(service->addMapping(d))->error), error);
+        QVERIFY(pairs->runs.isEmpty());
+        QVERIFY(service->mappings().isEmpty());
+    }
+
+    void addStoresStartsAndRefusesTwice()
+    {
+        pairs->otherBusy = {"COM3"};
+        pairs->pairs = {{0, "COM4"}};
+        done(service->load("ctx"));
+        auto added = capture(service->addMapping(device("d1")));
+        QVERIFY(added->done);
+        QCOMPARE(*added->value, QStringLiteral("COM5"));
+        QCOMPARE(pairs->runs, QStringList{"install 1 PortName=COM5 -"});
+        const QString stored = prefs.values.value(VcomService::storageKey("ctx")).toString();
+        QCOMPARE(VcomMapping::fromJson(QJsonDocument::fromJson(stored.toUtf8()).array().at(0).toObject()),
+                 (VcomMapping{"d1", "Pump d1", "SNd1", "COM5", 1, "10.77.0.10", 4001, "9600 8N1"}));
+        QCOMPARE(launcher.workers.size(), 1);
+        QCOMPARE(launcher.at(0)->args.host, std::string("10.77.0.10"));
+        QVERIFY(service->driverInstalled());
+        QCOMPARE(errorText(capture(service->addMapping(device("d1")))->error),
+                 QStringLiteral("该设备已添加过虚拟串口"));
+    }
+
+    void failedInstallStoresNothing()
+    {
+        done(service->load("ctx"));
+        pairs->toolExit = 1223;
+        QCOMPARE(errorText(capture(service->addMapping(device("d1")))->error),
+                 QStringLiteral("需要管理员权限：请在弹出的确认框里点「是」"));
+        QVERIFY(service->mappings().isEmpty());
+        QVERIFY(!prefs.values.contains(VcomService::storageKey("ctx")));
+        QVERIFY(launcher.workers.isEmpty());
+    }
+
+    void removeAndLateStatuses()
+    {
+        prefs.values.insert(
+            VcomService::storageKey("ctx"),
+            R"([{"com":"COM5","pair_n":-1,"host":"h","port":1},{"com":"COM6","pair_n":2,"host":"h","port":1}])");
+        pairs->pairs = {{2, "COM6"}};
+        done(service->load("ctx"));
+        QCOMPARE(launcher.workers.size(), 2);
+
+        done(service->removeMapping("COM5"));
+        QVERIFY(pairs->runs.isEmpty()); // pair -1: no tool run
+        launcher.postReport({"running", "转发中", 9, 9}, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!service->statusOf("COM5"));
+
+        pairs->toolExit = 5;
+        QCOMPARE(errorText(capture(service->removeMapping("COM6"))->error),
+                 QStringLiteral("虚拟串口驱动操作失败：退出码 5"));
+        QVERIFY(service->mappings().isEmpty());
+        QCOMPARE(prefs.values.value(VcomService::storageKey("ctx")).toString(), QStringLiteral("[]"));
+    }
+
+    void statusesAndHowLongUpOrDown()
+    {
+        prefs.values.insert(VcomService::storageKey("ctx"), R"([{"com":"COM5","pair_n":0,"host":"h","port":1}])");
+        done(service->load("ctx"));
+        const QDateTime started = service->statusSince("COM5");
+        clock.advance(std::chrono::seconds(5));
+        launcher.postReport({"running", "转发中", 0, 0});
+        QCoreApplication::processEvents();
+        QCOMPARE(service->statusSince("COM5"), started.addSecs(5));
+        clock.advance(std::chrono::seconds(5));
+        launcher.postReport({"running", "", 10, 20});
+        QCoreApplication::processEvents();
+        QCOMPARE(*service->statusOf("COM5"), (VcomBridgeStatus{"running", "", 10, 20}));
+        QCOMPARE(service->statusSince("COM5"), started.addSecs(5)); // still up since then
+
+        done(service->restart("COM5"));
+        QCOMPARE(launcher.workers.size(), 2);
+        QCOMPARE(service->statusOf("COM5")->state, QStringLiteral("connecting"));
+    }
+
+    void toolAndDriverState()
+    {
+        pairs->toolPresent = false;
+        pairs->installed = false;
+        done(service->refreshDriverState());
+        QCOMPARE(service->toolMissingMessage().value_or(QString()),
+                 QStringLiteral("未找到虚拟串口驱动工具，请安装客户端完整版"));
+        QVERIFY(!service->driverInstalled());
+    }
+};
+
+QTEST_GUILESS_MAIN(VcomServiceTest)
+#include "tst_vcom_service.moc"
