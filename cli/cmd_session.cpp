@@ -1,6 +1,7 @@
 // The session commands: login, logout, status, orgs, switch. They run on the same stores as the
 // window program, so a session signed in here is the window's session and the other way round.
 #include "app/api/api.h"
+#include "app/api/account_records.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/secure_store.h"
@@ -334,19 +335,13 @@ QCoro::Task<int> orgs(AppServices &services, bool json)
         cliOut() << QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)) << "\n";
         co_return 0;
     }
-    const QJsonObject identity = reply.value(QStringLiteral("identity")).toObject();
+    const Organizations orgs = Organizations::fromJson(reply);
     const bool personalActive = !state->membershipId();
-    cliOut() << (personalActive ? "* " : "  ") << "personal  " << identity.value(QStringLiteral("org_name")).toString()
-             << " (" << identity.value(QStringLiteral("kind")).toString() << ")\n";
-    const QJsonArray list = reply.value(QStringLiteral("memberships")).toArray();
-    for (const QJsonValue &v : list) {
-        const QJsonObject m = v.toObject();
-        const QString id = m.value(QStringLiteral("id")).isDouble()
-                               ? QString::number(m.value(QStringLiteral("id")).toInteger())
-                               : m.value(QStringLiteral("id")).toString();
-        const bool current = state->membershipId() == id;
-        cliOut() << (current ? "* " : "  ") << id << "  " << m.value(QStringLiteral("org_name")).toString() << "  "
-                 << m.value(QStringLiteral("status")).toString() << "\n";
+    cliOut() << (personalActive ? "* " : "  ") << "personal  " << orgs.identity.orgName << " (" << orgs.identity.kind
+             << ")\n";
+    for (const Membership &m : orgs.memberships) {
+        const bool current = state->membershipId() == m.id;
+        cliOut() << (current ? "* " : "  ") << m.id << "  " << m.orgName << "  " << m.status << "\n";
     }
     co_return 0;
 }

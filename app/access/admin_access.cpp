@@ -1,4 +1,5 @@
 #include "app/access/admin_access.h"
+#include "app/base/json_values.h"
 
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
@@ -183,7 +184,7 @@ QCoro::Task<bool> AdminAccess::generate()
         co_return false;
     }
     const QJsonObject client = reply.value(QStringLiteral("client")).toObject();
-    const QString id = ClientWgConfig::valueText(client.value(QStringLiteral("id")));
+    const QString id = json::text(client.value(QStringLiteral("id")));
     const QString givenName = client.value(QStringLiteral("name")).toString();
     const QString name = givenName.isEmpty() ? defaultName : givenName;
     const QString pub = client.value(QStringLiteral("wg_public_key")).toString();

@@ -13,8 +13,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 
-#include <cmath>
-#include <limits>
 
 Q_LOGGING_CATEGORY(lcApi, "velmora.api")
 
@@ -175,51 +173,6 @@ QByteArray jsonValueText(const QJsonValue &value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-QList<QJsonObject> objectsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> out;
-    if (!value.isArray())
-        return out;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
-        if (element.isObject())
-            out.append(element.toObject());
-    }
-    return out;
-}
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d);
-    }
-    if (value.isBool())
-        return value.toBool() ? u"true"_s : u"false"_s;
-    return {};
-}
-
-std::optional<qint64> integerOf(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return static_cast<qint64>(d);
-        return std::nullopt;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
-}
-
 namespace {
 constexpr char kOversizedProperty[] = "velmoraOversized";
 }
@@ -289,13 +242,13 @@ QJsonObject Api::_unwrap(const QJsonObject &reply)
 void Api::_takeToken(const QJsonObject &reply)
 {
     for (const QString &key : {u"token"_s, u"access_token"_s}) {
-        const QString value = reply.value(key).toString();
+        const QString value = json::text(reply.value(key));
         if (!value.isEmpty()) {
             _token = value;
             return;
         }
     }
-    const QString nested = reply.value(u"data"_s).toObject().value(u"token"_s).toString();
+    const QString nested = json::text(reply.value(u"data"_s).toObject().value(u"token"_s));
     if (!nested.isEmpty())
         _token = nested;
 }
@@ -334,22 +287,10 @@ QString decodeText(const QByteArray &contentType, const QByteArray &body)
     return decoder.decode(body);
 }
 
+// The envelope's code counts only as a JSON number; "200" in quotes is no outcome code.
 std::optional<int> envelopeCode(const QJsonValue &value)
 {
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
-        d > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(d);
-}
-
-QString messageText(const QJsonValue &value)
-{
-    if (value.isString() || value.isDouble() || value.isBool())
-        return textOf(value);
-    return {};
+    return value.isDouble() ? json::optInt(value) : std::nullopt;
 }
 
 } // namespace
@@ -379,13 +320,13 @@ QJsonObject Api::_decode(int status, const QByteArray &contentType, const QByteA
     if (success && (code.isUndefined() || code.isNull() || codeNumber == 200))
         return object;
 
-    QString message = messageText(object.value(u"error"_s));
+    QString message = json::text(object.value(u"error"_s));
     if (message.isEmpty())
-        message = messageText(object.value(u"message"_s));
+        message = json::text(object.value(u"message"_s));
     if (message.isEmpty())
         message = u"HTTP "_s + QString::number(status);
     const int errorCode = success && codeNumber ? *codeNumber : status;
-    const bool mfa = object.value(u"mfa_required"_s).toBool(false);
+    const bool mfa = json::isTrue(object.value(u"mfa_required"_s));
     const QJsonValue data = object.value(u"data"_s);
     throw ApiException(errorCode, message, mfa, data.isObject() ? data.toObject() : object);
 }

@@ -100,7 +100,7 @@ QCoro::Task<QList<BusinessResourceCheck>> Api::businessResourceChecks(QString me
     if (!list.isArray())
         throw ApiException(502, u"业务检查记录响应不完整"_s);
     QList<BusinessResourceCheck> checks;
-    for (const QJsonObject &element : objectsOf(list))
+    for (const QJsonObject &element : json::objects(list))
         checks.append(BusinessResourceCheck::fromJson(element));
     co_return checks;
 }

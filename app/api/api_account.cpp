@@ -8,13 +8,13 @@ using namespace api_detail;
 
 std::optional<LoginPending> Api::pendingOf(const QJsonObject &reply, const QString &kind)
 {
-    const QString preToken = reply.value(u"pre_token"_s).toString();
+    const QString preToken = json::text(reply.value(u"pre_token"_s));
     if (preToken.isEmpty())
         return std::nullopt;
-    if (reply.value(u"phone_required"_s).toBool(false))
+    if (json::isTrue(reply.value(u"phone_required"_s)))
         return LoginPending{kind, u"phone"_s, preToken, QString(), QString()};
-    if (reply.value(u"sms_required"_s).toBool(false))
-        return LoginPending{kind, u"sms"_s, preToken, reply.value(u"phone_masked"_s).toString(), QString()};
+    if (json::isTrue(reply.value(u"sms_required"_s)))
+        return LoginPending{kind, u"sms"_s, preToken, json::text(reply.value(u"phone_masked"_s)), QString()};
     return std::nullopt;
 }
 
@@ -24,7 +24,7 @@ QCoro::Task<QJsonObject> Api::login(QString email, QString password, QString cod
     if (!code.isEmpty())
         body.append({u"code"_s, code});
     const QJsonObject reply = co_await _post(_c(u"/login"_s), body);
-    const QString token = reply.value(u"token"_s).toString();
+    const QString token = json::text(reply.value(u"token"_s));
     if (!token.isEmpty())
         _token = token;
     co_return reply;
@@ -154,7 +154,8 @@ QCoro::Task<QString> Api::captchaVerify(QString id, double x, qint64 durationMs)
 {
     const ApiBody body{{u"id"_s, id}, {u"x"_s, x}, {u"duration_ms"_s, durationMs}};
     const QJsonObject reply = co_await _post(_v1(u"/public/captcha/verify"_s), body);
-    co_return reply.value(u"token"_s).toString();
+    const QString token = json::text(reply.value(u"token"_s));
+    co_return token;
 }
 
 QCoro::Task<QJsonObject> Api::clientCheck(QString platform)

@@ -62,13 +62,13 @@ QCoro::Task<QJsonObject> Api::dashboard()
 QCoro::Task<QList<QJsonObject>> Api::sites()
 {
     const QJsonObject reply = co_await _get(_c(u"/sites"_s));
-    co_return objectsOf(reply.value(u"sites"_s));
+    co_return json::objects(reply.value(u"sites"_s));
 }
 
 QCoro::Task<QList<QJsonObject>> Api::devices()
 {
     const QJsonObject reply = co_await _get(_c(u"/devices"_s));
-    co_return objectsOf(reply.value(u"devices"_s));
+    co_return json::objects(reply.value(u"devices"_s));
 }
 
 QCoro::Task<QJsonObject> Api::claimDevice(QString sn, QString code)
@@ -103,13 +103,13 @@ QCoro::Task<> Api::wol(QString id, QString mac)
 QCoro::Task<QList<QJsonObject>> Api::routes()
 {
     const QJsonObject reply = co_await _get(_c(u"/routes"_s));
-    co_return objectsOf(reply.value(u"routes"_s));
+    co_return json::objects(reply.value(u"routes"_s));
 }
 
 QCoro::Task<QList<QJsonObject>> Api::aclRules()
 {
     const QJsonObject reply = co_await _get(_c(u"/acl"_s));
-    co_return objectsOf(reply.value(u"rules"_s));
+    co_return json::objects(reply.value(u"rules"_s));
 }
 
 QCoro::Task<> Api::aclCreate(QString dstCidr, QString name, QString srcDeviceId)
@@ -138,13 +138,13 @@ QCoro::Task<> Api::aclDelete(QString id)
 QCoro::Task<QList<QJsonObject>> Api::alerts()
 {
     const QJsonObject reply = co_await _get(_c(u"/alerts"_s));
-    co_return objectsOf(reply.value(u"alerts"_s));
+    co_return json::objects(reply.value(u"alerts"_s));
 }
 
 QCoro::Task<QList<QJsonObject>> Api::clients()
 {
     const QJsonObject reply = co_await _get(_c(u"/clients"_s));
-    co_return objectsOf(reply.value(u"clients"_s));
+    co_return json::objects(reply.value(u"clients"_s));
 }
 
 QCoro::Task<> Api::revokeClient(QString id)
@@ -155,7 +155,7 @@ QCoro::Task<> Api::revokeClient(QString id)
 QCoro::Task<QList<QJsonObject>> Api::clientUsers()
 {
     const QJsonObject reply = co_await _get(_c(u"/clientusers"_s));
-    co_return objectsOf(reply.value(u"users"_s));
+    co_return json::objects(reply.value(u"users"_s));
 }
 
 QCoro::Task<> Api::createClientUser(QString displayName, QString password, QString phone, QString siteId,
@@ -198,5 +198,5 @@ QCoro::Task<QList<QJsonObject>> Api::serialDevices(bool asEmployee)
 {
     const QUrl uri = asEmployee ? _v1(u"/users/me/serial-devices"_s) : _c(u"/serial-devices"_s);
     const QJsonObject reply = co_await _get(uri);
-    co_return objectsOf(_unwrap(reply).value(u"devices"_s));
+    co_return json::objects(_unwrap(reply).value(u"devices"_s));
 }

@@ -3,6 +3,7 @@
 // Helpers shared by the files of the Api implementation; not part of its interface.
 
 #include "app/api/api.h"
+#include "app/base/json_values.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -26,12 +27,6 @@ QUrl withQuery(QUrl uri, const QList<std::pair<QString, QString>> &items);
 // The body as a JSON object text, keys in the given order.
 QByteArray encodeBody(const ApiBody &body);
 QByteArray jsonValueText(const QJsonValue &value);
-// The object elements of value when it is an array, else none.
-QList<QJsonObject> objectsOf(const QJsonValue &value);
-// A string, or the text of a number or truth value; "" otherwise.
-QString textOf(const QJsonValue &value);
-// An integral number, or a text holding one.
-std::optional<qint64> integerOf(const QJsonValue &value);
 // Aborts reply as soon as its declared or received body goes beyond maxBytes; the reply then
 // finishes at once and replyOversized tells it from other aborts.
 void capReplySize(QNetworkReply *reply, qint64 maxBytes);

@@ -1,5 +1,7 @@
 #include "app/api/business_resource.h"
 
+#include "app/base/json_values.h"
+
 #include <QHostAddress>
 #include <QJsonValue>
 #include <QUrl>
@@ -10,36 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Ids arrive as texts or as numbers.
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return QString::number(static_cast<qint64>(d));
-    }
-    return {};
-}
-
-// An integral number or a text holding one; fallback otherwise.
-qint64 integerOf(const QJsonValue &value, qint64 fallback)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return static_cast<qint64>(d);
-        return fallback;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? n : fallback;
-    }
-    return fallback;
-}
 
 QString bareHost(QString host)
 {
@@ -53,15 +25,15 @@ QString bareHost(QString host)
 BusinessResource BusinessResource::fromJson(const QJsonObject &json)
 {
     BusinessResource r;
-    r.id = textOf(json.value(u"id"_s)).trimmed();
+    r.id = json::id(json.value(u"id"_s)).trimmed();
     r.name = json.value(u"name"_s).toString().trimmed();
     r.protocol = json.value(u"protocol"_s).toString().trimmed().toLower();
     r.host = json.value(u"host"_s).toString().trimmed();
-    const qint64 port = integerOf(json.value(u"port"_s), 0);
+    const qint64 port = json::integer(json.value(u"port"_s)).value_or(0);
     r.port = port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
     const QString path = json.value(u"path"_s).toString().trimmed();
     r.path = path.isEmpty() ? u"/"_s : path.startsWith(u'/') ? path : u'/' + path;
-    r.siteId = textOf(json.value(u"site_id"_s));
+    r.siteId = json::id(json.value(u"site_id"_s));
     r.siteName = json.value(u"site_name"_s).toString();
     r.note = json.value(u"note"_s).toString();
     return r;
@@ -109,13 +81,13 @@ QString BusinessResource::webUrl() const
 BusinessResourceCheck BusinessResourceCheck::fromJson(const QJsonObject &json)
 {
     BusinessResourceCheck c;
-    c.id = textOf(json.value(u"id"_s));
-    c.resourceId = textOf(json.value(u"resource_id"_s));
+    c.id = json::id(json.value(u"id"_s));
+    c.resourceId = json::id(json.value(u"resource_id"_s));
     c.deviceLabel = json.value(u"device_label"_s).toString();
     c.status = json.value(u"status"_s).toString();
-    const qint64 http = integerOf(json.value(u"http_status"_s), 0);
+    const qint64 http = json::integer(json.value(u"http_status"_s)).value_or(0);
     c.httpStatus = http >= 0 && http <= 999 ? static_cast<int>(http) : 0;
-    c.elapsedMs = std::max<qint64>(0, integerOf(json.value(u"elapsed_ms"_s), 0));
+    c.elapsedMs = std::max<qint64>(0, json::integer(json.value(u"elapsed_ms"_s)).value_or(0));
     c.checkedAt = json.value(u"checked_at"_s).toString();
     return c;
 }

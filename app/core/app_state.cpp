@@ -1,4 +1,5 @@
 #include "app/core/app_state.h"
+#include "app/base/json_values.h"
 
 #include "app/api/api.h"
 #include "app/core/app_state_json.h"
@@ -109,8 +110,8 @@ QString AppState::contextKey() const
     QString type;
     QString account;
     if (m_personalSnapshot) {
-        type = optText(m_personalSnapshot->value(QLatin1String("type"))).value_or(QString());
-        account = optText(m_personalSnapshot->value(QLatin1String("account"))).value_or(m_account);
+        type = json::optText(m_personalSnapshot->value(QLatin1String("type"))).value_or(QString());
+        account = json::optText(m_personalSnapshot->value(QLatin1String("account"))).value_or(m_account);
     }
     if (!m_personalSnapshot || !m_personalSnapshot->value(QLatin1String("type")).isString())
         type = m_userType == UserType::employee ? QStringLiteral("employee") : QStringLiteral("admin");
@@ -133,7 +134,7 @@ Api AppState::personalApi() const
 {
     if (!m_membershipId)
         return *m_api;
-    const QString token = m_personalSnapshot ? text(m_personalSnapshot->value(QLatin1String("token")))
+    const QString token = m_personalSnapshot ? json::text(m_personalSnapshot->value(QLatin1String("token")))
                                              : m_api->token().value_or(QString());
     return m_api->forkedWithToken(token);
 }
@@ -327,13 +328,13 @@ QCoro::Task<> AppState::_confirmSession()
         reply = co_await m_api->clientCheck(QStringLiteral("windows"));
     else
         reply = co_await m_api->me();
-    if (const auto org = optText(reply.value(QLatin1String("org_name"))))
+    if (const auto org = json::optText(reply.value(QLatin1String("org_name"))))
         m_orgName = org;
     if (employee) {
-        if (const auto name = optText(reply.value(QLatin1String("display_name"))))
+        if (const auto name = json::optText(reply.value(QLatin1String("display_name"))))
             m_displayName = *name;
     }
-    m_phoneMasked = text(reply.value(QLatin1String("phone_masked")));
+    m_phoneMasked = json::text(reply.value(QLatin1String("phone_masked")));
     _applyPlan(reply);
 }
 
@@ -414,37 +415,37 @@ QJsonObject AppState::_snapshot() const
 void AppState::_restore(const QJsonObject &s)
 {
     ++m_identityGeneration;
-    m_api->setToken(optText(s.value(QLatin1String("token"))));
+    m_api->setToken(json::optText(s.value(QLatin1String("token"))));
     m_userType =
         s.value(QLatin1String("type")).toString() == QLatin1String("employee") ? UserType::employee : UserType::admin;
-    m_account = text(s.value(QLatin1String("account")));
-    m_displayName = text(s.value(QLatin1String("name")));
-    m_role = text(s.value(QLatin1String("role")));
-    m_orgName = optText(s.value(QLatin1String("org")));
-    m_phoneMasked = text(s.value(QLatin1String("phone")));
+    m_account = json::text(s.value(QLatin1String("account")));
+    m_displayName = json::text(s.value(QLatin1String("name")));
+    m_role = json::text(s.value(QLatin1String("role")));
+    m_orgName = json::optText(s.value(QLatin1String("org")));
+    m_phoneMasked = json::text(s.value(QLatin1String("phone")));
     _applyPlan(s);
-    m_membershipId = optText(s.value(QLatin1String("membership")));
-    m_orgId = optText(s.value(QLatin1String("org_id")));
+    m_membershipId = json::optText(s.value(QLatin1String("membership")));
+    m_orgId = json::optText(s.value(QLatin1String("org_id")));
 }
 
 void AppState::_applyPlan(const QJsonObject &r)
 {
-    m_planCode = optText(r.value(QLatin1String("plan_code")));
-    m_planName = optText(r.value(QLatin1String("plan_name")));
-    m_planStatus = optText(r.value(QLatin1String("plan_status")));
-    m_planExpiresAt = optText(r.value(QLatin1String("plan_expires_at")));
-    m_licensedSoft = optInt(r.value(QLatin1String("licensed_soft")));
-    m_licensedHw = optInt(r.value(QLatin1String("licensed_hw")));
-    m_licensedDevices = optInt(r.value(QLatin1String("licensed_devices")));
-    m_deviceCount = optInt(r.value(QLatin1String("device_count")));
+    m_planCode = json::optText(r.value(QLatin1String("plan_code")));
+    m_planName = json::optText(r.value(QLatin1String("plan_name")));
+    m_planStatus = json::optText(r.value(QLatin1String("plan_status")));
+    m_planExpiresAt = json::optText(r.value(QLatin1String("plan_expires_at")));
+    m_licensedSoft = json::optInt(r.value(QLatin1String("licensed_soft")));
+    m_licensedHw = json::optInt(r.value(QLatin1String("licensed_hw")));
+    m_licensedDevices = json::optInt(r.value(QLatin1String("licensed_devices")));
+    m_deviceCount = json::optInt(r.value(QLatin1String("device_count")));
 }
 
 void AppState::_applyAccountReply(const QJsonObject &reply)
 {
     _applyPlan(reply);
-    if (const auto org = optText(reply.value(QLatin1String("org_name"))))
+    if (const auto org = json::optText(reply.value(QLatin1String("org_name"))))
         m_orgName = org;
-    if (const auto phone = optText(reply.value(QLatin1String("phone_masked"))))
+    if (const auto phone = json::optText(reply.value(QLatin1String("phone_masked"))))
         m_phoneMasked = *phone;
 }
 
@@ -569,7 +570,7 @@ QCoro::Task<> AppState::refreshPhone()
             r = co_await personal.me();
         if (session != m_sessionGeneration || !isLoggedIn())
             co_return;
-        m_phoneMasked = text(r.value(QLatin1String("phone_masked")));
+        m_phoneMasked = json::text(r.value(QLatin1String("phone_masked")));
         _applyPlan(r);
         _notify();
     } catch (const std::exception &e) {

@@ -1,5 +1,7 @@
 #include "app/core/app_state_json.h"
 
+#include "app/base/json_values.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,41 +90,6 @@ QByteArray valueText(const QJsonValue &value)
     return QByteArrayLiteral("null");
 }
 
-std::optional<QString> optText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-    case QJsonValue::Bool:
-        return QString::fromUtf8(valueText(value));
-    default:
-        return std::nullopt;
-    }
-}
-
-QString text(const QJsonValue &value)
-{
-    return optText(value).value_or(QString());
-}
-
-std::optional<int> optInt(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d >= INT_MIN && d <= INT_MAX)
-            return static_cast<int>(d);
-        return std::nullopt;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const int n = value.toString().trimmed().toInt(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
-}
-
 QJsonValue orNull(const std::optional<QString> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
@@ -136,11 +103,11 @@ QJsonValue orNull(const std::optional<int> &value)
 QString replyToken(const QJsonObject &reply)
 {
     for (const char *key : {"token", "access_token"}) {
-        const QString t = text(reply.value(QLatin1String(key)));
+        const QString t = json::text(reply.value(QLatin1String(key)));
         if (!t.isEmpty())
             return t;
     }
-    return text(reply.value(QLatin1String("data")).toObject().value(QLatin1String("token")));
+    return json::text(reply.value(QLatin1String("data")).toObject().value(QLatin1String("token")));
 }
 
 } // namespace session_json

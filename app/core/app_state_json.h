@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// Small readers and writers for the session's JSON, shared by the AppState sources.
+// Writers for the session's JSON, shared by the AppState sources (values are read with json_values.h).
 namespace session_json {
 
 // A JSON string literal escaped the way the session record and the context key have always been
@@ -14,14 +14,6 @@ namespace session_json {
 QByteArray quote(const QString &text);
 // Compact text of any JSON value, strings as quote() writes them.
 QByteArray valueText(const QJsonValue &value);
-
-// A value "as text": strings as they are, numbers and truth values in their JSON form; null,
-// absent, objects and arrays give nullopt.
-std::optional<QString> optText(const QJsonValue &value);
-// The text or "".
-QString text(const QJsonValue &value);
-// Integers (also as digit strings); nullopt for anything else.
-std::optional<int> optInt(const QJsonValue &value);
 
 QJsonValue orNull(const std::optional<QString> &value);
 QJsonValue orNull(const std::optional<int> &value);

@@ -1,6 +1,7 @@
 // Sign-in: the password sign-in with its fall-through from the employee to the console sign-in,
 // and finishing a sign-in after its steps.
 #include "app/api/api.h"
+#include "app/base/json_values.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_json.h"
 #include "app/core/secure_store.h"
@@ -48,12 +49,12 @@ QCoro::Task<std::optional<LoginPending>> AppState::login(QString account, QStrin
 
 QCoro::Task<> AppState::finishLogin(LoginPending pending, QJsonObject reply)
 {
-    const QString kind = optText(reply.value(QLatin1String("kind"))).value_or(pending.kind);
+    const QString kind = json::optText(reply.value(QLatin1String("kind"))).value_or(pending.kind);
     if (kind == QLatin1String("admin")) {
-        const QString account = optText(reply.value(QLatin1String("email"))).value_or(m_account);
+        const QString account = json::optText(reply.value(QLatin1String("email"))).value_or(m_account);
         co_await _finishAdmin(account, reply);
     } else {
-        const QString account = optText(reply.value(QLatin1String("username"))).value_or(m_account);
+        const QString account = json::optText(reply.value(QLatin1String("username"))).value_or(m_account);
         co_await _finishEmployee(account);
     }
 }
@@ -65,10 +66,10 @@ QCoro::Task<> AppState::_finishEmployee(QString account)
     m_role = QStringLiteral("employee");
     try {
         const QJsonObject r = co_await m_api->clientCheck();
-        m_orgName = optText(r.value(QLatin1String("org_name")));
-        const QString name = text(r.value(QLatin1String("display_name")));
+        m_orgName = json::optText(r.value(QLatin1String("org_name")));
+        const QString name = json::text(r.value(QLatin1String("display_name")));
         m_displayName = name.isEmpty() ? account : name;
-        m_phoneMasked = text(r.value(QLatin1String("phone_masked")));
+        m_phoneMasked = json::text(r.value(QLatin1String("phone_masked")));
         _applyPlan(r);
     } catch (const std::exception &e) {
         qCInfo(lcSession) << "account check after sign-in failed:" << e.what();
@@ -81,15 +82,15 @@ QCoro::Task<> AppState::_finishAdmin(QString account, QJsonObject reply)
 {
     m_userType = UserType::admin;
     m_account = account;
-    const QString email = text(reply.value(QLatin1String("email")));
+    const QString email = json::text(reply.value(QLatin1String("email")));
     m_displayName = email.isEmpty() ? account : email;
-    m_role = text(reply.value(QLatin1String("role")));
-    m_orgName = optText(reply.value(QLatin1String("org")));
+    m_role = json::text(reply.value(QLatin1String("role")));
+    m_orgName = json::optText(reply.value(QLatin1String("org")));
     try {
         const QJsonObject me = co_await m_api->me();
-        if (const auto org = optText(me.value(QLatin1String("org_name"))))
+        if (const auto org = json::optText(me.value(QLatin1String("org_name"))))
             m_orgName = org;
-        m_phoneMasked = text(me.value(QLatin1String("phone_masked")));
+        m_phoneMasked = json::text(me.value(QLatin1String("phone_masked")));
         _applyPlan(me);
     } catch (const std::exception &e) {
         qCInfo(lcSession) << "account details after sign-in failed:" << e.what();

@@ -1,6 +1,7 @@
 // Organization switching, revocation of access, the console link and the administrator's access
 // client: the parts of AppState that move the session between identities.
 #include "app/api/api.h"
+#include "app/base/json_values.h"
 #include "app/base/signal_wait.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_json.h"
@@ -50,9 +51,9 @@ std::optional<AccessRevocation> AppState::classifyRevocation(const ApiException 
         return std::nullopt;
 
     const QJsonObject data = e.data.value_or(QJsonObject());
-    std::optional<QString> codeText = optText(data.value(QLatin1String("error_code")));
+    std::optional<QString> codeText = json::optText(data.value(QLatin1String("error_code")));
     if (!codeText)
-        codeText = optText(data.value(QLatin1String("code")));
+        codeText = json::optText(data.value(QLatin1String("code")));
     const QString code = codeText.value_or(QString()).trimmed().toLower();
     const auto is = [&code](std::initializer_list<const char *> names) {
         for (const char *n : names) {
@@ -244,19 +245,19 @@ QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
             if (signedOut())
                 throw SessionEnded();
             const QJsonObject m = sel.value(QLatin1String("membership")).toObject();
-            const QString token = text(sel.value(QLatin1String("token")));
-            if (text(m.value(QLatin1String("id"))) != *target ||
+            const QString token = json::text(sel.value(QLatin1String("token")));
+            if (json::text(m.value(QLatin1String("id"))) != *target ||
                 m.value(QLatin1String("status")).toString() != QLatin1String("active") || token.isEmpty())
                 throw ApiException(502, QStringLiteral("企业身份响应异常，请重试"));
-            const QString memberName = text(m.value(QLatin1String("display_name")));
+            const QString memberName = json::text(m.value(QLatin1String("display_name")));
             next.insert(QLatin1String("token"), token);
             next.insert(QLatin1String("type"), QStringLiteral("employee"));
             next.insert(QLatin1String("account"), personal.value(QLatin1String("account")));
             next.insert(QLatin1String("name"),
                         memberName.isEmpty() ? personal.value(QLatin1String("name")) : QJsonValue(memberName));
             next.insert(QLatin1String("role"), QStringLiteral("employee"));
-            next.insert(QLatin1String("org"), orNull(optText(m.value(QLatin1String("org_name")))));
-            next.insert(QLatin1String("org_id"), orNull(optText(m.value(QLatin1String("org_id")))));
+            next.insert(QLatin1String("org"), orNull(json::optText(m.value(QLatin1String("org_name")))));
+            next.insert(QLatin1String("org_id"), orNull(json::optText(m.value(QLatin1String("org_id")))));
             next.insert(QLatin1String("membership"), *target);
             next.insert(QLatin1String("phone"), personal.value(QLatin1String("phone")));
         } else {
@@ -304,7 +305,7 @@ QCoro::Task<QUrl> AppState::consoleLink(QString path)
         co_return address;
     try {
         const QJsonObject reply = co_await m_api->webBridge();
-        const QString token = text(reply.value(QLatin1String("token")));
+        const QString token = json::text(reply.value(QLatin1String("token")));
         if (!token.isEmpty()) {
             QUrl withBridge = address;
             withBridge.setFragment(QStringLiteral("bridge=") + QString::fromLatin1(QUrl::toPercentEncoding(token)),

@@ -1,44 +1,9 @@
 #include "app/tunnel/client_wg_config.h"
 
+#include "app/base/json_values.h"
 #include "app/tunnel/wg_config_text.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-
-#include <cmath>
-
-namespace {
-
-std::optional<qint64> integerOf(const QJsonValue &value)
-{
-    bool ok = false;
-    const qint64 n = ClientWgConfig::valueText(value).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-} // namespace
-
-QString ClientWgConfig::valueText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return {};
-    }
-}
 
 QString ClientWgConfig::joinList(const QJsonValue &value)
 {
@@ -48,13 +13,13 @@ QString ClientWgConfig::joinList(const QJsonValue &value)
         QStringList parts;
         const QJsonArray array = value.toArray();
         for (const QJsonValue &element : array) {
-            const QString text = valueText(element).trimmed();
+            const QString text = json::text(element).trimmed();
             if (!text.isEmpty())
                 parts.append(text);
         }
         return parts.join(QLatin1String(", "));
     }
-    const QString text = valueText(value).trimmed();
+    const QString text = json::text(value).trimmed();
     if (text.size() >= 2 && text.startsWith(u'[') && text.endsWith(u']'))
         return text.mid(1, text.size() - 2).trimmed();
     return text;
@@ -63,24 +28,24 @@ QString ClientWgConfig::joinList(const QJsonValue &value)
 ClientWgConfig ClientWgConfig::fromJson(const QJsonObject &o)
 {
     ClientWgConfig c;
-    c.privateKey = valueText(o.value(QLatin1String("private_key")));
+    c.privateKey = json::text(o.value(QLatin1String("private_key")));
     c.address = joinList(o.value(QLatin1String("address")));
     c.dns = joinList(o.value(QLatin1String("dns")));
     if (c.dns.isEmpty())
         c.dns = QString::fromLatin1(kDefaultDns);
 
-    const qint64 mtu = integerOf(o.value(QLatin1String("mtu"))).value_or(0);
+    const qint64 mtu = json::integer(o.value(QLatin1String("mtu"))).value_or(0);
     c.mtu = (mtu < 576 || mtu > 1500) ? kDefaultMtu : int(mtu);
 
-    c.peerPublicKey = valueText(o.value(QLatin1String("peer_public_key")));
-    c.endpoint = valueText(o.value(QLatin1String("endpoint")));
+    c.peerPublicKey = json::text(o.value(QLatin1String("peer_public_key")));
+    c.endpoint = json::text(o.value(QLatin1String("endpoint")));
 
     c.allowedIps.clear();
     const QJsonValue allowed = o.value(QLatin1String("allowed_ips"));
     if (allowed.isArray()) {
         const QJsonArray array = allowed.toArray();
         for (const QJsonValue &element : array)
-            c.allowedIps.append(valueText(element));
+            c.allowedIps.append(json::text(element));
     } else if (allowed.isString()) {
         const QStringList pieces = allowed.toString().split(u',');
         for (const QString &piece : pieces) {
@@ -92,7 +57,7 @@ ClientWgConfig ClientWgConfig::fromJson(const QJsonObject &o)
     if (c.allowedIps.isEmpty())
         c.allowedIps.append(QStringLiteral("0.0.0.0/0"));
 
-    const qint64 keepalive = integerOf(o.value(QLatin1String("persistent_keepalive"))).value_or(-1);
+    const qint64 keepalive = json::integer(o.value(QLatin1String("persistent_keepalive"))).value_or(-1);
     c.persistentKeepalive = (keepalive < 0 || keepalive > 65535) ? kDefaultKeepalive : int(keepalive);
 
     c.restricted = RestrictedDst::listFrom(o.value(QLatin1String("restricted")));

@@ -35,8 +35,4 @@ struct ClientWgConfig {
     // "" when absent; a list as its trimmed non-empty texts joined by ", "; other values as their
     // trimmed text with one pair of enclosing brackets removed.
     static QString joinList(const QJsonValue &value);
-
-    // The text of a JSON value: strings as they are, integral numbers without a fraction, "" for
-    // null and absent values.
-    static QString valueText(const QJsonValue &value);
 };

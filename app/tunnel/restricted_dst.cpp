@@ -1,4 +1,5 @@
 #include "app/tunnel/restricted_dst.h"
+#include "app/base/json_values.h"
 
 #include "app/tunnel/client_wg_config.h"
 
@@ -71,7 +72,7 @@ QList<RestrictedDst> RestrictedDst::listFrom(const QJsonValue &value)
         RestrictedDst d;
         d.cidr = cidr.toString();
         const QJsonValue proto = o.value(QLatin1String("proto"));
-        d.proto = (proto.isUndefined() || proto.isNull()) ? QStringLiteral("any") : ClientWgConfig::valueText(proto);
+        d.proto = (proto.isUndefined() || proto.isNull()) ? QStringLiteral("any") : json::text(proto);
         const QJsonValue port = o.value(QLatin1String("port"));
         d.port = port.isDouble() ? truncatedPort(port.toDouble()) : 0;
         out.append(d);

@@ -17,19 +17,14 @@ AccountChoiceList::AccountChoiceList(QWidget *parent) : QWidget(parent), m_rows(
     layout->addWidget(m_rows);
 }
 
-QString AccountChoiceList::entryText(const QJsonObject &choice)
+QString AccountChoiceList::entryText(const AccountChoice &choice)
 {
-    QString org = choice.value(u"org_name").toString();
-    if (org.isEmpty())
-        org = choice.value(u"org").toString();
-    if (org.isEmpty())
-        org = tr("企业");
-    const bool admin = choice.value(u"kind").toString() == u"admin";
-    return org + QStringLiteral(" · ") + (admin ? tr("管理员") : tr("员工")) + QStringLiteral("（") +
-           choice.value(u"account").toString() + QStringLiteral("）");
+    const QString org = choice.orgName.isEmpty() ? tr("企业") : choice.orgName;
+    return org + QStringLiteral(" · ") + (choice.isAdmin() ? tr("管理员") : tr("员工")) + QStringLiteral("（") +
+           choice.account + QStringLiteral("）");
 }
 
-void AccountChoiceList::setChoices(const QList<QJsonObject> &choices)
+void AccountChoiceList::setChoices(const QList<AccountChoice> &choices)
 {
     m_choices = choices;
     const auto old = m_rows->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
@@ -39,7 +34,7 @@ void AccountChoiceList::setChoices(const QList<QJsonObject> &choices)
         auto *row = makeButton(entryText(choices.at(i)), QString(), QStringLiteral("choice_%1").arg(i), m_rows);
         row->setStyleSheet(QStringLiteral("text-align: left;"));
         m_rows->layout()->addWidget(row);
-        const QJsonObject choice = choices.at(i);
+        const AccountChoice choice = choices.at(i);
         connect(row, &QPushButton::clicked, this, [this, choice] { Q_EMIT picked(choice); });
     }
 }

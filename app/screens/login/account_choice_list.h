@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "app/api/account_records.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -10,17 +11,17 @@ class AccountChoiceList : public QWidget {
     Q_OBJECT
 public:
     explicit AccountChoiceList(QWidget *parent = nullptr);
-    void setChoices(const QList<QJsonObject> &choices);
-    QList<QJsonObject> choices() const { return m_choices; }
+    void setChoices(const QList<AccountChoice> &choices);
+    QList<AccountChoice> choices() const { return m_choices; }
     void setBusy(bool busy);
 
     // The shown text of one entry.
-    static QString entryText(const QJsonObject &choice);
+    static QString entryText(const AccountChoice &choice);
 
 Q_SIGNALS:
-    void picked(const QJsonObject &choice);
+    void picked(const AccountChoice &choice);
 
 private:
-    QList<QJsonObject> m_choices;
+    QList<AccountChoice> m_choices;
     QWidget *m_rows;
 };

@@ -24,7 +24,6 @@
 #include "app/screens/widgets/spinner.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -110,7 +109,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     m_choices = new AccountChoiceList(card);
     m_choices->hide();
     form->addWidget(m_choices);
-    connect(m_choices, &AccountChoiceList::picked, this, [this](const QJsonObject &choice) { detach(pick(choice)); });
+    connect(m_choices, &AccountChoiceList::picked, this, [this](const AccountChoice &choice) { detach(pick(choice)); });
 
     auto *signupRow = new QHBoxLayout;
     signupRow->addStretch();
@@ -309,7 +308,7 @@ QCoro::Task<> LoginScreen::sendCode()
             setError(signInErrorText(sent->failure));
         co_return;
     }
-    const QString challenge = sent->reply.value(u"challenge").toString();
+    const QString challenge = PhoneLoginReply::fromJson(sent->reply).challenge;
     if (challenge.isEmpty()) {
         setError(tr("短信登录服务需要更新，请联系管理员"));
         co_return;
@@ -351,22 +350,15 @@ QCoro::Task<> LoginScreen::phoneSignIn()
     std::exception_ptr failure;
     try {
         const QJsonObject reply = co_await state.api().phoneLoginVerify(challenge, code, totp);
-        const QJsonArray choose = reply.value(u"choose").toArray();
-        if (!choose.isEmpty()) {
+        const PhoneLoginReply verified = PhoneLoginReply::fromJson(reply);
+        if (!verified.choices.isEmpty()) {
             if (!self)
                 co_return;
-            QList<QJsonObject> entries;
-            for (const QJsonValue &v : choose) {
-                if (v.isObject())
-                    entries.append(v.toObject());
-                else if (v.isString())
-                    entries.append(QJsonObject{{QStringLiteral("account"), v.toString()}});
-            }
-            m_choices->setChoices(entries);
+            m_choices->setChoices(verified.choices);
             m_choices->show();
         } else {
             LoginPending pending;
-            pending.kind = reply.value(u"kind").toString();
+            pending.kind = verified.kind;
             co_await state.finishLogin(pending, reply);
         }
     } catch (...) {
@@ -379,7 +371,7 @@ QCoro::Task<> LoginScreen::phoneSignIn()
         showFailure(failure);
 }
 
-QCoro::Task<> LoginScreen::pick(QJsonObject choice)
+QCoro::Task<> LoginScreen::pick(AccountChoice choice)
 {
     if (m_busy)
         co_return;
@@ -392,12 +384,11 @@ QCoro::Task<> LoginScreen::pick(QJsonObject choice)
     setError(QString());
     std::exception_ptr failure;
     try {
-        const QJsonObject reply =
-            co_await state.api().phoneLoginPick(challenge, choice.value(u"account").toString(), totp);
+        const QJsonObject reply = co_await state.api().phoneLoginPick(challenge, choice.account, totp);
         LoginPending pending;
-        pending.kind = reply.value(u"kind").toString();
+        pending.kind = PhoneLoginReply::fromJson(reply).kind;
         if (pending.kind.isEmpty())
-            pending.kind = choice.value(u"kind").toString();
+            pending.kind = choice.kind;
         co_await state.finishLogin(pending, reply);
     } catch (...) {
         failure = std::current_exception();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/api/account_records.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QWidget>
@@ -51,7 +53,7 @@ private:
     bool checkAgreement();
     void openStep(const LoginPending &pending);
     void openSignup(const QString &phone);
-    QCoro::Task<> pick(QJsonObject choice);
+    QCoro::Task<> pick(AccountChoice choice);
     QCoro::Task<> askToRegister(QString phone);
 
     AppServices &m_services;

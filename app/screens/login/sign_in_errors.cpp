@@ -1,4 +1,5 @@
 #include "app/screens/login/sign_in_errors.h"
+#include "app/base/json_values.h"
 
 #include "app/api/api_exception.h"
 #include "app/core/secure_store.h"
@@ -32,11 +33,10 @@ QString serviceErrorCode(const std::exception_ptr &error)
     } catch (const ApiException &e) {
         if (!e.data)
             return {};
-        QJsonValue v = e.data->value(u"error_code");
-        if (v.isUndefined() || v.isNull())
-            v = e.data->value(u"code");
-        const QString text = v.isDouble() ? QString::number(v.toInteger()) : v.toString();
-        return text.trimmed().toLower();
+        std::optional<QString> text = json::optText(e.data->value(u"error_code"));
+        if (!text)
+            text = json::optText(e.data->value(u"code"));
+        return text.value_or(QString()).trimmed().toLower();
     } catch (...) {
     }
     return {};

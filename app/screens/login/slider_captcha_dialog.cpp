@@ -1,4 +1,5 @@
 #include "app/screens/login/slider_captcha_dialog.h"
+#include "app/base/json_values.h"
 
 #include "app/api/api.h"
 #include "app/core/velmora_translator.h"
@@ -48,7 +49,7 @@ CaptchaPuzzle CaptchaPuzzle::fromReply(const QJsonObject &reply)
     const QJsonObject o = reply.value(u"data").isObject() ? reply.value(u"data").toObject() : reply;
     CaptchaPuzzle p;
     const QJsonValue id = firstOf(o, {"id", "captcha_id"});
-    p.id = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+    p.id = json::id(id);
     p.background = decodeImage(firstOf(o, {"bg", "background", "image", "bg_image"}));
     p.piece = decodeImage(firstOf(o, {"piece", "block", "puzzle", "piece_image"}));
     p.pieceY = firstOf(o, {"y", "piece_y", "block_y"}).toInt();

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QString orgId, QWidget *parent)
+InviteMemberDialog::InviteMemberDialog(Api &api, QList<Site> sites, QString orgId, QWidget *parent)
     : QDialog(parent), m_api(api), m_orgId(std::move(orgId))
 {
     setObjectName(QStringLiteral("inviteMemberDialog"));
@@ -31,11 +31,8 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<QJsonObject> sites, QStri
     layout->addWidget(makeLabel(tr("归属站点"), QStringLiteral("small"), this));
     m_site = new QComboBox(this);
     m_site->setObjectName(QStringLiteral("inviteSite"));
-    for (const QJsonObject &site : std::as_const(sites)) {
-        const QJsonValue id = site.value(u"id");
-        m_site->addItem(site.value(u"name").toString(),
-                        id.isDouble() ? QString::number(id.toInteger()) : id.toString());
-    }
+    for (const Site &site : std::as_const(sites))
+        m_site->addItem(site.name, site.id);
     layout->addWidget(m_site);
     m_error = makeLabel(QString(), QStringLiteral("error"), this);
     m_error->setObjectName(QStringLiteral("inviteError"));
@@ -92,7 +89,7 @@ void InviteMemberDialog::_invited(const Outcome<void> &outcome)
     accept();
 }
 
-QCoro::Task<bool> InviteMemberDialog::run(QWidget *parent, Api &api, QList<QJsonObject> sites, QString orgId)
+QCoro::Task<bool> InviteMemberDialog::run(QWidget *parent, Api &api, QList<Site> sites, QString orgId)
 {
     auto *dialog = new InviteMemberDialog(api, std::move(sites), std::move(orgId), parent);
     QPointer<InviteMemberDialog> guard(dialog);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/api/console_records.h"
 #include "app/base/outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
-#include <QJsonObject>
 #include <QList>
 
 class Api;
@@ -17,10 +17,10 @@ class QPushButton;
 class InviteMemberDialog : public QDialog {
     Q_OBJECT
 public:
-    InviteMemberDialog(Api &api, QList<QJsonObject> sites, QString orgId, QWidget *parent = nullptr);
+    InviteMemberDialog(Api &api, QList<Site> sites, QString orgId, QWidget *parent = nullptr);
 
     // True when an invitation was sent.
-    static QCoro::Task<bool> run(QWidget *parent, Api &api, QList<QJsonObject> sites, QString orgId);
+    static QCoro::Task<bool> run(QWidget *parent, Api &api, QList<Site> sites, QString orgId);
     // Sends the invitation; the dialog closes when it went through and shows the error otherwise.
     void submit();
     QString errorText() const;

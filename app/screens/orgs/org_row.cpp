@@ -30,11 +30,10 @@ QPushButton *OrgRow::addAction(const QString &text, const QString &objectName, c
     return button;
 }
 
-QString OrgRow::membershipStateText(const QJsonObject &membership, bool current)
+QString OrgRow::membershipStateText(const QString &status, bool current)
 {
     if (current)
         return tr("当前企业");
-    const QString status = membership.value(u"status").toString();
     if (status == u"invited")
         return tr("待接受");
     if (status == u"active")

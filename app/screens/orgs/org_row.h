@@ -2,8 +2,6 @@
 
 #include "app/screens/widgets/card.h"
 
-#include <QJsonObject>
-
 class QHBoxLayout;
 class QPushButton;
 
@@ -16,7 +14,7 @@ public:
     QString stateText() const { return m_state; }
 
     // The tag of a membership: "当前企业" for the active one, else by its status (translated).
-    static QString membershipStateText(const QJsonObject &membership, bool current);
+    static QString membershipStateText(const QString &status, bool current);
 
 private:
     QString m_state;

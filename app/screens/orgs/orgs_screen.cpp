@@ -16,29 +16,12 @@
 #include "app/tunnel/tunnel_service.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QString idText(const QJsonValue &v)
-{
-    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
-}
-
-QList<QJsonObject> objects(const QJsonValue &v)
-{
-    QList<QJsonObject> out;
-    const QJsonArray array = v.toArray();
-    for (const QJsonValue &item : array) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
-}
 
 QString shortDate(const QString &text)
 {
@@ -98,22 +81,24 @@ QCoro::Task<> OrgsScreen::load()
     m_error.clear();
     m_status->setText(tr("加载中…"));
     m_status->show();
-    QJsonObject identity;
-    QList<QJsonObject> memberships;
-    QList<QJsonObject> sites;
+    Identity identity;
+    QList<Membership> memberships;
+    QList<Site> sites;
     std::exception_ptr failure;
     try {
         if (mode == Mode::organizations) {
             // Organizations belong to the person, whichever identity is active.
             Api api = state.personalApi();
-            const QJsonObject reply = Api::_unwrap(co_await api.organizations());
-            identity = reply.value(u"identity").toObject();
-            memberships = objects(reply.value(u"memberships"));
+            const QJsonObject reply = co_await api.organizations();
+            const Organizations orgs = Organizations::fromJson(reply);
+            identity = orgs.identity;
+            memberships = orgs.memberships;
         } else {
             Api &api = state.api();
-            const QJsonObject reply = Api::_unwrap(co_await api.memberships());
-            memberships = objects(reply.value(u"memberships"));
-            sites = co_await api.sites();
+            const QJsonObject reply = co_await api.memberships();
+            memberships = Membership::listOf(reply);
+            const QList<QJsonObject> siteList = co_await api.sites();
+            sites = recordsFrom<Site>(siteList);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -167,8 +152,8 @@ void OrgsScreen::renderOrganizations()
 {
     const AppState &state = m_services.appState();
     const std::optional<QString> current = state.membershipId();
-    const bool ownAdmin = m_identity.value(u"kind").toString() == u"admin";
-    QString ownName = m_identity.value(u"org_name").toString();
+    const bool ownAdmin = m_identity.isAdmin();
+    QString ownName = m_identity.orgName;
     if (ownName.isEmpty())
         ownName = state.account();
     auto *own = new OrgRow(ownName, ownAdmin ? tr("自己的企业 · 管理员") : tr("原属企业 · 员工"),
@@ -181,14 +166,14 @@ void OrgsScreen::renderOrganizations()
     m_rows->addWidget(own);
 
     int shown = 0;
-    for (const QJsonObject &m : std::as_const(m_memberships)) {
-        const QString id = idText(m.value(u"id"));
-        const QString status = m.value(u"status").toString();
+    for (const Membership &m : std::as_const(m_memberships)) {
+        const QString id = m.id;
+        const QString &status = m.status;
         const bool isCurrent = current && *current == id;
-        QString detail = m.value(u"site_name").toString();
-        if (status == u"invited" && !m.value(u"expires_at").toString().isEmpty())
-            detail = tr("邀请有效期至") + QStringLiteral(" ") + shortDate(m.value(u"expires_at").toString());
-        auto *row = new OrgRow(m.value(u"org_name").toString(), detail, OrgRow::membershipStateText(m, isCurrent));
+        QString detail = m.siteName;
+        if (status == u"invited" && !m.expiresAt.isEmpty())
+            detail = tr("邀请有效期至") + QStringLiteral(" ") + shortDate(m.expiresAt);
+        auto *row = new OrgRow(m.orgName, detail, OrgRow::membershipStateText(m.status, isCurrent));
         row->setObjectName(QStringLiteral("membership_") + id);
         if (status == u"invited") {
             QPushButton *accept =
@@ -213,16 +198,10 @@ void OrgsScreen::renderMembers()
         m_rows->addWidget(makeLabel(tr("暂无受邀成员"), QStringLiteral("muted")));
         return;
     }
-    for (const QJsonObject &m : std::as_const(m_memberships)) {
-        const QString id = idText(m.value(u"id"));
-        const QString status = m.value(u"status").toString();
-        QString name = m.value(u"display_name").toString();
-        const QString account = m.value(u"account").toString();
-        if (name.isEmpty())
-            name = account;
-        else if (!account.isEmpty() && account != name)
-            name += QStringLiteral("（") + account + QStringLiteral("）");
-        auto *row = new OrgRow(name, m.value(u"site_name").toString(), OrgRow::membershipStateText(m, false));
+    for (const Membership &m : std::as_const(m_memberships)) {
+        const QString id = m.id;
+        const QString &status = m.status;
+        auto *row = new OrgRow(m.memberLabel(), m.siteName, OrgRow::membershipStateText(m.status, false));
         row->setObjectName(QStringLiteral("member_") + id);
         if (status == u"active") {
             QPushButton *suspend = row->addAction(tr("停用"), QStringLiteral("suspend_") + id);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/api/account_records.h"
+#include "app/api/console_records.h"
+
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
@@ -47,9 +49,9 @@ private:
     bool m_loading = false;
     bool m_busy = false;
     QString m_error;
-    QJsonObject m_identity;
-    QList<QJsonObject> m_memberships;
-    QList<QJsonObject> m_sites;
+    Identity m_identity;
+    QList<Membership> m_memberships;
+    QList<Site> m_sites;
     QVBoxLayout *m_rows;
     QLabel *m_status;
 };

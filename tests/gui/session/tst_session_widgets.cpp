@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -114,20 +115,22 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, choice);
         QFETCH(QString, text);
-        QCOMPARE(AccountChoiceList::entryText(choice), text);
+        const QList<AccountChoice> read = AccountChoice::listFrom(QJsonArray{choice});
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(AccountChoiceList::entryText(read.first()), text);
     }
 
     void accountChoicePicks()
     {
         AccountChoiceList list;
-        const QList<QJsonObject> choices{QJsonObject{{"account", "a"}}, QJsonObject{{"account", "b"}}};
+        const QList<AccountChoice> choices = AccountChoice::listFrom(QJsonArray{QJsonObject{{"account", "a"}}, "b"});
         list.setChoices(choices);
         list.setChoices(choices); // a second list replaces the first
         QCOMPARE(list.findChildren<QPushButton *>().size(), 2);
         QSignalSpy picked(&list, &AccountChoiceList::picked);
         QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("choice_1")), Qt::LeftButton);
         QCOMPARE(picked.size(), 1);
-        QCOMPARE(picked.at(0).at(0).value<QJsonObject>().value(u"account").toString(), QStringLiteral("b"));
+        QCOMPARE(picked.at(0).at(0).value<AccountChoice>().account, QStringLiteral("b"));
     }
 
     void accountCardTexts_data()

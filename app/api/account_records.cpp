@@ -1,0 +1,96 @@
+#include "app/api/account_records.h"
+
+#include "app/base/json_values.h"
+
+#include <QJsonArray>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QJsonObject unwrapped(const QJsonObject &reply)
+{
+    const QJsonValue data = reply.value(u"data"_s);
+    return data.isObject() ? data.toObject() : reply;
+}
+
+} // namespace
+
+Identity Identity::fromJson(const QJsonObject &json)
+{
+    Identity i;
+    i.orgName = json::text(json.value(u"org_name"_s));
+    i.kind = json::text(json.value(u"kind"_s));
+    return i;
+}
+
+QString Membership::memberLabel() const
+{
+    if (displayName.isEmpty())
+        return account;
+    if (account.isEmpty() || account == displayName)
+        return displayName;
+    return displayName + u"（"_s + account + u"）"_s;
+}
+
+Membership Membership::fromJson(const QJsonObject &json)
+{
+    Membership m;
+    m.id = json::id(json.value(u"id"_s));
+    m.account = json::text(json.value(u"account"_s));
+    m.displayName = json::text(json.value(u"display_name"_s));
+    m.orgId = json::id(json.value(u"org_id"_s));
+    m.orgName = json::text(json.value(u"org_name"_s));
+    m.siteName = json::text(json.value(u"site_name"_s));
+    m.status = json::text(json.value(u"status"_s));
+    m.expiresAt = json::text(json.value(u"expires_at"_s));
+    return m;
+}
+
+QList<Membership> Membership::listOf(const QJsonObject &reply)
+{
+    QList<Membership> out;
+    for (const QJsonObject &element : json::objects(unwrapped(reply).value(u"memberships"_s)))
+        out.append(fromJson(element));
+    return out;
+}
+
+Organizations Organizations::fromJson(const QJsonObject &reply)
+{
+    Organizations o;
+    o.identity = Identity::fromJson(unwrapped(reply).value(u"identity"_s).toObject());
+    o.memberships = Membership::listOf(reply);
+    return o;
+}
+
+QList<AccountChoice> AccountChoice::listFrom(const QJsonValue &value)
+{
+    QList<AccountChoice> out;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array) {
+        AccountChoice c;
+        if (element.isString()) {
+            c.account = element.toString();
+        } else if (element.isObject()) {
+            const QJsonObject o = element.toObject();
+            c.account = json::text(o.value(u"account"_s));
+            c.kind = json::text(o.value(u"kind"_s));
+            c.orgName = json::text(o.value(u"org_name"_s));
+            if (c.orgName.isEmpty())
+                c.orgName = json::text(o.value(u"org"_s));
+        } else {
+            continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+PhoneLoginReply PhoneLoginReply::fromJson(const QJsonObject &reply)
+{
+    PhoneLoginReply r;
+    r.challenge = json::text(reply.value(u"challenge"_s));
+    r.kind = json::text(reply.value(u"kind"_s));
+    r.choices = AccountChoice::listFrom(reply.value(u"choose"_s));
+    return r;
+}

@@ -1,0 +1,91 @@
+#include "app/base/json_values.h"
+
+#include <QJsonArray>
+#include <QLocale>
+
+#include <climits>
+#include <cmath>
+
+namespace json {
+
+namespace {
+
+// Every integer up to 2^53 has an exact double; beyond it a number is no longer a count or an id.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+bool isIntegral(double d)
+{
+    return std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= kExactIntegerLimit;
+}
+
+} // namespace
+
+std::optional<QString> optText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (isIntegral(d))
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString text(const QJsonValue &value)
+{
+    return optText(value).value_or(QString());
+}
+
+QString id(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble() && isIntegral(value.toDouble()))
+        return QString::number(static_cast<qint64>(value.toDouble()));
+    return {};
+}
+
+std::optional<qint64> integer(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (isIntegral(d))
+            return static_cast<qint64>(d);
+        return std::nullopt;
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> optInt(const QJsonValue &value)
+{
+    const std::optional<qint64> n = integer(value);
+    if (!n || *n < INT_MIN || *n > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+QList<QJsonObject> objects(const QJsonValue &value)
+{
+    QList<QJsonObject> out;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array) {
+        if (element.isObject())
+            out.append(element.toObject());
+    }
+    return out;
+}
+
+} // namespace json
