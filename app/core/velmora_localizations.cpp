@@ -4,18 +4,8 @@
 
 namespace {
 
-enum class PrefixKind {
-    Append,  // the translated rest follows the translated prefix
-    Fixed,   // the whole text is one fixed sentence whatever follows
-    Hotline, // the support number sits inside the prefix; full stops of the rest become "."
-};
-
-struct PrefixRow {
-    const char *prefix;
-    const char *english;
-    const char *korean;
-    PrefixKind kind = PrefixKind::Append;
-};
+using PrefixKind = VelmoraLocalizations::PrefixKind;
+using PrefixRow = VelmoraLocalizations::PrefixRow;
 
 // Order matters: the first prefix that matches wins.
 constexpr PrefixRow kPrefixes[] = {
@@ -125,6 +115,11 @@ std::optional<QString> VelmoraLocalizations::lookUp(const QString &source) const
     if (it != _english.cend())
         return *it;
     return std::nullopt;
+}
+
+std::span<const VelmoraLocalizations::PrefixRow> VelmoraLocalizations::prefixRows()
+{
+    return kPrefixes;
 }
 
 std::optional<QString> VelmoraLocalizations::withPrefix(const QString &source) const

@@ -55,6 +55,21 @@ public:
         const char *text;   // its translation, UTF-8
     };
 
+    enum class PrefixKind {
+        Append,  // the translated rest follows the translated prefix
+        Fixed,   // the whole text is one fixed sentence whatever follows
+        Hotline, // the support number sits inside the prefix; full stops of the rest become "."
+    };
+
+    // A text that starts with prefix is shown as its translation followed by the rest, translated
+    // on its own. "{hotline}" stands for the support number in all three texts.
+    struct PrefixRow {
+        const char *prefix;
+        const char *english;
+        const char *korean;
+        PrefixKind kind = PrefixKind::Append;
+    };
+
     // The language that locale resolves to (see resolveLocale); the hotline is the support number
     // that screens put into "仍未上线, 请联系客服 {hotline}, …".
     explicit VelmoraLocalizations(const QLocale &locale,
@@ -89,6 +104,8 @@ public:
     static std::span<const TranslationRow> koreanRows();
     static const QHash<QString, QString> &englishTable();
     static const QHash<QString, QString> &koreanTable();
+    // The built-in prefixes; the first that matches wins.
+    static std::span<const PrefixRow> prefixRows();
 
 private:
     std::optional<QString> lookUp(const QString &source) const;

@@ -12,6 +12,7 @@
 #include "app/tunnel/linux_tunnel_state.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
+#include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/netns_sandbox.h"
@@ -96,46 +97,25 @@ private:
     std::unique_ptr<VelmoraApp> m_app;
     std::shared_ptr<int> m_starts;
 
+    // Runs velmora-cli and gives its exit code; when it asks for an SMS code, answers with the one
+    // the cloud sent to phone.
     int cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
             QString *out = nullptr)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud->baseUrl());
-        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud->caFile());
-        env.insert(QStringLiteral("VELMORA_DATA_DIR"), dataDir);
-        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
-        if (!p.waitForStarted(10000))
-            return -1;
+        const CliDriver driver(*m_cloud, dataDir);
+        QStringList lines;
         if (!password.isEmpty())
-            p.write(password.toUtf8() + '\n');
-        QString stdoutText;
-        QString stderrText;
-        bool codeSent = false;
-        QDeadlineTimer deadline(90000);
-        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            p.waitForReadyRead(100);
-            stdoutText += QString::fromUtf8(p.readAllStandardOutput());
-            stderrText += QString::fromUtf8(p.readAllStandardError());
-            if (!codeSent && stderrText.contains(QLatin1String("SMS code sent"))) {
-                p.write(m_cloud->lastSmsCode(phone).toUtf8() + '\n');
-                codeSent = true;
-            }
-        }
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-        stdoutText += QString::fromUtf8(p.readAllStandardOutput());
-        stderrText += QString::fromUtf8(p.readAllStandardError());
+            lines << password;
+        QList<CliDriver::Answer> answers;
+        if (!phone.isEmpty())
+            answers.append({QStringLiteral("SMS code sent"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+        const CliResult r = driver.run(args, lines, answers);
         if (out)
-            *out = stdoutText;
-        const int rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        if (rc != 0)
-            qWarning("velmora-cli %s: rc %d: %s", qPrintable(args.join(QLatin1Char(' '))), rc, qPrintable(stderrText));
-        return rc;
+            *out = r.out;
+        if (r.exitCode != 0)
+            qWarning("velmora-cli %s: rc %d: %s", qPrintable(args.join(QLatin1Char(' '))), r.exitCode,
+                     qPrintable(r.err));
+        return r.exitCode;
     }
 
     QString newDataDir(const QString &name)

@@ -2,13 +2,11 @@
 
 #include "app/core/settings.h"
 #include "tests/support/test_ca.h"
+#include "tests/support/task_capture.h"
 #include "tests/support/tls_test_server.h"
 
-#include <QCoro/QCoroTask>
-#include <QEventLoop>
 #include <QHash>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -52,60 +50,3 @@ private:
     TlsTestServer m_server;
     QHash<QString, Handler> m_handlers;
 };
-
-// The end of a task run to completion in a local event loop.
-template <typename T> struct TaskOutcome {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool finished = false;
-};
-template <> struct TaskOutcome<void> {
-    std::exception_ptr error;
-    bool finished = false;
-};
-
-namespace fake_api_detail {
-template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, TaskOutcome<T> &out, QEventLoop &loop)
-{
-    try {
-        if constexpr (std::is_void_v<T>)
-            co_await std::move(task);
-        else
-            out.value.emplace(co_await std::move(task));
-    } catch (...) {
-        out.error = std::current_exception();
-    }
-    out.finished = true;
-    loop.quit();
-}
-} // namespace fake_api_detail
-
-// Runs task until it ends. The guard only keeps a broken test from hanging the whole run.
-template <typename T> TaskOutcome<T> runTask(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    TaskOutcome<T> out;
-    fake_api_detail::drive(std::move(task), out, loop);
-    if (!out.finished) {
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(60000);
-        loop.exec();
-    }
-    return out;
-}
-
-// The exception the outcome ended with, as E.
-template <typename E, typename T> std::optional<E> failureAs(const TaskOutcome<T> &out)
-{
-    if (!out.error)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(out.error);
-    } catch (const E &e) {
-        return e;
-    } catch (...) {
-    }
-    return std::nullopt;
-}

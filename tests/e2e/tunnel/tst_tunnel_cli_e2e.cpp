@@ -3,6 +3,7 @@
 // `status --json` from later runs, `disconnect`, and afterwards nothing left: no interface, route,
 // rule or configuration file, and no secret in any log or file the client wrote.
 #include "app/tunnel/linux_tunnel_state.h"
+#include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
 
@@ -23,12 +24,6 @@ namespace {
 
 const QString kTunnel = QStringLiteral("VelmoraTunnel");
 const QString kNoAnswer = QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
-
-struct CliRun {
-    int rc = -1;
-    QString out;
-    QString err;
-};
 
 QByteArray exchange(const QString &host, quint16 port, const QByteArray &data)
 {
@@ -59,64 +54,31 @@ private:
     QStringList m_dataDirs;
     QString m_logs;  // everything every velmora-cli run printed
 
-    QProcessEnvironment environment(const QString &dataDir) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud->baseUrl());
-        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud->caFile());
-        env.insert(QStringLiteral("VELMORA_DATA_DIR"), dataDir);
-        env.insert(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_stateDir);
-        env.insert(QStringLiteral("VELMORA_TUNNELD"), QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld"));
-        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
-        // Every debug line on, so that the secret check below sees all the client would log.
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
-        return env;
-    }
-
     // Runs velmora-cli; when it asks for an SMS code, answers with the one the cloud sent to phone.
     // wrapper, when given, is a command line that runs velmora-cli (e.g. with fewer rights).
-    CliRun cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
-               int timeoutMs = 90000, const QStringList &wrapper = {})
+    CliResult cli(const QString &dataDir, const QStringList &args, const QString &password = {},
+                  const QString &phone = {}, int timeoutMs = 90000, const QStringList &wrapper = {})
     {
-        QProcess p;
-        p.setProcessEnvironment(environment(dataDir));
-        const QString program = QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli");
-        if (wrapper.isEmpty())
-            p.start(program, args);
-        else
-            p.start(wrapper.first(), wrapper.mid(1) + QStringList{program} + args);
-        CliRun r;
-        if (!p.waitForStarted(10000))
-            return r;
+        CliDriver driver(*m_cloud, dataDir);
+        driver.setEnv(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_stateDir);
+        driver.setEnv(QStringLiteral("VELMORA_TUNNELD"), QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld"));
+        // Every debug line on, so that the secret check below sees all the client would log.
+        driver.setEnv(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
+        driver.setWrapper(wrapper);
+        QStringList lines;
         if (!password.isEmpty())
-            p.write(password.toUtf8() + '\n');
-        bool codeSent = false;
-        QDeadlineTimer deadline(timeoutMs);
-        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            p.waitForReadyRead(100);
-            r.out += QString::fromUtf8(p.readAllStandardOutput());
-            r.err += QString::fromUtf8(p.readAllStandardError());
-            if (!codeSent && r.err.contains(QLatin1String("SMS code sent"))) {
-                const QString code = m_cloud->lastSmsCode(phone);
-                p.write(code.toUtf8() + '\n');
-                codeSent = true;
-            }
-        }
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(5000);
-            r.err += QStringLiteral("\n<killed after %1 ms>").arg(timeoutMs);
-        }
-        r.out += QString::fromUtf8(p.readAllStandardOutput());
-        r.err += QString::fromUtf8(p.readAllStandardError());
-        r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            lines << password;
+        QList<CliDriver::Answer> answers;
+        if (!phone.isEmpty())
+            answers.append({QStringLiteral("SMS code sent"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+        const CliResult r = driver.run(args, lines, answers, timeoutMs);
         m_logs += r.out + r.err;
         return r;
     }
 
     QJsonObject tunnelStatus(const QString &dataDir)
     {
-        const CliRun r = cli(dataDir, {QStringLiteral("status"), QStringLiteral("--json")});
+        const CliResult r = cli(dataDir, {QStringLiteral("status"), QStringLiteral("--json")});
         return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("tunnel")).toObject();
     }
 
@@ -130,12 +92,12 @@ private:
 
     bool signIn(const QString &dataDir, const QString &account, const QString &phone)
     {
-        const CliRun r = cli(dataDir, {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
+        const CliResult r = cli(dataDir, {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
                                        QStringLiteral("--accept-terms")},
                              m_cloud->password(), phone);
-        if (r.rc != 0)
+        if (r.exitCode != 0)
             qWarning("login %s failed: %s", qPrintable(account), qPrintable(r.err));
-        return r.rc == 0;
+        return r.exitCode == 0;
     }
 
     QStringList stateFilesLeft() const
@@ -199,12 +161,12 @@ private Q_SLOTS:
         const QString data = newDataDir(QStringLiteral("employee"));
         QVERIFY(signIn(data, QStringLiteral("demo-employee"), QStringLiteral("13900000001")));
 
-        const CliRun refused = cli(data, {QStringLiteral("connect")});
-        QCOMPARE(refused.rc, 1);
+        const CliResult refused = cli(data, {QStringLiteral("connect")});
+        QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains(QLatin1String("--accept-disclosure")), qPrintable(refused.err));
 
-        const CliRun up = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
-        QVERIFY2(up.rc == 0, qPrintable(up.err));
+        const CliResult up = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+        QVERIFY2(up.exitCode == 0, qPrintable(up.err));
         QCOMPARE(up.out.trimmed(), QStringLiteral("connected"));
 
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "serial bytes through the tunnel\n"),
@@ -223,8 +185,8 @@ private Q_SLOTS:
         }
         QVERIFY(!NetnsSandbox::leftovers(kTunnel).isEmpty());
 
-        const CliRun down = cli(data, {QStringLiteral("disconnect")});
-        QVERIFY2(down.rc == 0, qPrintable(down.err));
+        const CliResult down = cli(data, {QStringLiteral("disconnect")});
+        QVERIFY2(down.exitCode == 0, qPrintable(down.err));
         QCOMPARE(down.out.trimmed(), QStringLiteral("disconnected"));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
@@ -236,8 +198,8 @@ private Q_SLOTS:
     {
         const QString data = m_dataDirs.value(0);
         QVERIFY(!data.isEmpty());
-        const CliRun up = cli(data, {QStringLiteral("connect")});
-        QVERIFY2(up.rc == 0, qPrintable(up.err));
+        const CliResult up = cli(data, {QStringLiteral("connect")});
+        QVERIFY2(up.exitCode == 0, qPrintable(up.err));
         const qint64 pid = servicePid();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
@@ -254,9 +216,9 @@ private Q_SLOTS:
     {
         const QString data = m_dataDirs.value(0);
         QVERIFY(m_sandbox.block(true));
-        const CliRun r = cli(data, {QStringLiteral("connect")});
+        const CliResult r = cli(data, {QStringLiteral("connect")});
         QVERIFY(m_sandbox.block(false));
-        QCOMPARE(r.rc, 1);
+        QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(kNoAnswer), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
@@ -267,10 +229,10 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("setpriv (util-linux) is needed to drop CAP_NET_ADMIN");
         const QString data = m_dataDirs.value(0);
-        const CliRun r = cli(data, {QStringLiteral("connect")}, {}, {}, 90000,
+        const CliResult r = cli(data, {QStringLiteral("connect")}, {}, {}, 90000,
                              {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-net_admin"),
                               QStringLiteral("--inh-caps"), QStringLiteral("-net_admin")});
-        QCOMPARE(r.rc, 1);
+        QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("VPN 权限未授予，请允许后重试")), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
@@ -280,17 +242,17 @@ private Q_SLOTS:
     {
         const QString data = newDataDir(QStringLiteral("admin"));
         QVERIFY(signIn(data, QStringLiteral("admin@velmora.demo"), QStringLiteral("13800000001")));
-        const CliRun first = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
-        QVERIFY2(first.rc == 0, qPrintable(first.err));
+        const CliResult first = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         QCOMPARE(exchange(QStringLiteral("10.77.0.11"), 502, "modbus frame\n"), QByteArray("modbus frame\n"));
-        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
 
         m_cloud->stop();
-        const CliRun offline = cli(data, {QStringLiteral("connect")});
+        const CliResult offline = cli(data, {QStringLiteral("connect")});
         const bool restarted = m_cloud->restart();
-        QVERIFY2(offline.rc == 0, qPrintable(offline.err));
+        QVERIFY2(offline.exitCode == 0, qPrintable(offline.err));
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still reachable\n"), QByteArray("still reachable\n"));
-        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
         QVERIFY2(restarted, qPrintable(m_cloud->errorText()));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
@@ -300,8 +262,8 @@ private Q_SLOTS:
     {
         const QString data = newDataDir(QStringLiteral("revoked"));
         QVERIFY(signIn(data, QStringLiteral("zhang.wei"), QStringLiteral("13800000001")));
-        QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}).rc, 0);
-        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).rc, 0);
+        QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}).exitCode, 0);
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
 
         const QJsonObject suspended = m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
                                                    {{QStringLiteral("target"), QStringLiteral("account")},
@@ -310,8 +272,8 @@ private Q_SLOTS:
         QVERIFY2(!suspended.contains(QStringLiteral("_error")), qPrintable(QJsonDocument(suspended).toJson()));
         // The cached configuration would still bring the tunnel up; the session check must stop it.
         QVERIFY(!storeKeys(data).filter(QStringLiteral("velmora_emp_conf_")).isEmpty());
-        const CliRun r = cli(data, {QStringLiteral("connect")});
-        QCOMPARE(r.rc, 1);
+        const CliResult r = cli(data, {QStringLiteral("connect")});
+        QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.trimmed().isEmpty());
         QVERIFY(!r.out.contains(QLatin1String("connected")));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());

@@ -6,13 +6,14 @@
 
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
-#include "app/core/device_info.h"
 #include "app/core/privacy_consent.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
+#include "tests/support/cloud_fixture.h"
 #include "tests/support/fake_api_server.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_connectivity_watcher.h"
+#include "tests/support/fake_device_info.h"
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/fake_url_opener.h"
@@ -37,30 +38,14 @@ inline const QString kClientId = QStringLiteral("cl-7");
 inline const QString kServerPub = QStringLiteral("c2VydmVyLWtub3dzLXRoaXMtcHVibGljLWtleS0tLTA=");
 inline const QString kPrivate = QStringLiteral("cHJpdmF0ZS1rZXktb2YtdGhpcy1jb21wdXRlci0tLTA=");
 
-namespace path {
-inline const QString me = QStringLiteral("/api/v1/console/me");
-inline const QString check = QStringLiteral("/api/v1/auth/check");
-inline const QString clients = QStringLiteral("/api/v1/console/clients");
-inline const QString conf = QStringLiteral("/api/v1/console/clients/cl-7/conf");
-inline const QString wgConfig = QStringLiteral("/api/v1/users/me/wg-config");
-} // namespace path
-
-class FixedDeviceInfo final : public DeviceInfo {
-public:
-    DeviceIdentity read() override { return {QStringLiteral("machine-0001"), QStringLiteral("bench-pc")}; }
-};
-
+// The configuration record of these tests carries a restricted destination.
 inline QJsonObject configRecord(const QString &endpoint = QStringLiteral("198.51.100.4:51820"))
 {
-    return QJsonObject{
-        {QStringLiteral("address"), QStringLiteral("10.66.0.9/32")},
-        {QStringLiteral("dns"), QStringLiteral("10.66.0.1")},
-        {QStringLiteral("peer_public_key"), QStringLiteral("cGVlci1rZXktb2YtdGhlLWFjY2Vzcy1ub2RlLS0tLTA=")},
-        {QStringLiteral("endpoint"), endpoint},
-        {QStringLiteral("allowed_ips"), QJsonArray{QStringLiteral("10.66.0.0/16"), QStringLiteral("192.168.10.0/24")}},
-        {QStringLiteral("restricted"), QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
-                                                              {QStringLiteral("proto"), QStringLiteral("tcp")},
-                                                              {QStringLiteral("port"), 502}}}}};
+    return cloud::configRecord(endpoint, QStringLiteral("10.66.0.9/32"), cloud::kPeerPublicKey,
+                               {{QStringLiteral("restricted"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
+                                                        {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                                        {QStringLiteral("port"), 502}}}}});
 }
 
 inline QString storedConf()
@@ -70,13 +55,7 @@ inline QString storedConf()
 
 inline FakeApiServer::Response preparingAnswer(int ready, int total, int retryAfter = 3)
 {
-    return FakeApiServer::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("专属安全通道开通中")},
-                                           {QStringLiteral("reason"), QStringLiteral("tunnel_preparing")},
-                                           {QStringLiteral("ready"), ready},
-                                           {QStringLiteral("total"), total},
-                                           {QStringLiteral("expected_s"), 90},
-                                           {QStringLiteral("retry_after_s"), retryAfter}},
-                               503);
+    return cloud::preparingAnswer(ready, total, retryAfter, 90);
 }
 
 struct Gui {
@@ -114,10 +93,10 @@ struct Gui {
     {
         if (!cloud.start())
             return false;
-        cloud.reply(path::me, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")}});
-        cloud.reply(path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
+        cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")}});
+        cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
                                              {QStringLiteral("display_name"), QStringLiteral("张三")}});
-        cloud.reply(path::clients, QJsonObject{{QStringLiteral("clients"), QJsonArray{}}});
+        cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("clients"), QJsonArray{}}});
 
         AppServices::Parts parts;
         parts.settings = cloud.settings();
@@ -138,7 +117,8 @@ struct Gui {
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         parts.clock = std::move(c);
-        parts.deviceInfo = std::make_unique<FixedDeviceInfo>();
+        parts.deviceInfo = std::make_unique<FakeDeviceInfo>(
+            DeviceIdentity{QStringLiteral("machine-0001"), QStringLiteral("bench-pc")});
         parts.urlOpener = std::make_unique<FakeUrlOpener>();
         auto pr = std::make_unique<FakeTunnelProbe>();
         probe = pr.get();
@@ -179,7 +159,7 @@ struct Gui {
 
     void serverKnowsKey(const QString &key)
     {
-        cloud.reply(path::clients,
+        cloud.reply(cloud::path::clients,
                     QJsonObject{{QStringLiteral("clients"),
                                  QJsonArray{QJsonObject{{QStringLiteral("owner"), kAccount},
                                                         {QStringLiteral("platform"), QStringLiteral("windows")},

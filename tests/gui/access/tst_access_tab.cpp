@@ -74,9 +74,9 @@ void AccessTabTest::cards()
     if (setup != QLatin1String("none"))
         gui.storeClient();
     gui.serverKnowsKey(setup == QLatin1String("stale") ? QStringLiteral("b3RoZXI=") : kServerPub);
-    gui.cloud.reply(path::conf, configRecord());
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
     if (setup == QLatin1String("revoked"))
-        gui.cloud.reply(path::conf,
+        gui.cloud.reply(cloud::path::conf(kClientId),
                         QJsonObject{{QStringLiteral("error"), QStringLiteral("终端已停用")},
                                     {QStringLiteral("error_code"), QStringLiteral("device_suspended")}},
                         403);
@@ -85,7 +85,7 @@ void AccessTabTest::cards()
     QVERIFY2(waitCard(*tab, card), qPrintable(tab->shownCard()));
     // The load finishes with the refresh; wait for it so the card is the settled one.
     if (setup != QLatin1String("none"))
-        QVERIFY(QTest::qWaitFor([&] { return !gui.cloud.requestsTo(path::conf).isEmpty(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !gui.cloud.requestsTo(cloud::path::conf(kClientId)).isEmpty(); }, kWaitMs));
     QVERIFY(waitCard(*tab, card));
     QCoreApplication::processEvents();
 
@@ -116,7 +116,7 @@ void AccessTabTest::firstConnectGeneratesAndConnects()
 {
     Gui gui;
     QVERIFY(gui.start());
-    gui.cloud.reply(path::clients, QJsonObject{{QStringLiteral("conf"), storedConf()},
+    gui.cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("conf"), storedConf()},
                                                {QStringLiteral("client"),
                                                 QJsonObject{{QStringLiteral("id"), kClientId},
                                                             {QStringLiteral("name"), QStringLiteral("本机-42")},
@@ -140,7 +140,7 @@ void AccessTabTest::waitingForTheAccessNodesCanBeCancelled()
 {
     Gui gui;
     QVERIFY(gui.start());
-    gui.cloud.replies(path::clients, {preparingAnswer(1, 3)});
+    gui.cloud.replies(cloud::path::clients, {preparingAnswer(1, 3)});
     auto tab = showTab(gui);
     QVERIFY(waitCard(*tab, QStringLiteral("setup")));
     QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("access-connect")), Qt::LeftButton);
@@ -168,12 +168,12 @@ void AccessTabTest::staleConfigurationReconfigures()
     QVERIFY(gui.start());
     gui.storeClient();
     gui.serverKnowsKey(QStringLiteral("b3RoZXI="));
-    gui.cloud.reply(path::conf, configRecord());
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
     auto tab = showTab(gui);
     QVERIFY(waitCard(*tab, QStringLiteral("stale")));
     const QString fresh = ClientWgConfig::fromJson(configRecord(QStringLiteral("203.0.113.5:51820")))
                               .toConf(QStringLiteral("bmV3LXByaXZhdGUta2V5LW9mLXRoaXMtY29tcHV0ZXI="));
-    gui.cloud.reply(path::clients, QJsonObject{{QStringLiteral("conf"), fresh},
+    gui.cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("conf"), fresh},
                                                {QStringLiteral("client"), QJsonObject{{QStringLiteral("id"), kClientId},
                                                                                       {QStringLiteral("wg_public_key"),
                                                                                        QStringLiteral("b3RoZXI=")}}}});
@@ -190,7 +190,7 @@ void AccessTabTest::revokedCardRechecks()
     QVERIFY(gui.start());
     gui.storeClient();
     gui.serverKnowsKey(kServerPub);
-    gui.cloud.replies(path::conf,
+    gui.cloud.replies(cloud::path::conf(kClientId),
                       {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended")),
                        FakeApiServer::json(configRecord())});
     auto tab = showTab(gui);
@@ -211,7 +211,7 @@ void AccessTabTest::forgetAsksAndRemovesTheConfiguration()
     QVERIFY(gui.start());
     gui.storeClient();
     gui.serverKnowsKey(kServerPub);
-    gui.cloud.reply(path::conf, configRecord());
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
     auto tab = showTab(gui);
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
     QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("tunnel-forget")), Qt::LeftButton);

@@ -90,7 +90,7 @@ void EmployeeHomeTest::homeFetchesAndConnects()
 {
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
-    gui.cloud.reply(path::wgConfig,
+    gui.cloud.reply(cloud::path::wgConfig,
                     QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), configRecord()}});
     auto home = showHome(gui);
     EmployeeAccessPage *page = home->accessPage();
@@ -112,7 +112,7 @@ void EmployeeHomeTest::homeFetchesAndConnects()
     const QString cached = gui.secure->values.value(gui.key(QStringLiteral("velmora_emp_conf_")));
     QCOMPARE(gui.ctl->starts[0].config, cached);
     QVERIFY(cached.contains(QStringLiteral("Endpoint = 198.51.100.4:51820")));
-    QCOMPARE(gui.cloud.requestsTo(path::wgConfig).size(), 2);
+    QCOMPARE(gui.cloud.requestsTo(cloud::path::wgConfig).size(), 2);
     savePng(home.get(), QStringLiteral("employee_home"));
 }
 
@@ -120,7 +120,7 @@ void EmployeeHomeTest::tabsStayAlive()
 {
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
-    gui.cloud.reply(path::wgConfig, configRecord());
+    gui.cloud.reply(cloud::path::wgConfig, configRecord());
     auto home = showHome(gui);
     EmployeeAccessPage *page = home->accessPage();
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));
@@ -142,7 +142,7 @@ void EmployeeHomeTest::tabsStayAlive()
     QVERIFY(page->isVisible());
     QCOMPARE(page->shownCard(), QStringLiteral("tunnel"));
     // Coming back shows the same page with its state; it did not fetch again.
-    QCOMPARE(gui.cloud.requestsTo(path::wgConfig).size(), 1);
+    QCOMPARE(gui.cloud.requestsTo(cloud::path::wgConfig).size(), 1);
 }
 
 void EmployeeHomeTest::cloudDownWithCacheStillConnects()
@@ -150,7 +150,7 @@ void EmployeeHomeTest::cloudDownWithCacheStillConnects()
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
     gui.secure->values.insert(gui.key(QStringLiteral("velmora_emp_conf_")), kCached);
-    gui.cloud.reply(path::wgConfig, QJsonObject{{QStringLiteral("error"), QStringLiteral("网关超时")}}, 502);
+    gui.cloud.reply(cloud::path::wgConfig, QJsonObject{{QStringLiteral("error"), QStringLiteral("网关超时")}}, 502);
     auto home = showHome(gui);
     EmployeeAccessPage *page = home->accessPage();
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));
@@ -165,7 +165,7 @@ void EmployeeHomeTest::errorCardRetries()
 {
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
-    gui.cloud.replies(path::wgConfig,
+    gui.cloud.replies(cloud::path::wgConfig,
                       {FakeApiServer::json(configRecord(QString())), FakeApiServer::json(configRecord())});
     auto home = showHome(gui);
     EmployeeAccessPage *page = home->accessPage();
@@ -182,7 +182,7 @@ void EmployeeHomeTest::revocationShowsTheRevokedCard()
     Gui gui;
     QVERIFY(gui.start(/*employee=*/true));
     gui.secure->values.insert(gui.key(QStringLiteral("velmora_emp_conf_")), kCached);
-    gui.cloud.replies(path::wgConfig,
+    gui.cloud.replies(cloud::path::wgConfig,
                       {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended")),
                        FakeApiServer::json(configRecord())});
     auto home = showHome(gui);

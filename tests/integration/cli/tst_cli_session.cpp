@@ -1,12 +1,12 @@
 // velmora-cli's session commands against the local cloud: sign-in with its second steps, status,
 // organizations, switching, sign-out, and what happens with bad input or no cloud.
+#include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -18,12 +18,7 @@ namespace {
 const QString kAdmin = QStringLiteral("admin@velmora.demo");
 const QString kAdminPhone = QStringLiteral("13800000001");
 
-struct CliResult {
-    int exitCode = -1;
-    QString out; // standard output
-    QString err; // standard error, prompts included
-};
-
+// velmora-cli on the local cloud, with quiet logs unless a test asks otherwise.
 class Cli {
 public:
     Cli(const DevcloudProcess &cloud, const QString &dataDir) : m_cloud(cloud), m_dataDir(dataDir) {}
@@ -33,51 +28,23 @@ public:
     CliResult run(const QStringList &args, const QStringList &stdinLines = {},
                   const QHash<QString, std::function<QString()>> &answers = {}) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud.baseUrl());
-        env.insert(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
-        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud.caFile());
-        env.insert(QStringLiteral("VELMORA_DATA_DIR"), m_dataDir);
-        env.insert(QStringLiteral("VELMORA_LOCALE"), locale);
+        CliDriver driver(m_cloud, m_dataDir);
+        driver.setEnv(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
+        driver.setEnv(QStringLiteral("VELMORA_LOCALE"), locale);
         // No command of these tests may bring a tunnel up or touch one on this machine: no tunnel
         // service to start, and a tunnel state of their own.
-        env.insert(QStringLiteral("VELMORA_TUNNELD"), m_dataDir + QStringLiteral("/no-tunnel-service"));
-        env.insert(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_dataDir + QStringLiteral("/tunnel-state"));
+        driver.setEnv(QStringLiteral("VELMORA_TUNNELD"), m_dataDir + QStringLiteral("/no-tunnel-service"));
+        driver.setEnv(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_dataDir + QStringLiteral("/tunnel-state"));
         if (quietRules)
-            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
+            driver.setEnv(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
         else
-            env.remove(QStringLiteral("QT_LOGGING_RULES"));
+            driver.unsetEnv(QStringLiteral("QT_LOGGING_RULES"));
         for (auto it = m_env.cbegin(); it != m_env.cend(); ++it)
-            env.insert(it.key(), it.value());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"), args);
-        if (!p.waitForStarted())
-            return {};
-        for (const QString &line : stdinLines)
-            p.write(line.toUtf8() + '\n');
-        CliResult r;
-        QSet<QString> answered;
-        while (p.state() != QProcess::NotRunning) {
-            p.waitForReadyRead(200);
-            r.out += QString::fromUtf8(p.readAllStandardOutput());
-            r.err += QString::fromUtf8(p.readAllStandardError());
-            for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
-                if (!answered.contains(it.key()) && r.err.contains(it.key() + QStringLiteral(": "))) {
-                    answered.insert(it.key());
-                    p.write(it.value()().toUtf8() + '\n');
-                }
-            }
-            if (!answers.isEmpty() && answered.size() == answers.size())
-                p.closeWriteChannel();
-            if (answers.isEmpty())
-                p.closeWriteChannel();
-        }
-        p.waitForFinished();
-        r.out += QString::fromUtf8(p.readAllStandardOutput());
-        r.err += QString::fromUtf8(p.readAllStandardError());
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return r;
+            driver.setEnv(it.key(), it.value());
+        QList<CliDriver::Answer> prompts;
+        for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+            prompts.append({it.key() + QStringLiteral(": "), it.value()});
+        return driver.run(args, stdinLines, prompts);
     }
 
     QJsonObject status() const

@@ -10,44 +10,23 @@
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/unit/core/app_state_fixture.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QJsonArray>
 #include <QTest>
 
-namespace access_paths {
-inline const QString clients = QStringLiteral("/api/v1/console/clients");
-inline QString conf(const QString &id)
-{
-    return QStringLiteral("/api/v1/console/clients/%1/conf").arg(id);
-}
-inline const QString wgConfig = QStringLiteral("/api/v1/users/me/wg-config");
-} // namespace access_paths
-
-// A configuration record as the cloud sends it.
+// The configuration record of these tests also sets the MTU and keepalive.
 inline QJsonObject configRecord(const QString &endpoint = QStringLiteral("198.51.100.4:51820"),
                                 const QString &address = QStringLiteral("10.66.0.9/32"),
-                                const QString &peer = QStringLiteral("cGVlci1rZXktb2YtdGhlLWFjY2Vzcy1ub2RlLS0tLTA="))
+                                const QString &peer = cloud::kPeerPublicKey)
 {
-    return QJsonObject{
-        {QStringLiteral("address"), address},
-        {QStringLiteral("dns"), QStringLiteral("10.66.0.1")},
-        {QStringLiteral("mtu"), 1380},
-        {QStringLiteral("peer_public_key"), peer},
-        {QStringLiteral("endpoint"), endpoint},
-        {QStringLiteral("allowed_ips"), QJsonArray{QStringLiteral("10.66.0.0/16"), QStringLiteral("192.168.10.0/24")}},
-        {QStringLiteral("persistent_keepalive"), 25}};
+    return cloud::configRecord(endpoint, address, peer,
+                               {{QStringLiteral("mtu"), 1380}, {QStringLiteral("persistent_keepalive"), 25}});
 }
 
 inline FakeApiServer::Response preparingAnswer(int ready, int total, int retryAfter = 1)
 {
-    return FakeApiServer::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("专属安全通道开通中")},
-                                           {QStringLiteral("reason"), QStringLiteral("tunnel_preparing")},
-                                           {QStringLiteral("ready"), ready},
-                                           {QStringLiteral("total"), total},
-                                           {QStringLiteral("expected_s"), 60},
-                                           {QStringLiteral("retry_after_s"), retryAfter}},
-                               503);
+    return cloud::preparingAnswer(ready, total, retryAfter, 60);
 }
 
 struct AccessRig {
@@ -73,8 +52,8 @@ struct AccessRig {
         if (closedCloud)
             f.settings.cloudBaseUrl = QStringLiteral("https://127.0.0.1:9");
         f.agree();
-        f.cloud.reply(paths::me, SessionFixture::meReply());
-        f.cloud.reply(paths::check, QJsonObject{});
+        f.cloud.reply(cloud::path::me, SessionFixture::meReply());
+        f.cloud.reply(cloud::path::check, QJsonObject{});
         return true;
     }
 
@@ -104,12 +83,12 @@ struct AccessRig {
 
     // Runs task to its end, moving the fake clock a second at a time whenever something waits on it.
     template <class T>
-    std::shared_ptr<Captured<T>> drive(QCoro::Task<T> task, const std::function<void()> &eachSecond = {})
+    std::shared_ptr<TaskOutcome<T>> drive(QCoro::Task<T> task, const std::function<void()> &eachSecond = {})
     {
         auto out = capture(std::move(task));
-        for (int round = 0; !out->done && round < 2000; ++round) {
+        for (int round = 0; !out->finished && round < 2000; ++round) {
             QTest::qWait(5);
-            if (!out->done && clock.pending() > 0) {
+            if (!out->finished && clock.pending() > 0) {
                 if (eachSecond)
                     eachSecond();
                 clock.advance(std::chrono::seconds(1));
@@ -124,6 +103,6 @@ struct AccessRig {
         ClientWgConfig c = ClientWgConfig::fromJson(configRecord());
         c.privateKey = QStringLiteral("a2V5LW9mLXRoZS1jbGllbnQtMzItYnl0ZXMtLS0tLTA=");
         auto r = drive(tunnel.connect(c.toConf(), QStringLiteral("本机")));
-        return r->done && r->value == true && tunnel.status() == TunnelStatus::connected;
+        return r->finished && r->value == true && tunnel.status() == TunnelStatus::connected;
     }
 };

@@ -144,10 +144,10 @@ void AdminAccessTest::generateStoresTheFiveKeys()
     AdminRig rig;
     QVERIFY(rig.begin());
     const QString conf = storedConf();
-    rig.f.cloud.reply(access_paths::clients, createReply(conf));
+    rig.f.cloud.reply(cloud::path::clients, createReply(conf));
     rig.f.secure.writes.clear();
     auto r = rig.drive(rig.access->generate());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, true);
     QVERIFY2(rig.notices.isEmpty(), qPrintable(rig.notices.join(u'|')));
     // Each key has one writer, so each is written once.
@@ -155,7 +155,7 @@ void AdminAccessTest::generateStoresTheFiveKeys()
     for (const QString &k : keys)
         QVERIFY2(rig.f.secure.writes.count(k) == 1, qPrintable(k));
 
-    const auto sent = rig.f.cloud.requestsTo(access_paths::clients);
+    const auto sent = rig.f.cloud.requestsTo(cloud::path::clients);
     QCOMPARE(sent.size(), 1);
     const QString defaultName = QStringLiteral("本机-%1").arg(rig.clock.now().toMSecsSinceEpoch() % 100000);
     QCOMPARE(sent[0].json().value(QStringLiteral("name")).toString(), defaultName);
@@ -191,7 +191,7 @@ void AdminAccessTest::generateWithoutConfiguration()
     QFETCH(QJsonObject, reply);
     AdminRig rig;
     QVERIFY(rig.begin());
-    rig.f.cloud.reply(access_paths::clients, reply);
+    rig.f.cloud.reply(cloud::path::clients, reply);
     auto r = rig.drive(rig.access->generate());
     QCOMPARE(r->value, false);
     QCOMPARE(rig.notices, QStringList{QStringLiteral("生成失败：后端未返回配置")});
@@ -224,7 +224,7 @@ void AdminAccessTest::generateFailures()
     QFETCH(bool, revoked);
     AdminRig rig;
     QVERIFY(rig.begin());
-    rig.f.cloud.replies(access_paths::clients, {FakeApiServer::error(status, message, errorCode)});
+    rig.f.cloud.replies(cloud::path::clients, {FakeApiServer::error(status, message, errorCode)});
     auto r = rig.drive(rig.access->generate());
     QCOMPARE(r->value, false);
     QCOMPARE(rig.notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
@@ -239,7 +239,7 @@ void AdminAccessTest::generateWaitsWhileTheNodesArePrepared()
 {
     AdminRig rig;
     QVERIFY(rig.begin());
-    rig.f.cloud.replies(access_paths::clients,
+    rig.f.cloud.replies(cloud::path::clients,
                         {preparingAnswer(1, 3), preparingAnswer(2, 3), FakeApiServer::json(createReply(storedConf()))});
     QList<PrepProgress> seen;
     QObject::connect(rig.access.get(), &AdminAccess::changed, [&] {
@@ -254,7 +254,7 @@ void AdminAccessTest::generateWaitsWhileTheNodesArePrepared()
     QCOMPARE(seen.last().total, 3);
     QVERIFY(seen.last().elapsed >= std::chrono::seconds(1));
     QVERIFY(!rig.access->progress());
-    QCOMPARE(rig.f.cloud.requestsTo(access_paths::clients).size(), 3);
+    QCOMPARE(rig.f.cloud.requestsTo(cloud::path::clients).size(), 3);
     QCOMPARE(rig.access->conf(), storedConf());
 }
 
@@ -262,7 +262,7 @@ void AdminAccessTest::cancellingThePreparationEndsTheWait()
 {
     AdminRig rig;
     QVERIFY(rig.begin());
-    rig.f.cloud.replies(access_paths::clients, {preparingAnswer(0, 2, 3)});
+    rig.f.cloud.replies(cloud::path::clients, {preparingAnswer(0, 2, 3)});
     auto r = rig.drive(rig.access->generate(), [&] {
         if (rig.access->progress())
             rig.access->cancelPreparation();
@@ -275,14 +275,14 @@ void AdminAccessTest::cancellingThePreparationEndsTheWait()
     QVERIFY2(rig.notices[0].startsWith(QStringLiteral("已取消等待。专属安全通道仍在后台开通")),
              qPrintable(rig.notices[0]));
     // Cancelled after the first answer: it asked once more at most, never kept waiting.
-    QVERIFY(rig.f.cloud.requestsTo(access_paths::clients).size() <= 2);
+    QVERIFY(rig.f.cloud.requestsTo(cloud::path::clients).size() <= 2);
 }
 
 void AdminAccessTest::generateAndConnectBringsTheTunnelUp()
 {
     AdminRig rig;
     QVERIFY(rig.begin());
-    rig.f.cloud.reply(access_paths::clients, createReply(storedConf(), QStringLiteral("财务室电脑")));
+    rig.f.cloud.reply(cloud::path::clients, createReply(storedConf(), QStringLiteral("财务室电脑")));
     auto r = rig.drive(rig.access->generateAndConnect());
     QCOMPARE(r->value, true);
     QCOMPARE(rig.tunnel.status(), TunnelStatus::connected);
@@ -295,7 +295,7 @@ void AdminAccessTest::generateAndConnectBringsTheTunnelUp()
     AdminRig refused;
     QVERIFY(refused.begin());
     refused.ctl.startResults = {QStringLiteral("denied"), QStringLiteral("denied"), QStringLiteral("denied")};
-    refused.f.cloud.reply(access_paths::clients, createReply(storedConf()));
+    refused.f.cloud.reply(cloud::path::clients, createReply(storedConf()));
     auto f = refused.drive(refused.access->generateAndConnect());
     QCOMPARE(f->value, false);
     QVERIFY(refused.tunnel.lastError());
@@ -331,9 +331,9 @@ void AdminAccessTest::staleDetection()
     AdminRig rig;
     QVERIFY(rig.begin());
     rig.storeClient();
-    rig.f.cloud.reply(access_paths::clients, QJsonObject{{QStringLiteral("clients"), clients}});
+    rig.f.cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("clients"), clients}});
     auto r = rig.drive(rig.access->checkStale());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(rig.access->stale(), stale);
     // Staleness never touches what is stored.
     QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kConfPrefix)), storedConf());
@@ -342,7 +342,7 @@ void AdminAccessTest::staleDetection()
     AdminRig failing;
     QVERIFY(failing.begin());
     failing.storeClient();
-    failing.f.cloud.replies(access_paths::clients, {FakeApiServer::error(500, QStringLiteral("忙"))});
+    failing.f.cloud.replies(cloud::path::clients, {FakeApiServer::error(500, QStringLiteral("忙"))});
     failing.drive(failing.access->checkStale());
     QVERIFY(!failing.access->stale());
 }
@@ -374,10 +374,10 @@ void AdminAccessTest::prepareConnectWithoutAUsableConfiguration()
     rig.access->loadConf();
     rig.f.cloud.clearRequests();
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(!r->value->has_value());
     QCOMPARE(rig.notices, QStringList{notice});
-    QVERIFY(rig.f.cloud.requestsTo(access_paths::conf(kClientId)).isEmpty());
+    QVERIFY(rig.f.cloud.requestsTo(cloud::path::conf(kClientId)).isEmpty());
 }
 
 void AdminAccessTest::prepareConnectFailures_data()
@@ -410,9 +410,9 @@ void AdminAccessTest::prepareConnectFailures()
     AdminRig rig;
     QVERIFY(rig.begin());
     rig.storeClient();
-    rig.f.cloud.replies(access_paths::conf(kClientId), {FakeApiServer::error(status, message)});
+    rig.f.cloud.replies(cloud::path::conf(kClientId), {FakeApiServer::error(status, message)});
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value->has_value(), usesStored);
     if (usesStored) {
         QCOMPARE(**r->value, storedConf());
@@ -422,7 +422,7 @@ void AdminAccessTest::prepareConnectFailures()
     QCOMPARE(rig.access->stale(), stale);
     QCOMPARE(rig.notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
     QVERIFY(!rig.state().accessRevokedNotice());
-    const auto sent = rig.f.cloud.requestsTo(access_paths::conf(kClientId));
+    const auto sent = rig.f.cloud.requestsTo(cloud::path::conf(kClientId));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].queryValue(QStringLiteral("public_key")), kServerPub);
     QVERIFY(!sent[0].queryValue(QStringLiteral("check_only")));
@@ -434,7 +434,7 @@ void AdminAccessTest::prepareConnectOfflineUsesTheStoredConfiguration()
     QVERIFY(rig.begin(/*closedCloud=*/true));
     rig.storeClient();
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value->value_or(QString()), storedConf());
     QCOMPARE(rig.access->conf().value_or(QString()), storedConf());
     QVERIFY(rig.notices.isEmpty());
@@ -447,10 +447,10 @@ void AdminAccessTest::prepareConnectRevocationIsEnforced()
     QVERIFY(rig.begin());
     rig.storeClient();
     QVERIFY(rig.connectTunnel());
-    rig.f.cloud.replies(access_paths::conf(kClientId),
+    rig.f.cloud.replies(cloud::path::conf(kClientId),
                         {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended"))});
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(!r->value->has_value());
     QVERIFY(rig.state().accessRevokedNotice());
     QCOMPARE(rig.tunnel.status(), TunnelStatus::disconnected);
@@ -465,9 +465,9 @@ void AdminAccessTest::refreshedEndpointIsStoredBeforeConnecting()
     QJsonObject moved = configRecord(QStringLiteral("203.0.113.9:51821"));
     moved.insert(QStringLiteral("restricted"),
                  QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("192.168.10.0/24")}}});
-    rig.f.cloud.reply(access_paths::conf(kClientId), moved);
+    rig.f.cloud.reply(cloud::path::conf(kClientId), moved);
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     const QString expected = storedConf(QStringLiteral("203.0.113.9:51821"));
     QCOMPARE(r->value->value_or(QString()), expected);
     QVERIFY(expected.contains(QStringLiteral("Endpoint = 203.0.113.9:51821")));
@@ -482,7 +482,7 @@ void AdminAccessTest::refreshedEndpointIsStoredBeforeConnecting()
     // The same answer again writes nothing.
     rig.f.secure.writes.clear();
     moved.remove(QStringLiteral("restricted"));
-    rig.f.cloud.reply(access_paths::conf(kClientId), moved);
+    rig.f.cloud.reply(cloud::path::conf(kClientId), moved);
     rig.drive(rig.access->prepareConnect());
     QVERIFY2(rig.f.secure.writes.isEmpty(), qPrintable(rig.f.secure.writes.join(u',')));
     QCOMPARE(rig.access->restricted().size(), 1); // no "restricted" in the answer: kept
@@ -493,7 +493,7 @@ void AdminAccessTest::refreshWithoutEndpointChangesNothing()
     AdminRig rig;
     QVERIFY(rig.begin());
     rig.storeClient();
-    rig.f.cloud.reply(access_paths::conf(kClientId), configRecord(QString()));
+    rig.f.cloud.reply(cloud::path::conf(kClientId), configRecord(QString()));
     auto r = rig.drive(rig.access->prepareConnect());
     QVERIFY(!r->value->has_value());
     QCOMPARE(rig.notices, QStringList{QStringLiteral("无法建立连接：后端未返回有效接入端点，请联系管理员")});
@@ -510,19 +510,19 @@ void AdminAccessTest::refreshEndpointChecksOnlyAndEnforcesRevocation()
     AdminRig rig;
     QVERIFY(rig.begin());
     rig.storeClient();
-    rig.f.cloud.reply(access_paths::conf(kClientId), configRecord(QStringLiteral("203.0.113.9:51821")));
+    rig.f.cloud.reply(cloud::path::conf(kClientId), configRecord(QStringLiteral("203.0.113.9:51821")));
     rig.drive(rig.access->refreshEndpoint());
-    const auto sent = rig.f.cloud.requestsTo(access_paths::conf(kClientId));
+    const auto sent = rig.f.cloud.requestsTo(cloud::path::conf(kClientId));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].queryValue(QStringLiteral("check_only")), QStringLiteral("1"));
     QCOMPARE(rig.access->conf(), storedConf(QStringLiteral("203.0.113.9:51821")));
 
     // Ordinary failures stay silent; a revocation does not.
-    rig.f.cloud.replies(access_paths::conf(kClientId), {FakeApiServer::error(404, QStringLiteral("不存在"))});
+    rig.f.cloud.replies(cloud::path::conf(kClientId), {FakeApiServer::error(404, QStringLiteral("不存在"))});
     rig.drive(rig.access->refreshEndpoint());
     QVERIFY(rig.notices.isEmpty());
     QVERIFY(!rig.access->stale());
-    rig.f.cloud.replies(access_paths::conf(kClientId),
+    rig.f.cloud.replies(cloud::path::conf(kClientId),
                         {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended"))});
     rig.drive(rig.access->refreshEndpoint());
     QVERIFY(rig.state().accessRevokedNotice());
@@ -536,7 +536,7 @@ void AdminAccessTest::forgetRemovesEverything()
     rig.storeClient();
     QVERIFY(rig.connectTunnel());
     auto r = rig.drive(rig.access->forget());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(rig.tunnel.status(), TunnelStatus::disconnected);
     const QStringList keys = rig.access->storeKeys();
     QCOMPARE(keys.size(), 5);
@@ -558,7 +558,7 @@ void AdminAccessTest::forgetKeepsTheConfigurationOfATunnelThatWouldNotStop()
     QVERIFY(rig.connectTunnel());
     rig.ctl.stopStops = false;
     auto r = rig.drive(rig.access->forget());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(rig.tunnel.status(), TunnelStatus::error);
     QCOMPARE(rig.access->conf(), storedConf());
     QVERIFY(rig.f.secure.values.contains(rig.key(AdminAccess::kConfPrefix)));

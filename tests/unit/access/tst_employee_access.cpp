@@ -64,15 +64,15 @@ void EmployeeAccessTest::fetchUsesTheAccountKeyPairAndCaches()
                   QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5")},
                                          {QStringLiteral("proto"), QStringLiteral("tcp")},
                                          {QStringLiteral("port"), 22}}});
-    rig.f.cloud.reply(access_paths::wgConfig,
+    rig.f.cloud.reply(cloud::path::wgConfig,
                       QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), record}});
     QVERIFY(rig.access->loading());
     auto r = rig.drive(rig.access->fetch());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
 
     const TunnelKeyPair pair = rig.pair();
     QVERIFY(!pair.pub.isEmpty());
-    const auto sent = rig.f.cloud.requestsTo(access_paths::wgConfig);
+    const auto sent = rig.f.cloud.requestsTo(cloud::path::wgConfig);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].queryValue(QStringLiteral("public_key")), pair.pub);
     QCOMPARE(sent[0].queryValue(QStringLiteral("platform")), QStringLiteral("windows"));
@@ -122,9 +122,9 @@ void EmployeeAccessTest::fetchFailures()
     QVERIFY(rig.begin());
     if (cached)
         rig.cache();
-    rig.f.cloud.reply(access_paths::wgConfig, reply, status);
+    rig.f.cloud.reply(cloud::path::wgConfig, reply, status);
     auto r = rig.drive(rig.access->fetch());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(!r->error);
     QVERIFY(!rig.access->loading());
     QCOMPARE(rig.access->error().value_or(QString()), error);
@@ -143,14 +143,14 @@ void EmployeeAccessTest::fetchWaitsWhileTheNodesArePrepared()
 {
     EmployeeRig rig;
     QVERIFY(rig.begin());
-    rig.f.cloud.replies(access_paths::wgConfig, {preparingAnswer(0, 2), FakeApiServer::json(configRecord())});
+    rig.f.cloud.replies(cloud::path::wgConfig, {preparingAnswer(0, 2), FakeApiServer::json(configRecord())});
     int shown = 0;
     QObject::connect(rig.access.get(), &EmployeeAccess::changed, [&] {
         if (rig.access->progress())
             ++shown;
     });
     auto r = rig.drive(rig.access->fetch());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(shown > 0);
     QVERIFY(!rig.access->progress());
     QVERIFY(rig.access->conf());
@@ -159,12 +159,12 @@ void EmployeeAccessTest::fetchWaitsWhileTheNodesArePrepared()
     // Cancelled: the wait ends with its message as the page's error.
     EmployeeRig cancelled;
     QVERIFY(cancelled.begin());
-    cancelled.f.cloud.replies(access_paths::wgConfig, {preparingAnswer(0, 2, 3)});
+    cancelled.f.cloud.replies(cloud::path::wgConfig, {preparingAnswer(0, 2, 3)});
     auto c = cancelled.drive(cancelled.access->fetch(), [&] {
         if (cancelled.access->progress())
             cancelled.access->cancelPreparation();
     });
-    QVERIFY(c->done);
+    QVERIFY(c->finished);
     QVERIFY(cancelled.access->error());
     QVERIFY2(cancelled.access->error()->startsWith(QStringLiteral("已取消等待。")),
              qPrintable(*cancelled.access->error()));
@@ -176,7 +176,7 @@ void EmployeeAccessTest::revocationRemovesTheCacheBeforeTheNotice()
     EmployeeRig rig;
     QVERIFY(rig.begin());
     rig.cache();
-    rig.f.cloud.reply(access_paths::wgConfig,
+    rig.f.cloud.reply(cloud::path::wgConfig,
                       QJsonObject{{QStringLiteral("error"), QStringLiteral("终端已停用")},
                                   {QStringLiteral("error_code"), QStringLiteral("device_suspended")}},
                       403);
@@ -191,7 +191,7 @@ void EmployeeAccessTest::revocationRemovesTheCacheBeforeTheNotice()
         }
     });
     auto r = rig.drive(rig.access->fetch());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(shown);
     QVERIFY(cacheGoneWhenShown);
     QVERIFY(!rig.access->error());
@@ -242,9 +242,9 @@ void EmployeeAccessTest::prepareConnect()
     QVERIFY(rig.begin());
     if (cached)
         rig.cache();
-    rig.f.cloud.reply(access_paths::wgConfig, reply, status);
+    rig.f.cloud.reply(cloud::path::wgConfig, reply, status);
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(!r->error);
     QCOMPARE(rig.notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
     if (result == QLatin1String("fresh")) {
@@ -258,7 +258,7 @@ void EmployeeAccessTest::prepareConnect()
         QVERIFY(!r->value->has_value());
     }
     // No preparation wait on this path: one request, whatever the answer.
-    QCOMPARE(rig.f.cloud.requestsTo(access_paths::wgConfig).size(), 1);
+    QCOMPARE(rig.f.cloud.requestsTo(cloud::path::wgConfig).size(), 1);
 }
 
 void EmployeeAccessTest::prepareConnectRevocationClearsTheCache()
@@ -266,12 +266,12 @@ void EmployeeAccessTest::prepareConnectRevocationClearsTheCache()
     EmployeeRig rig;
     QVERIFY(rig.begin());
     rig.cache();
-    rig.f.cloud.reply(access_paths::wgConfig,
+    rig.f.cloud.reply(cloud::path::wgConfig,
                       QJsonObject{{QStringLiteral("error"), QStringLiteral("终端已停用")},
                                   {QStringLiteral("error_code"), QStringLiteral("device_suspended")}},
                       403);
     auto r = rig.drive(rig.access->prepareConnect());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(!r->value->has_value());
     QVERIFY(!rig.f.secure.values.contains(rig.key(EmployeeAccess::kConfPrefix)));
     QVERIFY(rig.state().accessRevokedNotice());

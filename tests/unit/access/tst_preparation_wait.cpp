@@ -1,7 +1,7 @@
 #include "app/access/preparation_wait.h"
 #include "app/api/api_exception.h"
 #include "tests/support/fake_clock.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -184,7 +184,7 @@ void PreparationWaitTest::successFirstTime()
     ProgressLog log;
     auto result = capture(waitWhilePreparing<int>(
         clock, op.fn(), [] { return false; }, log.fn()));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QCOMPARE(*result->value, 7);
     QCOMPARE(op.calls, 1);
     QCOMPARE(log.seen.size(), 1);
@@ -211,9 +211,9 @@ void PreparationWaitTest::retriesUntilReady()
     ProgressLog log;
     auto result = capture(waitWhilePreparing<int>(
         clock, op.fn(), [] { return false; }, log.fn()));
-    QVERIFY(!result->done);
+    QVERIFY(!result->finished);
     clock.advance(std::chrono::seconds(3 * secondsBetween));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QVERIFY(!result->error);
     QCOMPARE(*result->value, 7);
     QCOMPARE(op.calls, 3);
@@ -233,7 +233,7 @@ void PreparationWaitTest::progressReportsEachSecond()
     auto result = capture(waitWhilePreparing<int>(
         clock, op.fn(), [] { return false; }, log.fn()));
     clock.advance(std::chrono::seconds(3));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QCOMPARE(log.seen.size(), 4);
     for (int i = 0; i < 3; ++i) {
         const std::optional<PrepProgress> &p = log.seen.at(i);
@@ -276,7 +276,7 @@ void PreparationWaitTest::otherFailurePassesThrough()
     auto result = capture(waitWhilePreparing<int>(
         clock, op.fn(), [] { return false; }, log.fn()));
     clock.advance(std::chrono::seconds(5));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QCOMPARE(errorText(result->error), message);
     QCOMPARE(op.calls, kind == 2 ? 2 : 1);
     QVERIFY(!log.seen.last());
@@ -316,7 +316,7 @@ void PreparationWaitTest::cancellation()
     clock.advance(std::chrono::milliseconds(cancelAfterMs));
     cancelled = true;
     clock.advance(std::chrono::seconds(10));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QCOMPARE(errorText(result->error), QStringLiteral("已取消等待。专属安全通道仍在后台开通，稍后再点一次即可。"));
     QCOMPARE(op.calls, expectedCalls);
     QVERIFY(!log.seen.last());
@@ -337,9 +337,9 @@ void PreparationWaitTest::timeLimit()
         clock, op.fn(), [] { return false; }, log.fn()));
     clock.advance(std::chrono::seconds(100));
     ready = 3;
-    QVERIFY(!result->done);
+    QVERIFY(!result->finished);
     clock.advance(std::chrono::seconds(30));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     // Attempts at 0, 7, ..., 119 s; the one at 126 s is past the limit and ends the wait.
     QCOMPARE(op.calls, 19);
     QCOMPARE(op.callTimes.first().secsTo(op.callTimes.at(17)), 119);

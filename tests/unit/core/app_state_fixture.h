@@ -5,35 +5,16 @@
 
 #include "app/api/api.h"
 #include "app/core/app_state.h"
-#include "app/core/device_info.h"
 #include "app/tunnel/tunnel_keys.h"
+#include "tests/support/cloud_fixture.h"
 #include "tests/support/fake_api_server.h"
+#include "tests/support/fake_device_info.h"
 #include "tests/support/memory_stores.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 
 #include <memory>
-
-class FakeDeviceInfo final : public DeviceInfo {
-public:
-    DeviceIdentity read() override { return identity; }
-    DeviceIdentity identity{QStringLiteral("machine-0001"), QStringLiteral("  bench-pc  ")};
-};
-
-namespace paths {
-inline const QString me = QStringLiteral("/api/v1/console/me");
-inline const QString check = QStringLiteral("/api/v1/auth/check");
-inline const QString consoleLogin = QStringLiteral("/api/v1/console/login");
-inline const QString clientLogin = QStringLiteral("/api/v1/auth/login");
-inline const QString orgs = QStringLiteral("/api/v1/account/organizations");
-inline QString select(const QString &id)
-{
-    return QStringLiteral("/api/v1/account/organizations/%1/select").arg(id);
-}
-inline const QString webBridge = QStringLiteral("/api/v1/console/web-bridge");
-inline const QString heartbeat = QStringLiteral("/api/v1/server-client/heartbeat");
-} // namespace paths
 
 struct SessionFixture {
     FakeApiServer cloud;

@@ -23,11 +23,11 @@ QJsonObject consoleLoginReply()
 // An administrator signed in through the console sign-in (the employee sign-in refuses).
 void signInAdmin(SessionFixture &f, AppState &s)
 {
-    f.cloud.on(paths::clientLogin, [](const FakeApiServer::Request &) {
+    f.cloud.on(cloud::path::clientLogin, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(401, QStringLiteral("用户名或密码错误"));
     });
-    f.cloud.reply(paths::consoleLogin, consoleLoginReply());
-    f.cloud.reply(paths::me, SessionFixture::meReply());
+    f.cloud.reply(cloud::path::consoleLogin, consoleLoginReply());
+    f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     const auto out = runTask(s.login(QStringLiteral(" admin@velmora.demo "), QStringLiteral("pw")));
     QVERIFY(!out.error);
     QVERIFY(s.isLoggedIn());
@@ -114,8 +114,8 @@ void AppStateTest::contextKey()
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
-    f.cloud.reply(paths::me, QJsonObject{});
-    f.cloud.reply(paths::check, QJsonObject{});
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
     if (!record.isEmpty())
         f.secure.values.insert(QStringLiteral("velmora_session_v2"), record);
     if (!account.isEmpty()) {
@@ -159,7 +159,7 @@ void AppStateTest::persistWritesTheRecordInOrder()
     SessionFixture g;
     QVERIFY(g.start());
     g.agree();
-    g.cloud.reply(paths::me, QJsonObject{});
+    g.cloud.reply(cloud::path::me, QJsonObject{});
     g.secure.values = f.secure.values;
     g.settings = f.settings;
     AppState &again = g.booted();
@@ -173,7 +173,7 @@ void AppStateTest::logoutClearsTheSevenKeys()
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
-    f.cloud.reply(paths::me, QJsonObject{});
+    f.cloud.reply(cloud::path::me, QJsonObject{});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     f.secure.values.insert(QStringLiteral("velmora_token"), QStringLiteral("tok-admin"));
     AppState &s = f.booted();
@@ -202,7 +202,7 @@ void AppStateTest::logoutClearsTheSevenKeys()
     SessionFixture g;
     QVERIFY(g.start());
     g.agree();
-    g.cloud.reply(paths::me, QJsonObject{});
+    g.cloud.reply(cloud::path::me, QJsonObject{});
     g.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     AppState &t = g.booted();
     g.secure.failWrites = true;
@@ -227,14 +227,14 @@ void AppStateTest::employeeSignInFallsThrough()
     QFETCH(bool, console);
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.on(paths::clientLogin, [status](const FakeApiServer::Request &) {
+    f.cloud.on(cloud::path::clientLogin, [status](const FakeApiServer::Request &) {
         return FakeApiServer::error(status, QStringLiteral("员工登录失败"));
     });
-    f.cloud.reply(paths::consoleLogin, consoleLoginReply());
-    f.cloud.reply(paths::me, SessionFixture::meReply());
+    f.cloud.reply(cloud::path::consoleLogin, consoleLoginReply());
+    f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     AppState &s = f.make();
     const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));
-    QCOMPARE(f.cloud.requestsTo(paths::consoleLogin).size(), console ? 1 : 0);
+    QCOMPARE(f.cloud.requestsTo(cloud::path::consoleLogin).size(), console ? 1 : 0);
     if (console) {
         QVERIFY(!out.error);
         QCOMPARE(s.userType(), UserType::admin);
@@ -255,8 +255,8 @@ void AppStateTest::employeeSignIn()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.reply(paths::clientLogin, QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-emp")}});
-    f.cloud.reply(paths::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
+    f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-emp")}});
+    f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
                                             {QStringLiteral("phone_masked"), QStringLiteral("137****2222")},
                                             {QStringLiteral("plan_code"), QStringLiteral("free")}});
     AppState &s = f.make();
@@ -271,9 +271,9 @@ void AppStateTest::employeeSignIn()
     QCOMPARE(s.displayName(), QStringLiteral("demo-employee")); // no display name in the reply
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("演示企业")));
     QCOMPARE(s.planCode(), std::optional<QString>(QStringLiteral("free")));
-    QVERIFY(f.cloud.requestsTo(paths::consoleLogin).isEmpty());
+    QVERIFY(f.cloud.requestsTo(cloud::path::consoleLogin).isEmpty());
     // The sign-in carries the account's tunnel public key, which is kept for the next time.
-    const auto sent = f.cloud.requestsTo(paths::clientLogin);
+    const auto sent = f.cloud.requestsTo(cloud::path::clientLogin);
     QCOMPARE(sent.size(), 1);
     const QJsonObject body = sent.first().json();
     QCOMPARE(body.value(QStringLiteral("username")).toString(), QStringLiteral("demo-employee"));
@@ -281,7 +281,7 @@ void AppStateTest::employeeSignIn()
              f.secure.values.value(QStringLiteral("vl_pub_demo-employee")));
     QCOMPARE(body.value(QStringLiteral("public_key")).toString().size(), 44);
     // The check after sign-in asks without a platform.
-    QVERIFY(!f.cloud.requestsTo(paths::check).first().hasQuery);
+    QVERIFY(!f.cloud.requestsTo(cloud::path::check).first().hasQuery);
 }
 
 void AppStateTest::pendingSteps_data()
@@ -323,12 +323,12 @@ void AppStateTest::pendingSteps()
     SessionFixture f;
     QVERIFY(f.start());
     if (employeeReply.isEmpty())
-        f.cloud.on(paths::clientLogin, [](const FakeApiServer::Request &) {
+        f.cloud.on(cloud::path::clientLogin, [](const FakeApiServer::Request &) {
             return FakeApiServer::error(404, QStringLiteral("no such user"));
         });
     else
-        f.cloud.reply(paths::clientLogin, QJsonDocument::fromJson(employeeReply.toUtf8()).object());
-    f.cloud.reply(paths::consoleLogin, QJsonDocument::fromJson(consoleReply.toUtf8()).object());
+        f.cloud.reply(cloud::path::clientLogin, QJsonDocument::fromJson(employeeReply.toUtf8()).object());
+    f.cloud.reply(cloud::path::consoleLogin, QJsonDocument::fromJson(consoleReply.toUtf8()).object());
     AppState &s = f.make();
     QSignalSpy changed(&s, &AppState::changed);
     const auto out = runTask(s.login(QStringLiteral(" someone "), QStringLiteral("pw")));
@@ -349,22 +349,22 @@ void AppStateTest::authenticatorCode()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.on(paths::clientLogin,
+    f.cloud.on(cloud::path::clientLogin,
                [](const FakeApiServer::Request &) { return FakeApiServer::error(401, QStringLiteral("x")); });
-    f.cloud.on(paths::consoleLogin, [](const FakeApiServer::Request &r) {
+    f.cloud.on(cloud::path::consoleLogin, [](const FakeApiServer::Request &r) {
         if (r.json().value(QStringLiteral("code")).toString() != QLatin1String("123456"))
             return FakeApiServer::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("需要动态码")},
                                                    {QStringLiteral("mfa_required"), true}},
                                        401);
         return FakeApiServer::json(consoleLoginReply());
     });
-    f.cloud.reply(paths::me, QJsonObject{});
+    f.cloud.reply(cloud::path::me, QJsonObject{});
     AppState &s = f.make();
     const auto first = runTask(s.login(QStringLiteral("mfa@velmora.demo"), QStringLiteral("pw")));
     const auto e = failureAs<ApiException>(first);
     QVERIFY(e);
     QVERIFY(e->mfaRequired);
-    QVERIFY(!f.cloud.requestsTo(paths::consoleLogin).first().json().contains(QStringLiteral("code")));
+    QVERIFY(!f.cloud.requestsTo(cloud::path::consoleLogin).first().json().contains(QStringLiteral("code")));
 
     f.cloud.clearRequests();
     const auto second =
@@ -372,7 +372,7 @@ void AppStateTest::authenticatorCode()
     QVERIFY(!second.error);
     QVERIFY(s.isLoggedIn());
     // With a code given the employee sign-in is not tried.
-    QVERIFY(f.cloud.requestsTo(paths::clientLogin).isEmpty());
+    QVERIFY(f.cloud.requestsTo(cloud::path::clientLogin).isEmpty());
 }
 
 void AppStateTest::finishLogin_data()
@@ -407,10 +407,10 @@ void AppStateTest::finishLogin()
     QFETCH(QString, account);
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.reply(paths::clientLogin, QJsonObject{{QStringLiteral("pre_token"), QStringLiteral("p")},
+    f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("pre_token"), QStringLiteral("p")},
                                                   {QStringLiteral("sms_required"), true}});
-    f.cloud.reply(paths::me, QJsonObject{});
-    f.cloud.reply(paths::check, QJsonObject{{QStringLiteral("display_name"), QStringLiteral("李雷")}});
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("display_name"), QStringLiteral("李雷")}});
     AppState &s = f.make();
     const auto pending = runTask(s.login(QStringLiteral("typed@x"), QStringLiteral("pw")));
     QVERIFY(pending.value && *pending.value);
@@ -431,8 +431,8 @@ void AppStateTest::sessionThatCannotBeSaved()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.reply(paths::clientLogin, QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-emp")}});
-    f.cloud.reply(paths::check, QJsonObject{});
+    f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-emp")}});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
     QVERIFY(!runTask(f.keys.forAccount(QStringLiteral("demo-employee"))).error);
     f.secure.failWrites = true;
     AppState &s = f.make();
@@ -502,9 +502,9 @@ void AppStateTest::consoleLink()
     f.agree();
     if (standardOrigin)
         f.settings.standardConsoleOrigin = f.cloud.baseUrl().toUpper();
-    f.cloud.reply(paths::me, QJsonObject{});
-    f.cloud.reply(paths::check, QJsonObject{});
-    f.cloud.reply(paths::webBridge, QJsonObject{{QStringLiteral("token"), bridgeToken}}, bridgeStatus);
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
+    f.cloud.reply(cloud::path::webBridge, QJsonObject{{QStringLiteral("token"), bridgeToken}}, bridgeStatus);
     f.storeSession(std::nullopt, admin ? SessionFixture::adminSnapshot() : SessionFixture::memberSnapshot());
     AppState &s = f.booted();
     QVERIFY(s.isLoggedIn());
@@ -513,7 +513,7 @@ void AppStateTest::consoleLink()
     const QString host = QUrl(f.cloud.baseUrl()).host();
     expected.replace(QStringLiteral("{base}"), f.cloud.baseUrl()).replace(QStringLiteral("{host}"), host);
     QCOMPARE(out.value->toString(QUrl::FullyEncoded), expected);
-    QCOMPARE(f.cloud.requestsTo(paths::webBridge).size(), admin ? 1 : 0);
+    QCOMPARE(f.cloud.requestsTo(cloud::path::webBridge).size(), admin ? 1 : 0);
 }
 
 void AppStateTest::activeAdminClient()
@@ -521,7 +521,7 @@ void AppStateTest::activeAdminClient()
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
-    f.cloud.reply(paths::me, QJsonObject{});
+    f.cloud.reply(cloud::path::me, QJsonObject{});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     AppState &s = f.booted();
     const QString ctx = s.contextKey();
@@ -554,7 +554,7 @@ void AppStateTest::activeAdminClient()
     SessionFixture g;
     QVERIFY(g.start());
     g.agree();
-    g.cloud.reply(paths::check, QJsonObject{});
+    g.cloud.reply(cloud::path::check, QJsonObject{});
     g.storeSession(std::nullopt, SessionFixture::memberSnapshot());
     AppState &e = g.booted();
     const int writes = g.secure.writes.size();
@@ -594,8 +594,8 @@ void AppStateTest::refreshesUseTheRightIdentity()
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
-    f.cloud.reply(paths::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("合作企业")}});
-    f.cloud.reply(paths::me, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("186****9999")},
+    f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("合作企业")}});
+    f.cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("186****9999")},
                                          {QStringLiteral("plan_code"), QStringLiteral("pro")}});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
     AppState &s = f.booted();
@@ -607,13 +607,13 @@ void AppStateTest::refreshesUseTheRightIdentity()
     QVERIFY(runTask(s.refreshPhone()).finished);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(s.phoneMasked(), QStringLiteral("186****9999"));
-    const auto me = f.cloud.requestsTo(paths::me);
+    const auto me = f.cloud.requestsTo(cloud::path::me);
     QCOMPARE(me.size(), 1);
     QCOMPARE(FakeApiServer::bearer(me.first()), QStringLiteral("tok-admin"));
     QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-member")));
 
     QVERIFY(runTask(s.refreshAccount()).finished);
-    const auto check = f.cloud.requestsTo(paths::check);
+    const auto check = f.cloud.requestsTo(cloud::path::check);
     QCOMPARE(check.size(), 1);
     QCOMPARE(FakeApiServer::bearer(check.first()), QStringLiteral("tok-member"));
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));

@@ -84,7 +84,7 @@ void AppStateBootTest::acceptConsentRecordsAndBoots()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.reply(paths::me, SessionFixture::meReply());
+    f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     AppState &s = f.booted();
     QVERIFY(!s.isLoggedIn());
@@ -98,7 +98,7 @@ void AppStateBootTest::acceptConsentRecordsAndBoots()
     QVERIFY(s.isLoggedIn());
     QCOMPARE(readyWhenNotified.first(), false);
     QCOMPARE(readyWhenNotified.last(), true);
-    QCOMPARE(f.cloud.requestsTo(paths::me).size(), 1);
+    QCOMPARE(f.cloud.requestsTo(cloud::path::me).size(), 1);
 }
 
 void AppStateBootTest::themeFromPreferences_data()
@@ -163,7 +163,7 @@ void AppStateBootTest::deviceIdentity()
     f.device.identity = {machineId, QStringLiteral("  bench-pc \n")};
     if (stored != QLatin1String("-"))
         f.secure.values.insert(QStringLiteral("velmora_device_id"), stored);
-    f.cloud.reply(paths::me, SessionFixture::meReply());
+    f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
 
     AppState &s = f.booted();
@@ -178,7 +178,7 @@ void AppStateBootTest::deviceIdentity()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_device_id")), id);
     QCOMPARE(s.api().deviceName(), QStringLiteral("bench-pc"));
     // The id travels with every request.
-    const auto sent = f.cloud.requestsTo(paths::me);
+    const auto sent = f.cloud.requestsTo(cloud::path::me);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QString::fromUtf8(sent.first().header("x-device-id")), id);
 }
@@ -266,8 +266,8 @@ void AppStateBootTest::storedSessionForms()
     QVERIFY(f.start());
     f.agree();
     // The server confirms without touching the restored names.
-    f.cloud.reply(paths::me, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("1**")}});
-    f.cloud.reply(paths::check, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("1**")}});
+    f.cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("1**")}});
+    f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("1**")}});
     if (!record.isEmpty())
         f.secure.values.insert(QStringLiteral("velmora_session_v2"), record);
     const QStringList keys = {"velmora_token", "velmora_type", "velmora_acct",
@@ -288,7 +288,7 @@ void AppStateBootTest::storedSessionForms()
     QCOMPARE(s.account(), account);
     QCOMPARE(s.orgName().value_or(QString()), orgName);
     QCOMPARE(s.phoneMasked(), QStringLiteral("1**"));
-    const QString path = userType == QLatin1String("employee") ? paths::check : paths::me;
+    const QString path = userType == QLatin1String("employee") ? cloud::path::check : cloud::path::me;
     const auto sent = f.cloud.requestsTo(path);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(FakeApiServer::bearer(sent.first()), bearer);
@@ -320,7 +320,7 @@ void AppStateBootTest::confirmationAppliesTheReply()
     f.agree();
     QJsonObject reply = SessionFixture::meReply();
     reply.insert(QStringLiteral("licensed_devices"), QStringLiteral("12")); // digits as text count
-    f.cloud.reply(paths::me, reply);
+    f.cloud.reply(cloud::path::me, reply);
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     AppState &s = f.booted();
     QVERIFY(s.isLoggedIn());
@@ -416,10 +416,10 @@ void AppStateBootTest::confirmationFailures()
     QVERIFY(f.start());
     f.agree();
     // A membership session confirms on the employee check; the personal administrator on /me.
-    const QString firstPath = member ? paths::check : paths::me;
+    const QString firstPath = member ? cloud::path::check : cloud::path::me;
     f.cloud.on(firstPath, [&](const FakeApiServer::Request &) { return answer(firstStatus, firstCode, firstMessage); });
     if (member) {
-        f.cloud.on(paths::me, [&](const FakeApiServer::Request &) {
+        f.cloud.on(cloud::path::me, [&](const FakeApiServer::Request &) {
             return answer(secondStatus, secondCode, QStringLiteral("token expired"));
         });
     }
@@ -455,7 +455,7 @@ void AppStateBootTest::confirmationFailures()
         QCOMPARE(record->value(QStringLiteral("active")).toObject().value(QStringLiteral("token")).toString(),
                  QStringLiteral("tok-admin"));
         QCOMPARE(f.secure.values.value(QStringLiteral("velmora_token")), QStringLiteral("tok-admin"));
-        const auto personalChecks = f.cloud.requestsTo(paths::me);
+        const auto personalChecks = f.cloud.requestsTo(cloud::path::me);
         if (firstStatus == 401) {
             QCOMPARE(personalChecks.size(), 1);
             QCOMPARE(FakeApiServer::bearer(personalChecks.first()), QStringLiteral("tok-admin"));

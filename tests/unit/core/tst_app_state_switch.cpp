@@ -59,10 +59,10 @@ struct Disconnect {
 AppState &personalAdmin(SessionFixture &f)
 {
     f.agree();
-    f.cloud.reply(paths::me, QJsonObject{});
-    f.cloud.reply(paths::check, QJsonObject{});
-    f.cloud.reply(paths::orgs, orgsReply());
-    f.cloud.reply(paths::select(QStringLiteral("m-42")), selectReply());
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
+    f.cloud.reply(cloud::path::orgs, orgsReply());
+    f.cloud.reply(cloud::path::select(QStringLiteral("m-42")), selectReply());
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     return f.booted();
 }
@@ -131,8 +131,8 @@ void AppStateSwitchTest::switchToMembershipAndBack()
     QVERIFY(s.contextKey() != personalKey);
     QVERIFY(!s.personalIsEmployee());
     // Both organization calls go out with the personal token.
-    QCOMPARE(FakeApiServer::bearer(f.cloud.requestsTo(paths::orgs).first()), QStringLiteral("tok-admin"));
-    const auto select = f.cloud.requestsTo(paths::select(QStringLiteral("m-42")));
+    QCOMPARE(FakeApiServer::bearer(f.cloud.requestsTo(cloud::path::orgs).first()), QStringLiteral("tok-admin"));
+    const auto select = f.cloud.requestsTo(cloud::path::select(QStringLiteral("m-42")));
     QCOMPARE(FakeApiServer::bearer(select.first()), QStringLiteral("tok-admin"));
     QCOMPARE(select.first().json().value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
     auto record = f.storedRecord();
@@ -145,7 +145,7 @@ void AppStateSwitchTest::switchToMembershipAndBack()
     SessionFixture g;
     QVERIFY(g.start());
     g.agree();
-    g.cloud.reply(paths::check, QJsonObject{});
+    g.cloud.reply(cloud::path::check, QJsonObject{});
     g.settings = f.settings;
     g.secure.values = f.secure.values;
     QCOMPARE(g.booted().contextKey(), s.contextKey());
@@ -157,7 +157,7 @@ void AppStateSwitchTest::switchToMembershipAndBack()
     QCOMPARE(s.userType(), UserType::admin);
     QCOMPARE(s.contextKey(), personalKey);
     QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-admin")));
-    QCOMPARE(FakeApiServer::bearer(f.cloud.requestsTo(paths::orgs).first()), QStringLiteral("tok-admin"));
+    QCOMPARE(FakeApiServer::bearer(f.cloud.requestsTo(cloud::path::orgs).first()), QStringLiteral("tok-admin"));
     // Back in the personal context its access client is known again.
     QCOMPARE(s.activeAdminClientId(), std::optional<QString>(QStringLiteral("c-1")));
     record = f.storedRecord();
@@ -211,8 +211,8 @@ void AppStateSwitchTest::switchFailures()
     SessionFixture f;
     QVERIFY(f.start());
     AppState &s = personalAdmin(f);
-    f.cloud.reply(paths::orgs, parse(orgs), orgsStatus);
-    f.cloud.reply(paths::select(QStringLiteral("m-42")), parse(select));
+    f.cloud.reply(cloud::path::orgs, parse(orgs), orgsStatus);
+    f.cloud.reply(cloud::path::select(QStringLiteral("m-42")), parse(select));
     const QString recordBefore = f.secure.values.value(QStringLiteral("velmora_session_v2"));
     const QString keyBefore = s.contextKey();
     QSignalSpy changed(&s, &AppState::changed);
@@ -250,14 +250,14 @@ void AppStateSwitchTest::switchIgnored()
     // A second switch while one runs.
     FakeApiServer::Response slow = FakeApiServer::json(orgsReply());
     slow.delay = std::chrono::milliseconds(300);
-    f.cloud.replies(paths::orgs, {slow});
+    f.cloud.replies(cloud::path::orgs, {slow});
     auto first = s.switchOrganization(QStringLiteral("m-42"), d.fn());
     QVERIFY(s.switching());
     const auto second = runTask(s.switchOrganization(QStringLiteral("m-77"), d.fn()));
     QVERIFY(second.finished && !second.error);
     QVERIFY(!runTask(std::move(first)).error);
-    QCOMPARE(f.cloud.requestsTo(paths::orgs).size(), 1);
-    QVERIFY(f.cloud.requestsTo(paths::select(QStringLiteral("m-77"))).isEmpty());
+    QCOMPARE(f.cloud.requestsTo(cloud::path::orgs).size(), 1);
+    QVERIFY(f.cloud.requestsTo(cloud::path::select(QStringLiteral("m-77"))).isEmpty());
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
     QCOMPARE(d.calls, 1);
 
@@ -434,7 +434,7 @@ void AppStateSwitchTest::verifyAccountAccess()
     const QString conf = QStringLiteral("/api/v1/console/clients/c-1/conf");
 
     // Signed in, no access client: only the account is checked; success clears a revoked notice.
-    f.cloud.reply(paths::me, QJsonObject{{QStringLiteral("plan_code"), QStringLiteral("grace")}});
+    f.cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("plan_code"), QStringLiteral("grace")}});
     f.cloud.reply(conf, QJsonObject{});
     auto out = runTask(s.verifyAccountAccess());
     QVERIFY(out.value && !*out.value);
@@ -458,7 +458,7 @@ void AppStateSwitchTest::verifyAccountAccess()
     QCOMPARE(sent.first().queryValue(QStringLiteral("public_key")), std::optional<QString>(QStringLiteral("pub/1+")));
 
     // A network failure is no revocation.
-    f.cloud.on(paths::me, [](const FakeApiServer::Request &) {
+    f.cloud.on(cloud::path::me, [](const FakeApiServer::Request &) {
         FakeApiServer::Response r = FakeApiServer::json({});
         r.status = 200;
         r.body = "<html>";
@@ -471,12 +471,12 @@ void AppStateSwitchTest::verifyAccountAccess()
     SessionFixture g;
     QVERIFY(g.start());
     g.agree();
-    g.cloud.reply(paths::check, QJsonObject{});
+    g.cloud.reply(cloud::path::check, QJsonObject{});
     g.storeSession(std::nullopt, SessionFixture::memberSnapshot());
     AppState &e = g.booted();
     g.cloud.clearRequests();
     QVERIFY(runTask(e.verifyAccountAccess()).value);
-    QCOMPARE(g.cloud.requestsTo(paths::check).first().queryValue(QStringLiteral("platform")),
+    QCOMPARE(g.cloud.requestsTo(cloud::path::check).first().queryValue(QStringLiteral("platform")),
              std::optional<QString>(QStringLiteral("windows")));
 
     // Signed out: nothing to check.
@@ -525,9 +525,9 @@ void AppStateSwitchTest::enforceRevocation()
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
-    f.cloud.reply(paths::me, QJsonObject{});
-    f.cloud.reply(paths::check, QJsonObject{});
-    f.cloud.reply(paths::orgs, orgsReply(), orgsStatus);
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
+    f.cloud.reply(cloud::path::orgs, orgsReply(), orgsStatus);
     f.storeSession(personal ? std::optional(SessionFixture::adminSnapshot()) : std::nullopt,
                    member ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
     AppState &s = f.booted();

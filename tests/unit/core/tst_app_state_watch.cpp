@@ -33,9 +33,9 @@ struct WatchFixture {
         if (!session.start())
             return false;
         session.agree();
-        session.cloud.reply(paths::me, QJsonObject{});
-        session.cloud.reply(paths::check, QJsonObject{});
-        session.cloud.reply(paths::heartbeat, QJsonObject{});
+        session.cloud.reply(cloud::path::me, QJsonObject{});
+        session.cloud.reply(cloud::path::check, QJsonObject{});
+        session.cloud.reply(cloud::path::heartbeat, QJsonObject{});
         session.storeSession(SessionFixture::adminSnapshot(),
                              employee ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
         session.booted({QStringLiteral("1.3.50"), QString()});
@@ -57,10 +57,10 @@ struct WatchFixture {
 
     int checks() const
     {
-        const QString path = session.state->userType() == UserType::employee ? paths::check : paths::me;
+        const QString path = session.state->userType() == UserType::employee ? cloud::path::check : cloud::path::me;
         return int(session.cloud.requestsTo(path).size());
     }
-    int heartbeats() const { return int(session.cloud.requestsTo(paths::heartbeat).size()); }
+    int heartbeats() const { return int(session.cloud.requestsTo(cloud::path::heartbeat).size()); }
 
     // One tick of the periodic timer, waited to its end.
     bool tick()
@@ -103,7 +103,7 @@ void AccountWatchTest::periodicCheckOnlyWhileConnected()
     QVERIFY(g.tick());
     QCOMPARE(g.checks(), 1);
     // Checked for this platform, on the session's own client.
-    const auto sent = g.session.cloud.requestsTo(paths::check).first();
+    const auto sent = g.session.cloud.requestsTo(cloud::path::check).first();
     QCOMPARE(sent.queryValue(QStringLiteral("platform")), std::optional<QString>(QStringLiteral("windows")));
     QCOMPARE(FakeApiServer::bearer(sent), QStringLiteral("tok-member"));
 
@@ -124,7 +124,7 @@ void AccountWatchTest::heartbeatOnFirstFifthNinth()
     }
     QCOMPARE(afterEach, (QList<int>{1, 1, 1, 1, 2, 2, 2, 2, 3}));
     QCOMPARE(f.checks(), 9);
-    const QJsonObject body = f.session.cloud.requestsTo(paths::heartbeat).first().json();
+    const QJsonObject body = f.session.cloud.requestsTo(cloud::path::heartbeat).first().json();
     QCOMPARE(body.value(QStringLiteral("tunnel_up")).toBool(), true);
     QCOMPARE(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
     QCOMPARE(body.value(QStringLiteral("version")).toString(), QStringLiteral("1.3.50"));
@@ -159,7 +159,7 @@ void AccountWatchTest::checksDoNotOverlap()
     QVERIFY(f.start(true, true));
     FakeApiServer::Response slow = FakeApiServer::json(QJsonObject{});
     slow.delay = 300ms;
-    f.session.cloud.replies(paths::check, {slow});
+    f.session.cloud.replies(cloud::path::check, {slow});
     auto first = f.watch->check(false);
     QVERIFY(f.watch->checking());
     f.watch->onForeground();
@@ -174,10 +174,10 @@ void AccountWatchTest::failedHeartbeatVerifiesAndEnforces()
 {
     WatchFixture f;
     QVERIFY(f.start(true, true));
-    f.session.cloud.replies(paths::check,
+    f.session.cloud.replies(cloud::path::check,
                             {FakeApiServer::json(QJsonObject{}),
                              FakeApiServer::error(403, QStringLiteral("终端"), QStringLiteral("device_suspended"))});
-    f.session.cloud.on(paths::heartbeat, [](const FakeApiServer::Request &) {
+    f.session.cloud.on(cloud::path::heartbeat, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(403, QStringLiteral("终端"), QStringLiteral("device_suspended"));
     });
     f.watch->start();
@@ -194,7 +194,7 @@ void AccountWatchTest::revocationFoundByTheCheck()
 {
     WatchFixture f;
     QVERIFY(f.start(false, true));
-    f.session.cloud.on(paths::me, [](const FakeApiServer::Request &) {
+    f.session.cloud.on(cloud::path::me, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(401, QStringLiteral("停用"), QStringLiteral("account_suspended"));
     });
     f.watch->start();
@@ -211,10 +211,10 @@ void AccountWatchTest::bannerShownOnce()
     WatchFixture f;
     QVERIFY(f.start(true, true));
     // A revoked membership at the next check brings the person back to the personal identity.
-    f.session.cloud.on(paths::check, [](const FakeApiServer::Request &) {
+    f.session.cloud.on(cloud::path::check, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(403, QStringLiteral("x"), QStringLiteral("membership_revoked"));
     });
-    f.session.cloud.reply(paths::orgs, QJsonObject{{QStringLiteral("identity"),
+    f.session.cloud.reply(cloud::path::orgs, QJsonObject{{QStringLiteral("identity"),
                                                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("admin")}}}});
     f.watch->onForeground();
     QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));

@@ -584,6 +584,7 @@ private slots:
     void tellingRows();
     void prefixes_data();
     void prefixes();
+    void prefixTable();
     void hotlineFollowsTheGivenNumber();
     void fallbacks_data();
     void fallbacks();
@@ -715,31 +716,23 @@ void LocalizationsTest::prefixes_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
 
-    const struct {
-        const char *prefix;
-        const char *english;
-        const char *korean;
-    } appending[] = {
-        {"加载失败：", "Load failed: ", "불러오기 실패: "},
-        {"生成失败：", "Generation failed: ", "생성 실패: "},
-        {"创建失败：", "Creation failed: ", "생성 실패: "},
-        {"操作失败：", "Operation failed: ", "작업 실패: "},
-        {"吊销失败：", "Revocation failed: ", "폐기 실패: "},
-        {"发送失败：", "Send failed: ", "전송 실패: "},
-        {"修改失败：", "Change failed: ", "변경 실패: "},
-        {"保存失败：", "Save failed: ", "저장 실패: "},
-        {"获取接入配置失败：", "Failed to get access configuration: ", "접속 구성 가져오기 실패: "},
-        {"无法建立连接：", "Unable to connect: ", "연결할 수 없습니다: "},
-        {"网络错误：", "Network error: ", "네트워크 오류: "},
-    };
-    // The rest is a server message that no table knows, so it stays as it is.
+    // Every appending row of the built-in table: the rest is a server message that no table
+    // knows, so it stays as it is.
     const QString rest = QStringLiteral("设备离线 (code 7)");
-    for (const auto &row : appending) {
+    for (const auto &row : VelmoraLocalizations::prefixRows()) {
+        if (row.kind != VelmoraLocalizations::PrefixKind::Append)
+            continue;
         const QString source = QString::fromUtf8(row.prefix) + rest;
         QTest::addRow("en %s", row.prefix) << Language::English << source << QString::fromUtf8(row.english) + rest;
         QTest::addRow("ko %s", row.prefix) << Language::Korean << source << QString::fromUtf8(row.korean) + rest;
         QTest::addRow("zh %s", row.prefix) << Language::Chinese << source << source;
     }
+    QTest::newRow("en load failed") << Language::English << QStringLiteral("加载失败：") + rest
+                                    << QStringLiteral("Load failed: ") + rest;
+    QTest::newRow("ko send failed") << Language::Korean << QStringLiteral("发送失败：") + rest
+                                    << QStringLiteral("전송 실패: ") + rest;
+    QTest::newRow("en unable to connect") << Language::English << QStringLiteral("无法建立连接：") + rest
+                                          << QStringLiteral("Unable to connect: ") + rest;
 
     QTest::newRow("en rest translated") << Language::English << QStringLiteral("加载失败：网络异常，请稍后重试")
                                         << QStringLiteral("Load failed: Network error. Please try again later.");
@@ -793,6 +786,30 @@ void LocalizationsTest::prefixes()
     QFETCH(QString, source);
     QFETCH(QString, expected);
     QCOMPARE(VelmoraLocalizations(localeOf(language)).text(source), expected);
+}
+
+void LocalizationsTest::prefixTable()
+{
+    const auto rows = VelmoraLocalizations::prefixRows();
+    QVERIFY(!rows.empty());
+    for (qsizetype i = 0; i < qsizetype(rows.size()); ++i) {
+        const auto &row = rows[i];
+        QVERIFY2(*row.english != 0 && *row.korean != 0, row.prefix);
+        // A row behind one whose prefix starts it could never match.
+        for (qsizetype j = 0; j < i; ++j)
+            QVERIFY2(!QString::fromUtf8(row.prefix).startsWith(QString::fromUtf8(rows[j].prefix)), row.prefix);
+        // Each row is reached and shows its own translation.
+        const QString source = QString::fromUtf8(row.prefix)
+                                   .replace(QStringLiteral("{hotline}"), QString::fromLatin1(Settings::kSupportHotline)) +
+                               QStringLiteral("A1");
+        for (const Language language : {Language::English, Language::Korean}) {
+            const QString shown = VelmoraLocalizations(localeOf(language)).text(source);
+            QVERIFY2(shown.startsWith(QString::fromUtf8(language == Language::English ? row.english : row.korean)
+                                          .replace(QStringLiteral("{hotline}"),
+                                                   QString::fromLatin1(Settings::kSupportHotline))),
+                     qPrintable(shown));
+        }
+    }
 }
 
 void LocalizationsTest::hotlineFollowsTheGivenNumber()

@@ -90,7 +90,7 @@ void PrivacyConsentTest::moduleEntryWiresTheServices()
 {
     FakeApiServer cloud;
     QVERIFY(cloud.start());
-    cloud.reply(paths::me, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")}});
+    cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")}});
 
     AppServices::Parts parts;
     parts.settings = cloud.settings();

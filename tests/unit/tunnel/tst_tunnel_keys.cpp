@@ -1,7 +1,7 @@
 #include "app/core/secure_store_file.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/support/memory_stores.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@ namespace {
 TunnelKeyPair pairFor(TunnelKeys &keys, const QString &account)
 {
     auto result = capture(keys.forAccount(account));
-    if (!result->done || result->error)
+    if (!result->finished || result->error)
         throw std::runtime_error(errorText(result->error).toStdString());
     return *result->value;
 }
@@ -172,7 +172,7 @@ void TunnelKeysTest::storeFailuresPropagate()
     store.failWrites = failWrites;
     TunnelKeys keys(store);
     auto result = capture(keys.forAccount(QStringLiteral("dave")));
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QVERIFY(!result->value);
     QCOMPARE(errorText(result->error), message);
     bool isStoreError = false;

@@ -4,7 +4,7 @@
 #include "tests/support/fake_connectivity_watcher.h"
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QtTest>
 
@@ -56,7 +56,7 @@ struct Rig {
         probe.handshakeSource = [this]() -> std::optional<QDateTime> { return probe.handshake; };
     }
 
-    std::shared_ptr<Captured<bool>> connect(const QString &text = confText())
+    std::shared_ptr<TaskOutcome<bool>> connect(const QString &text = confText())
     {
         return capture(service.connect(text, QStringLiteral("总部")));
     }
@@ -65,7 +65,7 @@ struct Rig {
     bool connected()
     {
         auto r = connect();
-        return r->done && r->value == true && service.status() == TunnelStatus::connected;
+        return r->finished && r->value == true && service.status() == TunnelStatus::connected;
     }
 };
 
@@ -181,7 +181,7 @@ void TunnelServiceTest::connectSucceeds()
 
     const QString text = confText();
     auto r = rig.connect(text);
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(true));
     QCOMPARE(rig.slot.created, 1);
     QCOMPARE(rig.ctl.initializedNames, QStringList{QStringLiteral("VelmoraTunnel")});
@@ -217,12 +217,12 @@ void TunnelServiceTest::handshakeSeenLater()
     Rig rig;
     rig.probe.handshakeQueue = {std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     auto r = rig.connect();
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::connecting);
     rig.clock.advance(1999ms);
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     rig.clock.advance(1ms);
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(true));
     QCOMPARE(rig.probe.handshakeReads, 5);
     QCOMPARE(rig.service.connectedAt(), std::optional<QDateTime>(rig.clock.now()));
@@ -233,20 +233,20 @@ void TunnelServiceTest::secondConnectWhileConnecting()
     Rig rig;
     rig.ctl.stageOnStart.reset();
     auto first = rig.connect();
-    QVERIFY(!first->done);
+    QVERIFY(!first->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::connecting);
     const int changes = rig.changes;
     const QStringList calls = rig.ctl.calls;
 
     auto second = rig.connect();
-    QVERIFY(second->done);
+    QVERIFY(second->finished);
     QCOMPARE(second->value, std::optional<bool>(false));
     QCOMPARE(rig.service.status(), TunnelStatus::connecting);
     QCOMPARE(rig.changes, changes);
     QCOMPARE(rig.ctl.calls, calls);
 
     rig.ctl.emitStage(QStringLiteral("connected"));
-    QVERIFY(first->done);
+    QVERIFY(first->finished);
     QCOMPARE(first->value, std::optional<bool>(true));
 }
 
@@ -278,7 +278,7 @@ void TunnelServiceTest::refusedStarts()
     QCOMPARE(rig.ctl.starts.size(), 2);
     rig.clock.advance(3s);
     QCOMPARE(rig.ctl.starts.size(), 3);
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(succeeds));
     if (succeeds) {
         QCOMPARE(rig.service.status(), TunnelStatus::connected);
@@ -311,7 +311,7 @@ void TunnelServiceTest::otherStartFailureShowsSummary()
     Rig rig;
     rig.ctl.startResults = {QStringLiteral("wireguard-go could not create the interface")};
     auto r = rig.connect(confText(key));
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.ctl.starts.size(), 1);
     QCOMPARE(rig.service.status(), TunnelStatus::error);
@@ -331,7 +331,7 @@ void TunnelServiceTest::failureBeforeStart()
     Rig rig;
     rig.ctl.initializeFails = true;
     auto r = rig.connect();
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.service.status(), TunnelStatus::error);
     QVERIFY(rig.service.lastError()->startsWith(
@@ -364,16 +364,16 @@ void TunnelServiceTest::stageWaitFails()
     Rig rig;
     rig.ctl.stageOnStart.reset();
     auto r = rig.connect();
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     rig.ctl.emitStage(QStringLiteral("connecting"));
     rig.clock.advance(10s);
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::connecting);
 
     switch (StageOutcome(outcome)) {
     case StageOutcome::timeout:
         rig.clock.advance(19999ms);
-        QVERIFY(!r->done);
+        QVERIFY(!r->finished);
         rig.clock.advance(1ms);
         break;
     case StageOutcome::denied:
@@ -386,7 +386,7 @@ void TunnelServiceTest::stageWaitFails()
         rig.ctl.emitStageError();
         break;
     }
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.service.status(), TunnelStatus::error);
     QCOMPARE(rig.service.lastError(), std::optional<QString>(message));
@@ -408,12 +408,12 @@ void TunnelServiceTest::noHandshake()
     Rig rig;
     rig.probe.handshake.reset();
     auto r = rig.connect();
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     rig.clock.advance(24999ms);
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::connecting);
     rig.clock.advance(1ms);
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.probe.handshakeReads, 50); // every 500 ms for 25 s
     QCOMPARE(rig.service.status(), TunnelStatus::error);
@@ -452,19 +452,19 @@ void TunnelServiceTest::disconnectOvertakesConnect()
         rig.ctl.startDelay = 5s;
     auto r = rig.connect();
     rig.clock.advance(1s);
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
 
     if (forSwitch) {
         auto d = capture(rig.service.disconnectForSwitch());
         rig.clock.advance(30s);
-        QVERIFY(d->done);
+        QVERIFY(d->finished);
         QCOMPARE(d->value, std::optional<bool>(true));
     } else {
         auto d = capture(rig.service.disconnect());
         rig.clock.advance(30s);
-        QVERIFY(d->done);
+        QVERIFY(d->finished);
     }
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(false));
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
     QVERIFY(!rig.service.lastError());
@@ -522,10 +522,10 @@ void TunnelServiceTest::disconnectConfirmed()
     QObject::connect(&rig.service, &TunnelService::changed, [&] { seen.append(rig.service.status()); });
 
     auto d = capture(rig.service.disconnect());
-    QVERIFY(!d->done);
+    QVERIFY(!d->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::disconnecting);
     rig.clock.advance(500ms);
-    QVERIFY(d->done);
+    QVERIFY(d->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
     QVERIFY(!rig.service.connectedAt());
     QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")), 1);
@@ -542,10 +542,10 @@ void TunnelServiceTest::disconnectNotConfirmed()
     const int reads = rig.ctl.stageReads;
     auto d = capture(rig.service.disconnect());
     rig.clock.advance(4750ms); // 20 reads 250 ms apart
-    QVERIFY(!d->done);
+    QVERIFY(!d->finished);
     QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")), 2);
     rig.clock.advance(4750ms);
-    QVERIFY(d->done);
+    QVERIFY(d->finished);
     QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")), 2);
     QCOMPARE(rig.ctl.stageReads - reads, 40);
     QCOMPARE(rig.service.status(), TunnelStatus::error);
@@ -557,7 +557,7 @@ void TunnelServiceTest::disconnectNotConfirmed()
     rig.ctl.failStageReads = 3;
     auto again = capture(rig.service.disconnect());
     rig.clock.advance(1s);
-    QVERIFY(again->done);
+    QVERIFY(again->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
 }
 
@@ -565,7 +565,7 @@ void TunnelServiceTest::disconnectWithoutController()
 {
     Rig rig;
     auto d = capture(rig.service.disconnect());
-    QVERIFY(d->done);
+    QVERIFY(d->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
     QCOMPARE(rig.slot.created, 0);
     QCOMPARE(rig.changes, 1);
@@ -602,7 +602,7 @@ void TunnelServiceTest::disconnectForSwitch()
 
     auto r = capture(rig.service.disconnectForSwitch());
     rig.clock.advance(6s);
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(r->value, std::optional<bool>(expected));
     QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")) - stopsBefore, stopCalls);
     QCOMPARE(rig.ctl.count(QStringLiteral("initialize")), 1);
@@ -621,7 +621,7 @@ void TunnelServiceTest::syncAdopts()
     Rig rig;
     rig.ctl.stageText = QStringLiteral("connected");
     auto r = capture(rig.service.syncFromNative());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(rig.slot.created, 1);
     QCOMPARE(rig.ctl.count(QStringLiteral("initialize")), 1);
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
@@ -658,7 +658,7 @@ void TunnelServiceTest::syncLeavesStoppedTunnel()
     rig.ctl.failStageReads = failReads;
     rig.ctl.initializeFails = initializeFails;
     auto r = capture(rig.service.syncFromNative());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QVERIFY(!r->error);
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
     QVERIFY(!rig.service.connectedAt());
@@ -715,7 +715,7 @@ void TunnelServiceTest::syncOnlyWhenDisconnected()
     capture(rig.service.syncFromNative());
     QCOMPARE(rig.ctl.calls, calls);
     QCOMPARE(rig.service.status(), TunnelStatus::connecting);
-    QVERIFY(!r->done);
+    QVERIFY(!r->finished);
     rig.ctl.emitStage(QStringLiteral("connected"));
     QCOMPARE(r->value, std::optional<bool>(true));
 }
