@@ -1,7 +1,7 @@
 // The session commands: login, logout, status, orgs, switch. They run on the same stores as the
 // window program, so a session signed in here is the window's session and the other way round.
-#include "app/api/api.h"
 #include "app/api/account_records.h"
+#include "app/api/api.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/secure_store.h"

@@ -1,8 +1,8 @@
 #include "app/access/admin_access.h"
-#include "app/base/json_values.h"
 
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
+#include "app/base/json_values.h"
 #include "app/core/app_state.h"
 #include "app/core/clock.h"
 #include "app/core/secure_store.h"

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 
-
 Q_LOGGING_CATEGORY(lcApi, "velmora.api")
 
 using namespace Qt::Literals::StringLiterals;
@@ -242,13 +241,13 @@ QJsonObject Api::_unwrap(const QJsonObject &reply)
 void Api::_takeToken(const QJsonObject &reply)
 {
     for (const QString &key : {u"token"_s, u"access_token"_s}) {
-        const QString value = json::text(reply.value(key));
+        const QString value = reply.value(key).toString();
         if (!value.isEmpty()) {
             _token = value;
             return;
         }
     }
-    const QString nested = json::text(reply.value(u"data"_s).toObject().value(u"token"_s));
+    const QString nested = reply.value(u"data"_s).toObject().value(u"token"_s).toString();
     if (!nested.isEmpty())
         _token = nested;
 }

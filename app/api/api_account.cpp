@@ -24,7 +24,7 @@ QCoro::Task<QJsonObject> Api::login(QString email, QString password, QString cod
     if (!code.isEmpty())
         body.append({u"code"_s, code});
     const QJsonObject reply = co_await _post(_c(u"/login"_s), body);
-    const QString token = json::text(reply.value(u"token"_s));
+    const QString token = reply.value(u"token"_s).toString();
     if (!token.isEmpty())
         _token = token;
     co_return reply;
@@ -154,8 +154,7 @@ QCoro::Task<QString> Api::captchaVerify(QString id, double x, qint64 durationMs)
 {
     const ApiBody body{{u"id"_s, id}, {u"x"_s, x}, {u"duration_ms"_s, durationMs}};
     const QJsonObject reply = co_await _post(_v1(u"/public/captcha/verify"_s), body);
-    const QString token = json::text(reply.value(u"token"_s));
-    co_return token;
+    co_return reply.value(u"token"_s).toString();
 }
 
 QCoro::Task<QJsonObject> Api::clientCheck(QString platform)

@@ -10,8 +10,7 @@
 // otherwise.
 
 // The records of a list reply, in order; build with T::fromJson over Api's list calls.
-template <typename T>
-QList<T> recordsFrom(const QList<QJsonObject> &objects)
+template <typename T> QList<T> recordsFrom(const QList<QJsonObject> &objects)
 {
     QList<T> out;
     out.reserve(objects.size());
@@ -30,16 +29,16 @@ struct Site {
 
 // A gateway device, or an access client listed among the devices.
 struct Device {
-    QString id;                              // "id": path parameter of the device calls
-    QString sn;                              // "sn": serial number
-    QString kind = QStringLiteral("cpe");    // "kind"; "client" marks an access client
-    bool online = false;                     // "online": only true counts
-    QString state;                           // "state": "awaiting_first_online", "offline" or ""
-    QString status;                          // "status": "active", "suspended", "retired", "stock"
-    QString siteName, orgName;               // "site_name", "org_name"
-    QString overlayIp, lanSubnet, natType;   // "overlay_ip", "lan_subnet", "nat_type"
-    QString lastSeenAt, prebindAt;           // "last_seen_at", "prebind_at" (ISO-8601)
-    QString prebindSiteName;                 // "prebind_site_name": the site it is reserved to
+    QString id;                            // "id": path parameter of the device calls
+    QString sn;                            // "sn": serial number
+    QString kind = QStringLiteral("cpe");  // "kind"; "client" marks an access client
+    bool online = false;                   // "online": only true counts
+    QString state;                         // "state": "awaiting_first_online", "offline" or ""
+    QString status;                        // "status": "active", "suspended", "retired", "stock"
+    QString siteName, orgName;             // "site_name", "org_name"
+    QString overlayIp, lanSubnet, natType; // "overlay_ip", "lan_subnet", "nat_type"
+    QString lastSeenAt, prebindAt;         // "last_seen_at", "prebind_at" (ISO-8601)
+    QString prebindSiteName;               // "prebind_site_name": the site it is reserved to
 
     bool isClient() const { return kind == QLatin1String("client"); }
     bool awaitsFirstOnline() const { return state == QLatin1String("awaiting_first_online"); }
@@ -58,13 +57,13 @@ struct Route {
 
 // A rule that denies srcDeviceId (or the whole organization) access to dstCidr.
 struct AclRule {
-    QString id;                           // "id"
-    QString name;                         // "name"
-    QString srcDeviceId;                  // "src_device_id": "" means organization-wide
-    QString dstCidr;                      // "dst_cidr"
+    QString id;                            // "id"
+    QString name;                          // "name"
+    QString srcDeviceId;                   // "src_device_id": "" means organization-wide
+    QString dstCidr;                       // "dst_cidr"
     QString proto = QStringLiteral("any"); // "proto", "any" when absent
-    bool enabled = false;                 // "enabled"
-    QString note;                         // "note"
+    bool enabled = false;                  // "enabled"
+    QString note;                          // "note"
 
     bool isOrganizationWide() const { return srcDeviceId.isEmpty(); }
     static AclRule fromJson(const QJsonObject &json);
@@ -93,12 +92,12 @@ struct AccessClient {
 };
 
 struct ClientUser {
-    QString id, username;                  // "id", "username"
-    QString displayName;                   // "display_name"
-    QString phone;                         // "phone"
-    QString siteName;                      // "site_name"
+    QString id, username;                      // "id", "username"
+    QString displayName;                       // "display_name"
+    QString phone;                             // "phone"
+    QString siteName;                          // "site_name"
     QString status = QStringLiteral("active"); // "status": "active" when absent, or "suspended"
-    bool online = false;                   // "online"
+    bool online = false;                       // "online"
     QString deviceId; // "device_id": the access client of the user's sign-in, "" until the first
 
     bool isSuspended() const { return status == QLatin1String("suspended"); }

@@ -1,7 +1,7 @@
 #include "app/core/app_state.h"
-#include "app/base/json_values.h"
 
 #include "app/api/api.h"
+#include "app/base/json_values.h"
 #include "app/core/app_state_json.h"
 #include "app/core/device_info.h"
 #include "app/core/preferences_store.h"

@@ -1,12 +1,9 @@
 #include "app/core/app_state_json.h"
 
-#include "app/base/json_values.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <climits>
 #include <cmath>
 
 namespace session_json {
@@ -103,11 +100,11 @@ QJsonValue orNull(const std::optional<int> &value)
 QString replyToken(const QJsonObject &reply)
 {
     for (const char *key : {"token", "access_token"}) {
-        const QString t = json::text(reply.value(QLatin1String(key)));
+        const QString t = reply.value(QLatin1String(key)).toString();
         if (!t.isEmpty())
             return t;
     }
-    return json::text(reply.value(QLatin1String("data")).toObject().value(QLatin1String("token")));
+    return reply.value(QLatin1String("data")).toObject().value(QLatin1String("token")).toString();
 }
 
 } // namespace session_json

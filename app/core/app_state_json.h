@@ -19,6 +19,7 @@ QJsonValue orNull(const std::optional<QString> &value);
 QJsonValue orNull(const std::optional<int> &value);
 
 // The token a sign-in reply carries: "token", else "access_token", else "data"."token"; "" when none.
+// Only strings count, as for the token the Api stores.
 QString replyToken(const QJsonObject &reply);
 
 } // namespace session_json

@@ -1,6 +1,6 @@
 #include "app/tunnel/restricted_dst.h"
-#include "app/base/json_values.h"
 
+#include "app/base/json_values.h"
 #include "app/tunnel/client_wg_config.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "app/screens/login/sign_in_errors.h"
-#include "app/base/json_values.h"
 
 #include "app/api/api_exception.h"
+#include "app/base/json_values.h"
 #include "app/core/secure_store.h"
 #include "app/core/velmora_translator.h"
 

@@ -1,7 +1,7 @@
 #include "app/screens/login/slider_captcha_dialog.h"
-#include "app/base/json_values.h"
 
 #include "app/api/api.h"
+#include "app/base/json_values.h"
 #include "app/core/velmora_translator.h"
 #include "app/screens/widgets/async.h"
 

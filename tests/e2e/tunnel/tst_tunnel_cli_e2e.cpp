@@ -92,9 +92,10 @@ private:
 
     bool signIn(const QString &dataDir, const QString &account, const QString &phone)
     {
-        const CliResult r = cli(dataDir, {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
-                                       QStringLiteral("--accept-terms")},
-                             m_cloud->password(), phone);
+        const CliResult r = cli(
+            dataDir,
+            {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+            m_cloud->password(), phone);
         if (r.exitCode != 0)
             qWarning("login %s failed: %s", qPrintable(account), qPrintable(r.err));
         return r.exitCode == 0;
@@ -229,9 +230,10 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("setpriv (util-linux) is needed to drop CAP_NET_ADMIN");
         const QString data = m_dataDirs.value(0);
-        const CliResult r = cli(data, {QStringLiteral("connect")}, {}, {}, 90000,
-                             {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-net_admin"),
-                              QStringLiteral("--inh-caps"), QStringLiteral("-net_admin")});
+        const CliResult r =
+            cli(data, {QStringLiteral("connect")}, {}, {}, 90000,
+                {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-net_admin"),
+                 QStringLiteral("--inh-caps"), QStringLiteral("-net_admin")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("VPN 权限未授予，请允许后重试")), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());

@@ -41,11 +41,11 @@ inline const QString kPrivate = QStringLiteral("cHJpdmF0ZS1rZXktb2YtdGhpcy1jb21w
 // The configuration record of these tests carries a restricted destination.
 inline QJsonObject configRecord(const QString &endpoint = QStringLiteral("198.51.100.4:51820"))
 {
-    return cloud::configRecord(endpoint, QStringLiteral("10.66.0.9/32"), cloud::kPeerPublicKey,
-                               {{QStringLiteral("restricted"),
-                                 QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
-                                                        {QStringLiteral("proto"), QStringLiteral("tcp")},
-                                                        {QStringLiteral("port"), 502}}}}});
+    return cloud::configRecord(
+        endpoint, QStringLiteral("10.66.0.9/32"), cloud::kPeerPublicKey,
+        {{QStringLiteral("restricted"), QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5/32")},
+                                                               {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                                               {QStringLiteral("port"), 502}}}}});
 }
 
 inline QString storedConf()
@@ -95,7 +95,7 @@ struct Gui {
             return false;
         cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")}});
         cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
-                                             {QStringLiteral("display_name"), QStringLiteral("张三")}});
+                                                    {QStringLiteral("display_name"), QStringLiteral("张三")}});
         cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("clients"), QJsonArray{}}});
 
         AppServices::Parts parts;

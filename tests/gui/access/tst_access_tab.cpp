@@ -85,7 +85,8 @@ void AccessTabTest::cards()
     QVERIFY2(waitCard(*tab, card), qPrintable(tab->shownCard()));
     // The load finishes with the refresh; wait for it so the card is the settled one.
     if (setup != QLatin1String("none"))
-        QVERIFY(QTest::qWaitFor([&] { return !gui.cloud.requestsTo(cloud::path::conf(kClientId)).isEmpty(); }, kWaitMs));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !gui.cloud.requestsTo(cloud::path::conf(kClientId)).isEmpty(); }, kWaitMs));
     QVERIFY(waitCard(*tab, card));
     QCoreApplication::processEvents();
 
@@ -117,10 +118,10 @@ void AccessTabTest::firstConnectGeneratesAndConnects()
     Gui gui;
     QVERIFY(gui.start());
     gui.cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("conf"), storedConf()},
-                                               {QStringLiteral("client"),
-                                                QJsonObject{{QStringLiteral("id"), kClientId},
-                                                            {QStringLiteral("name"), QStringLiteral("本机-42")},
-                                                            {QStringLiteral("wg_public_key"), kServerPub}}}});
+                                                      {QStringLiteral("client"),
+                                                       QJsonObject{{QStringLiteral("id"), kClientId},
+                                                                   {QStringLiteral("name"), QStringLiteral("本机-42")},
+                                                                   {QStringLiteral("wg_public_key"), kServerPub}}}});
     auto tab = showTab(gui);
     QVERIFY(waitCard(*tab, QStringLiteral("setup")));
     auto *button = find<QPushButton>(tab.get(), QStringLiteral("access-connect"));
@@ -173,10 +174,11 @@ void AccessTabTest::staleConfigurationReconfigures()
     QVERIFY(waitCard(*tab, QStringLiteral("stale")));
     const QString fresh = ClientWgConfig::fromJson(configRecord(QStringLiteral("203.0.113.5:51820")))
                               .toConf(QStringLiteral("bmV3LXByaXZhdGUta2V5LW9mLXRoaXMtY29tcHV0ZXI="));
-    gui.cloud.reply(cloud::path::clients, QJsonObject{{QStringLiteral("conf"), fresh},
-                                               {QStringLiteral("client"), QJsonObject{{QStringLiteral("id"), kClientId},
-                                                                                      {QStringLiteral("wg_public_key"),
-                                                                                       QStringLiteral("b3RoZXI=")}}}});
+    gui.cloud.reply(cloud::path::clients,
+                    QJsonObject{{QStringLiteral("conf"), fresh},
+                                {QStringLiteral("client"),
+                                 QJsonObject{{QStringLiteral("id"), kClientId},
+                                             {QStringLiteral("wg_public_key"), QStringLiteral("b3RoZXI=")}}}});
     QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("access-reconfigure")), Qt::LeftButton);
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));

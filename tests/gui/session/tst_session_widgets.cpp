@@ -13,10 +13,10 @@
 #include "tests/support/memory_stores.h"
 
 #include <QBuffer>
-#include <QLabel>
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>

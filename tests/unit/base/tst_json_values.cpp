@@ -44,7 +44,8 @@ void JsonValuesTest::text_data()
     QTest::newRow("string kept as it is") << parsed("\" a b \"") << std::optional<QString>(QStringLiteral(" a b "));
     QTest::newRow("empty string") << parsed("\"\"") << std::optional<QString>(QString());
     QTest::newRow("integral number") << parsed("42") << std::optional<QString>(QStringLiteral("42"));
-    QTest::newRow("integral number written with a fraction") << parsed("42.0") << std::optional<QString>(QStringLiteral("42"));
+    QTest::newRow("integral number written with a fraction")
+        << parsed("42.0") << std::optional<QString>(QStringLiteral("42"));
     QTest::newRow("negative number") << parsed("-7") << std::optional<QString>(QStringLiteral("-7"));
     QTest::newRow("large id without exponent")
         << parsed("9007199254740992") << std::optional<QString>(QStringLiteral("9007199254740992"));

@@ -257,8 +257,8 @@ void AppStateTest::employeeSignIn()
     QVERIFY(f.start());
     f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-emp")}});
     f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
-                                            {QStringLiteral("phone_masked"), QStringLiteral("137****2222")},
-                                            {QStringLiteral("plan_code"), QStringLiteral("free")}});
+                                                  {QStringLiteral("phone_masked"), QStringLiteral("137****2222")},
+                                                  {QStringLiteral("plan_code"), QStringLiteral("free")}});
     AppState &s = f.make();
     QSignalSpy changed(&s, &AppState::changed);
     const auto out = runTask(s.login(QStringLiteral("  demo-employee "), QStringLiteral("pw")));
@@ -408,7 +408,7 @@ void AppStateTest::finishLogin()
     SessionFixture f;
     QVERIFY(f.start());
     f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("pre_token"), QStringLiteral("p")},
-                                                  {QStringLiteral("sms_required"), true}});
+                                                        {QStringLiteral("sms_required"), true}});
     f.cloud.reply(cloud::path::me, QJsonObject{});
     f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("display_name"), QStringLiteral("李雷")}});
     AppState &s = f.make();
@@ -596,7 +596,7 @@ void AppStateTest::refreshesUseTheRightIdentity()
     f.agree();
     f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("合作企业")}});
     f.cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("186****9999")},
-                                         {QStringLiteral("plan_code"), QStringLiteral("pro")}});
+                                               {QStringLiteral("plan_code"), QStringLiteral("pro")}});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
     AppState &s = f.booted();
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));

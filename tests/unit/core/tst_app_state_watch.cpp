@@ -214,8 +214,9 @@ void AccountWatchTest::bannerShownOnce()
     f.session.cloud.on(cloud::path::check, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(403, QStringLiteral("x"), QStringLiteral("membership_revoked"));
     });
-    f.session.cloud.reply(cloud::path::orgs, QJsonObject{{QStringLiteral("identity"),
-                                                    QJsonObject{{QStringLiteral("kind"), QStringLiteral("admin")}}}});
+    f.session.cloud.reply(
+        cloud::path::orgs,
+        QJsonObject{{QStringLiteral("identity"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("admin")}}}});
     f.watch->onForeground();
     QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));
     AppState &s = *f.session.state;

@@ -731,8 +731,8 @@ void LocalizationsTest::prefixes_data()
                                     << QStringLiteral("Load failed: ") + rest;
     QTest::newRow("ko send failed") << Language::Korean << QStringLiteral("发送失败：") + rest
                                     << QStringLiteral("전송 실패: ") + rest;
-    QTest::newRow("en unable to connect") << Language::English << QStringLiteral("无法建立连接：") + rest
-                                          << QStringLiteral("Unable to connect: ") + rest;
+    QTest::newRow("en unable to connect")
+        << Language::English << QStringLiteral("无法建立连接：") + rest << QStringLiteral("Unable to connect: ") + rest;
 
     QTest::newRow("en rest translated") << Language::English << QStringLiteral("加载失败：网络异常，请稍后重试")
                                         << QStringLiteral("Load failed: Network error. Please try again later.");
@@ -799,14 +799,15 @@ void LocalizationsTest::prefixTable()
         for (qsizetype j = 0; j < i; ++j)
             QVERIFY2(!QString::fromUtf8(row.prefix).startsWith(QString::fromUtf8(rows[j].prefix)), row.prefix);
         // Each row is reached and shows its own translation.
-        const QString source = QString::fromUtf8(row.prefix)
-                                   .replace(QStringLiteral("{hotline}"), QString::fromLatin1(Settings::kSupportHotline)) +
-                               QStringLiteral("A1");
+        const QString source =
+            QString::fromUtf8(row.prefix)
+                .replace(QStringLiteral("{hotline}"), QString::fromLatin1(Settings::kSupportHotline)) +
+            QStringLiteral("A1");
         for (const Language language : {Language::English, Language::Korean}) {
             const QString shown = VelmoraLocalizations(localeOf(language)).text(source);
-            QVERIFY2(shown.startsWith(QString::fromUtf8(language == Language::English ? row.english : row.korean)
-                                          .replace(QStringLiteral("{hotline}"),
-                                                   QString::fromLatin1(Settings::kSupportHotline))),
+            QVERIFY2(shown.startsWith(
+                         QString::fromUtf8(language == Language::English ? row.english : row.korean)
+                             .replace(QStringLiteral("{hotline}"), QString::fromLatin1(Settings::kSupportHotline))),
                      qPrintable(shown));
         }
     }
