@@ -46,6 +46,7 @@ private slots:
     void employeeSignInFallsThrough_data();
     void employeeSignInFallsThrough();
     void employeeSignIn();
+    void employeeReplyWithoutTextTokenIsNoSignIn();
     void pendingSteps_data();
     void pendingSteps();
     void authenticatorCode();
@@ -249,6 +250,22 @@ void AppStateTest::employeeSignInFallsThrough()
         QCOMPARE(e->message, QStringLiteral("员工登录失败"));
         QVERIFY(!s.isLoggedIn());
     }
+}
+
+void AppStateTest::employeeReplyWithoutTextTokenIsNoSignIn()
+{
+    SessionFixture f;
+    QVERIFY(f.start());
+    // The Api stores only a text token; a reply with a number would leave the session without one.
+    f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("token"), 12345}});
+    f.cloud.reply(cloud::path::consoleLogin, consoleLoginReply());
+    f.cloud.reply(cloud::path::me, SessionFixture::meReply());
+    AppState &s = f.make();
+    const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));
+    QVERIFY(!out.error);
+    QCOMPARE(f.cloud.requestsTo(cloud::path::consoleLogin).size(), 1);
+    QCOMPARE(s.userType(), UserType::admin);
+    QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-new")));
 }
 
 void AppStateTest::employeeSignIn()
