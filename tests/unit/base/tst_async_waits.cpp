@@ -4,7 +4,7 @@
 #include "app/base/outcome.h"
 #include "app/base/signal_wait.h"
 #include "tests/support/fake_clock.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -109,12 +109,12 @@ void AsyncWaitsTest::signalWaitEnds()
     auto *emitter = new Emitter;
     QPointer<Emitter> guard(emitter);
     auto result = capture(awaitFired(emitter, action == Action::expire ? 20ms : 5s));
-    QVERIFY(!result->done);
+    QVERIFY(!result->finished);
     if (action == Action::fire)
         emitter->fire();
     else if (action == Action::destroy)
         delete emitter;
-    QTRY_VERIFY(result->done);
+    QTRY_VERIFY(result->finished);
     QCOMPARE(*result->value, expected);
     delete guard.data();
 }
@@ -128,8 +128,8 @@ void AsyncWaitsTest::signalWaitResumesOutsideTheEmission()
     emitting = true;
     emitter.fire();
     emitting = false;
-    QVERIFY(!result->done);
-    QTRY_VERIFY(result->done);
+    QVERIFY(!result->finished);
+    QTRY_VERIFY(result->finished);
     QCOMPARE(*result->value, WaitEnd::signalled);
     QVERIFY(!resumedInside);
 }
@@ -139,13 +139,13 @@ void AsyncWaitsTest::emissionAfterTimeoutReachesNobody()
     // The wait times out and ends; an emission queued afterwards must not reach its freed state.
     Emitter emitter;
     auto result = capture(awaitFired(&emitter, 1ms));
-    QTRY_VERIFY(result->done);
+    QTRY_VERIFY(result->finished);
     QCOMPARE(*result->value, WaitEnd::timedOut);
     emitter.fire();
     QCoreApplication::processEvents();
     auto again = capture(awaitFired(&emitter, 5s));
     emitter.fire();
-    QTRY_VERIFY(again->done);
+    QTRY_VERIFY(again->finished);
     QCOMPARE(*again->value, WaitEnd::signalled);
 }
 
@@ -155,7 +155,7 @@ void AsyncWaitsTest::processFinishingAfterTheWaitTimedOut()
     process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.3")});
     QVERIFY(process.waitForStarted());
     auto result = capture(awaitFinished(&process, 10ms));
-    QTRY_VERIFY(result->done);
+    QTRY_VERIFY(result->finished);
     QCOMPARE(*result->value, WaitEnd::timedOut);
     QSignalSpy finished(&process, &QProcess::finished);
     QVERIFY(finished.wait(5000));
@@ -167,7 +167,7 @@ void AsyncWaitsTest::offThreadResumesOnTheAwaitingThread()
 {
     Qt::HANDLE worker = nullptr;
     auto result = capture(threadOfContinuation(&worker));
-    QTRY_VERIFY(result->done);
+    QTRY_VERIFY(result->finished);
     QVERIFY(!result->error);
     QVERIFY(worker != nullptr);
     QVERIFY(worker != QThread::currentThreadId());
@@ -177,7 +177,7 @@ void AsyncWaitsTest::offThreadResumesOnTheAwaitingThread()
 void AsyncWaitsTest::offThreadRethrowsOnTheAwaitingThread()
 {
     auto result = capture(failingOffThread());
-    QTRY_VERIFY(result->done);
+    QTRY_VERIFY(result->finished);
     QCOMPARE(errorText(result->error), QStringLiteral("service manager refused"));
 }
 
@@ -207,9 +207,9 @@ void AsyncWaitsTest::oneShotEnds()
     else if (how == QLatin1String("cancel"))
         shot.cancel();
     clock.advance(19999ms);
-    QCOMPARE(result->done, how != QLatin1String("expire"));
+    QCOMPARE(result->finished, how != QLatin1String("expire"));
     clock.advance(1ms);
-    QVERIFY(result->done);
+    QVERIFY(result->finished);
     QCOMPARE(*result->value, expected);
     QCOMPARE(shot.timedOut(), timedOut);
     shot.complete(9);

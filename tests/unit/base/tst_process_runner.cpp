@@ -1,6 +1,6 @@
 #include "app/base/process_runner.h"
 #include "tests/support/fake_process_runner.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +70,7 @@ void ProcessRunnerTest::runs()
 
     SystemProcessRunner runner;
     auto result = capture(runner.run({program, arguments, input, std::chrono::milliseconds(deadlineMs)}));
-    QTRY_VERIFY_WITH_TIMEOUT(result->done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(result->finished, 20000);
     QVERIFY(!result->error);
     const ProcessResult &ran = *result->value;
     QCOMPARE(ran.end, end);
@@ -113,7 +113,7 @@ void ProcessRunnerTest::timedOutRunKillsTheProcess()
                             {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 30"), pidFile},
                             {},
                             300ms}));
-    QTRY_VERIFY_WITH_TIMEOUT(result->done, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(result->finished, 10000);
     QCOMPARE(result->value->end, ProcessResult::End::timedOut);
     QFile file(pidFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -134,7 +134,7 @@ void ProcessRunnerTest::fakeAnswersByProgramAndArguments()
     auto show = capture(fake.run({QStringLiteral("wg"), {QStringLiteral("show")}}));
     auto other = capture(fake.run({QStringLiteral("wg"), {QStringLiteral("showconf")}}));
     auto ip = capture(fake.run({QStringLiteral("ip"), {QStringLiteral("link")}}));
-    QVERIFY(show->done && other->done && ip->done);
+    QVERIFY(show->finished && other->finished && ip->finished);
     QCOMPARE(show->value->out, QByteArray("wg0\n"));
     QCOMPARE(other->value->end, ProcessResult::End::failedToStart);
     QCOMPARE(ip->value->exitCode, 2);

@@ -465,15 +465,15 @@ void AppStateTest::signInWithoutATokenKeepsNothing()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    f.cloud.on(paths::clientLogin, [](const FakeApiServer::Request &) {
+    f.cloud.on(cloud::path::clientLogin, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(401, QStringLiteral("用户名或密码错误"));
     });
     // The console sign-in's token belongs at the top of its answer; here it is only under "data".
-    f.cloud.reply(paths::consoleLogin,
+    f.cloud.reply(cloud::path::consoleLogin,
                   QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-x")}}},
                               {QStringLiteral("email"), QStringLiteral("admin@velmora.demo")},
                               {QStringLiteral("role"), QStringLiteral("admin")}});
-    f.cloud.reply(paths::me, SessionFixture::meReply());
+    f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     AppState &s = f.make();
     QSignalSpy changed(&s, &AppState::changed);
     const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));

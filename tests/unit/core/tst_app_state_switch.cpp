@@ -326,16 +326,16 @@ void AppStateSwitchTest::revocationDuringAUsersSwitch()
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
-    f.cloud.reply(paths::me, QJsonObject{});
-    f.cloud.reply(paths::check, QJsonObject{});
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
     FakeApiServer::Response slow = FakeApiServer::json(orgsReply());
     slow.delay = std::chrono::milliseconds(300);
-    f.cloud.replies(paths::orgs, {slow});
+    f.cloud.replies(cloud::path::orgs, {slow});
     if (selectStatus == 200)
-        f.cloud.reply(paths::select(QStringLiteral("m-77")),
+        f.cloud.reply(cloud::path::select(QStringLiteral("m-77")),
                       selectReply(QStringLiteral("m-77"), QStringLiteral("active"), QStringLiteral("tok-77")));
     else
-        f.cloud.on(paths::select(QStringLiteral("m-77")), [selectStatus](const FakeApiServer::Request &) {
+        f.cloud.on(cloud::path::select(QStringLiteral("m-77")), [selectStatus](const FakeApiServer::Request &) {
             return FakeApiServer::error(selectStatus, QStringLiteral("请稍后重试"));
         });
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
@@ -391,7 +391,7 @@ void AppStateSwitchTest::repliesForALeftIdentityAreDropped()
                                         {QStringLiteral("phone_masked"), QStringLiteral("150****5555")},
                                         {QStringLiteral("plan_code"), QStringLiteral("stale")}});
     late.delay = std::chrono::milliseconds(1500);
-    f.cloud.replies(paths::me, {late});
+    f.cloud.replies(cloud::path::me, {late});
 
     std::optional<QCoro::Task<>> refreshing;
     std::optional<QCoro::Task<std::optional<AccessRevocation>>> checking;

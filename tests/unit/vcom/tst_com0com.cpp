@@ -2,7 +2,7 @@
 #include "app/vcom/com0com_registry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_process_runner.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,7 +43,7 @@ const QString kPortKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentCont
 template <class T> T await(QCoro::Task<T> task)
 {
     auto captured = capture(std::move(task));
-    while (!captured->done)
+    while (!captured->finished)
         QCoreApplication::processEvents();
     if (captured->error)
         std::rethrow_exception(captured->error);
@@ -297,11 +297,11 @@ private Q_SLOTS:
         });
         RegistryCom0com driver(env(runner));
         auto captured = capture(driver.installPair(QStringLiteral("COM5")));
-        for (int i = 0; i < 30 && !captured->done; ++i) {
+        for (int i = 0; i < 30 && !captured->finished; ++i) {
             QCoreApplication::processEvents();
             clock.advance(Com0com::kInstallCheckInterval);
         }
-        QVERIFY(captured->done);
+        QVERIFY(captured->finished);
         const QString got = captured->error
                                 ? errorText(captured->error)
                                 : QStringLiteral("pair %1 %2").arg(captured->value->n).arg(captured->value->com);

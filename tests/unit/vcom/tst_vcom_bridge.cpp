@@ -4,7 +4,7 @@
 #include "app/vcom/vcom_bridge.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_vcom_worker.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -51,16 +51,16 @@ private Q_SLOTS:
         auto first = capture(bridge->start());
         auto second = capture(bridge->start());
         QCOMPARE(launcher.workers.size(), 1);
-        QVERIFY(!first->done && !second->done);
+        QVERIFY(!first->finished && !second->finished);
         launcher.release();
-        QVERIFY(first->done && second->done);
+        QVERIFY(first->finished && second->finished);
         QVERIFY(bridge->isRunning());
         const bridge::Args &args = launcher.at(0)->args;
         QCOMPARE(args.portPath, std::string("\\\\.\\CNCB3"));
         QCOMPARE(args.host, std::string("10.0.0.7"));
         QCOMPARE(args.port, 4001);
         // Running already: nothing new.
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
         QCOMPARE(launcher.workers.size(), 1);
     }
 
@@ -69,13 +69,13 @@ private Q_SLOTS:
         launcher.holdStart = true;
         auto start = capture(bridge->start());
         auto stop = capture(bridge->stop());
-        QVERIFY(!stop->done);
+        QVERIFY(!stop->finished);
         // The worker got going meanwhile and would report: nobody listens any more.
         launcher.postChannel();
         launcher.postReport({"running", "转发中", 0, 0});
         launcher.release();
         settle();
-        QVERIFY(start->done && stop->done);
+        QVERIFY(start->finished && stop->finished);
         QVERIFY(launcher.at(0)->killed);
         QVERIFY(!bridge->isRunning());
         QVERIFY(statuses->isEmpty());
@@ -84,7 +84,7 @@ private Q_SLOTS:
 
     void reportsKeepLastCountsAndStopEndsListening()
     {
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
         launcher.postChannel();
         launcher.postReport({"running", "转发中", 120, 64});
         launcher.postReport({"connecting", "打开 \\\\.\\CNCB3 失败 (错误 2)", -1, -1});
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(seen(), (QStringList{"running|转发中|120|64", "connecting|打开 \\\\.\\CNCB3 失败 (错误 2)|120|64"}));
 
         auto stop = capture(bridge->stop());
-        QVERIFY(stop->done);
+        QVERIFY(stop->finished);
         QVERIFY(launcher.at(0)->args.commands->stopped());
         launcher.postReport({"stopped", "", -1, -1});
         settle();
@@ -109,8 +109,8 @@ private Q_SLOTS:
 
     void workerThatDoesNotStopIsKilledAfterTwoSeconds()
     {
-        QVERIFY(capture(bridge->start())->done);
-        QVERIFY(capture(bridge->stop())->done);
+        QVERIFY(capture(bridge->start())->finished);
+        QVERIFY(capture(bridge->stop())->finished);
         // The channel came late: "stop" is sent on it at once.
         launcher.postChannel();
         settle();
@@ -124,14 +124,14 @@ private Q_SLOTS:
         settle();
         QVERIFY(statuses->isEmpty());
         // And it can be started again.
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
         QCOMPARE(launcher.workers.size(), 2);
         QVERIFY(bridge->isRunning());
     }
 
     void disposeIsFinal()
     {
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
         launcher.postChannel();
         settle();
         launcher.postReport({"running", "转发中", 1, 1});
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(launcher.at(0)->killed);
         QVERIFY(launcher.at(0)->args.commands->stopped());
         QVERIFY(statuses->isEmpty());
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
         QCOMPARE(launcher.workers.size(), 1);
         bridge->_emit({"error", "x", 0, 0});
         QVERIFY(statuses->isEmpty());
@@ -149,7 +149,7 @@ private Q_SLOTS:
     void startFailureIsAnErrorStatus()
     {
         launcher.failWith = QStringLiteral("no threads left");
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
         QCOMPARE(seen(), QStringList{"error|启动失败：no threads left|0|0"});
         QVERIFY(!bridge->isRunning());
     }

@@ -4,7 +4,7 @@
 #include "app/core/clock.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 #include "tests/unit/vcom_linux/pty_io.h"
 
 #include <QTcpServer>
@@ -101,7 +101,7 @@ class BridgeWorkerTest : public QObject {
         bridge = std::make_unique<VcomBridge>(path, QStringLiteral("127.0.0.1"), port, launcher, clock);
         connect(bridge.get(), &VcomBridge::status, this,
                 [this](const VcomBridgeStatus &s) { history << s.state + QLatin1Char('|') + s.detail; });
-        QVERIFY(capture(bridge->start())->done);
+        QVERIFY(capture(bridge->start())->finished);
     }
     bool sawSince(qsizetype from, const QString &entry) const { return history.indexOf(entry, from) >= 0; }
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (bridge) {
-            QVERIFY(capture(bridge->stop())->done);
+            QVERIFY(capture(bridge->stop())->finished);
             QTRY_COMPARE(bridge->lastStatus().state, QStringLiteral("stopped"));
             bridge->dispose();
             bridge.reset();
@@ -141,7 +141,7 @@ private Q_SLOTS:
         makeBridge(path, 1);
         const QString opening = QStringLiteral("connecting|打开 %1 失败 (错误 2)").arg(path);
         QTRY_VERIFY(history.count(opening) >= 2); // again after 2 seconds
-        QVERIFY(capture(bridge->stop())->done);
+        QVERIFY(capture(bridge->stop())->finished);
         QTRY_COMPARE(bridge->lastStatus(), (VcomBridgeStatus{"stopped", "", 0, 0}));
         QVERIFY(!bridge->isRunning());
     }

@@ -3,7 +3,7 @@
 #include "app/core/clock.h"
 #include "app/vcom/linux_com0com.h"
 #include "app/vcom/vcom_directory_linux.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 #include "tests/unit/vcom_linux/pty_io.h"
 
 #include <QDir>
@@ -23,9 +23,9 @@ template <class T> T await(QCoro::Task<T> task)
     auto captured = capture(std::move(task));
     QElapsedTimer timer;
     timer.start();
-    while (!captured->done && timer.elapsed() < 30000)
+    while (!captured->finished && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!captured->done)
+    if (!captured->finished)
         throw std::runtime_error("timed out");
     if (captured->error)
         std::rethrow_exception(captured->error);
