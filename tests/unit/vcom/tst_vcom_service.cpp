@@ -5,7 +5,7 @@
 #include "tests/support/fake_port_pairs.h"
 #include "tests/support/fake_vcom_worker.h"
 #include "tests/support/memory_stores.h"
-#include "tests/unit/tunnel/task_capture.h"
+#include "tests/support/task_capture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,7 +54,7 @@ class VcomServiceTest : public QObject {
     void done(QCoro::Task<> task)
     {
         auto c = capture(std::move(task));
-        QVERIFY(c->done);
+        QVERIFY(c->finished);
         if (c->error)
             std::rethrow_exception(c->error);
     }
@@ -152,7 +152,7 @@ private Q_SLOTS:
         pairs->pairs = {{0, "COM4"}};
         done(service->load("ctx"));
         auto added = capture(service->addMapping(device("d1")));
-        QVERIFY(added->done);
+        QVERIFY(added->finished);
         QCOMPARE(*added->value, QStringLiteral("COM5"));
         QCOMPARE(pairs->runs, QStringList{"install 1 PortName=COM5 -"});
         const QString stored = prefs.values.value(VcomService::storageKey("ctx")).toString();
