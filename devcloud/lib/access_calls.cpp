@@ -168,7 +168,8 @@ CloudResponse AccessCalls::employeeConfig(const CloudRequest &req, const QString
 // An administrator's access client: the service makes the key pair and hands out the text once.
 CloudResponse AccessCalls::createAccessClient(const CloudRequest &req, const QStringList &, const RequestBody &b)
 {
-    const Principal p = m_ctx.auth->require(req, Scope::Console);
+    // Making or re-keying a client hands out a working configuration: managers only.
+    const Principal p = m_ctx.auth->requireManager(req);
     const QString platform = platformOf(b);
     QString name = b.text(QStringLiteral("name"), 64);
     QString owner = b.text(QStringLiteral("owner"), 64);
@@ -176,13 +177,21 @@ CloudResponse AccessCalls::createAccessClient(const CloudRequest &req, const QSt
         name = QStringLiteral("本机");
     if (owner.isEmpty())
         owner = p.login;
+    // An owner names only the caller's own clients: another administrator's client is never
+    // re-keyed (and its configuration never handed out) because its owner text was given.
+    const QVariant foreign = m_ctx.db->scalar(
+        QStringLiteral("SELECT id FROM clients WHERE org_id = ? AND kind = 'admin' AND owner = ? AND platform = ?"
+                       " AND status <> 'revoked' AND account_id IS NOT ? LIMIT 1"),
+        {p.orgId, owner, platform, p.accountId});
+    if (foreign.isValid())
+        throw HttpError(403, QStringLiteral("该名称的接入终端属于其他管理员"), QStringLiteral("client_not_yours"));
     m_clients.requireQuota(p.orgId, QStringLiteral("device"));
     m_clients.requirePrepared(p.orgId);
     // One client per owner and platform: generating again replaces the key of the old one.
-    const QVariant existing =
-        m_ctx.db->scalar(QStringLiteral("SELECT id FROM clients WHERE org_id = ? AND kind = 'admin' AND owner = ?"
-                                        " AND platform = ? AND status <> 'revoked' ORDER BY id LIMIT 1"),
-                         {p.orgId, owner, platform});
+    const QVariant existing = m_ctx.db->scalar(
+        QStringLiteral("SELECT id FROM clients WHERE org_id = ? AND kind = 'admin' AND owner = ?"
+                       " AND platform = ? AND account_id = ? AND status <> 'revoked' ORDER BY id LIMIT 1"),
+        {p.orgId, owner, platform, p.accountId});
     if (existing.isValid()) {
         const auto row = m_ctx.db->row(QStringLiteral("SELECT status FROM clients WHERE id = ?"), {existing});
         if (row)

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <sodium.h>
@@ -113,6 +114,44 @@ private slots:
         const QString otherId = other.value(QStringLiteral("client")).toObject().value(QStringLiteral("id")).toString();
         sync(admin.revokeClient(otherId));
         QCOMPARE(apiErrorOf([&] { sync(admin.clientConfRefresh(otherId, other.value(QStringLiteral("client")).toObject().value(QStringLiteral("wg_public_key")).toString())); })->code, 404);
+    }
+
+    // A console token alone does not make or re-key a client, and an owner text never reaches another
+    // administrator's client.
+    void othersClientsAreNotTaken_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorCode");
+        QTest::newRow("read-only viewer") << "viewer@velmora.demo" << 403 << "read_only";
+        QTest::newRow("another manager") << "super@velmora.demo" << 403 << "client_not_yours";
+    }
+    void othersClientsAreNotTaken()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, status);
+        QFETCH(QString, errorCode);
+        Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
+        const auto keyOfSeeded = [&] {
+            for (const auto &c : sync(admin.clients()))
+                if (c.value(QStringLiteral("owner")).toString() == QStringLiteral("运维"))
+                    return c.value(QStringLiteral("wg_public_key")).toString();
+            return QString();
+        };
+        const QString before = keyOfSeeded();
+        QVERIFY(!before.isEmpty());
+
+        const QString device = QStringLiteral("dev-other");
+        Api other = signedInAdmin(m_cloud, account, device);
+        const QJsonObject reply = m_cloud.request(QStringLiteral("POST"), QStringLiteral("/api/v1/console/clients"),
+                                                  {{QStringLiteral("name"), QStringLiteral("x")},
+                                                   {QStringLiteral("owner"), QStringLiteral("运维")},
+                                                   {QStringLiteral("platform"), QStringLiteral("macos")}},
+                                                  other.token().value_or(QString()), device);
+        QCOMPARE(reply.value(QStringLiteral("_status")).toInt(), status);
+        QVERIFY2(QJsonDocument(reply).toJson().contains(errorCode.toUtf8()), QJsonDocument(reply).toJson().constData());
+        QVERIFY(!reply.contains(QStringLiteral("conf")));
+        QCOMPARE(keyOfSeeded(), before);
     }
 
     void suspensionsAreClassified_data()
