@@ -2,6 +2,7 @@
 #include "devcloud/lib/certificate_authority.h"
 #include "devcloud/lib/cloud_http_server.h"
 #include "devcloud/lib/cloud_service.h"
+#include "devcloud/lib/guarded_ssl_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,8 @@ void onSignal(int)
 
 int main(int argc, char **argv)
 {
+    // Everything this service writes (database, its journal, keys, the CA) is for its own user only.
+    ::umask(077);
     // QImage needs no display for the captcha; keep Qt from looking for one.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-devcloud"));
@@ -36,7 +40,9 @@ int main(int argc, char **argv)
     CloudOptions options;
     QStringList args = app.arguments();
     args.removeFirst();
-    const QString problem = options.parse(args);
+    const QString problem = options.parse(args, qEnvironmentVariable(CloudOptions::kPasswordEnvironment));
+    // Read once; the commands this service runs do not inherit it.
+    qunsetenv(CloudOptions::kPasswordEnvironment);
     if (problem == QLatin1String("help")) {
         fputs(qPrintable(CloudOptions::usage()), stdout);
         return 0;
@@ -60,8 +66,16 @@ int main(int argc, char **argv)
     }
 
     CloudHttpServer server(service);
-    server.sslSetup(ca.serverConfiguration());
-    const quint16 port = server.listen(QHostAddress(options.listenHost), options.listenPort);
+    // Our own TLS listener in front of Qt HttpServer: it refuses oversized bodies before they are
+    // read and closes connections that never complete a request.
+    GuardedSslServer::Limits limits;
+    limits.requestTime = std::chrono::seconds(options.requestSeconds);
+    auto *listener = new GuardedSslServer(limits, &server);
+    listener->setSslConfiguration(ca.serverConfiguration());
+    const quint16 port =
+        listener->listen(QHostAddress(options.listenHost), options.listenPort) ? listener->serverPort() : 0;
+    if (port != 0)
+        server.bind(listener);
     if (port == 0) {
         fprintf(stderr, "velmora-devcloud: cannot listen on %s:%u\n", qPrintable(options.listenHost), unsigned(options.listenPort));
         return 1;
@@ -87,7 +101,7 @@ int main(int argc, char **argv)
     if (!service.demoPassword().isEmpty() && options.demoPassword.isEmpty())
         printf("demo password (generated): %s\n", qPrintable(service.demoPassword()));
     else if (!options.demoPassword.isEmpty())
-        printf("demo password: as given with --demo-password\n");
+        printf("demo password: as given\n");
     else
         printf("demo password: unchanged since the data directory was created\n");
     if (options.devControls)

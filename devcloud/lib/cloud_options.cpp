@@ -2,6 +2,7 @@
 
 #include "devcloud/lib/cloud_crypto.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -9,13 +10,17 @@ QString CloudOptions::usage()
 {
     return QStringLiteral(
         "usage: velmora-devcloud [--listen ADDR:PORT] [--data DIR] [--reset] [--dev-controls]\n"
-        "                        [--demo-password PW] [--offer-version VERSION] [--prep-seconds N]\n"
+        "                        [--demo-password PW | --demo-password-file FILE] [--offer-version VERSION]\n"
+        "                        [--prep-seconds N] [--request-seconds N]\n"
         "                        [--access-node-netns NAME] [--access-node-interface IFACE]\n"
-        "                        [--access-node-endpoint HOST:PORT] [--access-node-public-key KEY]\n");
+        "                        [--access-node-endpoint HOST:PORT] [--access-node-public-key KEY]\n"
+        "The demo password can also come from the environment variable VELMORA_DEMO_PASSWORD.\n"
+        "--dev-controls needs a loopback --listen address.\n");
 }
 
-QString CloudOptions::parse(const QStringList &args)
+QString CloudOptions::parse(const QStringList &args, const QString &environmentPassword)
 {
+    bool passwordGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString *out) -> bool {
@@ -44,8 +49,26 @@ QString CloudOptions::parse(const QStringList &args)
             if (!value(&dataDir) || dataDir.isEmpty())
                 return QStringLiteral("--data needs a directory");
         } else if (a == QLatin1String("--demo-password")) {
+            if (passwordGiven)
+                return QStringLiteral("give the demo password once");
+            passwordGiven = true;
             if (!value(&demoPassword) || demoPassword.size() < 8)
                 return QStringLiteral("--demo-password needs at least 8 characters");
+        } else if (a == QLatin1String("--demo-password-file")) {
+            if (passwordGiven)
+                return QStringLiteral("give the demo password once");
+            passwordGiven = true;
+            if (!value(&v) || v.isEmpty())
+                return QStringLiteral("--demo-password-file needs a file");
+            QFile file(v);
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringLiteral("cannot read the demo password file %1: %2").arg(v, file.errorString());
+            QByteArray line = file.readLine(4096);
+            while (line.endsWith('\n') || line.endsWith('\r'))
+                line.chop(1);
+            demoPassword = QString::fromUtf8(line);
+            if (demoPassword.size() < 8)
+                return QStringLiteral("the demo password file needs a first line of at least 8 characters");
         } else if (a == QLatin1String("--offer-version")) {
             static const QRegularExpression shape(QStringLiteral("^\\d+(\\.\\d+){0,3}(\\+\\d+)?$"));
             if (!value(&offerVersion) || !shape.match(offerVersion).hasMatch())
@@ -55,6 +78,11 @@ QString CloudOptions::parse(const QStringList &args)
             prepSeconds = value(&v) ? v.toInt(&ok) : -1;
             if (!ok || prepSeconds < 0 || prepSeconds > 3600)
                 return QStringLiteral("--prep-seconds needs 0..3600");
+        } else if (a == QLatin1String("--request-seconds")) {
+            bool ok = false;
+            requestSeconds = value(&v) ? v.toInt(&ok) : -1;
+            if (!ok || requestSeconds < 1 || requestSeconds > 3600)
+                return QStringLiteral("--request-seconds needs 1..3600");
         } else if (a == QLatin1String("--access-node-netns")) {
             static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
             if (!value(&accessNodeNetns) || !name.match(accessNodeNetns).hasMatch())
@@ -76,5 +104,12 @@ QString CloudOptions::parse(const QStringList &args)
             return QStringLiteral("unknown option ") + a;
         }
     }
+    if (!passwordGiven && !environmentPassword.isEmpty()) {
+        demoPassword = environmentPassword;
+        if (demoPassword.size() < 8)
+            return QStringLiteral("VELMORA_DEMO_PASSWORD needs at least 8 characters");
+    }
+    if (devControls && !QHostAddress(listenHost).isLoopback())
+        return QStringLiteral("--dev-controls has no authentication: it needs a loopback --listen address");
     return {};
 }

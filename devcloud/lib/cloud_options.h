@@ -13,12 +13,18 @@ struct CloudOptions {
     QString demoPassword;            // "" = generate one at first start
     QString offerVersion = QStringLiteral("1.3.50+63");
     int prepSeconds = 5;             // access-node preparation time of a new organization
+    int requestSeconds = 30;         // a connection's time to deliver each complete request
     QString accessNodeNetns;
     QString accessNodeInterface = QStringLiteral("vlnode0");
     QString accessNodeEndpoint = QStringLiteral("127.0.0.1:51820");
     QString accessNodePublicKey;
 
     // Parses the arguments (without the program name); returns "" or the reason they are wrong.
-    QString parse(const QStringList &args);
+    // The demo password comes from --demo-password, --demo-password-file (its first line) or, when
+    // neither is given, environmentPassword (VELMORA_DEMO_PASSWORD): a file or the environment keep
+    // it out of the process list. Dev controls have no authentication of their own and are refused
+    // unless the service listens on a loopback address.
+    QString parse(const QStringList &args, const QString &environmentPassword = {});
+    static constexpr const char *kPasswordEnvironment = "VELMORA_DEMO_PASSWORD";
     static QString usage();
 };

@@ -18,6 +18,8 @@
 #include <QFile>
 
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CloudService::CloudService(CloudOptions options)
 {
@@ -39,6 +41,15 @@ void CloudService::open()
     QDir dir(m_ctx.options.dataDir);
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error("cannot create the data directory");
+    // Password hashes and TOTP secrets live here. A folder others share (another user's, or one
+    // anyone may write to such as /tmp) is not taken over; our own is closed to everyone else.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(dir.absolutePath()).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw std::runtime_error("the data directory is not a directory");
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWOTH | S_ISVTX)))
+        throw std::runtime_error("the data directory belongs to another user or is shared: choose a folder of its own");
+    if (::chmod(QFile::encodeName(dir.absolutePath()).constData(), S_IRWXU) != 0)
+        throw std::runtime_error("cannot make the data directory private");
     const QString dbFile = dir.filePath(QStringLiteral("devcloud.sqlite3"));
     if (m_ctx.options.reset) {
         for (const QString &name : {QStringLiteral("devcloud.sqlite3"), QStringLiteral("devcloud.sqlite3-wal"),

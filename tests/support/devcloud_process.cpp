@@ -54,11 +54,15 @@ bool DevcloudProcess::start(int timeoutMs)
         return false;
     }
     const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_port);
-    QStringList args{QStringLiteral("--listen"), listen,       QStringLiteral("--data"), m_dataDir.path(),
-                     QStringLiteral("--dev-controls"), QStringLiteral("--demo-password"), m_password};
+    QStringList args{QStringLiteral("--listen"), listen, QStringLiteral("--data"), m_dataDir.path(),
+                     QStringLiteral("--dev-controls")};
     args += m_extraArgs;
 
     m_process = std::make_unique<QProcess>();
+    // By the environment, so that the password is not in the process list.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_DEMO_PASSWORD"), m_password);
+    m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(QStringLiteral(VELMORA_BINARY_DIR "/devcloud/velmora-devcloud"), args);
     if (!m_process->waitForStarted(10000)) {

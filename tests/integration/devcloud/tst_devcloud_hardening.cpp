@@ -1,0 +1,228 @@
+// What the local cloud keeps from other local users and from a client that misbehaves: its files,
+// the demo password, the dev controls, and memory held by bodies and unfinished requests.
+#include "devcloud/lib/cloud_options.h"
+#include "devcloud/lib/cloud_service.h"
+#include "tests/support/devcloud_process.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// A TLS connection to the service that sends exactly the given bytes.
+struct RawClient {
+    QSslSocket socket;
+
+    bool connect(const DevcloudProcess &cloud)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(cloud.caFile(), QSsl::Pem));
+        socket.setSslConfiguration(tls);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), cloud.port());
+        return socket.waitForEncrypted(20000);
+    }
+    // Everything until the service closes the connection; the guard only keeps a broken run from
+    // hanging and is far beyond the service's own limits.
+    QByteArray untilClosed()
+    {
+        QByteArray all;
+        QDeadlineTimer guard(60000);
+        while (socket.state() == QAbstractSocket::ConnectedState && !guard.hasExpired()) {
+            socket.waitForReadyRead(200);
+            all += socket.readAll();
+        }
+        all += socket.readAll();
+        return all;
+    }
+};
+
+} // namespace
+
+class DevcloudHardeningTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_cloud =
+            std::make_unique<DevcloudProcess>(QStringList{QStringLiteral("--request-seconds"), QStringLiteral("2")});
+        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("fileText"); // written to FILE, named in args as "FILE"
+        QTest::addColumn<QString>("problem");  // part of the refusal, "" when accepted
+        QTest::addColumn<QString>("password");
+
+        QTest::newRow("from a file") << QStringList{"--demo-password-file", "FILE"} << QString()
+                                     << QStringLiteral("file-password-1\nignored\n") << QString()
+                                     << QStringLiteral("file-password-1");
+        QTest::newRow("from the environment") << QStringList{} << QStringLiteral("env-password-1") << QString()
+                                              << QString() << QStringLiteral("env-password-1");
+        QTest::newRow("option wins over the environment")
+            << QStringList{"--demo-password", "flag-password-1"} << QStringLiteral("env-password-1") << QString()
+            << QString() << QStringLiteral("flag-password-1");
+        QTest::newRow("short file") << QStringList{"--demo-password-file", "FILE"} << QString()
+                                    << QStringLiteral("short\n") << QStringLiteral("8 characters") << QString();
+        QTest::newRow("missing file") << QStringList{"--demo-password-file", "/nonexistent/pw"} << QString()
+                                      << QString() << QStringLiteral("cannot read") << QString();
+        QTest::newRow("short environment") << QStringList{} << QStringLiteral("short") << QString()
+                                           << QStringLiteral("VELMORA_DEMO_PASSWORD") << QString();
+        QTest::newRow("twice") << QStringList{"--demo-password", "flag-password-1", "--demo-password-file", "FILE"}
+                               << QString() << QStringLiteral("file-password-1") << QStringLiteral("once") << QString();
+        QTest::newRow("dev controls on loopback") << QStringList{"--dev-controls", "--listen", "127.0.0.1:9443"}
+                                                  << QString() << QString() << QString() << QString();
+        QTest::newRow("dev controls on v6 loopback") << QStringList{"--dev-controls", "--listen", "::1:9443"}
+                                                     << QString() << QString() << QString() << QString();
+        QTest::newRow("dev controls on every address")
+            << QStringList{"--dev-controls", "--listen", "0.0.0.0:9443"} << QString() << QString()
+            << QStringLiteral("loopback") << QString();
+        QTest::newRow("dev controls on a LAN address")
+            << QStringList{"--listen", "192.168.1.5:9443", "--dev-controls"} << QString() << QString()
+            << QStringLiteral("loopback") << QString();
+        QTest::newRow("no dev controls on every address")
+            << QStringList{"--listen", "0.0.0.0:9443"} << QString() << QString() << QString() << QString();
+    }
+    void options()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, environment);
+        QFETCH(QString, fileText);
+        QFETCH(QString, problem);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("pw"));
+        if (!fileText.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fileText.toUtf8());
+        }
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file);
+        CloudOptions options;
+        const QString refused = options.parse(args, environment);
+        if (problem.isEmpty()) {
+            QCOMPARE(refused, QString());
+            QCOMPARE(options.demoPassword, password);
+        } else {
+            QVERIFY2(refused.contains(problem), qPrintable(refused));
+        }
+    }
+
+    // The database, its journal and everything else in the data folder are the service user's only.
+    void dataFolderIsPrivate()
+    {
+        QCOMPARE(m_cloud->request(QStringLiteral("POST"), QStringLiteral("/api/v1/console/login"),
+                                  {{QStringLiteral("email"), QStringLiteral("admin@velmora.demo")},
+                                   {QStringLiteral("password"), QStringLiteral("wrong-password")}})
+                         .value(QStringLiteral("_status"))
+                         .toInt() >= 400,
+                 true);
+        QCOMPARE(modeOf(m_cloud->dataDir()) & 07777, mode_t(0700));
+        QStringList seen;
+        QDirIterator it(m_cloud->dataDir(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            seen << it.fileName();
+            QVERIFY2((modeOf(path) & 077) == 0,
+                     qPrintable(QStringLiteral("%1 is %2").arg(path).arg(modeOf(path), 0, 8)));
+        }
+        QVERIFY2(seen.contains(QStringLiteral("devcloud.sqlite3-wal")), qPrintable(seen.join(u' ')));
+    }
+
+    // A folder others share is refused; the service's own is closed to others.
+    void sharedDataFolderIsRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("own, open to others") << 0755 << true;
+        QTest::newRow("writable by everyone") << 0777 << false;
+        QTest::newRow("sticky like /tmp") << 01777 << false;
+    }
+    void sharedDataFolderIsRefused()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(mode)) == 0);
+        CloudOptions options;
+        options.dataDir = dir.path();
+        options.demoPassword = QStringLiteral("hardening-password");
+        CloudService service(options);
+        bool opened = true;
+        try {
+            service.open();
+        } catch (const std::exception &) {
+            opened = false;
+        }
+        QCOMPARE(opened, accepted);
+        QCOMPARE(modeOf(dir.path()) & 07777, mode_t(accepted ? 0700 : mode));
+    }
+
+    // A declared body over the limit is answered before any of it is sent.
+    void oversizedBodyIsRefusedBeforeItIsRead()
+    {
+        RawClient client;
+        QVERIFY(client.connect(*m_cloud));
+        client.socket.write("POST /api/v1/console/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/json\r\nContent-Length: 268435456\r\n\r\n{\"pad\":\"");
+        const QByteArray answer = client.untilClosed();
+        QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
+        QVERIFY(answer.contains("body_too_large"));
+        // Still serving.
+        QCOMPARE(m_cloud->request(QStringLiteral("GET"), QStringLiteral("/downloads/version.json"))
+                     .value(QStringLiteral("_status"))
+                     .toInt(),
+                 200);
+    }
+
+    // A request that never completes does not hold its connection.
+    void unfinishedRequestsAreClosed_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half a header") << QByteArray("GET /downloads/version.json HTTP/1.1\r\nHost: 1");
+        QTest::newRow("half a body") << QByteArray("POST /api/v1/console/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                   "Content-Length: 100\r\n\r\n{\"email\":");
+        QTest::newRow("idle after a request")
+            << QByteArray("GET /downloads/version.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    void unfinishedRequestsAreClosed()
+    {
+        QFETCH(QByteArray, sent);
+        RawClient client;
+        QVERIFY(client.connect(*m_cloud));
+        client.socket.write(sent);
+        client.untilClosed();
+        QCOMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void chunkedBodiesAreRefused()
+    {
+        RawClient client;
+        QVERIFY(client.connect(*m_cloud));
+        client.socket.write(
+            "POST /api/v1/console/login HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n");
+        QVERIFY(client.untilClosed().startsWith("HTTP/1.1 411"));
+    }
+
+private:
+    std::unique_ptr<DevcloudProcess> m_cloud;
+};
+
+QTEST_GUILESS_MAIN(DevcloudHardeningTest)
+#include "tst_devcloud_hardening.moc"
