@@ -77,6 +77,16 @@ std::optional<int> optInt(const QJsonValue &value)
     return static_cast<int>(*n);
 }
 
+std::optional<int> truncatedInt(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = std::trunc(value.toDouble());
+    if (!std::isfinite(d) || d < INT_MIN || d > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
 QList<QJsonObject> objects(const QJsonValue &value)
 {
     QList<QJsonObject> out;

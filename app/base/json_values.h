@@ -31,6 +31,10 @@ std::optional<qint64> integer(const QJsonValue &value);
 // integer() when it fits an int, else nullopt.
 std::optional<int> optInt(const QJsonValue &value);
 
+// A JSON number cut toward zero to an int (2.9 gives 2), when it fits one; strings and everything
+// else give nullopt. For records whose counts are "numbers converted to integers".
+std::optional<int> truncatedInt(const QJsonValue &value);
+
 // A truth value: only JSON true is true.
 inline bool isTrue(const QJsonValue &value)
 {

@@ -1,21 +1,20 @@
 #include "app/vcom/serial_device.h"
 
-#include "app/vcom/vcom_json.h"
+#include "app/base/json_values.h"
 
 SerialLink SerialLink::fromJson(const QJsonObject &json)
 {
     SerialLink link;
-    link.enabled = json.value(QLatin1String("enabled")).isBool() && json.value(QLatin1String("enabled")).toBool();
-    link.attachable =
-        json.value(QLatin1String("attachable")).isBool() && json.value(QLatin1String("attachable")).toBool();
-    link.mode = vcom_json::text(json, "mode");
-    link.proto = vcom_json::text(json, "proto");
-    link.parity = vcom_json::text(json, "parity");
-    link.reason = vcom_json::text(json, "reason");
-    link.port = vcom_json::integer(json, "port", 0);
-    link.baud = vcom_json::integer(json, "baud", 0);
-    link.dataBits = vcom_json::integer(json, "data_bits", 0);
-    link.stopBits = vcom_json::integer(json, "stop_bits", 0);
+    link.enabled = json::isTrue(json.value(QLatin1String("enabled")));
+    link.attachable = json::isTrue(json.value(QLatin1String("attachable")));
+    link.mode = json::text(json.value(QLatin1String("mode")));
+    link.proto = json::text(json.value(QLatin1String("proto")));
+    link.parity = json::text(json.value(QLatin1String("parity")));
+    link.reason = json::text(json.value(QLatin1String("reason")));
+    link.port = json::truncatedInt(json.value(QLatin1String("port"))).value_or(0);
+    link.baud = json::truncatedInt(json.value(QLatin1String("baud"))).value_or(0);
+    link.dataBits = json::truncatedInt(json.value(QLatin1String("data_bits"))).value_or(0);
+    link.stopBits = json::truncatedInt(json.value(QLatin1String("stop_bits"))).value_or(0);
     return link;
 }
 
@@ -45,14 +44,14 @@ bool SerialLink::hasNoEndpoint() const
 SerialDevice SerialDevice::fromJson(const QJsonObject &json)
 {
     SerialDevice device;
-    device.id = vcom_json::text(json, "id");
-    device.sn = vcom_json::text(json, "sn");
-    device.name = vcom_json::text(json, "display_name");
+    device.id = json::text(json.value(QLatin1String("id")));
+    device.sn = json::text(json.value(QLatin1String("sn")));
+    device.name = json::text(json.value(QLatin1String("display_name")));
     if (device.name.isEmpty())
         device.name = device.sn;
-    device.siteName = vcom_json::text(json, "site_name");
-    device.overlayIp = vcom_json::text(json, "overlay_ip");
-    device.online = json.value(QLatin1String("online")).isBool() && json.value(QLatin1String("online")).toBool();
+    device.siteName = json::text(json.value(QLatin1String("site_name")));
+    device.overlayIp = json::text(json.value(QLatin1String("overlay_ip")));
+    device.online = json::isTrue(json.value(QLatin1String("online")));
     if (json.value(QLatin1String("serial")).isObject())
         device.serial = SerialLink::fromJson(json.value(QLatin1String("serial")).toObject());
     return device;

@@ -1,18 +1,18 @@
 #include "app/vcom/vcom_mapping.h"
 
-#include "app/vcom/vcom_json.h"
+#include "app/base/json_values.h"
 
 VcomMapping VcomMapping::fromJson(const QJsonObject &json)
 {
     VcomMapping m;
-    m.deviceId = vcom_json::text(json, "device_id");
-    m.deviceName = vcom_json::text(json, "device_name");
-    m.sn = vcom_json::text(json, "sn");
-    m.com = vcom_json::text(json, "com");
-    m.pairN = vcom_json::integer(json, "pair_n", -1);
-    m.host = vcom_json::text(json, "host");
-    m.port = vcom_json::integer(json, "port", 0);
-    m.frame = vcom_json::text(json, "frame");
+    m.deviceId = json::text(json.value(QLatin1String("device_id")));
+    m.deviceName = json::text(json.value(QLatin1String("device_name")));
+    m.sn = json::text(json.value(QLatin1String("sn")));
+    m.com = json::text(json.value(QLatin1String("com")));
+    m.pairN = json::truncatedInt(json.value(QLatin1String("pair_n"))).value_or(-1);
+    m.host = json::text(json.value(QLatin1String("host")));
+    m.port = json::truncatedInt(json.value(QLatin1String("port"))).value_or(0);
+    m.frame = json::text(json.value(QLatin1String("frame")));
     return m;
 }
 

@@ -34,6 +34,8 @@ private slots:
     void integer();
     void optIntRange_data();
     void optIntRange();
+    void truncatedInt_data();
+    void truncatedInt();
     void truthAndObjects();
 };
 
@@ -130,6 +132,26 @@ void JsonValuesTest::optIntRange()
     QFETCH(QJsonValue, value);
     QFETCH(std::optional<int>, expected);
     QCOMPARE(json::optInt(value), expected);
+}
+
+void JsonValuesTest::truncatedInt_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<std::optional<int>>("expected");
+    QTest::newRow("number") << parsed("9600") << std::optional<int>(9600);
+    QTest::newRow("fraction cut") << parsed("2.9") << std::optional<int>(2);
+    QTest::newRow("negative fraction toward zero") << parsed("-2.9") << std::optional<int>(-2);
+    QTest::newRow("digits in a string are no number") << parsed("\"9600\"") << std::optional<int>();
+    QTest::newRow("beyond int") << parsed("3000000000") << std::optional<int>();
+    QTest::newRow("truth value") << parsed("true") << std::optional<int>();
+    QTest::newRow("absent") << parsed(nullptr) << std::optional<int>();
+}
+
+void JsonValuesTest::truncatedInt()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(std::optional<int>, expected);
+    QCOMPARE(json::truncatedInt(value), expected);
 }
 
 void JsonValuesTest::truthAndObjects()
