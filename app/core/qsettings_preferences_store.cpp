@@ -1,5 +1,6 @@
 #include "app/core/qsettings_preferences_store.h"
 
+#include "app/core/data_dir_guard.h"
 #include "app/core/secure_store.h"
 
 #include <QDir>
@@ -42,6 +43,11 @@ std::unique_ptr<QSettingsPreferencesStore> QSettingsPreferencesStore::iniFile(co
         const QDir dir = QFileInfo(path).absoluteDir();
         if (!dir.exists() && dir.mkpath(QStringLiteral(".")))
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // QSettings writes through a link to its target, and reads what anyone who can write the
+        // directory put there: neither is accepted.
+        if (dir.exists())
+            data_dir_guard::requirePrivateDirectory(dir.path());
+        data_dir_guard::refuseLink(path);
         return std::make_unique<QSettings>(path, QSettings::IniFormat);
     });
 }

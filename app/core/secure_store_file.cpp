@@ -1,5 +1,7 @@
 #include "app/core/secure_store_file.h"
 
+#include "app/core/data_dir_guard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,22 +144,19 @@ void SecureStoreFile::transact(const std::function<void(Transaction &)> &body)
 
 QHash<QString, QByteArray> SecureStoreFile::_load(FileState *state)
 {
-    QFile file(_filePath);
-    if (!file.exists()) {
+    // Never read through a link, and never from a directory someone else controls: what is read here
+    // decides whose session this client resumes.
+    const QString dir = QFileInfo(_filePath).absolutePath();
+    if (data_dir_guard::entryExists(dir))
+        data_dir_guard::requirePrivateDirectory(dir);
+    const data_dir_guard::FileRead file = data_dir_guard::readWithoutFollowing(_filePath, kMaxFileSize);
+    if (file.kind == data_dir_guard::FileRead::Kind::missing) {
         *state = FileState::missing;
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("无法读取安全存储 %1：%2").arg(_filePath, file.errorString()));
 
     QHash<QString, QByteArray> values;
-    bool ours = false;
-    if (file.size() <= kMaxFileSize) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("无法读取安全存储 %1：%2").arg(_filePath, file.errorString()));
-        ours = parseStore(bytes, &values);
-    }
+    const bool ours = file.kind == data_dir_guard::FileRead::Kind::bytes && parseStore(file.bytes, &values);
     if (!ours) {
         *state = FileState::unreadableAsOurs;
         if (!_reportedUnreadable) {
@@ -181,6 +180,7 @@ void SecureStoreFile::_update(const std::function<bool(QHash<QString, QByteArray
             fail(QStringLiteral("无法创建安全存储目录 %1").arg(dir.path()));
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    data_dir_guard::requirePrivateDirectory(dir.path());
 
     QLockFile lock(_filePath + QStringLiteral(".lock"));
     lock.setStaleLockTime(kLockStaleMs);
@@ -194,6 +194,8 @@ void SecureStoreFile::_update(const std::function<bool(QHash<QString, QByteArray
         return;
     if (state == FileState::unreadableAsOurs)
         _moveAsideUnreadable();
+    // QSaveFile writes through a link to its target: only a regular file (or none) is replaced.
+    data_dir_guard::refuseLink(_filePath);
     _save(values);
 }
 
@@ -214,12 +216,13 @@ void SecureStoreFile::_save(const QHash<QString, QByteArray> &values)
 
 void SecureStoreFile::_moveAsideUnreadable()
 {
+    // The entry itself is renamed: a link stays a link and its target, whatever it is, keeps its
+    // content and mode.
     QString aside = _filePath + QStringLiteral(".corrupt");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
+    for (int n = 2; data_dir_guard::entryExists(aside); ++n)
         aside = _filePath + QStringLiteral(".corrupt.%1").arg(n);
-    if (!QFile::rename(_filePath, aside))
+    if (!data_dir_guard::renameEntry(_filePath, aside))
         fail(QStringLiteral("无法移开无法识别的安全存储 %1").arg(_filePath));
-    QFile::setPermissions(aside, kOwnerOnly);
     qCWarning(lcSecureStore).noquote() << "unrecognised secure store kept as" << aside;
 }
 

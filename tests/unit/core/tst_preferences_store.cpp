@@ -98,6 +98,21 @@ private Q_SLOTS:
                  QVariant(QStringLiteral("v")));
     }
 
+    // QSettings would write through a link to its target: a linked preferences file is refused.
+    void linkedFileIsRefused()
+    {
+        const QString target = _dir->filePath(QStringLiteral("someone-elses-file"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        QVERIFY(QFile::link(target, _dir->filePath(QStringLiteral("preferences.ini"))));
+        auto store = createPlatformPreferencesStore(_dir->path());
+        QVERIFY_THROWS_EXCEPTION(StoreError, store->setValue(QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
     void unreadableFileThrows()
     {
         const QString path = _dir->filePath(QStringLiteral("preferences.ini"));

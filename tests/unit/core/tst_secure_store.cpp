@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,6 +268,74 @@ private Q_SLOTS:
         SecureStoreFile(path).write(QStringLiteral("k"), QStringLiteral("v"));
         QCOMPARE(readAll(path + QStringLiteral(".corrupt")), QByteArray("older copy"));
         QCOMPARE(readAll(path + QStringLiteral(".corrupt.2")), QByteArray("first damage"));
+    }
+
+    // A store file that is a link is never followed: it reads as not ours, and the next write renames
+    // the link itself aside, leaving its target's content and mode as they were.
+    void linkedStoreIsNotFollowed()
+    {
+        const QString path = _dir->filePath(QStringLiteral("secure-store.json"));
+        const QString target = _dir->filePath(QStringLiteral("someone-elses-file"));
+        writeFile(target, "precious");
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        QVERIFY(QFile::link(target, path));
+
+        SecureStoreFile store(path);
+        QTest::ignoreMessage(QtWarningMsg, kUnreadableWarning);
+        QCOMPARE(store.read(QStringLiteral("k")), std::nullopt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept as .*\\.corrupt$")));
+        store.write(QStringLiteral("k"), QStringLiteral("v"));
+
+        QCOMPARE(readAll(target), QByteArray("precious"));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0644));
+        QCOMPARE(QFileInfo(path + QStringLiteral(".corrupt")).symLinkTarget(), target);
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(SecureStoreFile(path).read(QStringLiteral("k")), std::optional<QString>(QStringLiteral("v")));
+    }
+
+    // Neither store uses a data directory that another user owns or may write to.
+    void sharedDataDirectoryIsRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("foreignOwner");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("private") << 0700 << false << true;
+        QTest::newRow("readable by others") << 0755 << false << true;
+        QTest::newRow("writable by the group") << 0770 << false << false;
+        QTest::newRow("writable by everyone") << 0777 << false << false;
+        QTest::newRow("shared like /tmp") << 01777 << false << false;
+        QTest::newRow("another user's") << 0700 << true << false;
+    }
+    void sharedDataDirectoryIsRefused()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, foreignOwner);
+        QFETCH(bool, accepted);
+        const QString dir = _dir->filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dir));
+        const QByteArray native = QFile::encodeName(dir);
+        QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
+        if (foreignOwner) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a directory to another user");
+            QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+        }
+        const auto refused = [](const std::function<void()> &call) {
+            try {
+                call();
+                return false;
+            } catch (const StoreError &) {
+                return true;
+            }
+        };
+        auto secure = createPlatformSecureStore(dir);
+        auto preferences = createPlatformPreferencesStore(dir);
+        QCOMPARE(refused([&] { secure->write(QStringLiteral("k"), QStringLiteral("v")); }), !accepted);
+        QCOMPARE(refused([&] { secure->read(QStringLiteral("k")); }), !accepted);
+        QCOMPARE(refused([&] { preferences->setValue(QStringLiteral("k"), QStringLiteral("v")); }), !accepted);
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty(), !accepted);
     }
 
     void openFailureThrows()
