@@ -47,9 +47,11 @@ public:
     // agreed: the consent was given on an earlier start.
     // settings: instead of the cloud's own (for a client pointed elsewhere).
     // clock: instead of the real one (a test that drives the services' timers).
+    // adjust: changes the parts last (fakes of its own).
     Session(const DevcloudProcess &cloud, const QString &locale = QStringLiteral("zh_CN"), const QString &dataDir = {},
             bool agreed = false, std::optional<Settings> settings = std::nullopt,
-            std::unique_ptr<SecureStore> secureStore = nullptr, std::unique_ptr<Clock> clock = nullptr)
+            std::unique_ptr<SecureStore> secureStore = nullptr, std::unique_ptr<Clock> clock = nullptr,
+            std::function<void(AppServices::Parts &)> adjust = {})
     {
         m_dataDir = dataDir.isEmpty() ? m_tmp.path() : dataDir;
         AppServices::Parts parts;
@@ -76,6 +78,8 @@ public:
         parts.quit = [this](int code) { exitCode = code; };
         translator = new VelmoraTranslator(VelmoraLocalizations(VelmoraLocalizations::resolveLocale(locale)));
         QCoreApplication::installTranslator(translator);
+        if (adjust)
+            adjust(parts); // a test's own parts (port pairs, bridge workers, ...)
         services = std::make_unique<AppServices>(std::move(parts));
         if (agreed)
             services->privacyConsent().setAgreed();

@@ -6,6 +6,7 @@
 #include "app/core/velmora_localizations.h"
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/access/tunnel_hero.h"
+#include "app/screens/vcom/vcom_entry_card.h"
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/notice.h"
@@ -111,6 +112,7 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     m_serial->setObjectName(QStringLiteral("serial-devices-slot"));
     m_serialSlot = new QVBoxLayout(m_serial);
     m_serialSlot->setContentsMargins(0, 0, 0, 0);
+    m_serialSlot->addWidget(new VcomEntryCard(services, m_serial));
     layout->addWidget(m_serial);
     layout->addStretch(1);
 

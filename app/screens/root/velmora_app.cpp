@@ -1,6 +1,8 @@
 #include "app/screens/root/velmora_app.h"
 
+#include "app/base/detach.h"
 #include "app/core/app_services.h"
+#include "app/vcom/vcom_service.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
 #include "app/core/velmora_localizations.h"
@@ -169,6 +171,9 @@ void VelmoraApp::rebuild()
     }
     if (rootState == u"login")
         afterLoginFrame();
+    // The serial mappings follow the shown context: those of the signed-in home, none otherwise
+    // (their bridges stop when the session ends).
+    detach(m_services.vcomService().load(rootState == u"home" ? state.contextKey() : QString()), "serial mappings load");
 }
 
 QWidget *VelmoraApp::buildHome()

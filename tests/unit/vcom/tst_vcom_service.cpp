@@ -1,5 +1,6 @@
 // The mapping service with pairs in memory and workers the test drives: what is stored, which
 // bridges run, and what a failure leaves.
+#include "app/vcom/byte_count.h"
 #include "app/vcom/vcom_service.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port_pairs.h"
@@ -216,6 +217,76 @@ private Q_SLOTS:
         done(service->restart("COM5"));
         QCOMPARE(launcher.workers.size(), 2);
         QCOMPARE(service->statusOf("COM5")->state, QStringLiteral("connecting"));
+    }
+
+    void byteCount_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << qint64(0) << "0 B";
+        QTest::newRow("1023") << qint64(1023) << "1023 B";
+        QTest::newRow("1024") << qint64(1024) << "1.0 KB";
+        QTest::newRow("1536") << qint64(1536) << "1.5 KB";
+        QTest::newRow("1048575") << qint64(1048575) << "1024.0 KB";
+        QTest::newRow("1048576") << qint64(1048576) << "1.0 MB";
+        QTest::newRow("5 GiB") << qint64(5) * 1024 * 1024 * 1024 << "5120.0 MB";
+    }
+    void byteCount()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(vcomByteCount(bytes), shown);
+    }
+
+    void serialDeviceReading_data()
+    {
+        QTest::addColumn<QJsonObject>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("transparent server") << QJsonObject{{"id", 12},
+                                                           {"sn", "S"},
+                                                           {"overlay_ip", "10.77.0.10"},
+                                                           {"online", true},
+                                                           {"serial", QJsonObject{{"enabled", true},
+                                                                                  {"attachable", true},
+                                                                                  {"mode", "transparent"},
+                                                                                  {"proto", "tcp_server"},
+                                                                                  {"port", 4001},
+                                                                                  {"baud", 9600},
+                                                                                  {"data_bits", 8},
+                                                                                  {"parity", "e"},
+                                                                                  {"stop_bits", 1}}}}
+                                            << "12|S|online|数据透传 TCP Server|10.77.0.10:4001|9600 8E1";
+        QTest::newRow("tcp client: no address")
+            << QJsonObject{{"id", "a"},
+                           {"display_name", "N"},
+                           {"overlay_ip", "10.77.0.10"},
+                           {"serial",
+                            QJsonObject{
+                                {"enabled", true}, {"mode", "transparent"}, {"proto", "tcp_client"}, {"port", 9000}}}}
+            << "a|N|offline|数据透传 TCP Client||0 00";
+        QTest::newRow("mqtt: no address") << QJsonObject{{"id", "m"},
+                                                         {"overlay_ip", "10.0.0.1"},
+                                                         {"serial", QJsonObject{{"mode", "mqtt"}, {"port", 1883}}}}
+                                          << "m||offline|MQTT||0 00";
+        QTest::newRow("serial not an object") << QJsonObject{{"id", "z"}, {"serial", "yes"}} << "z||offline|-||";
+        QTest::newRow("no port") << QJsonObject{{"id", "p"},
+                                                {"overlay_ip", "10.0.0.1"},
+                                                {"serial", QJsonObject{{"mode", "modbus_tcp"}, {"port", "502"}}}}
+                                 << "p||offline|ModbusRTU 转 ModbusTCP||0 00";
+    }
+    void serialDeviceReading()
+    {
+        QFETCH(QJsonObject, json);
+        QFETCH(QString, expected);
+        const SerialDevice d = SerialDevice::fromJson(json);
+        const QString got = QStringList{d.id,
+                                        d.name,
+                                        d.online ? "online" : "offline",
+                                        d.serial ? d.serial->modeLabel() : "-",
+                                        d.endpoint(),
+                                        d.serial ? d.serial->frameLabel() : QString()}
+                                .join(QLatin1Char('|'));
+        QCOMPARE(got, expected);
     }
 
     void toolAndDriverState()

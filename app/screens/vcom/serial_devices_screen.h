@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/vcom/serial_device.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+
+#include <optional>
+
+class AppServices;
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+
+// The organization's gateways with an RS485 serial service: how serial software reaches each one
+// (a TCP address, or a local COM port through a bridge), the local COM ports with their state and
+// counters, and adding, restarting and deleting them.
+class SerialDevicesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SerialDevicesScreen(AppServices &services, QWidget *parent = nullptr);
+
+    QCoro::Task<> refresh();
+    // How long a link has been up or down, in the interface language ("5 秒", "3 分钟", "2 小时 4 分钟").
+    static QString durationText(qint64 seconds);
+
+private:
+    void rebuild();
+    void rebuildMappings();
+    void rebuildDevices();
+    void updateDurations();
+    QWidget *mappingCard(const QString &com);
+    QWidget *deviceCard(const SerialDevice &device);
+    QCoro::Task<> add(SerialDevice device);
+    QCoro::Task<> confirmRemove(QString com, QString deviceName);
+    QCoro::Task<> restart(QString com);
+
+    AppServices &m_services;
+    QLabel *m_banner;
+    QWidget *m_mappingSection;
+    QVBoxLayout *m_mappingList;
+    QVBoxLayout *m_deviceList;
+    QTimer *m_clock;
+    QHash<QString, QLabel *> m_durations;
+
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    QList<SerialDevice> m_devices;
+    QSet<QString> m_adding;
+    bool m_busy = false; // one add, restart or delete at a time
+};
