@@ -1,5 +1,5 @@
+#include "app/base/process_runner.h"
 #include "app/tunnel/linux_tunnel_probe.h"
-
 #include "app/tunnel/linux_tunnel_state.h"
 
 #include <QDir>
@@ -7,8 +7,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <QCoro/QCoroProcess>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,22 +38,15 @@ std::optional<QDateTime> LinuxTunnelProbe::parseLatestHandshakes(const QByteArra
 
 QCoro::Task<std::optional<QDateTime>> LinuxTunnelProbe::lastHandshake()
 {
-    try {
-        QProcess p;
-        p.setProgram(QStringLiteral("wg"));
-        p.setArguments({QStringLiteral("show"), m_interface, QStringLiteral("latest-handshakes")});
-        auto cp = qCoro(p);
-        if (!co_await cp.start())
-            co_return std::nullopt;
-        if (!co_await cp.waitForFinished(std::chrono::milliseconds(5000)) || p.exitStatus() != QProcess::NormalExit
-            || p.exitCode() != 0) {
-            p.kill();
-            co_return std::nullopt;
-        }
-        co_return parseLatestHandshakes(p.readAllStandardOutput());
-    } catch (...) {
+    SystemProcessRunner runner;
+    auto running = runner.run({QStringLiteral("wg"),
+                               {QStringLiteral("show"), m_interface, QStringLiteral("latest-handshakes")},
+                               {},
+                               std::chrono::milliseconds(5000)});
+    const ProcessResult ran = co_await std::move(running);
+    if (!ran.ok())
         co_return std::nullopt;
-    }
+    co_return parseLatestHandshakes(ran.out);
 }
 
 QCoro::Task<> LinuxTunnelProbe::describeService(QString name, QString description)

@@ -1,5 +1,6 @@
 #include "app/screens/consent/consent_screen.h"
 
+#include "app/api/api_outcome.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
 #include "app/core/velmora_localizations.h"
@@ -11,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -94,22 +94,12 @@ void ConsentScreen::agree()
 {
     m_agree->setEnabled(false);
     m_decline->setEnabled(false);
-    detach(acceptTask());
-}
-
-QCoro::Task<> ConsentScreen::acceptTask()
-{
-    QPointer<ConsentScreen> self(this);
-    QString failure;
-    try {
-        // The root replaces this screen once the boot that follows has finished.
-        co_await m_state.acceptConsent();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self || failure.isEmpty())
-        co_return;
-    m_agree->setEnabled(true);
-    m_decline->setEnabled(true);
-    showNotice(this, velmoraTr(failure));
+    // The root replaces this screen once the boot that follows has finished.
+    QCoro::connect(attempt(m_state.acceptConsent()), this, [this](const Outcome<void> &accepted) {
+        if (accepted)
+            return;
+        m_agree->setEnabled(true);
+        m_decline->setEnabled(true);
+        showNotice(this, velmoraTr(accepted.errorText()));
+    });
 }

@@ -21,7 +21,6 @@ private:
     void showFirstView();
     void showDeclinedView();
     void agree();
-    QCoro::Task<> acceptTask();
 
     AppState &m_state;
     PrivacyConsent &m_consent;

@@ -1,5 +1,6 @@
 #include "app/screens/profile/profile_tab.h"
 
+#include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,21 +75,23 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
 
     AppState &state = services.appState();
     connect(&state, &AppState::changed, this, &ProfileTab::refresh);
-    connect(reload, &QPushButton::clicked, this, [this] { detach(m_services.appState().refreshAccount()); });
+    connect(reload, &QPushButton::clicked, this,
+            [this] { detach(m_services.appState().refreshAccount(), "account refresh"); });
     connect(m_update, &UpdateCard::downloadRequested, this, [this](const QString &url) {
         if (!m_services.urlOpener().open(QUrl(url)))
             showNotice(this, tr("无法打开下载链接，请到官网下载页获取"));
     });
-    connect(m_plan, &PlanCard::upgradeRequested, this, [this] { detach(openUpgrade()); });
+    connect(m_plan, &PlanCard::upgradeRequested, this, &ProfileTab::openUpgrade);
     connect(m_orgRow, &QPushButton::clicked, this, &ProfileTab::openOrganizations);
-    connect(themeRow, &QPushButton::clicked, this, [this] { detach(ThemePicker::pick(this, m_services.appState())); });
+    connect(themeRow, &QPushButton::clicked, this,
+            [this] { detach(ThemePicker::pick(this, m_services.appState()), "theme choice"); });
     connect(phoneRow, &QPushButton::clicked, this, &ProfileTab::openChangePhone);
-    connect(passwordRow, &QPushButton::clicked, this, [this] { detach(changePassword()); });
+    connect(passwordRow, &QPushButton::clicked, this, &ProfileTab::changePassword);
     connect(termsRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openTerms(); });
     connect(policyRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openPolicy(); });
     connect(deleteRow, &QPushButton::clicked, this,
-            [this] { detach(AccountDeletionDialog::present(this, m_services)); });
-    connect(signOutButton, &QPushButton::clicked, this, [this] { detach(signOut()); });
+            [this] { detach(AccountDeletionDialog::present(this, m_services), "account deletion"); });
+    connect(signOutButton, &QPushButton::clicked, this, &ProfileTab::signOut);
     refresh();
 }
 
@@ -142,41 +144,33 @@ void ProfileTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Stands in for the pull-down refresh of touch screens.
-    detach(m_services.appState().refreshAccount());
+    detach(m_services.appState().refreshAccount(), "account refresh");
 }
 
-QCoro::Task<> ProfileTab::signOut()
+void ProfileTab::signOut()
 {
     if (m_signingOut)
-        co_return;
+        return;
     m_signingOut = true;
     m_signOutButton->setEnabled(false);
-    QPointer<ProfileTab> self(this);
-    co_await signOutFlow(this, m_services);
-    if (!self)
-        co_return;
-    m_signingOut = false;
-    m_signOutButton->setEnabled(true);
+    QCoro::connect(attempt(signOutFlow(this, m_services)), this, [this](const Outcome<bool> &) {
+        m_signingOut = false;
+        m_signOutButton->setEnabled(true);
+    });
 }
 
-QCoro::Task<> ProfileTab::changePassword()
+void ProfileTab::changePassword()
 {
-    co_await ChangePasswordDialog::run(this, m_services.appState());
+    detach(ChangePasswordDialog::run(this, m_services.appState()), "password change");
 }
 
-QCoro::Task<> ProfileTab::openUpgrade()
+void ProfileTab::openUpgrade()
 {
-    QPointer<ProfileTab> self(this);
-    AppServices &services = m_services;
-    bool opened = false;
-    try {
-        const QUrl url = co_await services.appState().consoleLink(QStringLiteral("?view=subs"));
-        opened = services.urlOpener().open(url);
-    } catch (const std::exception &) {
-        opened = false;
-    }
-    if (self && !opened)
-        showNotice(self, tr("无法打开管理后台，请使用浏览器访问"));
+    auto linking = attempt(m_services.appState().consoleLink(QStringLiteral("?view=subs")));
+    QCoro::connect(std::move(linking), this, [this](const Outcome<QUrl> &link) {
+        if (!link || !m_services.urlOpener().open(link.value()))
+            showNotice(this, tr("无法打开管理后台，请使用浏览器访问"));
+    });
 }
 
 void ProfileTab::openOrganizations()
@@ -193,7 +187,7 @@ void ProfileTab::openChangePhone()
     auto *screen = new ChangePhoneScreen(m_services.appState(), m_services.appState().phoneMasked());
     connect(screen, &ChangePhoneScreen::finished, this, [this](bool changed) {
         if (changed)
-            detach(m_services.appState().refreshPhone());
+            detach(m_services.appState().refreshPhone(), "phone refresh");
     });
     stack->push(screen);
 }

@@ -19,9 +19,9 @@ public:
     explicit ProfileTab(AppServices &services, QWidget *parent = nullptr);
 
     void refresh();
-    QCoro::Task<> signOut();
-    QCoro::Task<> changePassword();
-    QCoro::Task<> openUpgrade();
+    void signOut();
+    void changePassword();
+    void openUpgrade();
     void openOrganizations();
     void openChangePhone();
 

@@ -61,6 +61,13 @@ QCoro::Task<int> failingOffThread()
     co_return value;
 }
 
+QCoro::Task<QString> squareOffThread(int n)
+{
+    auto running = runOffThread([n] { return QString::number(n * n); });
+    QString text = co_await std::move(running);
+    co_return text;
+}
+
 QCoro::Task<> failing(bool fail)
 {
     if (fail)
@@ -87,6 +94,7 @@ private Q_SLOTS:
     void processFinishingAfterTheWaitTimedOut();
     void offThreadResumesOnTheAwaitingThread();
     void offThreadRethrowsOnTheAwaitingThread();
+    void offThreadCallsRunSideBySide();
     void oneShotEnds_data();
     void oneShotEnds();
     void detachLogsAFailure();
@@ -179,6 +187,18 @@ void AsyncWaitsTest::offThreadRethrowsOnTheAwaitingThread()
     auto result = capture(failingOffThread());
     QTRY_VERIFY(result->finished);
     QCOMPARE(errorText(result->error), QStringLiteral("service manager refused"));
+}
+
+void AsyncWaitsTest::offThreadCallsRunSideBySide()
+{
+    // Values made on the workers are read on this thread: the thread sanitizer run checks the hand-over.
+    QList<std::shared_ptr<Captured<QString>>> results;
+    for (int n = 0; n < 16; ++n)
+        results.append(capture(squareOffThread(n)));
+    for (int n = 0; n < 16; ++n) {
+        QTRY_VERIFY(results.at(n)->done);
+        QCOMPARE(*results.at(n)->value, QString::number(n * n));
+    }
 }
 
 void AsyncWaitsTest::oneShotEnds_data()
