@@ -27,6 +27,9 @@ public:
     void start(std::function<void()> body, std::coroutine_handle<> waiter);
     // The waiting side is going away: a resume not yet posted is never posted.
     void forget();
+    // Called by the resumed side before it reads what the call left: takes the lock the worker held
+    // while posting, so the hand-over does not rest on the event queue's own locking alone.
+    void settle();
 
 private:
     struct Shared;
@@ -64,7 +67,7 @@ template <typename R> struct OffThreadAwaiter {
         OffThreadCall<R> *c = call.get();
         c->wake.start([c] { c->run(); }, waiter);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const { call->wake.settle(); }
 };
 
 } // namespace async_detail
