@@ -192,11 +192,11 @@ void AsyncWaitsTest::offThreadRethrowsOnTheAwaitingThread()
 void AsyncWaitsTest::offThreadCallsRunSideBySide()
 {
     // Values made on the workers are read on this thread: the thread sanitizer run checks the hand-over.
-    QList<std::shared_ptr<Captured<QString>>> results;
+    QList<std::shared_ptr<TaskOutcome<QString>>> results;
     for (int n = 0; n < 16; ++n)
         results.append(capture(squareOffThread(n)));
     for (int n = 0; n < 16; ++n) {
-        QTRY_VERIFY(results.at(n)->done);
+        QTRY_VERIFY(results.at(n)->finished);
         QCOMPARE(*results.at(n)->value, QString::number(n * n));
     }
 }
