@@ -16,9 +16,12 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,11 @@ public:
             return;
         }
         display = QStringLiteral(":") + QString::fromLatin1(buffer).trimmed();
+        // Qt aborts when it cannot reach the display: make sure the server answers first.
+        if (!serverAnswers(QString::fromLatin1(buffer).trimmed().toStdString())) {
+            broken = QStringLiteral("Xvfb on %1 does not accept connections").arg(display);
+            return;
+        }
         qputenv("DISPLAY", display.toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
         m_trayHost = spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype", "pixel",
@@ -68,9 +76,27 @@ public:
     }
 
     QString display;
-    QString missing;
+    QString missing; // a tool is missing: the test skips
+    QString broken;  // the X server did not come up: the test fails
 
 private:
+    static bool serverAnswers(const std::string &number)
+    {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+            ::close(fd);
+            if (connected)
+                return true;
+            ::usleep(50 * 1000);
+        }
+        return false;
+    }
+
     static pid_t spawn(const std::vector<std::string> &args, int keepFd)
     {
         const pid_t parent = ::getpid();
@@ -113,6 +139,8 @@ private:
 
 void HostTrayTest::initTestCase()
 {
+    if (!desktop->broken.isEmpty())
+        QFAIL(qPrintable(desktop->broken));
     if (!desktop->missing.isEmpty())
         QSKIP(qPrintable(desktop->missing));
     QVERIFY(QGuiApplication::platformName() == QLatin1String("xcb"));
@@ -189,7 +217,7 @@ int main(int argc, char **argv)
 {
     TrayDesktop tray;
     desktop = &tray;
-    if (!tray.missing.isEmpty())
+    if (!tray.missing.isEmpty() || !tray.broken.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     HostTrayTest test;
