@@ -289,14 +289,20 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
         co_return std::nullopt;
     }
     QPointer<AdminAccess> self(this);
+    const quint64 generation = m_generation;
+    const QString context = m_state.contextKey();
     QJsonObject reply;
     std::exception_ptr failure;
     try {
-        reply = co_await fetchRefreshed(false);
+        auto fetching = fetchRefreshed(false);
+        reply = co_await std::move(fetching);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
+        co_return std::nullopt;
+    // Forgotten, or another context, meanwhile: that answer is for a configuration that is gone.
+    if (generation != m_generation || context != m_state.contextKey())
         co_return std::nullopt;
 
     if (!failure) {
@@ -352,14 +358,17 @@ QCoro::Task<> AdminAccess::refreshEndpoint()
     if (!privateKey)
         co_return;
     QPointer<AdminAccess> self(this);
+    const quint64 generation = m_generation;
+    const QString context = m_state.contextKey();
     QJsonObject reply;
     std::exception_ptr failure;
     try {
-        reply = co_await fetchRefreshed(true);
+        auto fetching = fetchRefreshed(true);
+        reply = co_await std::move(fetching);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || generation != m_generation || context != m_state.contextKey())
         co_return;
     if (!failure) {
         try {
@@ -378,6 +387,7 @@ QCoro::Task<> AdminAccess::refreshEndpoint()
 
 QCoro::Task<> AdminAccess::forget()
 {
+    ++m_generation;
     QPointer<AdminAccess> self(this);
     TunnelService &tunnel = m_tunnel;
     co_await tunnel.disconnect();

@@ -82,4 +82,7 @@ private:
     QList<RestrictedDst> m_restricted;
     bool m_stale = false;
     bool m_busy = false;
+    // Moves on at every forget: a refresh that was asked for before must not bring back what was
+    // deleted meanwhile.
+    quint64 m_generation = 0;
 };

@@ -102,7 +102,8 @@ struct TunnelService::Private {
     bool checking = false;
 
     QString name;
-    quint64 connects = 0; // numbers each connect, so an overtaken one knows a newer one took over
+    quint64 connects = 0;        // numbers each connect
+    bool connectRunning = false; // a connect is under way, whatever the status shows
 };
 
 TunnelService::TunnelService(ControllerFactory factory, TunnelProbe &probe, Clock &clock, ConnectivityWatcher *watcher,
@@ -254,146 +255,80 @@ QCoro::Task<> TunnelService::_resetNativeTunnel()
     co_await d->probe.sweepTempConfigs();
 }
 
-QCoro::Task<> TunnelService::_abort()
+QCoro::Task<bool> TunnelService::_abort()
 {
     QPointer<TunnelService> self(this);
+    bool stopped = true;
     if (d->controller) {
-        try {
-            co_await d->controller->stopVpn();
-        } catch (const std::exception &) {
-        }
+        // Confirmed like any other stop: a tunnel that stays up must not be reported as gone.
+        stopped = co_await _stopAndConfirm();
+        if (self && !stopped)
+            stopped = co_await _stopAndConfirm();
     }
     if (!self)
-        co_return;
+        co_return false;
+    m_stopUnconfirmed = !stopped;
     co_await d->probe.sweepTempConfigs();
+    co_return stopped;
+}
+
+QCoro::Task<bool> TunnelService::_fail(std::optional<QString> message)
+{
+    QPointer<TunnelService> self(this);
+    if (message)
+        m_lastError = *message;
+    m_connectedAt.reset();
+    _cancelStageWatch();
+    const bool stopped = co_await _abort();
+    if (!self)
+        co_return false;
+    if (!stopped)
+        m_lastError = kStopIncompleteMessage;
+    _set(TunnelStatus::error);
+    co_return false;
 }
 
 QCoro::Task<bool> TunnelService::connect(QString confText, QString name)
 {
-    if (m_status == TunnelStatus::connecting || m_status == TunnelStatus::disconnecting)
+    // One connect at a time, whatever the status shows: a stage error can report error while the
+    // connect that caused it still runs, and that one must end (and stop what it started) first.
+    if (d->connectRunning || m_status == TunnelStatus::connecting || m_status == TunnelStatus::disconnecting)
         co_return false;
+    d->connectRunning = true;
     d->name = name;
     m_lastError.reset();
     const quint64 mine = ++d->connects;
     _set(TunnelStatus::connecting);
 
     QPointer<TunnelService> self(this);
-    const bool ok = co_await _connect(std::move(confText));
-    if (self && d->connects == mine)
-        d->stageWait.reset();
+    auto connecting = _connect(std::move(confText));
+    const bool ok = co_await std::move(connecting);
+    if (self) {
+        d->connectRunning = false;
+        if (d->connects == mine)
+            d->stageWait.reset();
+    }
     co_return ok;
 }
 
 QCoro::Task<bool> TunnelService::_connect(QString confText)
 {
     QPointer<TunnelService> self(this);
-    const quint64 mine = d->connects;
-    const auto overtaken = [&] { return !self || m_status != TunnelStatus::connecting || d->connects != mine; };
-    const auto fail = [&](std::optional<QString> message) -> QCoro::Task<bool> {
-        if (message)
-            m_lastError = *message;
-        m_connectedAt.reset();
-        _cancelStageWatch();
-        co_await _abort();
-        if (self)
-            _set(TunnelStatus::error);
-        co_return false;
-    };
-
     try {
-        co_await _ensureController(true);
-        if (overtaken())
-            co_return false;
-
-        co_await _resetNativeTunnel();
-        if (overtaken())
-            co_return false;
-
-        // No section, key or command beyond what a configuration of ours holds reaches the controller.
-        WgConfigText::checkStructure(confText);
-        const QString endpoint = valueOf(confText, QStringLiteral("Endpoint"));
-        d->stageWait.emplace();
-        d->startReturned = false;
-        _watchStage();
-
-        bool started = false;
-        for (int attempt = 1; attempt <= kStartAttempts && !started; ++attempt) {
-            if (overtaken())
-                co_return false;
-            bool refused = false;
-            try {
-                co_await d->controller->startVpn(endpoint, confText, QString::fromLatin1(kAppIdentifier));
-                started = true;
-            } catch (const std::exception &e) {
-                if (!isRefusal(QString::fromUtf8(e.what())))
-                    throw;
-                refused = true;
-            }
-            if (!self)
-                co_return false;
-            if (refused && attempt < kStartAttempts) {
-                co_await d->clock.sleep(kStartRetryDelay);
-                if (!self)
-                    co_return false;
-            }
-        }
-        if (!self || d->connects != mine)
-            co_return false;
-        if (started && m_status == TunnelStatus::disconnected) {
-            // A stop that finished while the start was still running saw no tunnel to stop; the one
-            // just started must not outlive it.
-            co_await _abort();
-            co_return false;
-        }
-        if (!started)
-            co_return co_await fail(kDeniedMessage);
-        d->startReturned = true;
-
-        co_await d->probe.describeService(tunnelName(), QString::fromUtf8(kServiceDescription));
-        if (!self)
-            co_return false;
-        OneShot<bool> stageWait = *d->stageWait;
-        auto stageAnswer = stageWait.wait(d->clock, kStageWait);
-        const std::optional<bool> answer = co_await std::move(stageAnswer);
-        if (stageWait.cancelled())
-            co_return false;
-        if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
-            co_return false;
-        if (answer != true) {
-            if (!answer && !m_lastError)
-                m_lastError = kStageTimeoutMessage;
-            co_return co_await fail(std::nullopt);
-        }
-
-        bool handshake = false;
-        const QDateTime deadline = d->clock.now().addMSecs(std::chrono::milliseconds(kHandshakeWait).count());
-        while (d->clock.now() < deadline && m_status == TunnelStatus::connecting) {
-            if (co_await d->probe.lastHandshake()) {
-                handshake = true;
-                break;
-            }
-            if (!self)
-                co_return false;
-            co_await d->clock.sleep(kHandshakePoll);
-            if (!self)
-                co_return false;
-        }
-        if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
-            co_return false;
-        if (!handshake || m_status != TunnelStatus::connecting) {
-            // A failure the stage watch already reported keeps its message.
-            co_return co_await fail(m_status == TunnelStatus::error ? std::nullopt
-                                                                    : std::optional<QString>(kNoHandshakeMessage));
-        }
-
-        co_await d->probe.sweepTempConfigs();
-        if (overtaken())
-            co_return false;
-        m_connectedAt = d->clock.now();
-        _set(TunnelStatus::connected);
-        _startConnectivityWatch();
-        _startPeriodicCheck();
-        co_return true;
+        auto resetting = _resetForStart();
+        if (const Step end = co_await std::move(resetting))
+            co_return *end;
+        auto starting = _start(confText);
+        if (const Step end = co_await std::move(starting))
+            co_return *end;
+        auto reporting = _awaitStageReport();
+        if (const Step end = co_await std::move(reporting))
+            co_return *end;
+        auto shaking = _awaitHandshake();
+        if (const Step end = co_await std::move(shaking))
+            co_return *end;
+        auto finishing = _becomeConnected();
+        co_return co_await std::move(finishing);
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
@@ -401,7 +336,137 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
     }
     if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
         co_return false;
-    co_return co_await fail(kStartFailedMessage + summaryOf(confText));
+    const std::optional<QString> message = kStartFailedMessage + summaryOf(confText);
+    auto failing = _fail(message);
+    co_return co_await std::move(failing);
+}
+
+QCoro::Task<TunnelService::Step> TunnelService::_resetForStart()
+{
+    QPointer<TunnelService> self(this);
+    co_await _ensureController(true);
+    if (!self || _overtaken())
+        co_return false;
+    co_await _resetNativeTunnel();
+    if (!self || _overtaken())
+        co_return false;
+    co_return std::nullopt;
+}
+
+QCoro::Task<TunnelService::Step> TunnelService::_start(QString confText)
+{
+    QPointer<TunnelService> self(this);
+    // No section, key or command beyond what a configuration of ours holds reaches the controller.
+    WgConfigText::checkStructure(confText);
+    const QString endpoint = valueOf(confText, QStringLiteral("Endpoint"));
+    d->stageWait.emplace();
+    d->startReturned = false;
+    _watchStage();
+
+    bool started = false;
+    for (int attempt = 1; attempt <= kStartAttempts && !started; ++attempt) {
+        if (_overtaken())
+            co_return false;
+        bool refused = false;
+        try {
+            co_await d->controller->startVpn(endpoint, confText, QString::fromLatin1(kAppIdentifier));
+            started = true;
+        } catch (const std::exception &e) {
+            if (!isRefusal(QString::fromUtf8(e.what())))
+                throw;
+            refused = true;
+        }
+        if (!self)
+            co_return false;
+        if (refused && attempt < kStartAttempts) {
+            co_await d->clock.sleep(kStartRetryDelay);
+            if (!self)
+                co_return false;
+        }
+    }
+    if (started && m_status == TunnelStatus::disconnected) {
+        // A stop that finished while the start was still running saw no tunnel to stop; the one
+        // just started must not outlive it, and must be confirmed down like any other.
+        const bool stopped = co_await _abort();
+        if (self && !stopped && m_status == TunnelStatus::disconnected) {
+            m_lastError = kStopIncompleteMessage;
+            _set(TunnelStatus::error);
+        }
+        co_return false;
+    }
+    if (!started) {
+        const std::optional<QString> message = kDeniedMessage;
+        auto failing = _fail(message);
+        co_return co_await std::move(failing);
+    }
+    d->startReturned = true;
+    co_return std::nullopt;
+}
+
+QCoro::Task<TunnelService::Step> TunnelService::_awaitStageReport()
+{
+    QPointer<TunnelService> self(this);
+    co_await d->probe.describeService(tunnelName(), QString::fromUtf8(kServiceDescription));
+    if (!self)
+        co_return false;
+    OneShot<bool> stageWait = *d->stageWait;
+    auto stageAnswer = stageWait.wait(d->clock, kStageWait);
+    const std::optional<bool> answer = co_await std::move(stageAnswer);
+    if (stageWait.cancelled())
+        co_return false;
+    if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
+        co_return false;
+    if (answer != true) {
+        if (!answer && !m_lastError)
+            m_lastError = kStageTimeoutMessage;
+        auto failing = _fail(std::nullopt);
+        co_return co_await std::move(failing);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<TunnelService::Step> TunnelService::_awaitHandshake()
+{
+    QPointer<TunnelService> self(this);
+    bool handshake = false;
+    const QDateTime deadline = d->clock.now().addMSecs(std::chrono::milliseconds(kHandshakeWait).count());
+    while (d->clock.now() < deadline && m_status == TunnelStatus::connecting) {
+        const std::optional<QDateTime> seen = co_await d->probe.lastHandshake();
+        if (!self)
+            co_return false;
+        if (seen) {
+            handshake = true;
+            break;
+        }
+        co_await d->clock.sleep(kHandshakePoll);
+        if (!self)
+            co_return false;
+    }
+    if (m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
+        co_return false;
+    if (!handshake || m_status != TunnelStatus::connecting) {
+        // A failure the stage watch already reported keeps its message.
+        std::optional<QString> message;
+        if (m_status != TunnelStatus::error)
+            message = kNoHandshakeMessage;
+        auto failing = _fail(message);
+        co_return co_await std::move(failing);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> TunnelService::_becomeConnected()
+{
+    QPointer<TunnelService> self(this);
+    co_await d->probe.sweepTempConfigs();
+    if (!self || _overtaken())
+        co_return false;
+    m_connectedAt = d->clock.now();
+    m_stopUnconfirmed = false;
+    _set(TunnelStatus::connected);
+    _startConnectivityWatch();
+    _startPeriodicCheck();
+    co_return true;
 }
 
 QCoro::Task<bool> TunnelService::_stopAndConfirm()
@@ -448,6 +513,7 @@ QCoro::Task<> TunnelService::disconnect()
             co_return;
     }
     m_connectedAt.reset();
+    m_stopUnconfirmed = !stopped;
     if (stopped) {
         _set(TunnelStatus::disconnected);
     } else {
@@ -488,6 +554,7 @@ QCoro::Task<bool> TunnelService::disconnectForSwitch()
     }
     if (!self)
         co_return false;
+    m_stopUnconfirmed = !stopped;
     if (!stopped) {
         _setError(kStopUnconfirmedMessage);
         co_return false;
@@ -533,6 +600,9 @@ QCoro::Task<> TunnelService::syncFromNative()
         if (m_status == TunnelStatus::connected) {
             _startConnectivityWatch();
             _startPeriodicCheck();
+            // "Connected" only with what the handshake says, from the first moment on: the check
+            // runs now, not 5 seconds later (a one-shot command would never see it otherwise).
+            co_await _checkNativeTunnel();
         }
     } catch (const std::exception &e) {
         if (self)

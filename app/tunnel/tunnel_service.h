@@ -52,6 +52,9 @@ public:
     std::optional<QString> lastError() const { return m_lastError; }
     std::optional<QDateTime> connectedAt() const { return m_connectedAt; }
     bool handshakeStale() const { return m_stale; }
+    // The last stop could not be confirmed: the controller still reports a running tunnel (its
+    // routes are still there), whatever the status says. Pressing disconnect again is what helps.
+    bool stopUnconfirmed() const { return m_stopUnconfirmed; }
     // Time since connectedAt; zero when not connected.
     std::chrono::milliseconds uptime() const;
     // The label given to the latest connect, for status reports.
@@ -76,7 +79,9 @@ private:
     void _setError(const QString &message);
     QCoro::Task<TunnelController *> _ensureController(bool initializeAgain);
     QCoro::Task<> _resetNativeTunnel();
-    QCoro::Task<> _abort();
+    // Stops what a failed or overtaken connect started and sweeps its files; true when the stop
+    // was confirmed.
+    QCoro::Task<bool> _abort();
     QCoro::Task<bool> _stopAndConfirm();
     QCoro::Task<> _checkNativeTunnel();
     void _watchStage();
@@ -86,6 +91,16 @@ private:
     void _startPeriodicCheck();
     void _onKindChanged(const QString &kind);
     QCoro::Task<bool> _connect(QString confText);
+    // The steps of a connect. Each either lets the connect go on (nullopt) or ends it with a result.
+    using Step = std::optional<bool>;
+    bool _overtaken() const { return m_status != TunnelStatus::connecting; }
+    QCoro::Task<Step> _resetForStart();
+    QCoro::Task<Step> _start(QString confText);
+    QCoro::Task<Step> _awaitStageReport();
+    QCoro::Task<Step> _awaitHandshake();
+    QCoro::Task<bool> _becomeConnected();
+    // Ends a connect that failed: message (when given) as the error, the tunnel stopped.
+    QCoro::Task<bool> _fail(std::optional<QString> message);
 
     struct Private;
     std::unique_ptr<Private> d;
@@ -93,5 +108,6 @@ private:
     std::optional<QString> m_lastError;
     std::optional<QDateTime> m_connectedAt;
     bool m_stale = false;
+    bool m_stopUnconfirmed = false;
     friend struct Private;
 };

@@ -23,6 +23,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace {
+
+// A tunnel that is up, or may still be (a stop that did not complete), keeps the card that can
+// bring it down in place of the cards that would hide it.
+bool tunnelUp(const TunnelService &tunnel)
+{
+    const TunnelStatus s = tunnel.status();
+    return s == TunnelStatus::connected || s == TunnelStatus::connecting || s == TunnelStatus::disconnecting ||
+           tunnel.stopUnconfirmed();
+}
+
+} // namespace
+
 AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("accessTab"));
@@ -114,6 +127,7 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     connect(m_model, &AdminAccess::changed, this, &AccessTab::render);
     connect(m_model, &AdminAccess::noticeRequested, this, [this](const QString &text) { showNotice(this, text); });
     connect(&state, &AppState::changed, this, &AccessTab::render);
+    connect(&tunnel, &TunnelService::changed, this, &AccessTab::render);
     render();
 }
 
@@ -145,7 +159,7 @@ void AccessTab::render()
         shown = QStringLiteral("preparing");
     else if (!m.conf())
         shown = QStringLiteral("setup");
-    else if (m.stale())
+    else if (m.stale() && !tunnelUp(m_services.tunnelService()))
         shown = QStringLiteral("stale");
     else
         shown = QStringLiteral("tunnel");
@@ -170,7 +184,9 @@ void AccessTab::render()
     m_setup->setVisible(shown == QLatin1String("setup"));
     m_stale->setVisible(shown == QLatin1String("stale"));
     m_hero->setVisible(shown == QLatin1String("tunnel"));
-    m_rulesCard->setVisible(!revoked && m.conf() && m.clientId());
+    // The access rules of this client open on a screen of their own, which the console does not
+    // offer yet: the entry stays hidden rather than lead nowhere.
+    m_rulesCard->setVisible(false);
     m_resources->setVisible(!revoked);
     m_serial->setVisible(!revoked);
 }

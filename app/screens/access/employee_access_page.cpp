@@ -146,6 +146,19 @@ QCoro::Task<> EmployeeAccessPage::reload()
     co_await std::move(fetching);
 }
 
+namespace {
+
+// A tunnel that is up, or may still be (a stop that did not complete), keeps the card that can
+// bring it down in place of the error card.
+bool tunnelUp(const TunnelService &tunnel)
+{
+    const TunnelStatus s = tunnel.status();
+    return s == TunnelStatus::connected || s == TunnelStatus::connecting || s == TunnelStatus::disconnecting ||
+           tunnel.stopUnconfirmed();
+}
+
+} // namespace
+
 void EmployeeAccessPage::render()
 {
     const AppState &state = m_services.appState();
@@ -164,7 +177,7 @@ void EmployeeAccessPage::render()
         shown = QStringLiteral("preparing");
     else if (m.loading() && !m.conf())
         shown = QStringLiteral("loading");
-    else if (m.error())
+    else if (m.error() && !(m.conf() && tunnelUp(m_services.tunnelService())))
         shown = QStringLiteral("error");
     else if (m.conf())
         shown = QStringLiteral("tunnel");

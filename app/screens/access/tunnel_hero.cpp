@@ -182,6 +182,12 @@ bool TunnelHero::isBusy() const
     return s == TunnelStatus::connecting || s == TunnelStatus::disconnecting || m_busy || m_localBusy;
 }
 
+bool TunnelHero::pressDisconnects() const
+{
+    // Also after a stop that did not complete: the card then asks for another disconnect.
+    return m_tunnel.status() == TunnelStatus::connected || m_tunnel.stopUnconfirmed();
+}
+
 QString TunnelHero::title() const
 {
     return m_title->text();
@@ -249,9 +255,11 @@ void TunnelHero::refresh()
     // Only an error may run longer; anything else is cut to four lines.
     m_subtitle->setMaximumHeight(error ? QWIDGETSIZE_MAX : m_subtitle->fontMetrics().lineSpacing() * kSubtitleLines);
     m_toggle->setColor(color);
-    m_toggle->setFace(busy                                ? TunnelToggleButton::Face::spinner
-                      : status == TunnelStatus::connected ? TunnelToggleButton::Face::shield
-                                                          : TunnelToggleButton::Face::power);
+    m_toggle->setFace(busy                 ? TunnelToggleButton::Face::spinner
+                      : pressDisconnects() ? TunnelToggleButton::Face::shield
+                                           : TunnelToggleButton::Face::power);
+    // Deleting the configuration waits for the tunnel to settle.
+    m_forget->setEnabled(!busy);
 }
 
 void TunnelHero::renderRanges()
@@ -287,8 +295,9 @@ QCoro::Task<> TunnelHero::toggle()
     QPointer<TunnelHero> self(this);
     TunnelService &tunnel = m_tunnel;
     m_localBusy = true;
+    const bool disconnecting = pressDisconnects();
     refresh();
-    if (tunnel.status() == TunnelStatus::connected) {
+    if (disconnecting) {
         co_await tunnel.disconnect();
     } else {
         auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_disclosure, m_language);

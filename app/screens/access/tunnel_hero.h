@@ -48,6 +48,9 @@ public:
     void refresh();
 
     bool isBusy() const;
+    // What the round button does now: disconnect (a tunnel up, or one whose stop did not complete)
+    // or connect.
+    bool pressDisconnects() const;
     QString title() const;
     QString subtitle() const;
 

@@ -8,6 +8,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
+#include "tests/support/task_capture.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -41,6 +42,7 @@ private slots:
     void firstConnectGeneratesAndConnects();
     void waitingForTheAccessNodesCanBeCancelled();
     void staleConfigurationReconfigures();
+    void staleCardLeavesTheDisconnectWhileUp();
     void revokedCardRechecks();
     void forgetAsksAndRemovesTheConfiguration();
 };
@@ -93,19 +95,14 @@ void AccessTabTest::cards()
     const QString titleName = card == QLatin1String("tunnel") ? QStringLiteral("tunnel-title")
                                                               : QStringLiteral("access-%1-card-title").arg(card);
     QCOMPARE(labelText(tab.get(), titleName), title);
-    const bool rulesShown = find<QPushButton>(tab.get(), QStringLiteral("access-rules-entry")) != nullptr;
-    QCOMPARE(rulesShown, setup == QLatin1String("stored") || setup == QLatin1String("stale"));
+    // The access rules screen does not exist yet: no entry that leads nowhere.
+    QVERIFY(!find<QPushButton>(tab.get(), QStringLiteral("access-rules-entry")));
     QCOMPARE(tab->resourcesSlot()->parentWidget()->isVisibleTo(tab.get()), card != QLatin1String("revoked"));
     if (card == QLatin1String("tunnel")) {
         QCOMPARE(labelText(tab.get(), QStringLiteral("tunnel-name")), QStringLiteral("财务室电脑"));
         QVERIFY(find<QPushButton>(tab.get(), QStringLiteral("tunnel-forget")));
         QCOMPARE(labelText(tab.get(), QStringLiteral("restricted-partial")),
                  QStringLiteral("其中以下地址禁止访问：10.66.1.5:502（TCP）"));
-        QSignalSpy rules(tab.get(), &AccessTab::accessRulesRequested);
-        QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("access-rules-entry")), Qt::LeftButton);
-        QCOMPARE(rules.size(), 1);
-        QCOMPARE(rules[0].value(0).toString(), kClientId);
-        QCOMPARE(rules[0].value(1).toString(), QStringLiteral("财务室电脑"));
     }
     if (card == QLatin1String("revoked"))
         QVERIFY(labelText(tab.get(), QStringLiteral("access-revoked-card-text"))
@@ -184,6 +181,29 @@ void AccessTabTest::staleConfigurationReconfigures()
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
     QCOMPARE(gui.ctl->starts.last().config, fresh);
     QCOMPARE(gui.secure->values.value(gui.key(QStringLiteral("velmora_confpub_"))), QStringLiteral("b3RoZXI="));
+}
+
+void AccessTabTest::staleCardLeavesTheDisconnectWhileUp()
+{
+    Gui gui;
+    QVERIFY(gui.start());
+    gui.storeClient();
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
+    // Up from before; meanwhile another computer of this account regenerated the configuration.
+    auto up = capture(gui.tunnel().connect(storedConf(), QStringLiteral("财务室电脑")));
+    QVERIFY(gui.runUntil([&] { return up->finished; }));
+    QCOMPARE(gui.tunnel().status(), TunnelStatus::connected);
+    gui.serverKnowsKey(QStringLiteral("b3RoZXI="));
+    auto tab = showTab(gui);
+    QVERIFY(gui.runUntil([&] { return !gui.cloud.requestsTo(cloud::path::clients).isEmpty(); }));
+    QCoreApplication::processEvents();
+    QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
+    auto *toggle = find<QAbstractButton>(tab.get(), QStringLiteral("tunnel-toggle"));
+    QVERIFY(toggle);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; }));
+    // Down: now the stale card says what to do next.
+    QVERIFY(waitCard(*tab, QStringLiteral("stale")));
 }
 
 void AccessTabTest::revokedCardRechecks()

@@ -11,6 +11,7 @@
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
+#include "tests/support/task_capture.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -53,6 +54,7 @@ private slots:
     void tabsStayAlive();
     void cloudDownWithCacheStillConnects();
     void errorCardRetries();
+    void errorWhileConnectedLeavesTheDisconnect();
     void revocationShowsTheRevokedCard();
 };
 
@@ -175,6 +177,29 @@ void EmployeeHomeTest::errorCardRetries()
     savePng(home.get(), QStringLiteral("employee_home_error"));
     QTest::mouseClick(find<QPushButton>(page, QStringLiteral("employee-retry")), Qt::LeftButton);
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));
+}
+
+void EmployeeHomeTest::errorWhileConnectedLeavesTheDisconnect()
+{
+    Gui gui;
+    QVERIFY(gui.start(/*employee=*/true));
+    gui.cloud.reply(cloud::path::wgConfig, configRecord());
+    auto home = showHome(gui);
+    EmployeeAccessPage *page = home->accessPage();
+    QVERIFY(waitCard(page, QStringLiteral("tunnel")));
+    QTest::mouseClick(find<TunnelToggleButton>(page, QStringLiteral("tunnel-toggle")), Qt::LeftButton);
+    QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected && !page->hero()->isBusy(); }));
+
+    // A later fetch fails while the tunnel is up: the card that can bring it down stays.
+    gui.cloud.reply(cloud::path::wgConfig, QJsonObject{{QStringLiteral("error"), QStringLiteral("账号配置异常")}}, 400);
+    auto fetching = capture(page->model().fetch());
+    QVERIFY(gui.runUntil([&] { return fetching->finished; }));
+    QVERIFY(page->model().error());
+    QCOMPARE(page->shownCard(), QStringLiteral("tunnel"));
+    QTest::mouseClick(find<TunnelToggleButton>(page, QStringLiteral("tunnel-toggle")), Qt::LeftButton);
+    QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; }));
+    // Down: the error is shown, with its retry.
+    QVERIFY(waitCard(page, QStringLiteral("error")));
 }
 
 void EmployeeHomeTest::revocationShowsTheRevokedCard()

@@ -82,6 +82,8 @@ private slots:
     void staleTunnel();
     void failedConnect();
     void disconnectFromConnected();
+    void failedDisconnectIsRetriedByTheButton();
+    void forgetWaitsForTheTunnel();
     void refusedDisclosureOrPreparationDoesNotConnect_data();
     void refusedDisclosureOrPreparationDoesNotConnect();
     void spinnerWhileTheOwnerGenerates();
@@ -244,6 +246,48 @@ void TunnelHeroTest::disconnectFromConnected()
     QCOMPARE(rig.gui.ctl->count(QStringLiteral("stopVpn")) >= 1, true);
     QCOMPARE(rig.prepared, 1); // disconnecting prepares nothing
     QCOMPARE(rig.hero->title(), QStringLiteral("连接断开"));
+}
+
+void TunnelHeroTest::failedDisconnectIsRetriedByTheButton()
+{
+    HeroRig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.connected());
+    rig.gui.ctl->stopStops = false;
+    QVERIFY(rig.press());
+    QVERIFY(rig.gui.runUntil([&] { return rig.gui.tunnel().status() == TunnelStatus::error && !rig.hero->isBusy(); }));
+    QVERIFY(rig.hero->subtitle().contains(QStringLiteral("请再点一次断开")));
+    // The card says to press disconnect again, and the button does exactly that.
+    QCOMPARE(rig.toggle()->face(), TunnelToggleButton::Face::shield);
+    rig.gui.ctl->stopStops = true;
+    QVERIFY(rig.press());
+    QVERIFY(rig.gui.runUntil(
+        [&] { return rig.gui.tunnel().status() == TunnelStatus::disconnected && !rig.hero->isBusy(); }));
+    QCOMPARE(rig.prepared, 1);
+    QCOMPARE(rig.gui.ctl->starts.size(), 1);
+    QCOMPARE(rig.toggle()->face(), TunnelToggleButton::Face::power);
+}
+
+void TunnelHeroTest::forgetWaitsForTheTunnel()
+{
+    HeroRig rig;
+    QVERIFY(rig.start());
+    int forgets = 0;
+    rig.hero->setOnForget([&forgets] { ++forgets; });
+    auto *forget = rig.hero->findChild<QPushButton *>(QStringLiteral("tunnel-forget"));
+    QVERIFY(forget);
+    QVERIFY(forget->isEnabled());
+    // While a connect runs the configuration cannot be deleted under it.
+    rig.gui.ctl->stageOnStart.reset();
+    QVERIFY(rig.press());
+    QVERIFY(rig.gui.runUntil([&] { return rig.gui.tunnel().status() == TunnelStatus::connecting; }));
+    QVERIFY(!forget->isEnabled());
+    QTest::mouseClick(forget, Qt::LeftButton);
+    QCOMPARE(forgets, 0);
+    rig.gui.ctl->emitStage(QStringLiteral("connected"));
+    QVERIFY(
+        rig.gui.runUntil([&] { return rig.gui.tunnel().status() == TunnelStatus::connected && !rig.hero->isBusy(); }));
+    QVERIFY(forget->isEnabled());
 }
 
 void TunnelHeroTest::refusedDisclosureOrPreparationDoesNotConnect_data()

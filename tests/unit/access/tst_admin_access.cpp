@@ -87,6 +87,8 @@ private slots:
     void refreshEndpointChecksOnlyAndEnforcesRevocation();
     void forgetRemovesEverything();
     void forgetKeepsTheConfigurationOfATunnelThatWouldNotStop();
+    void forgetOvertakesARefresh_data();
+    void forgetOvertakesARefresh();
 };
 
 void AdminAccessTest::confValue_data()
@@ -563,6 +565,44 @@ void AdminAccessTest::forgetKeepsTheConfigurationOfATunnelThatWouldNotStop()
     QCOMPARE(rig.access->conf(), storedConf());
     QVERIFY(rig.f.secure.values.contains(rig.key(AdminAccess::kConfPrefix)));
     QCOMPARE(rig.notices, QStringList{*rig.tunnel.lastError()});
+}
+
+void AdminAccessTest::forgetOvertakesARefresh_data()
+{
+    QTest::addColumn<bool>("forConnect");
+    QTest::newRow("the connect's refresh") << true;
+    QTest::newRow("the silent refresh") << false;
+}
+
+void AdminAccessTest::forgetOvertakesARefresh()
+{
+    QFETCH(bool, forConnect);
+    AdminRig rig;
+    QVERIFY(rig.begin());
+    rig.storeClient();
+    FakeApiServer::Response late = FakeApiServer::json(configRecord(QStringLiteral("203.0.113.9:51821")));
+    late.delay = std::chrono::milliseconds(800);
+    rig.f.cloud.replies(cloud::path::conf(kClientId), {late});
+
+    std::shared_ptr<TaskOutcome<std::optional<QString>>> prepared;
+    std::shared_ptr<TaskOutcome<void>> refreshed;
+    if (forConnect)
+        prepared = capture(rig.access->prepareConnect());
+    else
+        refreshed = capture(rig.access->refreshEndpoint());
+    // The person deletes the configuration while the cloud has not answered yet.
+    auto forgot = rig.drive(rig.access->forget());
+    QVERIFY(forgot->finished);
+    QVERIFY(!rig.access->conf());
+    QTRY_VERIFY(forConnect ? prepared->finished : refreshed->finished);
+
+    if (forConnect)
+        QCOMPARE(*prepared->value, std::nullopt);
+    for (const QString &k : rig.access->storeKeys())
+        QVERIFY2(!rig.f.secure.values.contains(k), qPrintable(k));
+    QVERIFY(!rig.access->conf());
+    QVERIFY(!rig.access->clientId());
+    QVERIFY(rig.notices.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(AdminAccessTest)

@@ -69,6 +69,15 @@ struct Rig {
     }
 };
 
+// The tunnel the connect started was stopped again, and the stop was read back.
+bool stoppedAfterStart(const Rig &rig)
+{
+    const QStringList &calls = rig.ctl.calls;
+    const qsizetype stop = calls.lastIndexOf(QStringLiteral("stopVpn"));
+    return stop > calls.lastIndexOf(QStringLiteral("startVpn")) &&
+           calls.indexOf(QStringLiteral("stage"), stop) > stop && rig.ctl.stageText == QStringLiteral("disconnected");
+}
+
 } // namespace
 
 class TunnelServiceTest : public QObject {
@@ -93,6 +102,9 @@ private Q_SLOTS:
     void noHandshake();
     void disconnectOvertakesConnect_data();
     void disconnectOvertakesConnect();
+    void startReturningAfterAStop_data();
+    void startReturningAfterAStop();
+    void oneConnectAtATime();
     void stageReportsAfterConnect_data();
     void stageReportsAfterConnect();
 
@@ -108,6 +120,8 @@ private Q_SLOTS:
     void syncFollowsLaterStages_data();
     void syncFollowsLaterStages();
     void syncOnlyWhenDisconnected();
+    void adoptionChecksTheHandshakeAtOnce_data();
+    void adoptionChecksTheHandshakeAtOnce();
 
     void periodicCheckSeesStop();
     void periodicCheckMarksStale();
@@ -288,7 +302,7 @@ void TunnelServiceTest::refusedStarts()
         QCOMPARE(rig.service.status(), TunnelStatus::error);
         QCOMPARE(rig.service.lastError(), std::optional<QString>(kDenied));
         QVERIFY(!rig.service.connectedAt());
-        QCOMPARE(rig.ctl.calls.last(), QStringLiteral("stopVpn"));
+        QVERIFY(stoppedAfterStart(rig));
         QVERIFY(rig.probe.described.isEmpty());
         rig.clock.advance(60s);
         QCOMPARE(rig.ctl.starts.size(), 3);
@@ -322,7 +336,7 @@ void TunnelServiceTest::otherStartFailureShowsSummary()
     QCOMPARE(rig.service.lastError(), std::optional<QString>(expected));
     if (!key.isEmpty())
         QVERIFY(!rig.service.lastError()->contains(key.left(20)));
-    QCOMPARE(rig.ctl.calls.last(), QStringLiteral("stopVpn"));
+    QVERIFY(stoppedAfterStart(rig));
     QVERIFY(!rig.service.connectedAt());
 }
 
@@ -391,7 +405,7 @@ void TunnelServiceTest::stageWaitFails()
     QCOMPARE(rig.service.status(), TunnelStatus::error);
     QCOMPARE(rig.service.lastError(), std::optional<QString>(message));
     QVERIFY(!rig.service.connectedAt());
-    QCOMPARE(rig.ctl.calls.last(), QStringLiteral("stopVpn"));
+    QVERIFY(stoppedAfterStart(rig));
     QCOMPARE(rig.probe.sweeps, 2);
     QCOMPARE(rig.probe.handshakeReads, 0);
 
@@ -419,7 +433,7 @@ void TunnelServiceTest::noHandshake()
     QCOMPARE(rig.service.status(), TunnelStatus::error);
     QCOMPARE(rig.service.lastError(), std::optional<QString>(kNoHandshake));
     QVERIFY(!rig.service.connectedAt());
-    QCOMPARE(rig.ctl.calls.last(), QStringLiteral("stopVpn"));
+    QVERIFY(stoppedAfterStart(rig));
     QCOMPARE(rig.ctl.stageText, QStringLiteral("disconnected"));
     QCOMPARE(rig.probe.sweeps, 2);
     rig.clock.advance(30s);
@@ -471,6 +485,101 @@ void TunnelServiceTest::disconnectOvertakesConnect()
     QCOMPARE(rig.ctl.starts.size(), 1);
     // Whatever the overtaken connect started is down again.
     QCOMPARE(rig.ctl.stageText, QStringLiteral("disconnected"));
+}
+
+void TunnelServiceTest::startReturningAfterAStop_data()
+{
+    QTest::addColumn<bool>("stopWorks");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("its tunnel confirmed down") << true << int(TunnelStatus::disconnected) << QString();
+    QTest::newRow("its tunnel will not stop") << false << int(TunnelStatus::error) << kStopIncomplete;
+}
+
+void TunnelServiceTest::startReturningAfterAStop()
+{
+    QFETCH(bool, stopWorks);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.ctl.startDelay = 5s;
+    auto r = rig.connect();
+    rig.clock.advance(1s);
+    // The disconnect finishes while the start still runs: it saw no tunnel to stop.
+    auto d = capture(rig.service.disconnect());
+    rig.clock.advance(1s);
+    QVERIFY(d->finished);
+    QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
+    rig.ctl.stopStops = stopWorks;
+
+    rig.clock.advance(30s);
+    QVERIFY(r->finished);
+    QCOMPARE(r->value, std::optional<bool>(false));
+    QCOMPARE(int(rig.service.status()), status);
+    QCOMPARE(rig.service.lastError().value_or(QString()), message);
+    QVERIFY(rig.ctl.calls.lastIndexOf(QStringLiteral("stopVpn")) >
+            rig.ctl.calls.lastIndexOf(QStringLiteral("startVpn")));
+    QCOMPARE(rig.ctl.stageText == QStringLiteral("disconnected"), stopWorks);
+}
+
+void TunnelServiceTest::oneConnectAtATime()
+{
+    Rig rig;
+    rig.ctl.startDelay = 5s;
+    auto first = rig.connect();
+    rig.clock.advance(1s);
+    // The stage stream fails while the first start still runs: the status shows error.
+    rig.ctl.emitStageError();
+    QCOMPARE(rig.service.status(), TunnelStatus::error);
+    QVERIFY(!first->finished);
+
+    auto second = rig.connect();
+    QVERIFY(second->finished);
+    QCOMPARE(second->value, std::optional<bool>(false));
+    QCOMPARE(rig.service.status(), TunnelStatus::error);
+
+    rig.clock.advance(30s);
+    QVERIFY(first->finished);
+    QCOMPARE(first->value, std::optional<bool>(false));
+    QCOMPARE(rig.ctl.starts.size(), 1);
+    QCOMPARE(rig.service.status(), TunnelStatus::error);
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(kUnreadable));
+    // The connect that ran into the error stopped what it had started.
+    QVERIFY(stoppedAfterStart(rig));
+
+    // Once it has ended, a new connect is taken.
+    auto third = rig.connect();
+    rig.clock.advance(10s);
+    QVERIFY(third->finished);
+    QCOMPARE(third->value, std::optional<bool>(true));
+    QCOMPARE(rig.service.status(), TunnelStatus::connected);
+}
+
+void TunnelServiceTest::adoptionChecksTheHandshakeAtOnce_data()
+{
+    QTest::addColumn<int>("handshakeAgeS"); // -1: none
+    QTest::addColumn<bool>("stale");
+    QTest::newRow("fresh handshake") << 10 << false;
+    QTest::newRow("handshake too old") << 201 << true;
+    QTest::newRow("no handshake") << -1 << true;
+}
+
+void TunnelServiceTest::adoptionChecksTheHandshakeAtOnce()
+{
+    QFETCH(int, handshakeAgeS);
+    QFETCH(bool, stale);
+    Rig rig;
+    rig.ctl.stageText = QStringLiteral("connected");
+    if (handshakeAgeS < 0)
+        rig.probe.handshake.reset();
+    else
+        rig.probe.handshake = rig.clock.now().addSecs(-handshakeAgeS);
+    auto r = capture(rig.service.syncFromNative());
+    QVERIFY(r->finished);
+    QCOMPARE(rig.service.status(), TunnelStatus::connected);
+    // Known when the adoption ends, not at the first periodic check.
+    QCOMPARE(rig.probe.handshakeReads, 1);
+    QCOMPARE(rig.service.handshakeStale(), stale);
 }
 
 void TunnelServiceTest::stageReportsAfterConnect_data()
