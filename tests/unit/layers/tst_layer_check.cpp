@@ -1,5 +1,6 @@
 // The include-order check: the tree follows the layer order, and a planted include of each kind of
-// wrong way is reported (with the file and line) while the allowed ways pass.
+// wrong way, or a call of the cloud client's transport members outside it, is reported (with the
+// file and line) while the allowed ways pass.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void treeFollowsTheOrder();
     void plantedInclude_data();
     void plantedInclude();
+    void transportCall_data();
+    void transportCall();
 };
 
 void LayerCheckTest::treeFollowsTheOrder()
@@ -113,6 +116,52 @@ void LayerCheckTest::plantedInclude()
     QVERIFY2(run.exitCode == 1, qPrintable(run.output));
     const QString where = complaint.contains(QLatin1String(":1:")) ? QString() : file + QStringLiteral(":3: ");
     QVERIFY2(run.output.contains(where + complaint), qPrintable(run.output));
+}
+
+void LayerCheckTest::transportCall_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("complaint"); // empty: the call is allowed
+
+    QTest::newRow("screen unwraps a reply") << "app/screens/s.cpp"
+                                            << "auto r = Api::_unwrap(reply);"
+                                            << "app/screens/s.cpp:3: calls Api::_unwrap, a transport detail";
+    QTest::newRow("command line posts itself") << "cli/c.cpp"
+                                               << "auto t = api._post(uri);"
+                                               << "cli/c.cpp:3: calls Api::_post, a transport detail";
+    QTest::newRow("the cloud client itself") << "app/api/a.cpp"
+                                             << "auto r = Api::_unwrap(reply);"
+                                             << "";
+    QTest::newRow("a private member of another class") << "app/vcom/v.cpp"
+                                                       << "bridge->_onChannel(commands);"
+                                                       << "";
+    QTest::newRow("a public call of the cloud client") << "app/screens/s.cpp"
+                                                       << "auto t = api.organizations();"
+                                                       << "";
+}
+
+void LayerCheckTest::transportCall()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, code);
+    QFETCH(QString, complaint);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(writeFile(root.filePath(QStringLiteral("app/api/api.h")),
+                      "#pragma once\nclass Api {\npublic:\n    static QJsonObject _unwrap(const QJsonObject &reply);\n"
+                      "    QCoro::Task<QJsonObject> _post(QUrl uri);\n    QCoro::Task<QJsonObject> organizations();\n"
+                      "private:\n    void _onChannel(int);\n};\n"));
+    QVERIFY(writeFile(root.filePath(file), "#include \"app/api/api.h\"\n\n" + code.toUtf8() + "\n"));
+
+    const CheckRun run = runCheck(root.path());
+    if (complaint.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        return;
+    }
+    QVERIFY2(run.exitCode == 1, qPrintable(run.output));
+    QVERIFY2(run.output.contains(complaint), qPrintable(run.output));
 }
 
 QTEST_GUILESS_MAIN(LayerCheckTest)
