@@ -27,8 +27,23 @@ QString shown(const Settings &settings, const QString &source)
     return VelmoraLocalizations::forSettings(settings).text(source);
 }
 
-// The preparing card of the screens, as lines on standard error.
-void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair<int, qint64>> &last)
+// The preparing card of the screens, as lines on standard error, in the language chosen directly
+// as the card chooses its texts (they hold figures, so no table row can carry them).
+QString progressLine(VelmoraLocalizations::Language language)
+{
+    switch (language) {
+    case VelmoraLocalizations::Language::Chinese:
+        return QStringLiteral("正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒");
+    case VelmoraLocalizations::Language::Korean:
+        return QStringLiteral("회사 전용 보안 채널을 개통하는 중: 접속 노드 %1 / %2 준비됨, %3초 대기함");
+    case VelmoraLocalizations::Language::English:
+        break;
+    }
+    return QStringLiteral("Setting up your organization's secure channel: access nodes ready %1 / %2, waited %3s");
+}
+
+void printProgress(const Settings &settings, const std::optional<PrepProgress> &p,
+                   std::optional<std::pair<int, qint64>> &last)
 {
     if (!p)
         return;
@@ -36,10 +51,8 @@ void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair
     if (last && last->first == p->ready && last->second == seconds)
         return;
     last = std::make_pair(p->ready, seconds);
-    cliErr() << QStringLiteral("正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒\n")
-                    .arg(p->ready)
-                    .arg(p->total)
-                    .arg(seconds);
+    const auto language = VelmoraLocalizations::forSettings(settings).language();
+    cliErr() << progressLine(language).arg(p->ready).arg(p->total).arg(seconds) << "\n";
     cliErr().flush();
 }
 
@@ -64,7 +77,8 @@ QCoro::Task<Connection> employeeConnection(AppServices &services, AppState &stat
     Connection c;
     QObject::connect(&access, &EmployeeAccess::noticeRequested, &access,
                      [&c](const QString &text) { c.notices.append(text); });
-    QObject::connect(&access, &EmployeeAccess::changed, &access, [&access, &last] { printProgress(access.progress(), last); });
+    QObject::connect(&access, &EmployeeAccess::changed, &access,
+                     [&services, &access, &last] { printProgress(services.settings(), access.progress(), last); });
     co_await access.fetch();
     if (!access.conf()) {
         if (const auto error = access.error())
@@ -85,7 +99,8 @@ QCoro::Task<Connection> adminConnection(AppServices &services, AppState &state, 
     Connection c;
     QObject::connect(&access, &AdminAccess::noticeRequested, &access,
                      [&c](const QString &text) { c.notices.append(text); });
-    QObject::connect(&access, &AdminAccess::changed, &access, [&access, &last] { printProgress(access.progress(), last); });
+    QObject::connect(&access, &AdminAccess::changed, &access,
+                     [&services, &access, &last] { printProgress(services.settings(), access.progress(), last); });
     access.loadConf();
     if (regenerate || !access.conf()) {
         if (!co_await access.generate())

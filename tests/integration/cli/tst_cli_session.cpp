@@ -105,6 +105,7 @@ private slots:
     void developerLinesOnlyWhenAsked();
     void connectTellsTheRevocation_data();
     void connectTellsTheRevocation();
+    void preparationProgressInTheRunsLanguage();
 
 private:
     std::unique_ptr<DevcloudProcess> m_cloud;
@@ -487,6 +488,24 @@ void CliSessionTest::connectTellsTheRevocation()
     } else {
         QCOMPARE(s.value(QStringLiteral("membershipId")), QJsonValue(QJsonValue::Null));
     }
+}
+
+void CliSessionTest::preparationProgressInTheRunsLanguage()
+{
+    // A cloud of its own: its organization has never had access nodes, so the first configuration
+    // waits for them to be prepared.
+    DevcloudProcess cloud;
+    QVERIFY2(cloud.start(), qPrintable(cloud.errorText()));
+    QTemporaryDir data;
+    Cli cli(cloud, data.path());
+    const CliResult login = cli.loginAdmin();
+    QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+    cli.locale = QStringLiteral("en_US");
+    // No tunnel comes up here (the run has no tunnel service); the wait before it is what is looked at.
+    const CliResult r = cli.run({QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+    QVERIFY2(r.err.contains(QStringLiteral("Setting up your organization's secure channel: access nodes ready 0 / 2")),
+             qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("正在为企业开通")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(CliSessionTest)
