@@ -21,12 +21,13 @@
 
 namespace {
 
-const char *kUsage = "usage: velmora-cli vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run\n"
-                     "  list      the COM ports of this account and organization: state, detail and byte counts\n"
-                     "  add       map the serial port of gateway DEVICE_ID to a new local COM port\n"
-                     "  remove    delete local port COM and its port pair\n"
-                     "  restart   restart the bridge of COM (in the program hosting the bridges)\n"
-                     "  run       host the bridges of every COM port here until interrupted\n";
+const char *kUsage =
+    "usage: velmora-cli vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run\n"
+    "  list      the COM ports of this account and organization: state, detail and byte counts\n"
+    "  add       map the serial port of gateway DEVICE_ID (its id or serial number) to a new local COM port\n"
+    "  remove    delete local port COM and its port pair\n"
+    "  restart   restart the bridge of COM (in the program hosting the bridges)\n"
+    "  run       host the bridges of every COM port here until interrupted\n";
 
 QString shown(const Settings &settings, const QString &source)
 {
@@ -108,7 +109,7 @@ QCoro::Task<int> add(AppServices &services, QString deviceId)
     std::optional<SerialDevice> device;
     for (const QJsonObject &json : devices) {
         SerialDevice d = SerialDevice::fromJson(json);
-        if (d.id == deviceId)
+        if (d.id == deviceId || (!d.sn.isEmpty() && d.sn == deviceId))
             device = d;
     }
     if (!device) {
