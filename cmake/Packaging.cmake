@@ -28,9 +28,13 @@ if(TARGET pairctl)
   endif()
 endif()
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/tunneld/velmora-tunneld.service)
-  install(FILES ${PROJECT_SOURCE_DIR}/tunneld/velmora-tunneld.service DESTINATION lib/systemd/system)
-endif()
+# The tunnel service's systemd unit, as written or as configured by tunneld/, when there is one.
+foreach(unit ${PROJECT_SOURCE_DIR}/tunneld/velmora-tunneld.service ${CMAKE_BINARY_DIR}/tunneld/velmora-tunneld.service)
+  if(EXISTS ${unit})
+    install(FILES ${unit} DESTINATION lib/systemd/system)
+    break()
+  endif()
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/host/resources/velmora.png

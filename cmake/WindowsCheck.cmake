@@ -104,11 +104,16 @@ endfunction()
 # headers when it links Qt Widgets.
 function(velmora_windows_check_precompile)
   set(core_headers
-    <functional> <memory> <optional> <QString> <QList> <QPointer> <QLoggingCategory> <QUrl>
-    <QDateTime> <QTimer> <QJsonObject> <QJsonArray> <QJsonDocument> <QCoro/QCoroTask>
-    <QCoro/QCoroSignal> <QCoro/QCoroTimer> <QCoro/QCoroNetworkReply>)
+    <functional> <memory> <optional> <QObject> <QString> <QStringList> <QByteArray> <QList> <QHash>
+    <QPointer> <QLoggingCategory> <QUrl> <QDateTime> <QTimer> <QDir> <QFile> <QFileInfo>
+    <QCoreApplication> <QRegularExpression> <QJsonObject> <QJsonArray> <QJsonDocument> <QJsonValue>
+    <QCoro/QCoroTask> <QCoro/QCoroSignal> <QCoro/QCoroTimer> <QCoro/QCoroNetworkReply>)
   set(widget_headers <QWidget> <QLabel> <QPushButton> <QVBoxLayout> <QHBoxLayout> <QPainter>
-    <QDialog> <QLineEdit> <QStackedWidget> <QScrollArea>)
+    <QPainterPath> <QColor> <QStyle> <QDialog> <QLineEdit> <QStackedWidget> <QScrollArea>)
+  # One precompiled header per kind, reused by the other targets of that kind (shared libraries
+  # excepted).
+  set(core_owner "")
+  set(widget_owner "")
   foreach(dir IN LISTS ARGN)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
@@ -121,10 +126,23 @@ function(velmora_windows_check_precompile)
         continue() # a plain Win32 program
       endif()
       velmora_links(${target} Qt6::Widgets widgets)
-      if(widgets)
+      if(type STREQUAL "SHARED_LIBRARY")
+        # Its export define must not differ from the precompiled header's: a header of its own.
+        if(widgets)
+          target_precompile_headers(${target} PRIVATE ${core_headers} ${widget_headers})
+        else()
+          target_precompile_headers(${target} PRIVATE ${core_headers})
+        endif()
+      elseif(widgets AND widget_owner)
+        target_precompile_headers(${target} REUSE_FROM ${widget_owner})
+      elseif(widgets)
         target_precompile_headers(${target} PRIVATE ${core_headers} ${widget_headers})
+        set(widget_owner ${target})
+      elseif(core_owner)
+        target_precompile_headers(${target} REUSE_FROM ${core_owner})
       else()
         target_precompile_headers(${target} PRIVATE ${core_headers})
+        set(core_owner ${target})
       endif()
     endforeach()
   endforeach()
