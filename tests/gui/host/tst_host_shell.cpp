@@ -261,6 +261,12 @@ void HostShellTest::quitStopsTheTunnelFirst()
     if (hangs)
         QVERIFY2(waitedMs >= 10000, qPrintable(QString::number(waitedMs))); // it gave the service its time
     QVERIFY(shell.quitting());
+    // The hung service answers after all, so the stop left running past the exit finishes too.
+    controller->stageDelay = {};
+    for (int round = 0; round < 50; ++round) {
+        client.clock->advance(std::chrono::hours(1));
+        QCoreApplication::processEvents();
+    }
 }
 
 void HostShellTest::trayPictureFollowsTheTunnel_data()

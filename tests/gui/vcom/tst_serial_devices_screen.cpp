@@ -55,6 +55,8 @@ class SerialDevicesScreenTest : public QObject {
     {
         auto s = std::make_unique<gui::Session>(m_cloud, locale, QString(), true, std::nullopt, nullptr, nullptr,
                                                 [&vcom](AppServices::Parts &parts) {
+                                                    if (!parts.clock)
+                                                        parts.clock = std::make_unique<SystemClock>();
                                                     auto pairs = std::make_unique<FakePortPairs>(*parts.clock);
                                                     vcom.pairs = pairs.get();
                                                     parts.portPairs = std::move(pairs);
