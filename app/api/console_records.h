@@ -43,6 +43,7 @@ struct Device {
     bool isClient() const { return kind == QLatin1String("client"); }
     bool awaitsFirstOnline() const { return state == QLatin1String("awaiting_first_online"); }
     static Device fromJson(const QJsonObject &json);
+    bool operator==(const Device &) const = default;
 };
 
 struct Route {
@@ -80,6 +81,7 @@ struct Alert {
     // The message, else the kind.
     QString text() const { return message.isEmpty() ? kind : message; }
     static Alert fromJson(const QJsonObject &json);
+    bool operator==(const Alert &) const = default;
 };
 
 struct AccessClient {
@@ -89,6 +91,7 @@ struct AccessClient {
     bool online = false;        // "online"
 
     static AccessClient fromJson(const QJsonObject &json);
+    bool operator==(const AccessClient &) const = default;
 };
 
 struct ClientUser {
@@ -102,6 +105,7 @@ struct ClientUser {
 
     bool isSuspended() const { return status == QLatin1String("suspended"); }
     static ClientUser fromJson(const QJsonObject &json);
+    bool operator==(const ClientUser &) const = default;
 };
 
 struct Dashboard {

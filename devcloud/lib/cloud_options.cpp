@@ -11,7 +11,7 @@ QString CloudOptions::usage()
     return QStringLiteral(
         "usage: velmora-devcloud [--listen ADDR:PORT] [--data DIR] [--reset] [--dev-controls]\n"
         "                        [--demo-password PW | --demo-password-file FILE] [--offer-version VERSION]\n"
-        "                        [--prep-seconds N] [--request-seconds N]\n"
+        "                        [--prep-seconds N] [--request-seconds N] [--demo-devices N]\n"
         "                        [--access-node-netns NAME] [--access-node-interface IFACE]\n"
         "                        [--access-node-endpoint HOST:PORT] [--access-node-public-key KEY]\n"
         "The demo password can also come from the environment variable VELMORA_DEMO_PASSWORD.\n"
@@ -83,6 +83,11 @@ QString CloudOptions::parse(const QStringList &args, const QString &environmentP
             requestSeconds = value(&v) ? v.toInt(&ok) : -1;
             if (!ok || requestSeconds < 1 || requestSeconds > 3600)
                 return QStringLiteral("--request-seconds needs 1..3600");
+        } else if (a == QLatin1String("--demo-devices")) {
+            bool ok = false;
+            demoDevices = value(&v) ? v.toInt(&ok) : -1;
+            if (!ok || demoDevices < 0 || demoDevices > kMaxDemoDevices)
+                return QStringLiteral("--demo-devices needs 0..%1").arg(kMaxDemoDevices);
         } else if (a == QLatin1String("--access-node-netns")) {
             static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
             if (!value(&accessNodeNetns) || !name.match(accessNodeNetns).hasMatch())

@@ -14,6 +14,7 @@ struct CloudOptions {
     QString offerVersion = QStringLiteral("1.3.50+63");
     int prepSeconds = 5;             // access-node preparation time of a new organization
     int requestSeconds = 30;         // a connection's time to deliver each complete request
+    int demoDevices = 0;             // extra generated gateways in the demo organization
     QString accessNodeNetns;
     QString accessNodeInterface = QStringLiteral("vlnode0");
     QString accessNodeEndpoint = QStringLiteral("127.0.0.1:51820");
@@ -25,6 +26,7 @@ struct CloudOptions {
     // it out of the process list. Dev controls have no authentication of their own and are refused
     // unless the service listens on a loopback address.
     QString parse(const QStringList &args, const QString &environmentPassword = {});
+    static constexpr int kMaxDemoDevices = 200000;
     static constexpr const char *kPasswordEnvironment = "VELMORA_DEMO_PASSWORD";
     static QString usage();
 };

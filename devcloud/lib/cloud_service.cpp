@@ -69,6 +69,7 @@ void CloudService::open()
         m_demoPassword = m_ctx.options.demoPassword;
     }
     m_accounts = DemoSeed::accountNames(*m_db);
+    DemoSeed::addDemoDevices(*m_db, m_ctx.options.demoDevices);
 
     m_sms = std::make_unique<SmsOutbox>(m_ctx.clock, m_ctx.options.devControls);
     m_captcha = std::make_unique<CaptchaStore>(m_ctx.clock);

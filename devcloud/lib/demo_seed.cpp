@@ -4,8 +4,10 @@
 #include "devcloud/lib/cloud_database.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 
 namespace {
 
@@ -223,4 +225,56 @@ QStringList DemoSeed::seed(CloudDatabase &db, const QString &password)
         throw;
     }
     return names;
+}
+
+int DemoSeed::addDemoDevices(CloudDatabase &db, int count)
+{
+    if (count <= 0)
+        return 0;
+    const QVariant org = db.scalar(QStringLiteral("SELECT org_id FROM accounts WHERE login = 'admin@velmora.demo'"));
+    if (!org.isValid() || org.isNull())
+        return 0;
+    QList<qint64> sites;
+    for (const auto &r : db.rows(QStringLiteral("SELECT id FROM sites WHERE org_id = ? ORDER BY id"), {org}))
+        sites << r.toObject().value(QStringLiteral("id")).toInteger();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Claimed already: the check code is random and never shown, so nobody claims these again.
+    const QString secret = CloudCrypto::randomToken();
+    static const QString nats[] = {QStringLiteral("full_cone"), QStringLiteral("port_restricted"),
+                                   QStringLiteral("symmetric")};
+    int added = 0;
+    db.transaction();
+    try {
+        for (int i = 1; i <= count; ++i) {
+            const QString sn = QStringLiteral("VL-DEMO-%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QVariant site = sites.isEmpty() ? QVariant() : QVariant(sites[i % sites.size()]);
+            // One in ten awaits its first online, two are offline, one is suspended, the rest online;
+            // ages spread over the last 30 days.
+            const int kind = i % 10;
+            const bool awaiting = kind == 0;
+            const bool online = kind >= 4;
+            const QString lastSeen = online ? now.toString(Qt::ISODate)
+                                            : now.addSecs(-qint64((i * 7919LL) % (30 * 86400))).toString(Qt::ISODate);
+            const QString overlay = QStringLiteral("10.%1.%2.%3").arg(80 + i / 65536).arg((i / 256) % 256).arg(i % 256);
+            const QSqlQuery q = db.run(
+                QStringLiteral(
+                    "INSERT OR IGNORE INTO devices(org_id, sn, display_name, code_hash, online, state, status,"
+                    " site_id, prebind_site_id, prebind_at, overlay_ip, lan_subnet, nat_type, last_seen_at)"
+                    " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {org, sn, QStringLiteral("演示网关 %1").arg(i), CloudCrypto::tokenHash(sn + QLatin1Char('|') + secret),
+                 online ? 1 : 0,
+                 awaiting ? QStringLiteral("awaiting_first_online") : (online ? QString() : QStringLiteral("offline")),
+                 kind == 3 ? QStringLiteral("suspended") : QStringLiteral("active"), awaiting ? QVariant() : site,
+                 awaiting ? site : QVariant(), awaiting ? QVariant(lastSeen) : QVariant(),
+                 awaiting ? QVariant() : QVariant(overlay),
+                 awaiting ? QVariant() : QVariant(QStringLiteral("192.168.%1.0/24").arg(100 + i % 150)),
+                 awaiting ? QVariant() : QVariant(nats[i % 3]), awaiting ? QVariant() : QVariant(lastSeen)});
+            added += q.numRowsAffected() > 0 ? 1 : 0;
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return added;
 }

@@ -12,6 +12,9 @@ class DemoSeed {
 public:
     // Every demo account gets password. Returns the sign-in names.
     static QStringList seed(CloudDatabase &db, const QString &password);
+    // Makes sure the demo organization has the generated gateways VL-DEMO-000001 .. count (spread
+    // over its sites, states and ages); those already there are kept. Returns how many were added.
+    static int addDemoDevices(CloudDatabase &db, int count);
     // The demo accounts (sign-in names), also for an existing database.
     static QStringList accountNames(CloudDatabase &db);
 };

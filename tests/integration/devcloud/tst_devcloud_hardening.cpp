@@ -95,6 +95,12 @@ private slots:
         QTest::newRow("dev controls on a LAN address")
             << QStringList{"--listen", "192.168.1.5:9443", "--dev-controls"} << QString() << QString()
             << QStringLiteral("loopback") << QString();
+        QTest::newRow("demo devices") << QStringList{"--demo-devices", "200000"} << QString() << QString() << QString()
+                                      << QString();
+        QTest::newRow("demo devices beyond the limit") << QStringList{"--demo-devices", "200001"} << QString()
+                                                       << QString() << QStringLiteral("0..200000") << QString();
+        QTest::newRow("demo devices not a number") << QStringList{"--demo-devices", "many"} << QString() << QString()
+                                                   << QStringLiteral("0..200000") << QString();
         QTest::newRow("no dev controls on every address")
             << QStringList{"--listen", "0.0.0.0:9443"} << QString() << QString() << QString() << QString();
     }

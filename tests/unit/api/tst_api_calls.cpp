@@ -15,6 +15,8 @@ using Response = TlsTestServer::Response;
 
 using ListCall = std::function<QCoro::Task<QList<QJsonObject>>(Api &)>;
 Q_DECLARE_METATYPE(ListCall)
+using ActionCall = std::function<QCoro::Task<>(Api &)>;
+Q_DECLARE_METATYPE(ActionCall)
 
 class ApiCallsTest : public QObject {
     Q_OBJECT
@@ -39,6 +41,9 @@ private slots:
     void serialDevicesShapes_data();
     void serialDevicesShapes();
     void aclCreateBody();
+    void actionBodies_data();
+    void actionBodies();
+    void objectCalls();
     void optionalKeysLeftOut();
     void idsStayInsideTheirPathSegment();
 
@@ -395,6 +400,91 @@ void ApiCallsTest::aclCreateBody()
     _tls->server.clearRequests();
     QVERIFY(!run(a.aclToggle(u"r1"_s)).error);
     QCOMPARE(only(u"/api/v1/console/acl/r1/toggle"_s).body, QByteArray(R"({"enabled":true})"));
+}
+
+void ApiCallsTest::actionBodies_data()
+{
+    QTest::addColumn<ActionCall>("call");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("membership status") << ActionCall([](Api &a) { return a.membershipStatus(u"m1"_s, u"removed"_s); })
+                                       << u"/api/v1/console/memberships/m1/status"_s
+                                       << QByteArray(R"({"status":"removed"})");
+    QTest::newRow("answer invitation") << ActionCall([](Api &a) { return a.answerInvitation(u"m2"_s, false); })
+                                       << u"/api/v1/account/invitations/m2/answer"_s
+                                       << QByteArray(R"({"accept":false})");
+    QTest::newRow("move device") << ActionCall([](Api &a) { return a.moveDevice(u"d1"_s, u"s2"_s); })
+                                 << u"/api/v1/console/devices/d1/site"_s << QByteArray(R"({"site_id":"s2"})");
+    QTest::newRow("device status") << ActionCall([](Api &a) { return a.deviceStatus(u"d1"_s, u"retired"_s); })
+                                   << u"/api/v1/console/devices/d1/status"_s << QByteArray(R"({"status":"retired"})");
+    QTest::newRow("wake on lan") << ActionCall([](Api &a) { return a.wol(u"d1"_s, u"AA:BB:CC:DD:EE:FF"_s); })
+                                 << u"/api/v1/console/devices/d1/wol"_s << QByteArray(R"({"mac":"AA:BB:CC:DD:EE:FF"})");
+    QTest::newRow("delete rule") << ActionCall([](Api &a) { return a.aclDelete(u"r1"_s); })
+                                 << u"/api/v1/console/acl/r1/delete"_s << QByteArray("{}");
+    QTest::newRow("revoke client") << ActionCall([](Api &a) { return a.revokeClient(u"c1"_s); })
+                                   << u"/api/v1/console/clients/c1/revoke"_s << QByteArray("{}");
+    QTest::newRow("user status") << ActionCall([](Api &a) { return a.setClientUserStatus(u"u1"_s, u"suspended"_s); })
+                                 << u"/api/v1/console/clientusers/u1/status"_s
+                                 << QByteArray(R"({"status":"suspended"})");
+    QTest::newRow("user phone") << ActionCall([](Api &a) { return a.setClientUserPhone(u"u1"_s, u"13700000000"_s); })
+                                << u"/api/v1/console/clientusers/u1/phone"_s
+                                << QByteArray(R"({"phone":"13700000000"})");
+    QTest::newRow("user password") << ActionCall([](Api &a) { return a.resetClientUserPassword(u"u1"_s, u"pw-2"_s); })
+                                   << u"/api/v1/console/clientusers/u1/password"_s
+                                   << QByteArray(R"({"password":"pw-2"})");
+    QTest::newRow("delete user") << ActionCall([](Api &a) { return a.deleteClientUser(u"u1"_s); })
+                                 << u"/api/v1/console/clientusers/u1/delete"_s << QByteArray("{}");
+}
+
+void ApiCallsTest::actionBodies()
+{
+    QFETCH(ActionCall, call);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+
+    Api a = api();
+    QVERIFY(!run(call(a)).error);
+    const auto request = only(path);
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.body, body);
+
+    // A refusal reaches the caller unchanged.
+    _tls->server.setResponse(path, Response::json({{u"error"_s, u"设备已停用"_s}}, 409));
+    const auto error = errorAs<ApiException>(run(call(a)));
+    QVERIFY(error);
+    QCOMPARE(error->code, 409);
+    QCOMPARE(error->message, u"设备已停用"_s);
+    _tls->server.setResponse(path, Response::json({}));
+}
+
+void ApiCallsTest::objectCalls()
+{
+    // The whole reply object, whatever it holds.
+    const QJsonObject dashboard{{u"devices"_s, 12}, {u"devices_online"_s, 9}, {u"open_alerts"_s, 2}};
+    _tls->server.setResponse(u"/api/v1/console/dashboard"_s, Response::json(dashboard));
+    Api a = api();
+    auto outcome = run(a.dashboard());
+    QVERIFY(!outcome.error);
+    QCOMPARE(*outcome.value, dashboard);
+    QCOMPARE(only(u"/api/v1/console/dashboard"_s).method, QByteArray("GET"));
+
+    _tls->server.clearRequests();
+    const QJsonObject claimed{{u"awaiting_first_online"_s, true}, {u"site"_s, u"苏州工厂"_s}};
+    _tls->server.setResponse(u"/api/v1/console/devices/claim"_s, Response::json(claimed));
+    outcome = run(a.claimDevice(u"VL-GW-2001"_s, u"40817263"_s));
+    QVERIFY(!outcome.error);
+    QCOMPARE(*outcome.value, claimed);
+    QCOMPARE(only(u"/api/v1/console/devices/claim"_s).body, QByteArray(R"({"sn":"VL-GW-2001","code":"40817263"})"));
+
+    _tls->server.clearRequests();
+    QVERIFY(!run(a.memberships()).error);
+    QCOMPARE(only(u"/api/v1/console/memberships"_s).method, QByteArray("GET"));
+    _tls->server.clearRequests();
+    QVERIFY(!run(a.organizations()).error);
+    QCOMPARE(only(u"/api/v1/account/organizations"_s).method, QByteArray("GET"));
+    _tls->server.setResponse(u"/api/v1/console/dashboard"_s, Response::json({}));
+    _tls->server.setResponse(u"/api/v1/console/devices/claim"_s, Response::json({}));
 }
 
 void ApiCallsTest::optionalKeysLeftOut()

@@ -1,0 +1,150 @@
+#include "app/console/console_list_models.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Between the searchable fields; a query holding it matches no single field.
+constexpr QChar kFieldSeparator = QChar(0x1f);
+
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? u"—"_s : text;
+}
+
+} // namespace
+
+void DeviceListModel::setDevices(const QList<Device> &devices)
+{
+    QList<Device> gateways;
+    gateways.reserve(devices.size());
+    for (const Device &d : devices) {
+        if (!d.isClient())
+            gateways.append(d);
+    }
+    replace(std::move(gateways));
+}
+
+void DeviceListModel::afterReplace()
+{
+    const QList<Device> &rows = records();
+    _online = 0;
+    _search.resize(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Device &d = rows[i];
+        _online += d.online ? 1 : 0;
+        _search[i] = (d.sn + kFieldSeparator + d.siteName + kFieldSeparator + d.overlayIp + kFieldSeparator + d.orgName)
+                         .toLower();
+    }
+}
+
+QVariant DeviceListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Device &d = at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return orDash(d.sn);
+    case Qt::AccessibleTextRole: {
+        const QString state = d.awaitsFirstOnline() ? QCoreApplication::translate("DevicesTab", "等待首次上线")
+                                                    : (d.online ? QCoreApplication::translate("DevicesTab", "在线")
+                                                                : QCoreApplication::translate("DevicesTab", "离线"));
+        return orDash(d.sn) + u", "_s + state;
+    }
+    default:
+        return {};
+    }
+}
+
+DeviceFilterModel::DeviceFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
+
+void DeviceFilterModel::setFilter(const QString &filter)
+{
+    const QString value = filter == "online"_L1 || filter == "offline"_L1 ? filter : QString();
+    if (value == _filter)
+        return;
+    _filter = value;
+    invalidate();
+}
+
+void DeviceFilterModel::setQuery(const QString &query)
+{
+    const QString value = query.toLower();
+    if (value == _query)
+        return;
+    _query = value;
+    invalidate();
+}
+
+bool DeviceFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    const auto *devices = static_cast<const DeviceListModel *>(sourceModel());
+    const Device &d = devices->at(sourceRow);
+    if (_filter == "online"_L1 && !d.online)
+        return false;
+    if (_filter == "offline"_L1 && (d.online || d.awaitsFirstOnline()))
+        return false;
+    if (_query.isEmpty())
+        return true;
+    if (_query.contains(kFieldSeparator))
+        return false;
+    return devices->searchText(sourceRow).contains(_query);
+}
+
+QVariant ClientUserListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const ClientUser &u = at(index.row());
+    const QString name = !u.displayName.isEmpty() ? u.displayName
+                         : !u.username.isEmpty()  ? u.username
+                                                  : QCoreApplication::translate("MembersTab", "员工");
+    switch (role) {
+    case Qt::DisplayRole:
+        return name;
+    case Qt::AccessibleTextRole:
+        return u.status != "active"_L1 ? name + u", "_s + QCoreApplication::translate("MembersTab", "已停用") : name;
+    default:
+        return {};
+    }
+}
+
+QVariant AccessClientListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const AccessClient &c = at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return orDash(c.name);
+    case Qt::AccessibleTextRole:
+        return orDash(c.name) + u", "_s +
+               (c.online ? QCoreApplication::translate("MembersTab", "在线")
+                         : QCoreApplication::translate("MembersTab", "离线"));
+    default:
+        return {};
+    }
+}
+
+QString AlertListModel::keyOf(const Alert &a) const
+{
+    return a.severity + kFieldSeparator + a.kind + kFieldSeparator + a.message + kFieldSeparator + a.deviceSn +
+           kFieldSeparator + a.orgName + kFieldSeparator + a.openedAt;
+}
+
+QVariant AlertListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Alert &a = at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return a.text();
+    default:
+        return {};
+    }
+}
