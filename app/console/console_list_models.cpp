@@ -61,6 +61,12 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
 
 DeviceFilterModel::DeviceFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
 
+void DeviceFilterModel::setSourceModel(QAbstractItemModel *model)
+{
+    _devices = qobject_cast<const DeviceListModel *>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
 void DeviceFilterModel::setFilter(const QString &filter)
 {
     const QString value = filter == "online"_L1 || filter == "offline"_L1 ? filter : QString();
@@ -81,8 +87,9 @@ void DeviceFilterModel::setQuery(const QString &query)
 
 bool DeviceFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    const auto *devices = static_cast<const DeviceListModel *>(sourceModel());
-    const Device &d = devices->at(sourceRow);
+    if (!_devices)
+        return true;
+    const Device &d = _devices->at(sourceRow);
     if (_filter == "online"_L1 && !d.online)
         return false;
     if (_filter == "offline"_L1 && (d.online || d.awaitsFirstOnline()))
@@ -91,7 +98,7 @@ bool DeviceFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) con
         return true;
     if (_query.contains(kFieldSeparator))
         return false;
-    return devices->searchText(sourceRow).contains(_query);
+    return _devices->searchText(sourceRow).contains(_query);
 }
 
 QVariant ClientUserListModel::data(const QModelIndex &index, int role) const

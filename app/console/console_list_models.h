@@ -38,6 +38,8 @@ class DeviceFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit DeviceFilterModel(QObject *parent = nullptr);
+    // The devices to filter; another kind of model is shown unfiltered.
+    void setSourceModel(QAbstractItemModel *model) override;
 
     // "" (all), "online" (online ones) or "offline" (neither online nor awaiting first online);
     // another value counts as "".
@@ -52,6 +54,7 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    const DeviceListModel *_devices = nullptr;
     QString _filter;
     QString _query;
 };

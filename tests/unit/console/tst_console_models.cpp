@@ -94,10 +94,18 @@ void ConsoleModelsTest::shownDevices()
     view.setQuery(query);
     QCOMPARE(shownSns(view), shown);
 
-    // Clearing both shows every gateway again.
+    // Clearing both shows every gateway again; a selected row that stayed shown stays selected.
+    QItemSelectionModel selection(&view);
+    if (!shown.isEmpty())
+        selection.setCurrentIndex(view.index(0, 0), QItemSelectionModel::ClearAndSelect);
     view.setFilter(QString());
     view.setQuery(QString());
     QCOMPARE(view.rowCount(), 4);
+    if (!shown.isEmpty()) {
+        QCOMPARE(selection.currentIndex().data().toString(), shown.first());
+        QCOMPARE(selection.selectedIndexes().size(), 1);
+        QCOMPARE(selection.selectedIndexes().first().data().toString(), shown.first());
+    }
 }
 
 void ConsoleModelsTest::countsAndClientsLeftOut()
