@@ -8,6 +8,8 @@
 
 #include <windows.h>
 // The other Win32 headers need windows.h before them.
+#include <aclapi.h>
+#include <cstdio>
 #include <sddl.h>
 #include <string>
 #include <vector>
@@ -96,6 +98,119 @@ void commandLineNamesTheAdapter()
     CHECK(dir.size() > 16 && dir.substr(dir.size() - 15) == L"\\Velmora\\Tunnel");
 }
 
+bool writeRefused(const WindowsTunnelService &service, const std::wstring &dir)
+{
+    try {
+        service.writeConfig(dir, kConfig);
+    } catch (const WindowsServiceError &) {
+        return true;
+    }
+    return false;
+}
+
+// True when path is a reparse point this system made and reports as one. Wine 8 cannot make one:
+// CreateSymbolicLinkW reports success and creates nothing, and FSCTL_SET_REPARSE_POINT is not
+// supported, so under Wine these cases print a note and what they check is left to Windows.
+bool madeLink(const std::wstring &path, const std::wstring &target, DWORD flags)
+{
+    if (!CreateSymbolicLinkW(path.c_str(), target.c_str(), flags))
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A folder of the path that is a link (where a junction would send the file and the ACL) is refused
+// and its target gets nothing; a link in the file's place is replaced, never written through.
+void reparseRefused(const WindowsTunnelService &service, const std::wstring &dir)
+{
+    const std::wstring target = dir + L"-target";
+    const std::wstring linked = dir + L"-linked";
+    CreateDirectoryW(target.c_str(), nullptr);
+    if (madeLink(linked, target, SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+        for (const std::wstring &through : {linked, linked + L"\\Tunnel"})
+            CHECK(writeRefused(service, through));
+        CHECK(!exists(target + L"\\" + kName + L".conf"));
+        CHECK(!exists(target + L"\\Tunnel"));
+        RemoveDirectoryW(linked.c_str());
+    } else {
+        std::printf("note: this system makes no directory link; folder reparse refusal not exercised\n");
+    }
+    const std::wstring path = dir + L"\\" + kName + L".conf";
+    const std::wstring victim = target + L"\\victim.txt";
+    HANDLE f = CreateFileW(victim.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CHECK(f != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, "keep", 4, &written, nullptr);
+    CloseHandle(f);
+    WindowsTunnelService::removeConfig(path);
+    if (madeLink(path, victim, 0)) {
+        CHECK(!writeRefused(service, dir));
+        CHECK(readFile(victim) == "keep");
+        CHECK(readFile(path) == kConfig);
+        CHECK(!(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT));
+    } else {
+        std::printf("note: this system makes no file link; file reparse refusal not exercised\n");
+    }
+    WindowsTunnelService::removeConfig(path);
+    DeleteFileW(victim.c_str());
+    RemoveDirectoryW(target.c_str());
+}
+
+bool ownedByProcessUser(const std::wstring &path)
+{
+    HANDLE h = CreateFileW(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    bool mine = false;
+    HANDLE token = nullptr;
+    BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD needed = 0;
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) == ERROR_SUCCESS &&
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        mine = GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &needed) &&
+               EqualSid(reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid, owner);
+        CloseHandle(token);
+    }
+    if (descriptor)
+        LocalFree(descriptor);
+    CloseHandle(h);
+    return mine;
+}
+
+// Folders made beforehand by another account (the test's set-up step gives them to uid 65534, which
+// Wine reports as an owner other than this user): the tunnel folder itself, or the Velmora folder
+// above a missing one. Both are refused and nothing is written or created in them.
+void foreignOwnerRefused(const WindowsTunnelService &service)
+{
+    const std::wstring base = FOREIGN_DIR;
+    struct Case {
+        const wchar_t *foreign;
+        const wchar_t *dir;
+    };
+    const Case cases[] = {
+        {L"\\tunnel\\Velmora\\Tunnel", L"\\tunnel\\Velmora\\Tunnel"},
+        {L"\\parent\\Velmora", L"\\parent\\Velmora\\Tunnel"},
+    };
+    for (const Case &c : cases) {
+        const std::wstring foreign = base + c.foreign;
+        const std::wstring dir = base + c.dir;
+        if (!exists(foreign) || ownedByProcessUser(foreign)) {
+            // Only root can hand a folder to another account.
+            std::printf("note: %ls is not owned by another account here; owner refusal not exercised\n",
+                        foreign.c_str());
+            continue;
+        }
+        CHECK(writeRefused(service, dir));
+        CHECK(!exists(dir + L"\\" + kName + L".conf"));
+        if (dir != foreign)
+            CHECK(!exists(dir));
+    }
+}
+
 void configFile(const std::wstring &dir)
 {
     WindowsTunnelService service(kName);
@@ -121,6 +236,13 @@ void configFile(const std::wstring &dir)
         CHECK_EQ(DWORD(dacl->AceCount), DWORD(2));
         CHECK(aceIsFor(dacl, 0, WinLocalSystemSid));
         CHECK(aceIsFor(dacl, 1, WinBuiltinAdministratorsSid));
+        // Owned by Administrators, not by whoever runs the client.
+        PSID owner = nullptr;
+        BOOL ownerDefaulted = FALSE;
+        BYTE admins[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof(admins);
+        CHECK(GetSecurityDescriptorOwner(descriptor, &owner, &ownerDefaulted) && owner &&
+              CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &size) && EqualSid(owner, admins));
     } else {
         CHECK(!"the configuration ACL has a DACL");
     }
@@ -130,6 +252,9 @@ void configFile(const std::wstring &dir)
     WindowsTunnelService::removeConfig(path);
     CHECK(!exists(path));
     WindowsTunnelService::removeConfig(path);
+
+    reparseRefused(service, dir);
+    foreignOwnerRefused(service);
 
     bool refused = false;
     try {
