@@ -1,23 +1,19 @@
-// velmora-tunneld --interface NAME --state-dir DIR --config FILE
+// velmora-tunneld serve [--socket PATH] [--group NAME|GID] [--state-dir DIR] [--tunnel NAME] [--verbose] ...
 //
-// Brings the WireGuard tunnel NAME up from the configuration FILE (which it deletes once read),
-// reports its stage in DIR, and removes everything it created on SIGTERM or SIGINT.
-#include "app/tunnel/linux_tunnel_daemon.h"
+// The machine's tunnel service: runs as root (started by systemd, or by hand where there is none)
+// and brings WireGuard tunnels up and down for the clients that ask over its Unix socket
+// (docs/tunnel-service.md). SIGTERM or SIGINT brings every tunnel down and removes the socket.
+#include "app/tunnel/linux_tunnel_server.h"
 #include "app/tunnel/linux_tunnel_state.h"
-#include "app/tunnel/wg_quick_config.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <sodium.h>
-#include <sys/file.h>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,50 +28,31 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &b, 1);
 }
 
-bool redirectOutput(const QString &logPath)
+// A group name or number; nullopt when the system knows no such group.
+std::optional<gid_t> resolveGroup(const QString &text)
 {
-    // One earlier log is kept; the service never grows its log without bound.
-    constexpr qint64 kLogLimit = 1 << 20;
-    if (QFileInfo(logPath).size() > kLogLimit)
-        QFile::rename(logPath, logPath + QStringLiteral(".1"));
-    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int logFd = ::open(logPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (nullFd < 0 || logFd < 0)
-        return false;
-    ::dup2(nullFd, STDIN_FILENO);
-    ::dup2(logFd, STDOUT_FILENO);
-    ::dup2(logFd, STDERR_FILENO);
-    ::close(nullFd);
-    ::close(logFd);
-    return true;
+    bool numeric = false;
+    const uint gid = text.toUInt(&numeric);
+    if (numeric)
+        return static_cast<gid_t>(gid);
+    if (const group *g = ::getgrnam(text.toLocal8Bit().constData()))
+        return g->gr_gid;
+    return std::nullopt;
 }
 
-// Reads the configuration only when it is a plain file of ours, then deletes it at once: the
-// private key lives on disk for no longer than it takes to start.
-std::optional<QByteArray> takeConfig(const QString &path)
+void printUsage(FILE *to)
 {
-    const QByteArray p = path.toLocal8Bit();
-    const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    std::optional<QByteArray> result;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0
-        && st.st_size < 65536) {
-        QByteArray data(static_cast<qsizetype>(st.st_size), '\0');
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        data.truncate(got);
-        result = data;
-    }
-    ::close(fd);
-    ::unlink(p.constData());
-    return result;
+    std::fputs("usage: velmora-tunneld serve [--socket PATH] [--group NAME|GID] [--state-dir DIR] [--tunnel NAME]"
+               " [--verbose]\n\n"
+               "Runs the tunnel service (as root) that velmora and velmora-cli ask over a Unix socket.\n"
+               "  --socket PATH     the socket (default /run/velmora/tunneld.sock), created 0660\n"
+               "  --group NAME|GID  the group whose members may use it (default velmora)\n"
+               "  --state-dir DIR   the service's records, a root-only folder (default /run/velmora/tunnel)\n"
+               "  --tunnel NAME     the interface it runs (default VelmoraTunnel; may be repeated)\n"
+               "  --request-timeout MS  time a client has to send each request (default 10000)\n"
+               "  --max-peers N     clients served at once (default 32)\n"
+               "  --verbose         log every step\n",
+               to);
 }
 
 } // namespace
@@ -86,71 +63,75 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("velmora-tunneld"));
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{type} %{category}: %{message}"));
 
+    QStringList args = app.arguments();
+    if (args.size() >= 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h") ||
+                             args.at(1) == QLatin1String("help"))) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (args.size() < 2 || args.at(1) != QLatin1String("serve")) {
+        printUsage(stderr);
+        return 2;
+    }
+    args.removeAt(1);
+
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("interface"), QStringLiteral("Tunnel interface name."), QStringLiteral("name")});
-    parser.addOption({QStringLiteral("state-dir"), QStringLiteral("Root-only state directory."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("config"), QStringLiteral("Configuration file, deleted once read."), QStringLiteral("file")});
     parser.addHelpOption();
-    parser.process(app);
-
-    const QString iface = parser.value(QStringLiteral("interface"));
-    const QString stateDir = QDir::cleanPath(parser.value(QStringLiteral("state-dir")));
-    const QString configPath = parser.value(QStringLiteral("config"));
-    if (!LinuxTunnelState::validInterfaceName(iface) || stateDir.isEmpty() || configPath.isEmpty()) {
-        std::fputs("velmora-tunneld: --interface, --state-dir and --config are required\n", stderr);
+    parser.addOption({QStringLiteral("socket"), QStringLiteral("Socket path."), QStringLiteral("path"),
+                      QString::fromLatin1(LinuxTunnelServer::kDefaultSocket)});
+    parser.addOption({QStringLiteral("group"), QStringLiteral("Group allowed to use the service."),
+                      QStringLiteral("group"), QString::fromLatin1(LinuxTunnelServer::kDefaultGroup)});
+    parser.addOption({QStringLiteral("state-dir"), QStringLiteral("Root-only state directory."), QStringLiteral("dir"),
+                      LinuxTunnelState::defaultDir()});
+    parser.addOption(
+        {QStringLiteral("tunnel"), QStringLiteral("Interface name the service runs."), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("verbose"), QStringLiteral("Log every step.")});
+    parser.addOption({QStringLiteral("request-timeout"), QStringLiteral("Time a peer has for each request, ms."),
+                      QStringLiteral("ms"), QStringLiteral("10000")});
+    parser.addOption({QStringLiteral("max-peers"), QStringLiteral("Peers served at once."), QStringLiteral("n"),
+                      QStringLiteral("32")});
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "velmora-tunneld: %s\n", qPrintable(parser.errorText()));
+        printUsage(stderr);
         return 2;
     }
-    if (QFileInfo(configPath).absolutePath() != QFileInfo(stateDir).absoluteFilePath()) {
-        std::fputs("velmora-tunneld: the configuration must be in the state directory\n", stderr);
+    if (parser.isSet(QStringLiteral("help"))) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (!parser.isSet(QStringLiteral("verbose")))
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.*.info=false\nvelmora.*.debug=false"));
+
+    const QString groupName = parser.value(QStringLiteral("group"));
+    const std::optional<gid_t> group = resolveGroup(groupName);
+    if (!group) {
+        std::fprintf(stderr,
+                     "velmora-tunneld: the group %s does not exist; create it with `groupadd --system %s` and add "
+                     "each user with `usermod -aG %s USER`\n",
+                     qPrintable(groupName), qPrintable(groupName), qPrintable(groupName));
+        return 1;
+    }
+
+    LinuxTunnelServer::Options options;
+    options.socketPath = parser.value(QStringLiteral("socket"));
+    options.group = *group;
+    options.stateDir = parser.value(QStringLiteral("state-dir"));
+    options.tunnels = parser.values(QStringLiteral("tunnel"));
+    if (options.tunnels.isEmpty())
+        options.tunnels << QStringLiteral("VelmoraTunnel");
+    bool timeoutOk = false;
+    bool peersOk = false;
+    const int timeoutMs = parser.value(QStringLiteral("request-timeout")).toInt(&timeoutOk);
+    const int maxPeers = parser.value(QStringLiteral("max-peers")).toInt(&peersOk);
+    if (!timeoutOk || timeoutMs < 10 || timeoutMs > 600000 || !peersOk || maxPeers < 1 || maxPeers > 1024) {
+        std::fputs("velmora-tunneld: --request-timeout wants 10..600000 ms, --max-peers 1..1024\n", stderr);
         return 2;
     }
-    try {
-        LinuxTunnelState::ensureDir(stateDir);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "velmora-tunneld: %s\n", e.what());
-        return 1;
-    }
+    options.requestTimeout = std::chrono::milliseconds(timeoutMs);
+    options.maxPeers = maxPeers;
 
-    // Its own session and process group: the tunnel stays when the program that started it ends.
-    ::setsid();
-    if (!redirectOutput(LinuxTunnelState::logFile(stateDir)))
-        return 1;
-
-    const QByteArray lockPath = (stateDir + QLatin1Char('/') + iface + QStringLiteral(".lock")).toLocal8Bit();
-    const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        qWarning("another tunnel service runs this tunnel");
-        takeConfig(configPath);
-        return 1;
-    }
-
-    LinuxTunnelDaemon daemon(iface, stateDir);
-    if (!daemon.announce()) {
-        qWarning("cannot write the state file");
-        takeConfig(configPath);
-        return 1;
-    }
-
-    std::optional<QByteArray> raw = takeConfig(configPath);
-    if (!raw) {
-        qWarning("the configuration file is missing or not private");
-        daemon.down();
-        ::unlink(lockPath.constData());
-        return 1;
-    }
-    std::optional<WgQuickConfig> conf;
-    try {
-        conf = WgQuickConfig::parse(QString::fromUtf8(*raw));
-    } catch (const std::exception &e) {
-        qWarning("configuration refused: %s", e.what());
-    }
-    sodium_memzero(raw->data(), static_cast<size_t>(raw->size()));
-    if (!conf) {
-        daemon.down();
-        ::unlink(lockPath.constData());
-        return 1;
-    }
-
+    // A systemd-less start makes /run/velmora itself; both folders belong to root alone.
+    ::umask(022);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return 1;
     struct sigaction sa {};
@@ -161,23 +142,20 @@ int main(int argc, char **argv)
     ::signal(SIGHUP, SIG_IGN);
     ::signal(SIGPIPE, SIG_IGN);
 
+    LinuxTunnelServer server(options);
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "velmora-tunneld: %s\n", qPrintable(error));
+        return 1;
+    }
+
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    int exitCode = 0;
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
         char b;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &b, 1);
         notifier.setEnabled(false);
-        daemon.down();
-        app.exit(exitCode);
+        server.stop();
+        app.exit(0);
     });
-    QObject::connect(&daemon, &LinuxTunnelDaemon::tunnelLost, &app, [&] {
-        daemon.down();
-        app.exit(1);
-    });
-
-    const bool up = daemon.up(*conf);
-    *conf = {};
-    const int rc = up ? app.exec() : 1;
-    ::unlink(lockPath.constData());
-    return rc;
+    return app.exec();
 }

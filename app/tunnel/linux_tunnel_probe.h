@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
-// Answers the tunnel probe's questions for the Linux tunnel service: handshakes from
-// `wg show NAME latest-handshakes`, the service's description and records in its state directory.
+// Answers the tunnel probe's questions on Linux: handshakes come from the tunnel service (which
+// reads them from the interface, and may wait briefly for the first one), the service needs no
+// description and cleans up after itself, and leftover temporary configuration files of this
+// user are swept.
 class LinuxTunnelProbe final : public TunnelProbe {
 public:
-    LinuxTunnelProbe(QString stateDir, QString interfaceName);
+    LinuxTunnelProbe(QString socketPath, QString interfaceName);
 
     QCoro::Task<std::optional<QDateTime>> lastHandshake() override;
     QCoro::Task<> describeService(QString name, QString description) override;
@@ -25,8 +27,11 @@ public:
 
     // Names of leftover temporary configuration files in the system's temporary directory.
     static constexpr const char *kTempConfigPattern = R"(^wg_[0-9a-f]{1,4}\.tmp(\.conf)?$)";
+    // How long a handshake read waits on the service for a first handshake: one poll of the
+    // connect's handshake wait.
+    static constexpr int kHandshakeWaitMs = 500;
 
 private:
-    QString m_stateDir;
+    QString m_socketPath;
     QString m_interface;
 };

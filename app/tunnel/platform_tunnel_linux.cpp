@@ -1,19 +1,18 @@
-#include "app/tunnel/platform_tunnel.h"
-
 #include "app/tunnel/linux_tunnel_controller.h"
 #include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
 
 std::unique_ptr<TunnelController> createPlatformTunnelController()
 {
     LinuxTunnelController::Options options;
-    options.stateDir = LinuxTunnelState::defaultDir();
-    options.serviceProgram = LinuxTunnelController::findServiceProgram();
+    options.socketPath = LinuxTunneldClient::defaultSocketPath();
     return std::make_unique<LinuxTunnelController>(options);
 }
 
 std::unique_ptr<TunnelProbe> createPlatformTunnelProbe()
 {
-    return std::make_unique<LinuxTunnelProbe>(LinuxTunnelState::defaultDir(), QString::fromLatin1(TunnelService::kTunnelName));
+    return std::make_unique<LinuxTunnelProbe>(LinuxTunneldClient::defaultSocketPath(),
+                                              QString::fromLatin1(TunnelService::kTunnelName));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 // The stages a tunnel controller reports, with the stage texts it sends.
 enum class TunnelStage {
@@ -21,12 +23,18 @@ enum class TunnelStage {
     exiting,            // "exiting"
 };
 
+// A controller failure whose text is meant for the person as it stands: it says what is wrong and
+// what to do (for example, that the tunnel service is not running and how to start it).
+struct TunnelUserError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The stage named by a stage text; nullopt for a text that names none.
 std::optional<TunnelStage> tunnelStageFromText(const QString &text);
 QString tunnelStageText(TunnelStage stage);
 
 // The outside component that installs and runs the tunnel as a system service (on Windows the
-// service VelmoraTunnel, on Linux a detached tunnel service process) and reports its stage.
+// service VelmoraTunnel, on Linux the machine's tunnel service velmora-tunneld) and reports its stage.
 class TunnelController : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +54,10 @@ public:
 
     // The current stage text. Throws std::runtime_error when it cannot be read.
     virtual QCoro::Task<QString> stage() = 0;
+
+    // When the running tunnel came up, as its service recorded it; nullopt when the controller
+    // does not know. Throws std::runtime_error when it cannot be read.
+    virtual QCoro::Task<std::optional<QDateTime>> upSince() { co_return std::nullopt; }
 
 Q_SIGNALS:
     // Every change of stage, as its stage text.

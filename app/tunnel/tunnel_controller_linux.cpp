@@ -1,42 +1,28 @@
 #include "app/tunnel/linux_tunnel_controller.h"
 #include "app/tunnel/linux_tunnel_state.h"
-#include "app/tunnel/wg_quick_config.h"
+#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunneld_protocol.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QTemporaryFile>
+#include <QPointer>
 
-#include <csignal>
 #include <stdexcept>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLinuxTunnel, "velmora.tunnel.linux")
 
 namespace {
 
-const QStringList kServiceStages = {QStringLiteral("connecting"), QStringLiteral("connected"),
-                                    QStringLiteral("disconnecting")};
-
-QCoro::Task<> pause(std::chrono::milliseconds d)
+// The stage as this user's client sees it: a tunnel that another user brought up is not ours to
+// show as connected (nor to adopt); root manages every tunnel.
+QString stageFor(const QJsonObject &reply)
 {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(d);
-    co_await t;
-}
-
-void removeLeftovers(const QString &stateDir, const QString &tunnel, const LinuxTunnelState &state)
-{
-    qCInfo(lcLinuxTunnel) << "tunnel service" << state.pid << "is gone; removing what it left";
-    LinuxTunnelState::undo(state.created, [](const QString &msg) { qCWarning(lcLinuxTunnel).noquote() << msg; });
-    QFile::remove(LinuxTunnelState::stateFile(stateDir, tunnel));
-    QFile::remove(LinuxTunnelState::descriptionFile(stateDir, tunnel));
-    QFile::remove(stateDir + QLatin1Char('/') + tunnel + QStringLiteral(".lock"));
+    const QString stage = reply.value(QLatin1String("stage")).toString();
+    const QJsonValue owner = reply.value(QLatin1String("owner_uid"));
+    const QJsonValue me = reply.value(QLatin1String("peer_uid"));
+    if (stage == QLatin1String("connected") && owner.isDouble() && me.isDouble() && me.toInteger() != 0 &&
+        owner.toInteger() != me.toInteger())
+        return QStringLiteral("disconnected");
+    return stage;
 }
 
 } // namespace
@@ -45,83 +31,91 @@ LinuxTunnelController::LinuxTunnelController(Options options, QObject *parent)
     : TunnelController(parent), m_options(std::move(options))
 {
     m_poll.setInterval(m_options.pollInterval);
-    connect(&m_poll, &QTimer::timeout, this, &LinuxTunnelController::poll);
+    connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
 }
 
 LinuxTunnelController::~LinuxTunnelController() = default;
-
-QString LinuxTunnelController::findServiceProgram()
-{
-    const QString env = qEnvironmentVariable("VELMORA_TUNNELD");
-    if (!env.isEmpty())
-        return env;
-    const QString name = QString::fromLatin1(LinuxTunnelState::kServiceProgram);
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {here.filePath(name), here.filePath(QStringLiteral("../tunneld/") + name),
-                                     here.filePath(QStringLiteral("../../tunneld/") + name)}) {
-        const QFileInfo fi(candidate);
-        if (fi.isFile() && fi.isExecutable())
-            return fi.canonicalFilePath();
-    }
-    return here.filePath(name);
-}
-
-bool LinuxTunnelController::hasNetworkAdminRights()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return ::geteuid() == 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("CapEff:")) {
-            bool ok = false;
-            const qulonglong caps = line.mid(7).trimmed().toULongLong(&ok, 16);
-            constexpr qulonglong capNetAdmin = 1ULL << 12;
-            return ok && (caps & capNetAdmin) && ::geteuid() == 0;
-        }
-    }
-    return ::geteuid() == 0;
-}
 
 QCoro::Task<> LinuxTunnelController::initialize(QString tunnelName)
 {
     if (!LinuxTunnelState::validInterfaceName(tunnelName))
         throw std::runtime_error("invalid tunnel name");
     m_tunnel = tunnelName;
-    m_lastStage = currentStage();
+    if (m_lastStage.isEmpty())
+        m_lastStage = QStringLiteral("disconnected");
     m_poll.start();
     co_return;
 }
 
-QString LinuxTunnelController::currentStage()
+QCoro::Task<QJsonObject> LinuxTunnelController::status()
 {
-    const QString file = LinuxTunnelState::stateFile(m_options.stateDir, m_tunnel);
-    const auto state = LinuxTunnelState::read(file);
-    if (!state)
-        return QStringLiteral("disconnected");
-    if (!LinuxTunnelState::processAlive(state->pid)) {
-        // The service can end between the read and the check; a second read tells the two apart.
-        const auto again = LinuxTunnelState::read(file);
-        if (again && again->pid == state->pid)
-            removeLeftovers(m_options.stateDir, m_tunnel, *again);
-        return QStringLiteral("disconnected");
-    }
-    return kServiceStages.contains(state->stage) ? state->stage : QStringLiteral("connecting");
+    if (m_tunnel.isEmpty())
+        throw std::runtime_error("the tunnel controller is not initialized");
+    auto asking = LinuxTunneldClient::request(m_options.socketPath, TunneldProtocol::statusRequest(m_tunnel),
+                                              m_options.requestTimeout);
+    QJsonObject reply = co_await std::move(asking);
+    co_return reply;
 }
 
-void LinuxTunnelController::poll()
+void LinuxTunnelController::report(const QString &stage)
 {
-    const QString now = currentStage();
-    if (now == m_lastStage)
+    if (stage == m_lastStage)
         return;
-    m_lastStage = now;
-    Q_EMIT stageChanged(now);
+    m_lastStage = stage;
+    Q_EMIT stageChanged(stage);
+}
+
+QCoro::Task<> LinuxTunnelController::poll()
+{
+    if (m_polling)
+        co_return;
+    m_polling = true;
+    QPointer<LinuxTunnelController> self(this);
+    QString stage;
+    try {
+        auto asking = status();
+        const QJsonObject reply = co_await std::move(asking);
+        stage = stageFor(reply);
+    } catch (const std::exception &e) {
+        // A service that cannot be asked right now (restarting, say) changes nothing known.
+        if (self)
+            qCDebug(lcLinuxTunnel, "stage poll failed: %s", e.what());
+    }
+    if (!self)
+        co_return;
+    m_polling = false;
+    if (!stage.isEmpty())
+        report(stage);
 }
 
 QCoro::Task<QString> LinuxTunnelController::stage()
 {
-    if (m_tunnel.isEmpty())
-        throw std::runtime_error("the tunnel controller is not initialized");
-    co_return currentStage();
+    QPointer<LinuxTunnelController> self(this);
+    QString stage;
+    try {
+        auto asking = status();
+        const QJsonObject reply = co_await std::move(asking);
+        stage = stageFor(reply);
+    } catch (const LinuxTunneldClient::Unreachable &) {
+        // Without a service, or refused by it, there is no tunnel of this user's to follow or
+        // stop; bringing one up then says why it cannot.
+        stage = QStringLiteral("disconnected");
+    } catch (const LinuxTunneldClient::Refused &) {
+        stage = QStringLiteral("disconnected");
+    }
+    if (self)
+        report(stage);
+    co_return stage;
+}
+
+QCoro::Task<std::optional<QDateTime>> LinuxTunnelController::upSince()
+{
+    auto asking = status();
+    const QJsonObject reply = co_await std::move(asking);
+    const qint64 ms = reply.value(QLatin1String("up_since_ms")).toInteger();
+    if (stageFor(reply) != QLatin1String("connected") || ms <= 0)
+        co_return std::nullopt;
+    co_return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQuickConfig, QString providerBundleIdentifier)
@@ -129,85 +123,23 @@ QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQ
     Q_UNUSED(providerBundleIdentifier);
     if (m_tunnel.isEmpty())
         throw std::runtime_error("the tunnel controller is not initialized");
-    if (!hasNetworkAdminRights())
-        throw std::runtime_error("Permission denied: the tunnel service needs root (CAP_NET_ADMIN)");
-    // Checked here as well as in the service, so that a bad text fails the start call itself.
-    WgQuickConfig::parse(wgQuickConfig);
-    LinuxTunnelState::ensureDir(m_options.stateDir);
-
-    const QString file = LinuxTunnelState::stateFile(m_options.stateDir, m_tunnel);
-    if (const auto running = LinuxTunnelState::read(file); running && LinuxTunnelState::processAlive(running->pid)) {
-        qCInfo(lcLinuxTunnel) << "a tunnel service runs already; stopping it first";
-        co_await stopVpn();
-    } else {
-        currentStage();
-    }
-
-    QString configPath;
-    {
-        QTemporaryFile tmp(m_options.stateDir + QLatin1Char('/') + m_tunnel + QStringLiteral("-XXXXXX.conf"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
-            throw std::runtime_error("cannot write the tunnel configuration");
-        configPath = tmp.fileName();
-        tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray data = wgQuickConfig.toUtf8();
-        if (tmp.write(data) != data.size() || !tmp.flush()) {
-            tmp.close();
-            QFile::remove(configPath);
-            throw std::runtime_error("cannot write the tunnel configuration");
-        }
-    }
-
-    qint64 pid = 0;
-    const QString program = m_options.serviceProgram.isEmpty() ? findServiceProgram() : m_options.serviceProgram;
-    const QStringList args{QStringLiteral("--interface"), m_tunnel, QStringLiteral("--state-dir"), m_options.stateDir,
-                           QStringLiteral("--config"), configPath};
-    if (!QProcess::startDetached(program, args, QStringLiteral("/"), &pid) || pid <= 0) {
-        QFile::remove(configPath);
-        throw std::runtime_error("cannot start the tunnel service " + program.toStdString());
-    }
-    qCInfo(lcLinuxTunnel) << "tunnel service started, pid" << pid << "endpoint" << serverAddress;
-    m_lastStage = QStringLiteral("connecting");
-    Q_EMIT stageChanged(m_lastStage);
-
-    const auto deadline = std::chrono::steady_clock::now() + m_options.startTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto state = LinuxTunnelState::read(file);
-        if (state && state->pid == pid)
-            co_return;
-        if (!LinuxTunnelState::processAlive(pid)) {
-            // The service removes its own records on the way out; the configuration may be unread.
-            QFile::remove(configPath);
-            throw std::runtime_error("the tunnel service ended at start; see " +
-                                     LinuxTunnelState::logFile(m_options.stateDir).toStdString());
-        }
-        co_await pause(std::chrono::milliseconds(20));
-    }
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
-    QFile::remove(configPath);
-    throw std::runtime_error("the tunnel service did not report");
+    QPointer<LinuxTunnelController> self(this);
+    qCInfo(lcLinuxTunnel) << "asking the tunnel service to bring the tunnel up, endpoint" << serverAddress;
+    auto asking = LinuxTunneldClient::request(m_options.socketPath, TunneldProtocol::upRequest(m_tunnel, wgQuickConfig),
+                                              m_options.requestTimeout);
+    const QJsonObject reply = co_await std::move(asking);
+    if (self)
+        report(stageFor(reply));
 }
 
 QCoro::Task<> LinuxTunnelController::stopVpn()
 {
     if (m_tunnel.isEmpty())
         co_return;
-    const QString file = LinuxTunnelState::stateFile(m_options.stateDir, m_tunnel);
-    const auto state = LinuxTunnelState::read(file);
-    if (state && LinuxTunnelState::processAlive(state->pid)) {
-        ::kill(static_cast<pid_t>(state->pid), SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + m_options.stopTimeout;
-        while (LinuxTunnelState::processAlive(state->pid) && std::chrono::steady_clock::now() < deadline)
-            co_await pause(std::chrono::milliseconds(50));
-        if (LinuxTunnelState::processAlive(state->pid)) {
-            qCWarning(lcLinuxTunnel) << "tunnel service" << state->pid << "did not stop; killing it";
-            ::kill(static_cast<pid_t>(state->pid), SIGKILL);
-            for (int i = 0; i < 40 && LinuxTunnelState::processAlive(state->pid); ++i)
-                co_await pause(std::chrono::milliseconds(25));
-        }
-    }
-    if (const auto left = LinuxTunnelState::read(file); left && !LinuxTunnelState::processAlive(left->pid))
-        removeLeftovers(m_options.stateDir, m_tunnel, *left);
-    poll();
+    QPointer<LinuxTunnelController> self(this);
+    auto asking = LinuxTunneldClient::request(m_options.socketPath, TunneldProtocol::downRequest(m_tunnel),
+                                              m_options.requestTimeout);
+    const QJsonObject reply = co_await std::move(asking);
+    if (self)
+        report(stageFor(reply));
 }

@@ -1,16 +1,17 @@
+#include "app/tunnel/linux_command.h"
 #include "app/tunnel/linux_tunnel_daemon.h"
 
-#include "app/tunnel/linux_command.h"
-
+#include <QDateTime>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
 #include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTunneld, "velmora.tunneld")
@@ -32,28 +33,62 @@ bool isV6(const QString &cidr)
     return cidr.contains(QLatin1Char(':'));
 }
 
+bool uapiSocketExists(const QString &interfaceName)
+{
+    struct stat st {};
+    const QByteArray path = QStringLiteral("/var/run/wireguard/%1.sock").arg(interfaceName).toLocal8Bit();
+    return ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 } // namespace
 
-LinuxTunnelDaemon::LinuxTunnelDaemon(QString interfaceName, QString stateDir, QObject *parent)
+LinuxTunnelDaemon::LinuxTunnelDaemon(QString interfaceName, QString stateDir, qint64 ownerUid, QObject *parent)
     : QObject(parent), m_interface(std::move(interfaceName)), m_stateDir(std::move(stateDir))
 {
     m_state.pid = ::getpid();
     m_state.interfaceName = m_interface;
+    m_state.ownerUid = ownerUid;
 }
 
-LinuxTunnelDaemon::~LinuxTunnelDaemon()
+LinuxTunnelDaemon::~LinuxTunnelDaemon() = default;
+
+namespace {
+
+// The userspace WireGuard among the records, if one was started: {pid, start time}.
+std::optional<std::pair<qint64, quint64>> userspaceProcess(const QJsonArray &created)
 {
-    if (m_userspace) {
-        m_userspace->disconnect(this);
-        m_userspace->terminate();
-        m_userspace->waitForFinished(3000);
+    for (const QJsonValue &v : created) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("kind")).toString() == QLatin1String("process"))
+            return std::pair{r.value(QLatin1String("pid")).toInteger(),
+                             r.value(QLatin1String("start")).toString().toULongLong()};
     }
+    return std::nullopt;
 }
 
-bool LinuxTunnelDaemon::announce()
+} // namespace
+
+bool LinuxTunnelDaemon::stillRuns(const LinuxTunnelState &recorded)
 {
-    m_state.stage = QStringLiteral("connecting");
-    return m_state.write(LinuxTunnelState::stateFile(m_stateDir, m_interface));
+    if (recorded.stage != QLatin1String("connected") || !LinuxTunnelState::interfacePresent(recorded.interfaceName))
+        return false;
+    const auto process = userspaceProcess(recorded.created);
+    return !process ||
+           LinuxTunnelState::processMatches(process->first, QStringLiteral("wireguard-go"), process->second);
+}
+
+std::unique_ptr<LinuxTunnelDaemon> LinuxTunnelDaemon::adopt(const LinuxTunnelState &recorded, const QString &stateDir)
+{
+    auto d = std::make_unique<LinuxTunnelDaemon>(recorded.interfaceName, stateDir, recorded.ownerUid);
+    d->m_state = recorded;
+    d->m_state.pid = ::getpid();
+    d->setStage(recorded.stage);
+    return d;
+}
+
+bool LinuxTunnelDaemon::running() const
+{
+    return stillRuns(m_state);
 }
 
 void LinuxTunnelDaemon::setStage(const QString &stage)
@@ -106,36 +141,42 @@ void LinuxTunnelDaemon::createInterface()
     // a live one of this name belongs to a tunnel elsewhere, which `wg` would otherwise reconfigure.
     if (LinuxTunnelState::uapiSocketLive(m_interface))
         throw StepFailed("a userspace WireGuard interface of this name runs in another network namespace");
-    m_userspace = std::make_unique<QProcess>();
-    m_userspace->setProgram(program);
-    m_userspace->setArguments({QStringLiteral("-f"), m_interface});
-    m_userspace->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Started detached, in a session of its own: the tunnel outlives a service that is killed,
+    // and the next service adopts it or removes it from the records.
+    QProcess userspace;
+    userspace.setProgram(program);
+    userspace.setArguments({QStringLiteral("-f"), m_interface});
+    userspace.setStandardInputFile(QProcess::nullDevice());
+    userspace.setStandardOutputFile(QProcess::nullDevice());
+    userspace.setStandardErrorFile(QProcess::nullDevice());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WG_I_PREFER_BUGGY_USERSPACE_TO_POLISHED_KMOD"), QStringLiteral("1"));
-    m_userspace->setProcessEnvironment(env);
-    // The userspace tunnel must not outlive this service, whichever way it ends.
-    m_userspace->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_userspace->start();
-    if (!m_userspace->waitForStarted(5000))
+    userspace.setProcessEnvironment(env);
+    qint64 pid = 0;
+    if (!userspace.startDetached(&pid) || pid <= 0)
         throw StepFailed("wireguard-go did not start");
-    record({{QStringLiteral("kind"), QStringLiteral("process")}, {QStringLiteral("program"), QStringLiteral("wireguard-go")},
-            {QStringLiteral("pid"), m_userspace->processId()}});
+    quint64 start = LinuxTunnelState::processStartTime(pid);
+    for (int i = 0; i < 50 && start == 0; ++i) {
+        QThread::msleep(2);
+        start = LinuxTunnelState::processStartTime(pid);
+    }
+    record({{QStringLiteral("kind"), QStringLiteral("process")},
+            {QStringLiteral("program"), QStringLiteral("wireguard-go")},
+            {QStringLiteral("pid"), pid},
+            {QStringLiteral("start"), QString::number(start)}});
     record(link);
-    connect(m_userspace.get(), &QProcess::finished, this, [this] {
-        if (!m_stopping) {
-            qCWarning(lcTunneld) << "wireguard-go ended; the tunnel is gone";
-            Q_EMIT tunnelLost();
-        }
-    });
 
-    for (int i = 0; i < 100; ++i) {
-        if (LinuxCommand::run(QStringLiteral("wg"), {QStringLiteral("show"), m_interface, QStringLiteral("listen-port")}).ok()) {
+    for (int i = 0; i < 500; ++i) {
+        if (LinuxTunnelState::interfacePresent(m_interface) && uapiSocketExists(m_interface) &&
+            LinuxCommand::run(QStringLiteral("wg"),
+                              {QStringLiteral("show"), m_interface, QStringLiteral("listen-port")})
+                .ok()) {
             qCInfo(lcTunneld) << "userspace WireGuard interface" << m_interface << "created";
             return;
         }
-        if (m_userspace->state() == QProcess::NotRunning)
+        if (!LinuxTunnelState::processMatches(pid, QStringLiteral("wireguard-go"), start))
             break;
-        QThread::msleep(50);
+        QThread::msleep(5);
     }
     throw StepFailed("wireguard-go did not bring up the interface");
 }
@@ -284,6 +325,7 @@ bool LinuxTunnelDaemon::up(const WgQuickConfig &conf)
         run(QStringLiteral("ip"), linkArgs);
         applyDns(conf);
         applyRoutes(conf);
+        m_state.upSinceMs = QDateTime::currentMSecsSinceEpoch();
         setStage(QStringLiteral("connected"));
         qCInfo(lcTunneld) << "tunnel" << m_interface << "up:" << conf.addresses.join(QStringLiteral(", ")) << "via"
                           << conf.peers.first().endpoint;
@@ -298,19 +340,19 @@ bool LinuxTunnelDaemon::up(const WgQuickConfig &conf)
 
 void LinuxTunnelDaemon::down()
 {
-    m_stopping = true;
     setStage(QStringLiteral("disconnecting"));
+    const auto process = userspaceProcess(m_state.created);
     LinuxTunnelState::undo(m_state.created, [](const QString &msg) { qCWarning(lcTunneld).noquote() << msg; });
-    if (m_userspace) {
-        m_userspace->disconnect(this);
-        m_userspace->terminate();
-        if (!m_userspace->waitForFinished(3000))
-            m_userspace->kill();
-        m_userspace->waitForFinished(1000);
-        m_userspace.reset();
+    if (process) {
+        // undo() asked it to end; a WireGuard that does not is not left running.
+        for (int i = 0; i < 300 && LinuxTunnelState::processMatches(process->first, QStringLiteral("wireguard-go"),
+                                                                    process->second);
+             ++i)
+            QThread::msleep(10);
+        if (LinuxTunnelState::processMatches(process->first, QStringLiteral("wireguard-go"), process->second))
+            ::kill(static_cast<pid_t>(process->first), SIGKILL);
     }
     m_state.created = {};
-    QFile::remove(LinuxTunnelState::descriptionFile(m_stateDir, m_interface));
     QFile::remove(LinuxTunnelState::stateFile(m_stateDir, m_interface));
     qCInfo(lcTunneld) << "tunnel" << m_interface << "removed";
 }

@@ -1,20 +1,18 @@
-#include "app/base/process_runner.h"
 #include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunneld_protocol.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
+#include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-LinuxTunnelProbe::LinuxTunnelProbe(QString stateDir, QString interfaceName)
-    : m_stateDir(std::move(stateDir)), m_interface(std::move(interfaceName))
+LinuxTunnelProbe::LinuxTunnelProbe(QString socketPath, QString interfaceName)
+    : m_socketPath(std::move(socketPath)), m_interface(std::move(interfaceName))
 {
 }
 
@@ -38,43 +36,32 @@ std::optional<QDateTime> LinuxTunnelProbe::parseLatestHandshakes(const QByteArra
 
 QCoro::Task<std::optional<QDateTime>> LinuxTunnelProbe::lastHandshake()
 {
-    SystemProcessRunner runner;
-    auto running = runner.run({QStringLiteral("wg"),
-                               {QStringLiteral("show"), m_interface, QStringLiteral("latest-handshakes")},
-                               {},
-                               std::chrono::milliseconds(5000)});
-    const ProcessResult ran = co_await std::move(running);
-    if (!ran.ok())
+    try {
+        auto asking =
+            LinuxTunneldClient::request(m_socketPath, TunneldProtocol::statusRequest(m_interface, kHandshakeWaitMs));
+        const QJsonObject reply = co_await std::move(asking);
+        const QJsonValue epoch = reply.value(QLatin1String("last_handshake"));
+        if (!epoch.isDouble() || epoch.toInteger() <= 0)
+            co_return std::nullopt;
+        co_return QDateTime::fromSecsSinceEpoch(epoch.toInteger(), Qt::UTC);
+    } catch (...) {
         co_return std::nullopt;
-    co_return parseLatestHandshakes(ran.out);
+    }
 }
 
 QCoro::Task<> LinuxTunnelProbe::describeService(QString name, QString description)
 {
-    if (!LinuxTunnelState::validInterfaceName(name))
-        co_return;
-    if (!QFile::exists(LinuxTunnelState::stateFile(m_stateDir, name)))
-        co_return;
-    QSaveFile f(LinuxTunnelState::descriptionFile(m_stateDir, name));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(description.toUtf8());
-        f.commit();
-    }
+    // The service is one for the machine, described by its unit; a tunnel has no entry to label.
+    Q_UNUSED(name);
+    Q_UNUSED(description);
+    co_return;
 }
 
 QCoro::Task<> LinuxTunnelProbe::removeStoppedService(QString name)
 {
-    if (!LinuxTunnelState::validInterfaceName(name))
-        co_return;
-    const QString file = LinuxTunnelState::stateFile(m_stateDir, name);
-    const auto state = LinuxTunnelState::read(file);
-    if (state && LinuxTunnelState::processAlive(state->pid))
-        co_return;
-    if (state)
-        LinuxTunnelState::undo(state->created);
-    QFile::remove(file);
-    QFile::remove(LinuxTunnelState::descriptionFile(m_stateDir, name));
-    QFile::remove(m_stateDir + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    // A stopped tunnel leaves no entry: the service removes its records itself.
+    Q_UNUSED(name);
+    co_return;
 }
 
 void LinuxTunnelProbe::sweepDirectory(const QString &dir, const QString &pattern)
@@ -102,11 +89,5 @@ void LinuxTunnelProbe::sweepDirectory(const QString &dir, const QString &pattern
 QCoro::Task<> LinuxTunnelProbe::sweepTempConfigs()
 {
     sweepDirectory(QDir::tempPath(), QString::fromLatin1(kTempConfigPattern));
-    // A configuration left in the state directory means a start that never got to read it.
-    const QString file = LinuxTunnelState::stateFile(m_stateDir, m_interface);
-    const auto state = LinuxTunnelState::read(file);
-    if (!state || !LinuxTunnelState::processAlive(state->pid) || state->stage == QLatin1String("connected"))
-        sweepDirectory(m_stateDir, QStringLiteral("^") + QRegularExpression::escape(m_interface)
-                                       + QStringLiteral(R"(-[A-Za-z0-9]{6}\.conf$)"));
     co_return;
 }

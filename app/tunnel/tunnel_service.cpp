@@ -58,6 +58,18 @@ QString summaryOf(const QString &confText)
              valueOf(confText, QStringLiteral("DNS")), valueOf(confText, QStringLiteral("MTU")), keyState);
 }
 
+// When the controller says the running tunnel came up; nullopt when it cannot tell.
+QCoro::Task<std::optional<QDateTime>> upSinceOf(TunnelController *controller)
+{
+    try {
+        auto asking = controller->upSince();
+        const std::optional<QDateTime> since = co_await std::move(asking);
+        co_return since;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
 bool isRefusal(const QString &message)
 {
     return message.contains(QLatin1String("Permissions are not given")) || message.contains(QLatin1String("denied"));
@@ -314,6 +326,7 @@ QCoro::Task<bool> TunnelService::connect(QString confText, QString name)
 QCoro::Task<bool> TunnelService::_connect(QString confText)
 {
     QPointer<TunnelService> self(this);
+    std::optional<QString> shown; // a failure's own text for the person, when it has one
     try {
         auto resetting = _resetForStart();
         if (const Step end = co_await std::move(resetting))
@@ -329,14 +342,21 @@ QCoro::Task<bool> TunnelService::_connect(QString confText)
             co_return *end;
         auto finishing = _becomeConnected();
         co_return co_await std::move(finishing);
+    } catch (const TunnelUserError &e) {
+        if (!self)
+            co_return false;
+        qCDebug(lcTunnelService, "tunnel connect failed: %s", e.what());
+        shown = QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
         qCDebug(lcTunnelService, "tunnel connect failed: %s", e.what());
+        if (isRefusal(QString::fromUtf8(e.what())))
+            shown = kDeniedMessage;
     }
     if (!self || m_status == TunnelStatus::disconnecting || m_status == TunnelStatus::disconnected)
         co_return false;
-    const std::optional<QString> message = kStartFailedMessage + summaryOf(confText);
+    const std::optional<QString> message = shown ? *shown : kStartFailedMessage + summaryOf(confText);
     auto failing = _fail(message);
     co_return co_await std::move(failing);
 }
@@ -570,6 +590,9 @@ QCoro::Task<> TunnelService::syncFromNative()
     if (m_status != TunnelStatus::disconnected)
         co_return;
     QPointer<TunnelService> self(this);
+    // Declared before the try: g++ 12 mishandles a frame variable first constructed after a
+    // co_await that throws.
+    std::optional<QDateTime> since;
     try {
         TunnelController *controller = co_await _ensureController(false);
         if (!self)
@@ -577,7 +600,12 @@ QCoro::Task<> TunnelService::syncFromNative()
         const QString stage = co_await controller->stage();
         if (!self || tunnelStageFromText(stage) != TunnelStage::connected || m_status != TunnelStatus::disconnected)
             co_return;
-        m_connectedAt = d->clock.now();
+        // The uptime counts from when the tunnel came up, not from when this program found it.
+        auto asking = upSinceOf(controller);
+        since = co_await std::move(asking);
+        if (!self || m_status != TunnelStatus::disconnected)
+            co_return;
+        m_connectedAt = since ? *since : d->clock.now();
         _set(TunnelStatus::connected);
         _watchSnapshots();
         // The snapshot stream opens with the stage as it is now.

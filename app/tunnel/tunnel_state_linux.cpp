@@ -1,6 +1,5 @@
-#include "app/tunnel/linux_tunnel_state.h"
-
 #include "app/tunnel/linux_command.h"
+#include "app/tunnel/linux_tunnel_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <net/if.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -72,37 +73,53 @@ bool LinuxTunnelState::uapiSocketLive(const QString &interfaceName)
 
 QString LinuxTunnelState::defaultDir()
 {
-    const QString env = qEnvironmentVariable("VELMORA_TUNNEL_STATE_DIR");
-    return env.isEmpty() ? QStringLiteral("/run/velmora/tunnel") : env;
+    return QStringLiteral("/run/velmora/tunnel");
 }
+
+namespace {
+
+// A parent of the state folder: a directory of root or this user that nobody else can write,
+// unless it is sticky (then nobody else can rename or remove our entry in it).
+void checkParent(const QByteArray &path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw std::runtime_error("a parent of the tunnel state directory is not a directory: " + path.toStdString());
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        throw std::runtime_error("a parent of the tunnel state directory belongs to another user: " +
+                                 path.toStdString());
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+        throw std::runtime_error("a parent of the tunnel state directory can be written by others: " +
+                                 path.toStdString());
+}
+
+} // namespace
 
 void LinuxTunnelState::ensureDir(const QString &dir)
 {
-    const QByteArray path = QDir::cleanPath(dir).toLocal8Bit();
-    if (!QDir().mkpath(QString::fromLocal8Bit(path)))
-        throw std::runtime_error("cannot create the tunnel state directory");
+    const QString clean = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    const QByteArray path = clean.toLocal8Bit();
+    for (QString parent = QFileInfo(clean).path();; parent = QFileInfo(parent).path()) {
+        checkParent(parent.toLocal8Bit());
+        if (parent == QLatin1String("/"))
+            break;
+    }
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw std::runtime_error("the tunnel state directory is not a directory");
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno != ENOENT || ::mkdir(path.constData(), 0700) != 0 || ::lstat(path.constData(), &st) != 0)
+            throw std::runtime_error("cannot create the tunnel state directory " + path.toStdString());
+    }
+    if (!S_ISDIR(st.st_mode))
+        throw std::runtime_error("the tunnel state directory is not a directory: " + path.toStdString());
     if (st.st_uid != ::geteuid())
-        throw std::runtime_error("the tunnel state directory belongs to another user");
-    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
-        throw std::runtime_error("cannot restrict the tunnel state directory");
+        throw std::runtime_error("the tunnel state directory belongs to another user: " + path.toStdString());
+    if ((st.st_mode & 07777) != 0700)
+        throw std::runtime_error("the tunnel state directory must have mode 0700: " + path.toStdString());
 }
 
 QString LinuxTunnelState::stateFile(const QString &dir, const QString &interfaceName)
 {
     return dir + QLatin1Char('/') + interfaceName + QStringLiteral(".state.json");
-}
-
-QString LinuxTunnelState::descriptionFile(const QString &dir, const QString &interfaceName)
-{
-    return dir + QLatin1Char('/') + interfaceName + QStringLiteral(".description");
-}
-
-QString LinuxTunnelState::logFile(const QString &dir)
-{
-    return dir + QStringLiteral("/tunneld.log");
 }
 
 std::optional<LinuxTunnelState> LinuxTunnelState::read(const QString &file)
@@ -117,6 +134,8 @@ std::optional<LinuxTunnelState> LinuxTunnelState::read(const QString &file)
     s.pid = o.value(QLatin1String("pid")).toInteger();
     s.stage = o.value(QLatin1String("stage")).toString();
     s.interfaceName = o.value(QLatin1String("interface")).toString();
+    s.ownerUid = o.value(QLatin1String("owner_uid")).toInteger(-1);
+    s.upSinceMs = o.value(QLatin1String("up_since_ms")).toInteger();
     s.created = o.value(QLatin1String("created")).toArray();
     return s;
 }
@@ -127,13 +146,30 @@ bool LinuxTunnelState::write(const QString &file) const
     o.insert(QLatin1String("pid"), pid);
     o.insert(QLatin1String("stage"), stage);
     o.insert(QLatin1String("interface"), interfaceName);
+    o.insert(QLatin1String("owner_uid"), ownerUid);
+    o.insert(QLatin1String("up_since_ms"), upSinceMs);
     o.insert(QLatin1String("created"), created);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    // Written beside and renamed over: a reader, or a service killed at any moment, finds the old
+    // or the new records whole. No fsync: the records describe interfaces and processes, which a
+    // machine crash takes away with them, and they live under /run, which a boot clears.
+    const QByteArray data = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const QByteArray target = file.toLocal8Bit();
+    const QByteArray temp = target + ".new";
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    return f.commit();
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool ok = ::close(fd) == 0 && written == data.size() && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
 }
 
 bool LinuxTunnelState::processAlive(qint64 pid, const QString &program)
@@ -156,6 +192,54 @@ bool LinuxTunnelState::processAlive(qint64 pid, const QString &program)
     return program.isEmpty() || QString::fromLocal8Bit(comm) == program.left(15);
 }
 
+namespace {
+
+// The fields of /proc/PID/stat after the program name, which may itself hold spaces and ")".
+std::optional<QList<QByteArray>> statFields(qint64 pid, QByteArray *comm)
+{
+    if (pid <= 0 || pid > 0x3fffffff)
+        return std::nullopt;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const int open = line.indexOf('(');
+    const int close = line.lastIndexOf(')');
+    if (open < 0 || close < open || close + 2 >= line.size())
+        return std::nullopt;
+    if (comm)
+        *comm = line.mid(open + 1, close - open - 1);
+    return line.mid(close + 2).split(' ');
+}
+
+} // namespace
+
+quint64 LinuxTunnelState::processStartTime(qint64 pid)
+{
+    // After the name: state is field 3 of the line, start time field 22.
+    const auto fields = statFields(pid, nullptr);
+    if (!fields || fields->size() < 20)
+        return 0;
+    return fields->at(19).toULongLong();
+}
+
+bool LinuxTunnelState::processMatches(qint64 pid, const QString &program, quint64 startTime)
+{
+    QByteArray comm;
+    const auto fields = statFields(pid, &comm);
+    if (!fields || fields->size() < 20 || startTime == 0)
+        return false;
+    const QByteArray state = fields->at(0);
+    if (state == "Z" || state == "X")
+        return false;
+    return QString::fromLocal8Bit(comm) == program.left(15) && fields->at(19).toULongLong() == startTime;
+}
+
+bool LinuxTunnelState::interfacePresent(const QString &interfaceName)
+{
+    return validInterfaceName(interfaceName) && ::if_nametoindex(interfaceName.toLocal8Bit().constData()) != 0;
+}
+
 bool LinuxTunnelState::validInterfaceName(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
@@ -176,7 +260,9 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
         if (kind == QLatin1String("process")) {
             const qint64 pid = r.value(QLatin1String("pid")).toInteger();
             const QString program = r.value(QLatin1String("program")).toString();
-            if (program == QLatin1String("wireguard-go") && processAlive(pid, program))
+            const quint64 start = r.value(QLatin1String("start")).toString().toULongLong();
+            // Only the very process that was recorded: a pid reused by another program is left alone.
+            if (program == QLatin1String("wireguard-go") && processMatches(pid, program, start))
                 ::kill(static_cast<pid_t>(pid), SIGTERM);
         } else if (kind == QLatin1String("link") && validInterfaceName(dev)) {
             if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())

@@ -1,8 +1,9 @@
 // The window over the real tunnel: a GUI closed while the tunnel is up and opened again finds it
-// connected without starting it anew, and an account suspended while the GUI shows the connected
-// tunnel ends in a disconnected tunnel and the login screen with the reason. The local cloud manages
-// a real access node; the tunnel runs as the real velmora-tunneld in the client namespace the test
-// process has entered.
+// connected, with its real uptime, without starting it anew, and an account suspended while the
+// GUI shows the connected tunnel ends in a disconnected tunnel and the login screen with the
+// reason. The local cloud manages a real access node; the tunnel runs in the real velmora-tunneld,
+// started as root in the client namespace the test process has entered, while the GUI (and the
+// velmora-cli runs) use the credentials of an unprivileged member of the service's group.
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/velmora_translator.h"
@@ -12,19 +13,25 @@
 #include "app/tunnel/linux_tunnel_state.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/tunnel/tunneld_protocol.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunneld_process.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +39,30 @@ const QString kTunnel = QString::fromLatin1(TunnelService::kTunnelName);
 const QString kAccountRevoked =
     QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。");
 constexpr int kConnectMs = 60000;
+// The service's group and its unprivileged member whose credentials the GUI uses.
+constexpr gid_t kGroup = 61500;
+constexpr uid_t kMember = 61501;
+
+// This process (all its threads) acts with the member's credentials while one lives; root again
+// afterwards. The saved uid stays 0, which is what lets it return.
+class AsMember {
+public:
+    AsMember()
+    {
+        const gid_t groups[] = {kGroup};
+        m_ok = ::setgroups(1, groups) == 0 && ::setresgid(-1, kMember, -1) == 0 && ::setresuid(-1, kMember, -1) == 0;
+    }
+    ~AsMember()
+    {
+        [[maybe_unused]] const int u = ::setresuid(-1, 0, -1);
+        [[maybe_unused]] const int g = ::setresgid(-1, 0, -1);
+        [[maybe_unused]] const int s = ::setgroups(0, nullptr);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
 // The account watch checks every 15 s; two checks and the disconnect fit well within this.
 constexpr int kRevocationMs = 40000;
 
@@ -54,6 +85,7 @@ public:
     }
     QCoro::Task<> stopVpn() override { return m_inner->stopVpn(); }
     QCoro::Task<QString> stage() override { return m_inner->stage(); }
+    QCoro::Task<std::optional<QDateTime>> upSince() override { return m_inner->upSince(); }
 
 private:
     std::unique_ptr<TunnelController> m_inner;
@@ -75,9 +107,7 @@ QByteArray echo(const QString &host, quint16 port, const QByteArray &data)
 
 bool interfaceUp()
 {
-    QProcess wg;
-    wg.start(QStringLiteral("wg"), {QStringLiteral("show"), kTunnel});
-    return wg.waitForFinished(10000) && wg.exitStatus() == QProcess::NormalExit && wg.exitCode() == 0;
+    return LinuxTunnelState::interfacePresent(kTunnel);
 }
 
 } // namespace
@@ -88,8 +118,10 @@ class GuiTunnelE2eTest : public QObject {
 private:
     NetnsSandbox m_sandbox{QStringLiteral("gu")};
     std::unique_ptr<DevcloudProcess> m_cloud;
+    std::unique_ptr<TunneldProcess> m_service;
+    std::unique_ptr<AsMember> m_asMember;
     QTemporaryDir m_root;
-    QString m_stateDir;
+    QString m_caFile;
     QStringList m_dataDirs;
 
     // One run of the GUI: the module's services with the platform's tunnel pieces, and the window.
@@ -97,12 +129,15 @@ private:
     std::unique_ptr<VelmoraApp> m_app;
     std::shared_ptr<int> m_starts;
 
-    // Runs velmora-cli and gives its exit code; when it asks for an SMS code, answers with the one
-    // the cloud sent to phone.
     int cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
             QString *out = nullptr)
     {
-        const CliDriver driver(*m_cloud, dataDir);
+        CliDriver driver(*m_cloud, dataDir);
+        driver.setEnv(QStringLiteral("VELMORA_CA_FILE"), m_caFile);
+        driver.setEnv(QStringLiteral("HOME"), dataDir);
+        // As the unprivileged member whose credentials the GUI uses too.
+        driver.setWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kMember),
+                           QStringLiteral("--regid=%1").arg(kMember), QStringLiteral("--groups=%1").arg(kGroup)});
         QStringList lines;
         if (!password.isEmpty())
             lines << password;
@@ -122,6 +157,8 @@ private:
     {
         const QString dir = m_root.filePath(name);
         QDir().mkpath(dir);
+        ::chown(dir.toLocal8Bit().constData(), kMember, kMember);
+        ::chmod(dir.toLocal8Bit().constData(), 0700);
         m_dataDirs << dir;
         return dir;
     }
@@ -134,23 +171,51 @@ private:
                    m_cloud->password(), phone) == 0;
     }
 
-    qint64 servicePid() const
+    // When the running tunnel came up, as the service recorded it; 0 when none runs.
+    qint64 tunnelUpSince() const
     {
-        const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateDir, kTunnel));
-        return s ? s->pid : 0;
+        const QJsonObject s = TunneldPeer::ask(m_service->socketPath(), TunneldProtocol::statusRequest(kTunnel));
+        return s.value(QStringLiteral("stage")).toString() == QLatin1String("connected")
+                   ? s.value(QStringLiteral("up_since_ms")).toInteger()
+                   : 0;
     }
 
     QStringList stateFilesLeft() const
     {
-        return QDir(m_stateDir)
-            .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json"), QStringLiteral("*.lock")},
-                       QDir::Files);
+        AsRoot root;
+        return QDir(m_service->stateDir())
+            .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files);
     }
+
+    // The artifacts folder is root's: the picture is written as root.
+    void savePng(QWidget *w, const QString &name)
+    {
+        AsRoot root;
+        gui::savePng(w, name);
+    }
+
+    // Root for a moment while the GUI acts as the member (the state folder is root's alone).
+    struct AsRoot {
+        AsRoot() : wasMember(::geteuid() != 0)
+        {
+            if (wasMember) [[maybe_unused]]
+                const int u = ::setresuid(-1, 0, -1);
+        }
+        ~AsRoot()
+        {
+            if (wasMember) [[maybe_unused]]
+                const int u = ::setresuid(-1, kMember, -1);
+        }
+        bool wasMember;
+    };
 
     void openGui(const QString &dataDir)
     {
+        m_asMember = std::make_unique<AsMember>();
+        QVERIFY2(m_asMember->ok(), "cannot take the member's credentials");
         AppServices::Parts parts;
         parts.settings = m_cloud->clientSettings(dataDir);
+        parts.settings.caFile = m_caFile;
         parts.settings.locale = QStringLiteral("zh_CN");
         parts.checkForUpdates = false;
         parts.quit = [](int) {};
@@ -175,6 +240,7 @@ private:
         m_services.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        m_asMember.reset();
     }
 
     // The signed-in home with the tunnel card, once it shows status.
@@ -202,18 +268,24 @@ private Q_SLOTS:
             QSKIP(qPrintable(reason));
         if (LinuxTunnelState::uapiSocketLive(kTunnel))
             QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv (util-linux) is needed to run velmora-cli as an unprivileged user");
         QVERIFY(m_root.isValid());
-        m_stateDir = m_root.filePath(QStringLiteral("tunnel-state"));
-        // Read by the platform tunnel pieces of both velmora-cli and this process.
-        qputenv("VELMORA_TUNNEL_STATE_DIR", m_stateDir.toLocal8Bit());
-        qputenv("VELMORA_TUNNELD", VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
+        QVERIFY(::chmod(m_root.path().toLocal8Bit().constData(), 0711) == 0);
         QString error;
         QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        m_service = std::make_unique<TunneldProcess>(kGroup);
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        // Read by the platform tunnel pieces of both velmora-cli and this process.
+        qputenv("VELMORA_TUNNELD_SOCKET", m_service->socketPath().toLocal8Bit());
         m_cloud = std::make_unique<DevcloudProcess>(QStringList{
             QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
             m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
             QStringLiteral("--prep-seconds"), QStringLiteral("0")});
         QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+        m_caFile = m_root.filePath(QStringLiteral("ca.pem"));
+        QVERIFY(QFile::copy(m_cloud->caFile(), m_caFile));
+        QVERIFY(::chmod(m_caFile.toLocal8Bit().constData(), 0644) == 0);
         Settings zh;
         zh.locale = QStringLiteral("zh_CN");
         VelmoraTranslator::install(*QCoreApplication::instance(), zh);
@@ -229,6 +301,10 @@ private Q_SLOTS:
                 cli(dir, {QStringLiteral("disconnect")});
             m_cloud->stop();
         }
+        if (m_service) {
+            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
+            m_service.reset();
+        }
         m_sandbox.down();
     }
 
@@ -239,8 +315,8 @@ private Q_SLOTS:
         QString out;
         QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, &out), 0);
         QCOMPARE(out.trimmed(), QStringLiteral("connected"));
-        const qint64 pid = servicePid();
-        QVERIFY(pid > 0);
+        const qint64 upSince = tunnelUpSince();
+        QVERIFY(upSince > 0);
 
         for (int run = 1; run <= 2; ++run) {
             openGui(data);
@@ -252,14 +328,15 @@ private Q_SLOTS:
             QVERIFY2(hero->subtitle().startsWith(QStringLiteral("已连接 ")), qPrintable(hero->subtitle()));
             QVERIFY(!tunnel.handshakeStale());
             QCOMPARE(*m_starts, 0);
-            QCOMPARE(servicePid(), pid);
-            QVERIFY(LinuxTunnelState::processAlive(pid));
-            gui::savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-resumed-%1").arg(run));
+            // The uptime counts from the tunnel's own start, not from this window's.
+            QVERIFY(tunnel.connectedAt());
+            QCOMPARE(tunnel.connectedAt()->toMSecsSinceEpoch(), upSince);
+            QCOMPARE(tunnelUpSince(), upSince);
+            savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-resumed-%1").arg(run));
             closeGui();
 
             QVERIFY2(interfaceUp(), "the tunnel went down with the window");
-            QCOMPARE(servicePid(), pid);
-            QVERIFY(LinuxTunnelState::processAlive(pid));
+            QCOMPARE(tunnelUpSince(), upSince);
             QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "after the window closed\n"),
                      QByteArray("after the window closed\n"));
         }
@@ -276,7 +353,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(tunnel.status(), TunnelStatus::disconnected, gui::kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接断开"), gui::kWaitMs);
         QCOMPARE(*m_starts, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!LinuxTunnelState::processAlive(pid), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(tunnelUpSince(), qint64(0), 10000);
         expectNothingLeft();
         closeGui();
         expectNothingLeft();
@@ -303,10 +380,9 @@ private Q_SLOTS:
         QVERIFY2(up, qPrintable(tunnel.lastError().value_or(tunnelStatusName(tunnel.status()))));
         QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
         QCOMPARE(*m_starts, 1);
-        const qint64 pid = servicePid();
-        QVERIFY(pid > 0);
+        QVERIFY(tunnelUpSince() > 0);
         QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "employee bytes\n"), QByteArray("employee bytes\n"));
-        gui::savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-connected-employee"));
+        savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-connected-employee"));
 
         AppState &state = m_services->appState();
         std::optional<TunnelStatus> statusAtSignOut;
@@ -315,10 +391,14 @@ private Q_SLOTS:
             if (!statusAtSignOut && !state.isLoggedIn())
                 statusAtSignOut = tunnel.status();
         });
+        // The dev controls are the test's (root's) own, like the cloud's certificate they use.
+        std::optional<AsRoot> root;
+        root.emplace();
         const QJsonObject suspended = m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
                                                    {{QStringLiteral("target"), QStringLiteral("account")},
                                                     {QStringLiteral("account"), QStringLiteral("zhang.wei")},
                                                     {QStringLiteral("status"), QStringLiteral("suspended")}});
+        root.reset();
         QVERIFY2(!suspended.contains(QStringLiteral("_error")), qPrintable(QJsonDocument(suspended).toJson()));
 
         // No foreground change and no click: only the periodic check can notice.
@@ -329,12 +409,12 @@ private Q_SLOTS:
         QCOMPARE(*statusAtSignOut, TunnelStatus::disconnected);
         QVERIFY(gui::waitFor<QWidget>(m_app.get(), QStringLiteral("loginScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(currentNotice(m_app.get()), kAccountRevoked, gui::kWaitMs);
-        gui::savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-revoked-login"));
+        savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-revoked-login"));
 
         QCOMPARE(tunnel.status(), TunnelStatus::disconnected);
         QVERIFY(!state.isLoggedIn());
         QCOMPARE(*m_starts, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!LinuxTunnelState::processAlive(pid), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(tunnelUpSince(), qint64(0), 10000);
         expectNothingLeft();
         closeGui();
         expectNothingLeft();

@@ -88,3 +88,13 @@ std::function<std::unique_ptr<TunnelController>()> FakeTunnelControllerSlot::fac
         return fresh;
     };
 }
+
+QCoro::Task<std::optional<QDateTime>> FakeTunnelController::upSince()
+{
+    calls.append(QStringLiteral("upSince"));
+    if (failUpSince)
+        throw std::runtime_error("up time unreadable");
+    // A copy, as in stage(): the script keeps its value.
+    const std::optional<QDateTime> since = upSinceTime;
+    co_return since;
+}

@@ -24,6 +24,7 @@ public:
     QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig, QString providerBundleIdentifier) override;
     QCoro::Task<> stopVpn() override;
     QCoro::Task<QString> stage() override;
+    QCoro::Task<std::optional<QDateTime>> upSince() override;
 
     // Sets the stage and reports it on stageChanged.
     void emitStage(const QString &stage);
@@ -51,6 +52,8 @@ public:
     int failStops = 0;                       // the next n stopVpn() calls throw
     bool stopStops = true;                   // stopVpn() moves the stage to "disconnected"
     bool emitOnStop = true;                  // ... and reports it on stageChanged
+    std::optional<QDateTime> upSinceTime;    // what upSince() answers
+    bool failUpSince = false;                // upSince() throws
 
     // --- record ---
     QStringList calls;

@@ -1,11 +1,14 @@
-// The whole way through, as a person at a terminal goes it: the local cloud managing a real access
-// node, `velmora-cli login` and `connect`, bytes to the gateway services through the tunnel,
-// `status --json` from later runs, `disconnect`, and afterwards nothing left: no interface, route,
-// rule or configuration file, and no secret in any log or file the client wrote.
+// The whole way through, as a person at a terminal goes it: the tunnel service running as root,
+// the local cloud managing a real access node, `velmora-cli login` and `connect` run as an
+// unprivileged member of the service's group, bytes to the gateway services through the tunnel,
+// `status --json` from later runs, `disconnect`, a user outside the group refused, a second member
+// unable to end the first one's tunnel, the service killed and started again, and afterwards
+// nothing left: no interface, route, rule or record, and no secret in any log or file.
 #include "app/tunnel/linux_tunnel_state.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunneld_process.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -19,10 +22,28 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kTunnel = QStringLiteral("VelmoraTunnel");
+const QString kDenied = QStringLiteral("VPN 权限未授予，请允许后重试");
+const QString kInUse = QStringLiteral("隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。");
+// The service's group, two members of it and a user outside it; no user database entry is needed.
+constexpr gid_t kGroup = 61400;
+constexpr uid_t kMember = 61401;
+constexpr uid_t kSecondMember = 61402;
+constexpr uid_t kOutsider = 61403;
+
+// Runs a program with the credentials of uid: in the service's group, or with no group at all.
+QStringList asUser(uid_t uid, bool member)
+{
+    QStringList w{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(uid),
+                  QStringLiteral("--regid=%1").arg(uid)};
+    w << (member ? QStringLiteral("--groups=%1").arg(kGroup) : QStringLiteral("--clear-groups"));
+    return w;
+}
+
 const QString kNoAnswer = QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
 
 QByteArray exchange(const QString &host, quint16 port, const QByteArray &data)
@@ -49,22 +70,27 @@ class TunnelCliE2eTest : public QObject {
 private:
     NetnsSandbox m_sandbox{QStringLiteral("ce")};
     std::unique_ptr<DevcloudProcess> m_cloud;
+    std::unique_ptr<TunneldProcess> m_service;
     QTemporaryDir m_root;
-    QString m_stateDir;
+    QString m_caFile;
+    QString m_socket;
+    QHash<QString, uid_t> m_owners; // data directory -> the user whose it is
     QStringList m_dataDirs;
     QString m_logs;  // everything every velmora-cli run printed
 
-    // Runs velmora-cli; when it asks for an SMS code, answers with the one the cloud sent to phone.
-    // wrapper, when given, is a command line that runs velmora-cli (e.g. with fewer rights).
+    // Runs velmora-cli, by default as the data directory's owner (a member of the service's
+    // group); when it asks for an SMS code, answers with the one the cloud sent to phone. wrapper,
+    // when given, is a command line that runs velmora-cli (e.g. as another user).
     CliResult cli(const QString &dataDir, const QStringList &args, const QString &password = {},
                   const QString &phone = {}, int timeoutMs = 90000, const QStringList &wrapper = {})
     {
         CliDriver driver(*m_cloud, dataDir);
-        driver.setEnv(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_stateDir);
-        driver.setEnv(QStringLiteral("VELMORA_TUNNELD"), QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld"));
+        driver.setEnv(QStringLiteral("VELMORA_CA_FILE"), m_caFile);
+        driver.setEnv(QStringLiteral("HOME"), dataDir);
+        driver.setEnv(QStringLiteral("VELMORA_TUNNELD_SOCKET"), m_socket);
         // Every debug line on, so that the secret check below sees all the client would log.
         driver.setEnv(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
-        driver.setWrapper(wrapper);
+        driver.setWrapper(wrapper.isEmpty() ? asUser(m_owners.value(dataDir, kMember), true) : wrapper);
         QStringList lines;
         if (!password.isEmpty())
             lines << password;
@@ -82,20 +108,22 @@ private:
         return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("tunnel")).toObject();
     }
 
-    QString newDataDir(const QString &name)
+    QString newDataDir(const QString &name, uid_t owner = kMember)
     {
         const QString dir = m_root.filePath(name);
         QDir().mkpath(dir);
+        ::chown(dir.toLocal8Bit().constData(), owner, owner);
+        ::chmod(dir.toLocal8Bit().constData(), 0700);
         m_dataDirs << dir;
+        m_owners.insert(dir, owner);
         return dir;
     }
 
     bool signIn(const QString &dataDir, const QString &account, const QString &phone)
     {
-        const CliResult r = cli(
-            dataDir,
-            {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
-            m_cloud->password(), phone);
+        const CliResult r = cli(dataDir, {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
+                                       QStringLiteral("--accept-terms")},
+                             m_cloud->password(), phone);
         if (r.exitCode != 0)
             qWarning("login %s failed: %s", qPrintable(account), qPrintable(r.err));
         return r.exitCode == 0;
@@ -103,8 +131,8 @@ private:
 
     QStringList stateFilesLeft() const
     {
-        return QDir(m_stateDir).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json"), QStringLiteral("*.lock")},
-                                          QDir::Files);
+        return QDir(m_service->stateDir())
+            .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files);
     }
 
     // Keys held in the secure store file(s) of a data directory.
@@ -123,10 +151,13 @@ private:
         return keys;
     }
 
-    qint64 servicePid() const
+    bool restartService()
     {
-        const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateDir, kTunnel));
-        return s ? s->pid : 0;
+        QString error;
+        const bool ok = m_service->start(&error);
+        if (!ok)
+            qWarning("%s", qPrintable(error));
+        return ok;
     }
 
 private Q_SLOTS:
@@ -137,23 +168,38 @@ private Q_SLOTS:
             QSKIP(qPrintable(reason));
         if (LinuxTunnelState::uapiSocketLive(kTunnel))
             QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv (util-linux) is needed to run the client as an unprivileged user");
         QVERIFY(m_root.isValid());
-        m_stateDir = m_root.filePath(QStringLiteral("tunnel-state"));
+        // The unprivileged users reach their own folders and the cloud's certificate in here.
+        QVERIFY(::chmod(m_root.path().toLocal8Bit().constData(), 0711) == 0);
         QString error;
         QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        m_service = std::make_unique<TunneldProcess>(kGroup);
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        m_socket = m_service->socketPath();
         m_cloud = std::make_unique<DevcloudProcess>(QStringList{
             QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
             m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
             QStringLiteral("--prep-seconds"), QStringLiteral("0")});
         QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+        m_caFile = m_root.filePath(QStringLiteral("ca.pem"));
+        QVERIFY(QFile::copy(m_cloud->caFile(), m_caFile));
+        QVERIFY(::chmod(m_caFile.toLocal8Bit().constData(), 0644) == 0);
     }
 
     void cleanupTestCase()
     {
-        for (const QString &dir : std::as_const(m_dataDirs))
-            cli(dir, {QStringLiteral("disconnect")});
+        if (m_service && m_service->running()) {
+            for (const QString &dir : std::as_const(m_dataDirs))
+                cli(dir, {QStringLiteral("disconnect")});
+        }
         if (m_cloud)
             m_cloud->stop();
+        if (m_service) {
+            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
+            QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        }
         m_sandbox.down();
     }
 
@@ -195,22 +241,73 @@ private Q_SLOTS:
         QVERIFY(exchange(QStringLiteral("10.77.0.10"), 4001, "gone\n") != QByteArray("gone\n"));
     }
 
-    void killedServiceReadsDisconnected()
+    void killedServiceAdoptsTheTunnelOrCleansUp()
     {
         const QString data = m_dataDirs.value(0);
         QVERIFY(!data.isEmpty());
         const CliResult up = cli(data, {QStringLiteral("connect")});
         QVERIFY2(up.exitCode == 0, qPrintable(up.err));
-        const qint64 pid = servicePid();
-        QVERIFY(pid > 0);
-        QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-        QTRY_VERIFY(!LinuxTunnelState::processAlive(pid));
+        const QString connectedAt = tunnelStatus(data).value(QStringLiteral("connectedAt")).toString();
+        QVERIFY(!connectedAt.isEmpty());
 
-        const QJsonObject t = tunnelStatus(data);
+        // Killed with the tunnel up and started again: the tunnel, its owner and its start stay.
+        m_service->kill();
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "without the service\n"),
+                 QByteArray("without the service\n"));
+        QVERIFY(restartService());
+        QJsonObject t = tunnelStatus(data);
+        QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("connected"));
+        QCOMPARE(t.value(QStringLiteral("connectedAt")).toString(), connectedAt);
+        const CliResult down = cli(data, {QStringLiteral("disconnect")});
+        QVERIFY2(down.exitCode == 0, qPrintable(down.err));
+
+        // Killed, and the interface went while it was away: the next start removes the rest.
+        QCOMPARE(cli(data, {QStringLiteral("connect")}).exitCode, 0);
+        m_service->kill();
+        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), kTunnel});
+        QVERIFY(restartService());
+        t = tunnelStatus(data);
         QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
         QVERIFY(t.value(QStringLiteral("connectedAt")).isNull());
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void secondMemberCannotEndTheFirstOnesTunnel()
+    {
+        const QString first = m_dataDirs.value(0);
+        const QString second = newDataDir(QStringLiteral("second-member"), kSecondMember);
+        QVERIFY(signIn(second, QStringLiteral("xinghe-ops"), QStringLiteral("13900000005")));
+        QCOMPARE(cli(first, {QStringLiteral("connect")}).exitCode, 0);
+
+        // Its disconnect ends only its own connection, of which there is none.
+        cli(second, {QStringLiteral("disconnect")});
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "after the other's disconnect\n"),
+                 QByteArray("after the other's disconnect\n"));
+        const CliResult replace = cli(second, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
+        QCOMPARE(replace.exitCode, 1);
+        QVERIFY2(replace.err.contains(kInUse), qPrintable(replace.err));
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still the first one's\n"),
+                 QByteArray("still the first one's\n"));
+        // Another user's tunnel is not shown as this user's connection.
+        QCOMPARE(tunnelStatus(second).value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
+
+        QCOMPARE(cli(first, {QStringLiteral("disconnect")}).exitCode, 0);
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void withoutTheServiceConnectSaysHowToStartIt()
+    {
+        const QString data = m_dataDirs.value(0);
+        const QString socket = m_socket;
+        m_socket = m_root.filePath(QStringLiteral("no-service.sock"));
+        const CliResult r = cli(data, {QStringLiteral("connect")});
+        m_socket = socket;
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QLatin1String("sudo systemctl start velmora-tunneld")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QLatin1String("velmora-tunneld serve")), qPrintable(r.err));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
     }
 
     void droppedTrafficEndsWithoutGatewayAnswer()
@@ -225,19 +322,29 @@ private Q_SLOTS:
         QCOMPARE(stateFilesLeft(), QStringList());
     }
 
-    void refusedRightsEndInThePermissionMessage()
+    void userOutsideTheGroupIsRefusedAndChangesNothing()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("setpriv (util-linux) is needed to drop CAP_NET_ADMIN");
-        const QString data = m_dataDirs.value(0);
-        const CliResult r =
-            cli(data, {QStringLiteral("connect")}, {}, {}, 90000,
-                {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-net_admin"),
-                 QStringLiteral("--inh-caps"), QStringLiteral("-net_admin")});
+        const QString data = newDataDir(QStringLiteral("outsider"), kOutsider);
+        // Signed in with the outsider's own data, then refused by the service alone.
+        QVERIFY(cli(data,
+                    {QStringLiteral("login"), QStringLiteral("xinghe-ops"), QStringLiteral("--password-stdin"),
+                     QStringLiteral("--accept-terms")},
+                    m_cloud->password(), QStringLiteral("13900000005"), 90000, asUser(kOutsider, false))
+                    .exitCode == 0);
+        const CliResult r = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, 90000,
+                             asUser(kOutsider, false));
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("VPN 权限未授予，请允许后重试")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(kDenied), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
+
+        // Nor may it end a member's tunnel.
+        const QString member = m_dataDirs.value(0);
+        QCOMPARE(cli(member, {QStringLiteral("connect")}).exitCode, 0);
+        cli(data, {QStringLiteral("disconnect")}, {}, {}, 90000, asUser(kOutsider, false));
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "untouched\n"), QByteArray("untouched\n"));
+        QCOMPARE(cli(member, {QStringLiteral("disconnect")}).exitCode, 0);
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
     }
 
     void adminConnectsAndTheStoredConfigurationOutlivesTheCloud()
@@ -335,7 +442,7 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(QLatin1String("[Interface]")), qPrintable(name + QStringLiteral(" holds a configuration text")));
         };
         scan(QStringLiteral("velmora-cli output"), m_logs.toUtf8());
-        const QStringList dirs = QStringList(m_dataDirs) << m_stateDir;
+        const QStringList dirs = QStringList(m_dataDirs) << m_service->folder();
         for (const QString &dir : dirs) {
             QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -347,7 +454,7 @@ private Q_SLOTS:
                 scan(path, f.readAll());
             }
         }
-        QVERIFY(scanned.contains(LinuxTunnelState::logFile(m_stateDir)));
+        QVERIFY(scanned.contains(m_service->logFile()));
     }
 };
 

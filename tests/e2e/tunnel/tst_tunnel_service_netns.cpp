@@ -1,7 +1,7 @@
 // TunnelService over the real Linux tunnel service: the handshake confirmation, the periodic
-// check finding a killed service, adoption by a program started again, and an access node that
-// drops the traffic. Time of TunnelService runs on a fake clock that the test moves forward while
-// the real tunnel works, so the 25-second and 5-second paths need no real waiting.
+// check finding a tunnel whose interface went away, adoption (with the tunnel's real uptime) by a
+// program started again, and an access node that drops the traffic. Time of TunnelService runs on a fake clock that the
+// test moves forward while the real tunnel works, so the 25-second and 5-second paths need no real waiting.
 #include "app/tunnel/linux_tunnel_controller.h"
 #include "app/tunnel/linux_tunnel_probe.h"
 #include "app/tunnel/linux_tunnel_state.h"
@@ -9,8 +9,10 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunneld_process.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,8 +31,8 @@ class TunnelServiceNetnsTest : public QObject {
 
 private:
     NetnsSandbox m_sandbox{QStringLiteral("ts")};
-    QTemporaryDir m_dir;
-    QString m_stateRoot;
+    std::unique_ptr<TunneldProcess> m_tunneld;
+    QString m_socket;
     QString m_priv;
     QString m_pub;
 
@@ -45,15 +47,12 @@ private:
     std::unique_ptr<Rig> rig()
     {
         auto r = std::make_unique<Rig>();
-        r->probe = std::make_unique<LinuxTunnelProbe>(m_stateRoot, kTunnel);
-        const QString stateRoot = m_stateRoot;
+        r->probe = std::make_unique<LinuxTunnelProbe>(m_socket, kTunnel);
+        const QString socket = m_socket;
         Rig *raw = r.get();
         r->service = std::make_unique<TunnelService>(
-            [stateRoot, raw]() -> std::unique_ptr<TunnelController> {
-                LinuxTunnelController::Options o;
-                o.stateDir = stateRoot;
-                o.serviceProgram = QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
-                auto c = std::make_unique<LinuxTunnelController>(o);
+            [socket, raw]() -> std::unique_ptr<TunnelController> {
+                auto c = std::make_unique<LinuxTunnelController>(LinuxTunnelController::Options{socket});
                 raw->controller = c.get();
                 return c;
             },
@@ -85,10 +84,10 @@ private:
         return done && result;
     }
 
-    qint64 servicePid() const
+    QStringList recordsLeft() const
     {
-        const auto s = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateRoot, kTunnel));
-        return s ? s->pid : 0;
+        return QDir(m_tunneld->stateDir())
+            .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files);
     }
 
 private Q_SLOTS:
@@ -98,7 +97,6 @@ private Q_SLOTS:
         if (!reason.isEmpty())
             QSKIP(qPrintable(reason));
         QVERIFY(sodium_init() >= 0);
-        m_stateRoot = m_dir.path() + QStringLiteral("/tunnel");
         if (LinuxTunnelState::uapiSocketLive(kTunnel))
             QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
         QString error;
@@ -110,6 +108,9 @@ private Q_SLOTS:
         m_pub = QString::fromLatin1(QByteArray(reinterpret_cast<char *>(pk), 32).toBase64());
         sodium_memzero(sk, sizeof sk);
         QVERIFY(m_sandbox.addPeer(m_pub, QStringLiteral("10.77.1.7")));
+        m_tunneld = std::make_unique<TunneldProcess>(::getegid());
+        QVERIFY2(m_tunneld->start(&error), qPrintable(error));
+        m_socket = m_tunneld->socketPath();
     }
 
     void cleanup()
@@ -117,10 +118,7 @@ private Q_SLOTS:
         m_sandbox.block(false);
         // A tunnel a failed test left up goes through the controller itself: a fresh service
         // without a controller only resets its own status.
-        LinuxTunnelController::Options o;
-        o.stateDir = m_stateRoot;
-        o.serviceProgram = QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
-        LinuxTunnelController controller(o);
+        LinuxTunnelController controller(LinuxTunnelController::Options{m_socket});
         NetnsAwait::run(controller.initialize(kTunnel));
         NetnsAwait::run(controller.stopVpn());
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
@@ -128,6 +126,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        if (m_tunneld)
+            QVERIFY2(m_tunneld->stop(), qPrintable(m_tunneld->log()));
+        m_tunneld.reset();
         m_sandbox.down();
     }
 
@@ -153,22 +154,21 @@ private Q_SLOTS:
         NetnsAwait::run(r->service->disconnect());
         QCOMPARE(r->service->status(), TunnelStatus::disconnected);
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
-        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files),
-                 QStringList());
+        QCOMPARE(recordsLeft(), QStringList());
     }
 
-    void killedServiceIsFoundByOneCheck()
+    void vanishedInterfaceIsFoundByOneCheck()
     {
         auto r = rig();
         QVERIFY(connect(*r));
-        const qint64 pid = servicePid();
-        QVERIFY(pid > 0);
         // The stage watch of the controller must not be what finds it here: only the periodic check.
         QVERIFY(r->controller);
         QObject::disconnect(r->controller, nullptr, r->service.get(), nullptr);
-        QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-        QTRY_VERIFY(!LinuxTunnelState::processAlive(pid));
-        QTest::qWait(50);
+        QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), kTunnel}), 0);
+        QTRY_COMPARE(TunneldPeer::ask(m_socket, QJsonObject{{"op", "status"}, {"tunnel", kTunnel}})
+                         .value(QStringLiteral("stage"))
+                         .toString(),
+                     QStringLiteral("disconnected"));
 
         r->clock.advance(TunnelService::kCheckInterval);
         QTRY_COMPARE(r->service->status(), TunnelStatus::disconnected);
@@ -202,9 +202,16 @@ private Q_SLOTS:
             QVERIFY(connect(*first));
             first->service->dispose();
         }
+        const QJsonObject s = TunneldPeer::ask(m_socket, QJsonObject{{"op", "status"}, {"tunnel", kTunnel}});
+        const qint64 upSince = s.value(QStringLiteral("up_since_ms")).toInteger();
+        QVERIFY(upSince > 0);
         auto second = rig();
+        // The second program starts an hour later: its uptime counts from the tunnel's start.
+        second->clock.advance(std::chrono::hours(1));
         NetnsAwait::run(second->service->syncFromNative());
         QCOMPARE(second->service->status(), TunnelStatus::connected);
+        QCOMPARE(second->service->connectedAt(), std::optional(QDateTime::fromMSecsSinceEpoch(upSince, Qt::UTC)));
+        QVERIFY(second->service->uptime() >= std::chrono::hours(1));
         NetnsAwait::run(second->service->disconnect());
         QCOMPARE(second->service->status(), TunnelStatus::disconnected);
     }
@@ -237,8 +244,7 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n地址 ")), qPrintable(error));
         QVERIFY2(error.contains(summary), qPrintable(error));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
-        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files),
-                 QStringList());
+        QCOMPARE(recordsLeft(), QStringList());
     }
 
     void droppedTrafficEndsWithoutGatewayAnswer()
@@ -250,8 +256,7 @@ private Q_SLOTS:
         QCOMPARE(r->service->lastError().value_or(QString()),
                  QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。"));
         QTRY_COMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
-        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files),
-                 QStringList());
+        QCOMPARE(recordsLeft(), QStringList());
     }
 };
 

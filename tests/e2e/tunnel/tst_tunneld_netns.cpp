@@ -1,25 +1,31 @@
-// The Linux tunnel service for real: velmora-tunneld started by its controller inside a client
-// namespace, a WireGuard handshake with the access node, bytes through the tunnel, and nothing
-// left behind however the service ends.
+// The Linux tunnel service for real: velmora-tunneld serve inside a client namespace, asked over
+// its socket by the controller, a WireGuard handshake with the access node, bytes through the
+// tunnel, ownership of a tunnel, adoption after the service was killed, and nothing left behind.
 #include "app/tunnel/linux_tunnel_controller.h"
 #include "app/tunnel/linux_tunnel_probe.h"
 #include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunneld_protocol.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunneld_process.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <grp.h>
 #include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kTunnel = QStringLiteral("VelmoraTunnel");
+// The service's group and a member of it that is not root; no user database entry is needed.
+constexpr gid_t kGroup = 61300;
+constexpr uid_t kOtherMember = 61301;
 
 struct KeyPair {
     QString priv;
@@ -59,6 +65,43 @@ QByteArray echo(const QString &host, quint16 port, const QByteArray &line)
     return got;
 }
 
+// The reply code another member of the group gets for request: run in a child process with
+// that user's credentials.
+QString codeAsOtherMember(const QString &socketPath, const QJsonObject &request, QString *stage = nullptr)
+{
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0)
+        return QStringLiteral("<no pipe>");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFd[0]);
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setresgid(kOtherMember, kOtherMember, kOtherMember) != 0 ||
+            ::setresuid(kOtherMember, kOtherMember, kOtherMember) != 0)
+            ::_exit(3);
+        const QJsonObject r = TunneldPeer::ask(socketPath, request);
+        const QByteArray out =
+            (r.value(QLatin1String("ok")).toBool() ? QByteArray("ok")
+                                                   : r.value(QLatin1String("code")).toString().toUtf8()) +
+            ' ' + r.value(QLatin1String("stage")).toString().toUtf8();
+        [[maybe_unused]] const ssize_t n = ::write(pipeFd[1], out.constData(), static_cast<size_t>(out.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFd[1]);
+    QByteArray got;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0)
+        got.append(buf, n);
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const QString text = QString::fromUtf8(got);
+    if (stage)
+        *stage = text.section(QLatin1Char(' '), 1);
+    return text.section(QLatin1Char(' '), 0, 0);
+}
+
 } // namespace
 
 class TunneldNetnsTest : public QObject {
@@ -66,16 +109,12 @@ class TunneldNetnsTest : public QObject {
 
 private:
     NetnsSandbox m_sandbox{QStringLiteral("td")};
-    QTemporaryDir m_stateDir;
+    std::unique_ptr<TunneldProcess> m_service;
     KeyPair m_client;
-    QString m_stateRoot;
 
     std::unique_ptr<LinuxTunnelController> controller()
     {
-        LinuxTunnelController::Options o;
-        o.stateDir = m_stateRoot;
-        o.serviceProgram = QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld");
-        auto c = std::make_unique<LinuxTunnelController>(o);
+        auto c = std::make_unique<LinuxTunnelController>(LinuxTunnelController::Options{m_service->socketPath()});
         const QString err = NetnsAwait::run(c->initialize(kTunnel));
         if (!err.isEmpty())
             qWarning("%s", qPrintable(err));
@@ -89,10 +128,18 @@ private:
 
     QStringList filesLeft() const
     {
-        QStringList left = QDir(m_stateRoot).entryList(QDir::Files | QDir::System | QDir::Hidden);
-        left.removeAll(QStringLiteral("tunneld.log"));
+        QStringList left = QDir(m_service->stateDir()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        left.removeAll(QStringLiteral("tunneld.lock"));
         return left;
     }
+
+    QString conf(const QString &allowed = QStringLiteral("10.77.0.0/16")) const
+    {
+        return confText(m_client.priv, QStringLiteral("10.77.1.2/32"), m_sandbox.nodePublicKey(), m_sandbox.endpoint(),
+                        allowed);
+    }
+
+    QJsonObject status() { return TunneldPeer::ask(m_service->socketPath(), TunneldProtocol::statusRequest(kTunnel)); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -101,18 +148,22 @@ private Q_SLOTS:
         if (!reason.isEmpty())
             QSKIP(qPrintable(reason));
         QVERIFY(sodium_init() >= 0);
-        QVERIFY(m_stateDir.isValid());
-        m_stateRoot = m_stateDir.path() + QStringLiteral("/tunnel");
         if (LinuxTunnelState::uapiSocketLive(kTunnel))
             QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
         QString error;
         QVERIFY2(m_sandbox.up(&error), qPrintable(error));
         m_client = newKeyPair();
         QVERIFY(m_sandbox.addPeer(m_client.pub, QStringLiteral("10.77.1.2")));
+        m_service = std::make_unique<TunneldProcess>(kGroup);
+        QVERIFY2(m_service->start(&error), qPrintable(error));
     }
 
     void cleanup()
     {
+        if (!m_service->running()) {
+            QString error;
+            QVERIFY2(m_service->start(&error), qPrintable(error));
+        }
         auto c = controller();
         NetnsAwait::run(c->stopVpn());
         m_sandbox.block(false);
@@ -120,6 +171,11 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        if (m_service) {
+            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
+            QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+            m_service.reset();
+        }
         m_sandbox.down();
     }
 
@@ -138,30 +194,25 @@ private Q_SLOTS:
         QFETCH(bool, policyRouting);
         auto c = controller();
         QSignalSpy stages(c.get(), &TunnelController::stageChanged);
-        const QString text = confText(m_client.priv, QStringLiteral("10.77.1.2/32"), m_sandbox.nodePublicKey(),
-                                      m_sandbox.endpoint(), allowed);
-        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), text, QStringLiteral("com.kestrow.velmora.vpn"))),
+        QCOMPARE(NetnsAwait::run(
+                     c->startVpn(m_sandbox.endpoint(), conf(allowed), QStringLiteral("com.kestrow.velmora.vpn"))),
                  QString());
-        QTRY_COMPARE_WITH_TIMEOUT(stageOf(*c), QStringLiteral("connected"), 15000);
-        QTRY_VERIFY(stages.contains(QVariantList{QStringLiteral("connected")}));
-
-        // The configuration file went as soon as the service had read it.
-        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf")}, QDir::Files), QStringList());
-        QCOMPARE(QFileInfo(m_stateRoot).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-                 QFileDevice::Permissions());
+        QCOMPARE(stageOf(*c), QStringLiteral("connected"));
+        QVERIFY(stages.contains(QVariantList{QStringLiteral("connected")}));
 
         QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "ping through the tunnel\n"), QByteArray("ping through the tunnel\n"));
-        LinuxTunnelProbe probe(m_stateRoot, kTunnel);
+        LinuxTunnelProbe probe(m_service->socketPath(), kTunnel);
         const auto handshake = NetnsAwait::value(probe.lastHandshake());
         QVERIFY(handshake && *handshake);
         QVERIFY(qAbs(handshake.value()->secsTo(QDateTime::currentDateTimeUtc())) < 120);
+        const QJsonObject s = status();
+        QCOMPARE(s.value(QStringLiteral("owner_uid")).toInteger(), qint64(0));
+        QCOMPARE(s.value(QStringLiteral("handshake_ages_s")).toArray().size(), 1);
 
-        QString rules;
         QProcess p;
         p.start(QStringLiteral("ip"), {QStringLiteral("-4"), QStringLiteral("rule")});
         p.waitForFinished();
-        rules = QString::fromUtf8(p.readAll());
-        QCOMPARE(rules.contains(QLatin1String("suppress_prefixlength 0")), policyRouting);
+        QCOMPARE(QString::fromUtf8(p.readAll()).contains(QLatin1String("suppress_prefixlength 0")), policyRouting);
 
         QCOMPARE(NetnsAwait::run(c->stopVpn()), QString());
         QCOMPARE(stageOf(*c), QStringLiteral("disconnected"));
@@ -169,21 +220,72 @@ private Q_SLOTS:
         QCOMPARE(filesLeft(), QStringList());
     }
 
-    void killedServiceReadsDisconnectedAndIsCleanedUp()
+    void theTunnelBelongsToWhoBroughtItUp()
     {
         auto c = controller();
-        const QString text = confText(m_client.priv, QStringLiteral("10.77.1.2/32"), m_sandbox.nodePublicKey(),
-                                      m_sandbox.endpoint(), QStringLiteral("0.0.0.0/0"));
-        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), text, {})), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(stageOf(*c), QStringLiteral("connected"), 15000);
-        const auto state = LinuxTunnelState::read(LinuxTunnelState::stateFile(m_stateRoot, kTunnel));
-        QVERIFY(state);
-        QVERIFY(!NetnsSandbox::leftovers(kTunnel).isEmpty());
+        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), conf(), {})), QString());
+        QString stage;
+        // Any member may read it, none but its owner (or root) may end or replace it.
+        QCOMPARE(codeAsOtherMember(m_service->socketPath(), TunneldProtocol::statusRequest(kTunnel), &stage),
+                 QStringLiteral("ok"));
+        QCOMPARE(stage, QStringLiteral("connected"));
+        QCOMPARE(codeAsOtherMember(m_service->socketPath(), TunneldProtocol::downRequest(kTunnel)),
+                 QStringLiteral("not-owner"));
+        QCOMPARE(codeAsOtherMember(m_service->socketPath(), TunneldProtocol::upRequest(kTunnel, conf())),
+                 QStringLiteral("not-owner"));
+        QCOMPARE(stageOf(*c), QStringLiteral("connected"));
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "still mine\n"), QByteArray("still mine\n"));
+        QCOMPARE(NetnsAwait::run(c->stopVpn()), QString());
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+    }
 
-        QSignalSpy stages(c.get(), &TunnelController::stageChanged);
-        QCOMPARE(::kill(static_cast<pid_t>(state->pid), SIGKILL), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(stages.contains(QVariantList{QStringLiteral("disconnected")}), 10000);
+    void killedServiceAdoptsTheTunnelWhenStartedAgain()
+    {
+        auto c = controller();
+        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), conf(), {})), QString());
+        const qint64 upSince = status().value(QStringLiteral("up_since_ms")).toInteger();
+        QVERIFY(upSince > 0);
+        m_service->kill();
+        // The tunnel carries on without the service.
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "service away\n"), QByteArray("service away\n"));
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        const QJsonObject s = status();
+        QCOMPARE(s.value(QStringLiteral("stage")).toString(), QStringLiteral("connected"));
+        QCOMPARE(s.value(QStringLiteral("up_since_ms")).toInteger(), upSince);
+        QCOMPARE(s.value(QStringLiteral("owner_uid")).toInteger(), qint64(0));
+        QCOMPARE(NetnsAwait::value(c->upSince()).value_or(std::nullopt),
+                 std::optional(QDateTime::fromMSecsSinceEpoch(upSince, Qt::UTC)));
+        QCOMPARE(echo(QStringLiteral("10.77.0.11"), 502, "adopted\n"), QByteArray("adopted\n"));
+        QCOMPARE(NetnsAwait::run(c->stopVpn()), QString());
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(filesLeft(), QStringList());
+    }
+
+    void killedServiceCleansUpATunnelThatWentAway()
+    {
+        auto c = controller();
+        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), conf(QStringLiteral("0.0.0.0/0")), {})), QString());
+        m_service->kill();
+        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), kTunnel});
+        QVERIFY(!NetnsSandbox::leftovers(kTunnel).isEmpty()); // its rules are still there
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
         QCOMPARE(stageOf(*c), QStringLiteral("disconnected"));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(filesLeft(), QStringList());
+    }
+
+    void interfaceRemovedUnderARunningServiceReadsDisconnected()
+    {
+        auto c = controller();
+        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), conf(), {})), QString());
+        QSignalSpy stages(c.get(), &TunnelController::stageChanged);
+        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), kTunnel});
+        QTRY_VERIFY_WITH_TIMEOUT(stages.contains(QVariantList{QStringLiteral("disconnected")}), 10000);
+        const QJsonObject s = status();
+        QCOMPARE(s.value(QStringLiteral("stage")).toString(), QStringLiteral("disconnected"));
+        QVERIFY(!s.value(QStringLiteral("error")).toString().isEmpty());
         QTRY_COMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(filesLeft(), QStringList());
     }
@@ -192,10 +294,7 @@ private Q_SLOTS:
     {
         {
             auto first = controller();
-            const QString text = confText(m_client.priv, QStringLiteral("10.77.1.2/32"), m_sandbox.nodePublicKey(),
-                                          m_sandbox.endpoint(), QStringLiteral("10.77.0.0/16"));
-            QCOMPARE(NetnsAwait::run(first->startVpn(m_sandbox.endpoint(), text, {})), QString());
-            QTRY_COMPARE_WITH_TIMEOUT(stageOf(*first), QStringLiteral("connected"), 15000);
+            QCOMPARE(NetnsAwait::run(first->startVpn(m_sandbox.endpoint(), conf(), {})), QString());
         }
         auto second = controller();
         QCOMPARE(stageOf(*second), QStringLiteral("connected"));
@@ -208,12 +307,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_sandbox.block(true));
         auto c = controller();
-        const QString text = confText(m_client.priv, QStringLiteral("10.77.1.2/32"), m_sandbox.nodePublicKey(),
-                                      m_sandbox.endpoint(), QStringLiteral("10.77.0.0/16"));
-        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), text, {})), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(stageOf(*c), QStringLiteral("connected"), 15000);
+        QCOMPARE(NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), conf(), {})), QString());
+        QCOMPARE(stageOf(*c), QStringLiteral("connected"));
         QVERIFY(echo(QStringLiteral("10.77.0.10"), 4001, "lost\n") != QByteArray("lost\n"));
-        LinuxTunnelProbe probe(m_stateRoot, kTunnel);
+        LinuxTunnelProbe probe(m_service->socketPath(), kTunnel);
         const auto handshake = NetnsAwait::value(probe.lastHandshake());
         QVERIFY(handshake.has_value());
         QVERIFY2(!handshake->has_value(), "a handshake although the node drops every packet");
@@ -246,7 +343,7 @@ private Q_SLOTS:
         QVERIFY2(error.contains(message), qPrintable(error));
         QCOMPARE(stageOf(*c), QStringLiteral("disconnected"));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
-        QCOMPARE(QDir(m_stateRoot).entryList({QStringLiteral("*.conf")}, QDir::Files), QStringList());
+        QCOMPARE(filesLeft(), QStringList());
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/velmora-pwned")));
     }
 };

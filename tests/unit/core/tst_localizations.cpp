@@ -244,6 +244,8 @@ const char *const kRowKeys[] = {
     "Web 端无法建立 VPN 隧道，请在手机 App 里接入",
     "请授予 VPN 权限后重试",
     "VPN 权限未授予，请允许后重试",
+    "隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd 的系统上运行 sudo velmora-tunneld serve）。",
+    "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。",
     "暂无告警",
     "严重",
     "警告",

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void disconnectForSwitch();
 
     void syncAdopts();
+    void syncCountsUptimeFromTheRecordedStart_data();
+    void syncCountsUptimeFromTheRecordedStart();
     void syncLeavesStoppedTunnel_data();
     void syncLeavesStoppedTunnel();
     void syncFollowsLaterStages_data();
@@ -744,6 +746,33 @@ void TunnelServiceTest::syncAdopts()
     rig.watcher.setKind(QStringLiteral("ethernet"));
     rig.clock.advance(2s);
     QCOMPARE(rig.ctl.stageReads, reads + 2);
+}
+
+void TunnelServiceTest::syncCountsUptimeFromTheRecordedStart_data()
+{
+    QTest::addColumn<int>("recordedAgoS"); // -1: the controller does not know
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<int>("uptimeS");
+    QTest::newRow("up two hours") << 7200 << false << 7200;
+    QTest::newRow("not recorded") << -1 << false << 0;
+    QTest::newRow("unreadable") << 7200 << true << 0;
+}
+
+void TunnelServiceTest::syncCountsUptimeFromTheRecordedStart()
+{
+    QFETCH(int, recordedAgoS);
+    QFETCH(bool, unreadable);
+    QFETCH(int, uptimeS);
+    Rig rig;
+    rig.ctl.stageText = QStringLiteral("connected");
+    if (recordedAgoS >= 0)
+        rig.ctl.upSinceTime = rig.clock.now().addSecs(-recordedAgoS);
+    rig.ctl.failUpSince = unreadable;
+    auto r = capture(rig.service.syncFromNative());
+    QVERIFY(r->done);
+    QCOMPARE(rig.service.status(), TunnelStatus::connected);
+    QCOMPARE(rig.service.connectedAt(), std::optional<QDateTime>(rig.clock.now().addSecs(-uptimeS)));
+    QCOMPARE(rig.service.uptime(), std::chrono::milliseconds(std::chrono::seconds(uptimeS)));
 }
 
 void TunnelServiceTest::syncLeavesStoppedTunnel_data()

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
         s.pid = ::getpid();
         s.stage = QStringLiteral("connected");
         s.interfaceName = QStringLiteral("VelmoraTunnel");
+        s.ownerUid = 61234;
+        s.upSinceMs = 1798597311123;
         s.created.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("link")}, {QStringLiteral("dev"), QStringLiteral("VelmoraTunnel")}});
         QVERIFY(s.write(file));
         struct stat st {};
@@ -94,6 +97,8 @@ private Q_SLOTS:
         QVERIFY(back);
         QCOMPARE(back->pid, s.pid);
         QCOMPARE(back->stage, s.stage);
+        QCOMPARE(back->ownerUid, s.ownerUid);
+        QCOMPARE(back->upSinceMs, s.upSinceMs);
         QCOMPARE(back->created, s.created);
 
         QFile broken(file);
@@ -133,32 +138,73 @@ private Q_SLOTS:
         QCOMPARE(LinuxTunnelState::validInterfaceName(name), valid);
     }
 
-    void describeAndRemoveAStoppedService()
+    void recordedProcessMatchesOnlyWithItsStartTime()
     {
-        QTemporaryDir dir;
-        LinuxTunnelProbe probe(dir.path(), QStringLiteral("VelmoraTunnel"));
-        const QString description = LinuxTunnelState::descriptionFile(dir.path(), QStringLiteral("VelmoraTunnel"));
+        const quint64 start = LinuxTunnelState::processStartTime(::getpid());
+        QVERIFY(start > 0);
+        const QString me = QStringLiteral("tst_linux_tunnel_probe").left(15);
+        QVERIFY(LinuxTunnelState::processMatches(::getpid(), me, start));
+        // A pid now used by another program, or by a later process of the same name, is not it.
+        QVERIFY(!LinuxTunnelState::processMatches(::getpid(), QStringLiteral("wireguard-go"), start));
+        QVERIFY(!LinuxTunnelState::processMatches(::getpid(), me, start + 1));
+        QVERIFY(!LinuxTunnelState::processMatches(::getpid(), me, 0));
+        QVERIFY(!LinuxTunnelState::processMatches(0x7ffffff0, me, start));
+        QCOMPARE(LinuxTunnelState::processStartTime(0x7ffffff0), quint64(0));
+    }
 
-        // No service: nothing to describe.
-        NetnsAwait::run(probe.describeService(QStringLiteral("VelmoraTunnel"), QStringLiteral("沃岚通安全隧道")));
-        QVERIFY(!QFile::exists(description));
+    void stateFolderIsCheckedNotChanged_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("modeAfter"); // 0: not looked at
+        QTest::newRow("missing: made 0700") << QStringLiteral("missing") << true << 0700;
+        QTest::newRow("ours, 0700") << QStringLiteral("0700") << true << 0700;
+        QTest::newRow("ours, 0755") << QStringLiteral("0755") << false << 0755;
+        QTest::newRow("shared sticky folder") << QStringLiteral("1777") << false << 01777;
+        QTest::newRow("a symlink to a folder") << QStringLiteral("symlink") << false << 0;
+        QTest::newRow("a file") << QStringLiteral("file") << false << 0;
+        QTest::newRow("under a folder others can write") << QStringLiteral("open-parent") << false << 0;
+    }
 
-        // A service that died (pid of no live velmora-tunneld) with no records left to undo.
-        LinuxTunnelState dead;
-        dead.pid = ::getpid();
-        dead.stage = QStringLiteral("connected");
-        dead.interfaceName = QStringLiteral("VelmoraTunnel");
-        const QString file = LinuxTunnelState::stateFile(dir.path(), QStringLiteral("VelmoraTunnel"));
-        QVERIFY(dead.write(file));
-        NetnsAwait::run(probe.describeService(QStringLiteral("VelmoraTunnel"), QStringLiteral("沃岚通安全隧道")));
-        QFile f(description);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("沃岚通安全隧道"));
-        f.close();
-
-        NetnsAwait::run(probe.removeStoppedService(QStringLiteral("VelmoraTunnel")));
-        QVERIFY(!QFile::exists(file));
-        QVERIFY(!QFile::exists(description));
+    void stateFolderIsCheckedNotChanged()
+    {
+        QFETCH(QString, make);
+        QFETCH(bool, accepted);
+        QFETCH(int, modeAfter);
+        QTemporaryDir root;
+        QString dir = root.filePath(QStringLiteral("state"));
+        const QByteArray path = dir.toLocal8Bit();
+        if (make == QLatin1String("0700") || make == QLatin1String("0755") || make == QLatin1String("1777")) {
+            QVERIFY(QDir().mkdir(dir));
+            QCOMPARE(::chmod(path.constData(), make.toUInt(nullptr, 8)), 0);
+        } else if (make == QLatin1String("symlink")) {
+            const QString target = root.filePath(QStringLiteral("target"));
+            QVERIFY(QDir().mkdir(target));
+            QCOMPARE(::chmod(target.toLocal8Bit().constData(), 0700), 0);
+            QVERIFY(QFile::link(target, dir));
+        } else if (make == QLatin1String("file")) {
+            QFile f(dir);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (make == QLatin1String("open-parent")) {
+            const QString open = root.filePath(QStringLiteral("open"));
+            QVERIFY(QDir().mkdir(open));
+            QCOMPARE(::chmod(open.toLocal8Bit().constData(), 0777), 0);
+            dir = open + QStringLiteral("/state");
+        }
+        bool ok = true;
+        try {
+            LinuxTunnelState::ensureDir(dir);
+        } catch (const std::runtime_error &) {
+            ok = false;
+        }
+        QCOMPARE(ok, accepted);
+        if (modeAfter) {
+            struct stat st {};
+            QCOMPARE(::lstat(dir.toLocal8Bit().constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 07777), modeAfter);
+        }
+        if (make == QLatin1String("open-parent"))
+            QVERIFY(!QFileInfo::exists(dir));
     }
 };
 

@@ -1,0 +1,103 @@
+#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunneld_protocol.h"
+
+#include <QCoro/QCoroLocalSocket>
+#include <QJsonDocument>
+#include <QLocalSocket>
+
+namespace LinuxTunneldClient {
+
+namespace {
+
+const char *const kServiceMissing = "隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd "
+                                    "的系统上运行 sudo velmora-tunneld serve）。";
+const char *const kTunnelOfAnotherUser = "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。";
+
+// The reply's failure as the exception the tunnel service (and its retries) understand.
+[[noreturn]] void throwFor(const QJsonObject &reply)
+{
+    const QString code = reply.value(QLatin1String("code")).toString();
+    const QString message = reply.value(QLatin1String("message")).toString();
+    const auto error = TunneldProtocol::errorFromCode(code);
+    if (error == TunneldProtocol::Error::denied)
+        throw Refused("Permission denied by the tunnel service: " + message.toStdString());
+    if (error == TunneldProtocol::Error::notOwner)
+        throw TunnelUserError(kTunnelOfAnotherUser);
+    if (error == TunneldProtocol::Error::version)
+        throw std::runtime_error(QStringLiteral("the tunnel service speaks protocol version %1, this program %2")
+                                     .arg(reply.value(QLatin1String("version")).toInt())
+                                     .arg(TunneldProtocol::kVersion)
+                                     .toStdString());
+    throw std::runtime_error((code + QStringLiteral(": ") + message).toStdString());
+}
+
+} // namespace
+
+QString defaultSocketPath()
+{
+    const QString env = qEnvironmentVariable("VELMORA_TUNNELD_SOCKET");
+    return env.isEmpty() ? QStringLiteral("/run/velmora/tunneld.sock") : env;
+}
+
+QString serviceMissingText()
+{
+    return QString::fromUtf8(kServiceMissing);
+}
+
+QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto remaining = [&] {
+        return std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
+    };
+    QLocalSocket socket;
+    auto io = qCoro(socket);
+    // A local socket answers connect() at once: refused, missing or connected; only a full
+    // backlog leaves it connecting.
+    socket.connectToServer(socketPath);
+    bool connected = socket.state() == QLocalSocket::ConnectedState;
+    if (socket.state() == QLocalSocket::ConnectingState) {
+        auto connecting = io.waitForConnected(timeout);
+        connected = co_await std::move(connecting);
+    }
+    if (!connected) {
+        // Not allowed to open the socket at all: the same refusal the service itself gives.
+        if (socket.error() == QLocalSocket::SocketAccessError)
+            throw Refused("Permission denied: the tunnel service's socket is not open to this user");
+        throw Unreachable(kServiceMissing);
+    }
+    socket.write(TunneldProtocol::encode(TunneldProtocol::helloRequest()) + TunneldProtocol::encode(request));
+
+    QByteArray buffer;
+    int replies = 0;
+    QJsonValue peerUid;
+    while (std::chrono::steady_clock::now() < deadline) {
+        buffer += socket.readAll();
+        qsizetype nl;
+        while ((nl = buffer.indexOf('\n')) >= 0) {
+            const QJsonObject reply = QJsonDocument::fromJson(buffer.left(nl)).object();
+            buffer.remove(0, nl + 1);
+            if (reply.value(QLatin1String("ok")) != QJsonValue(true))
+                throwFor(reply);
+            if (++replies == 1) {
+                peerUid = reply.value(QLatin1String("uid"));
+                continue;
+            }
+            QJsonObject answer = reply;
+            answer.insert(QStringLiteral("peer_uid"), peerUid);
+            co_return answer;
+        }
+        if (buffer.size() > TunneldProtocol::kMaxRequest)
+            throw std::runtime_error("the tunnel service sent an over-long reply");
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
+            throw std::runtime_error("the tunnel service closed the connection without a reply");
+        auto waiting = io.waitForReadyRead(remaining());
+        const bool ready = co_await std::move(waiting);
+        if (!ready && socket.bytesAvailable() == 0 && socket.state() != QLocalSocket::ConnectedState)
+            throw std::runtime_error("the tunnel service closed the connection without a reply");
+    }
+    throw std::runtime_error("the tunnel service did not answer in time");
+}
+
+} // namespace LinuxTunneldClient
