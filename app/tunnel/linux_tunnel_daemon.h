@@ -42,7 +42,7 @@ private:
     void setStage(const QString &stage);
     void run(const QString &program, const QStringList &args, const QByteArray &input = {});
     void createInterface();
-    void applyRoutes(const WgQuickConfig &conf);
+    void applyAddressesAndRoutes(const WgQuickConfig &conf);
     void applyDefaultRoute(int family);
     void applyDns(const WgQuickConfig &conf);
     int freeRoutingTable() const;

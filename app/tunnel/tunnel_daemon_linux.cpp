@@ -3,8 +3,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -234,7 +236,10 @@ void LinuxTunnelDaemon::applyDefaultRoute(int family)
     }
 }
 
-void LinuxTunnelDaemon::applyRoutes(const WgQuickConfig &conf)
+// The addresses, the link and the routes to the tunnel's networks in one `ip -force -batch`: a
+// process for each would cost more than the work itself. ip reports a failed line as
+// "Command failed -:N" after that line's message, and goes on with the next.
+void LinuxTunnelDaemon::applyAddressesAndRoutes(const WgQuickConfig &conf)
 {
     QStringList routes;
     for (const auto &peer : conf.peers)
@@ -243,26 +248,61 @@ void LinuxTunnelDaemon::applyRoutes(const WgQuickConfig &conf)
                 routes << cidr;
     std::stable_sort(routes.begin(), routes.end(),
                      [](const QString &a, const QString &b) { return prefixLength(a) > prefixLength(b); });
+
+    QStringList lines;
+    for (const QString &addr : conf.addresses)
+        lines << QStringLiteral("address add %1 dev %2").arg(addr, m_interface);
+    lines << (conf.mtu > 0 ? QStringLiteral("link set dev %1 mtu %2 up").arg(m_interface).arg(conf.mtu)
+                           : QStringLiteral("link set dev %1 up").arg(m_interface));
+    const qsizetype firstRoute = lines.size();
+    QStringList plainRoutes;
     for (const QString &cidr : std::as_const(routes)) {
-        const int family = isV6(cidr) ? 6 : 4;
-        if (prefixLength(cidr) == 0) {
-            applyDefaultRoute(family);
+        if (prefixLength(cidr) == 0)
             continue;
+        plainRoutes << cidr;
+        lines << QStringLiteral("route add %1 dev %2").arg(cidr, m_interface);
+    }
+    const QStringList args{QStringLiteral("-force"), QStringLiteral("-batch"), QStringLiteral("-")};
+    const LinuxCommand c = LinuxCommand::run(QStringLiteral("ip"), args, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    if (c.exitCode == -1)
+        throw StepFailed(c.describe(QStringLiteral("ip"), args).toStdString());
+    static const QRegularExpression failedLine(QStringLiteral(R"(^Command failed -:(\d+))"));
+    QHash<qsizetype, QString> failed; // 0-based line -> ip's message for it
+    QString message;
+    for (const QByteArray &raw : c.err.split('\n')) {
+        const QString l = QString::fromUtf8(raw);
+        const QRegularExpressionMatch m = failedLine.match(l);
+        if (m.hasMatch()) {
+            failed.insert(m.captured(1).toLongLong() - 1, message.trimmed());
+            message.clear();
+        } else {
+            message += l + QLatin1Char('\n');
         }
-        const QStringList args{family == 6 ? QStringLiteral("-6") : QStringLiteral("-4"), QStringLiteral("route"),
-                               QStringLiteral("add"), cidr, QStringLiteral("dev"), m_interface};
-        const LinuxCommand c = LinuxCommand::run(QStringLiteral("ip"), args);
-        if (c.ok()) {
-            record({{QStringLiteral("kind"), QStringLiteral("route")}, {QStringLiteral("family"), family},
-                    {QStringLiteral("dest"), cidr}, {QStringLiteral("dev"), m_interface},
+    }
+    if (!c.ok() && failed.isEmpty())
+        throw StepFailed(c.describe(QStringLiteral("ip"), args).toStdString());
+    for (qsizetype i = 0; i < firstRoute; ++i)
+        if (failed.contains(i))
+            throw StepFailed(QStringLiteral("ip %1 -> %2").arg(lines.at(i), failed.value(i)).toStdString());
+    for (qsizetype r = 0; r < plainRoutes.size(); ++r) {
+        const QString &cidr = plainRoutes.at(r);
+        const qsizetype line = firstRoute + r;
+        if (!failed.contains(line)) {
+            record({{QStringLiteral("kind"), QStringLiteral("route")},
+                    {QStringLiteral("family"), isV6(cidr) ? 6 : 4},
+                    {QStringLiteral("dest"), cidr},
+                    {QStringLiteral("dev"), m_interface},
                     {QStringLiteral("table"), QStringLiteral("main")}});
-        } else if (c.err.contains("File exists")) {
+        } else if (failed.value(line).contains(QLatin1String("File exists"))) {
             // Someone else's route to the same network: leave it, it is not ours to remove.
             qCWarning(lcTunneld) << "a route to" << cidr << "exists already; the tunnel does not take it over";
         } else {
-            throw StepFailed(c.describe(QStringLiteral("ip"), args).toStdString());
+            throw StepFailed(QStringLiteral("ip %1 -> %2").arg(lines.at(line), failed.value(line)).toStdString());
         }
     }
+    for (const QString &cidr : std::as_const(routes))
+        if (prefixLength(cidr) == 0)
+            applyDefaultRoute(isV6(cidr) ? 6 : 4);
 }
 
 void LinuxTunnelDaemon::applyDns(const WgQuickConfig &conf)
@@ -315,16 +355,8 @@ bool LinuxTunnelDaemon::up(const WgQuickConfig &conf)
         createInterface();
         const QString text = conf.wgSetconfText();
         run(QStringLiteral("wg"), {QStringLiteral("setconf"), m_interface, QStringLiteral("/dev/stdin")}, text.toUtf8());
-        for (const QString &addr : conf.addresses)
-            run(QStringLiteral("ip"), {isV6(addr) ? QStringLiteral("-6") : QStringLiteral("-4"), QStringLiteral("address"),
-                                       QStringLiteral("add"), addr, QStringLiteral("dev"), m_interface});
-        QStringList linkArgs{QStringLiteral("link"), QStringLiteral("set")};
-        if (conf.mtu > 0)
-            linkArgs << QStringLiteral("mtu") << QString::number(conf.mtu);
-        linkArgs << QStringLiteral("up") << QStringLiteral("dev") << m_interface;
-        run(QStringLiteral("ip"), linkArgs);
+        applyAddressesAndRoutes(conf);
         applyDns(conf);
-        applyRoutes(conf);
         m_state.upSinceMs = QDateTime::currentMSecsSinceEpoch();
         setStage(QStringLiteral("connected"));
         qCInfo(lcTunneld) << "tunnel" << m_interface << "up:" << conf.addresses.join(QStringLiteral(", ")) << "via"

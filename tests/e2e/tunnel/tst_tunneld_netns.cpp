@@ -10,6 +10,7 @@
 #include "tests/support/tunneld_process.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -287,6 +288,38 @@ private Q_SLOTS:
         QCOMPARE(s.value(QStringLiteral("stage")).toString(), QStringLiteral("disconnected"));
         QVERIFY(!s.value(QStringLiteral("error")).toString().isEmpty());
         QTRY_COMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(filesLeft(), QStringList());
+    }
+
+    void twoPeersAskingUpAtOnceAndAPeerThatLeavesMidway()
+    {
+        // Both requests are on the wire before the service reads either: served one after the
+        // other, the second replacing the first (same user), one tunnel and one record in the end.
+        TunneldPeer first(m_service->socketPath());
+        TunneldPeer second(m_service->socketPath());
+        const QByteArray up =
+            TunneldPeer::hello() +
+            QJsonDocument(TunneldProtocol::upRequest(kTunnel, conf())).toJson(QJsonDocument::Compact) + '\n';
+        first.send(up);
+        second.send(up);
+        QCOMPARE(first.reply().value(QStringLiteral("ok")), QJsonValue(true));
+        QCOMPARE(first.reply().value(QStringLiteral("stage")).toString(), QStringLiteral("connected"));
+        QCOMPARE(second.reply().value(QStringLiteral("ok")), QJsonValue(true));
+        QCOMPARE(second.reply().value(QStringLiteral("stage")).toString(), QStringLiteral("connected"));
+        QCOMPARE(filesLeft(), QStringList{kTunnel + QStringLiteral(".state.json")});
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "one tunnel\n"), QByteArray("one tunnel\n"));
+
+        // A client gone before its answer: the tunnel it asked for is up and the service goes on.
+        auto c = controller();
+        QCOMPARE(NetnsAwait::run(c->stopVpn()), QString());
+        {
+            TunneldPeer leaving(m_service->socketPath());
+            leaving.send(up);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(stageOf(*c), QStringLiteral("connected"), 15000);
+        QCOMPARE(echo(QStringLiteral("10.77.0.11"), 502, "asked and left\n"), QByteArray("asked and left\n"));
+        QCOMPARE(NetnsAwait::run(c->stopVpn()), QString());
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(filesLeft(), QStringList());
     }
 

@@ -32,9 +32,8 @@ public:
         driver.setEnv(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
         driver.setEnv(QStringLiteral("VELMORA_LOCALE"), locale);
         // No command of these tests may bring a tunnel up or touch one on this machine: no tunnel
-        // service to start, and a tunnel state of their own.
-        driver.setEnv(QStringLiteral("VELMORA_TUNNELD"), m_dataDir + QStringLiteral("/no-tunnel-service"));
-        driver.setEnv(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_dataDir + QStringLiteral("/tunnel-state"));
+        // service behind the socket they are given.
+        driver.setEnv(QStringLiteral("VELMORA_TUNNELD_SOCKET"), m_dataDir + QStringLiteral("/no-tunnel-service.sock"));
         if (quietRules)
             driver.setEnv(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
         else
