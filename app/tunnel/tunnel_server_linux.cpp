@@ -31,7 +31,8 @@ struct LinuxTunnelServer::Peer {
     pid_t pid = 0;
     bool authorized = false;
     bool greeted = false;
-    bool closing = false;
+    bool closing = false;    // the peer has sent all it will send
+    bool unwritable = false; // a reply could not be sent: the peer is gone
     QByteArray buffer;
     std::unique_ptr<QSocketNotifier> notifier;
     QTimer deadline;
@@ -343,7 +344,7 @@ void LinuxTunnelServer::readFrom(int fd)
         peer.buffer.remove(0, nl + 1);
         handle(peer, line);
     }
-    if (m_peers.count(fd) && peer.closing && !peer.handshakeWait.isActive())
+    if (m_peers.count(fd) && (peer.closing || peer.unwritable) && !peer.handshakeWait.isActive())
         drop(fd);
 }
 
@@ -498,6 +499,8 @@ void LinuxTunnelServer::checkTunnels()
 
 void LinuxTunnelServer::reply(Peer &peer, const QJsonObject &o)
 {
+    if (peer.unwritable)
+        return;
     const QByteArray data = encode(o);
     qsizetype sent = 0;
     while (sent < data.size()) {
@@ -506,8 +509,9 @@ void LinuxTunnelServer::reply(Peer &peer, const QJsonObject &o)
         if (n <= 0) {
             if (n < 0 && errno == EINTR)
                 continue;
-            // A peer that does not read its replies is not waited for.
-            drop(peer.fd);
+            // A peer that left (or does not read its replies) is not waited for; what it asked
+            // for before it left is still done, and the connection ends after that.
+            peer.unwritable = true;
             return;
         }
         sent += n;
