@@ -1,7 +1,7 @@
+#include "app/base/signal_wait.h"
 #include "app/tunnel/linux_tunneld_client.h"
 #include "app/tunnel/tunneld_protocol.h"
 
-#include <QCoro/QCoroLocalSocket>
 #include <QJsonDocument>
 #include <QLocalSocket>
 
@@ -52,14 +52,14 @@ QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::c
                                                           deadline - std::chrono::steady_clock::now()));
     };
     QLocalSocket socket;
-    auto io = qCoro(socket);
     // A local socket answers connect() at once: refused, missing or connected; only a full
     // backlog leaves it connecting.
     socket.connectToServer(socketPath);
     bool connected = socket.state() == QLocalSocket::ConnectedState;
     if (socket.state() == QLocalSocket::ConnectingState) {
-        auto connecting = io.waitForConnected(timeout);
-        connected = co_await std::move(connecting);
+        auto connecting = waitForSignal(&socket, &QLocalSocket::connected, timeout);
+        co_await std::move(connecting);
+        connected = socket.state() == QLocalSocket::ConnectedState;
     }
     if (!connected) {
         // Not allowed to open the socket at all: the same refusal the service itself gives.
@@ -92,10 +92,10 @@ QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::c
             throw std::runtime_error("the tunnel service sent an over-long reply");
         if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
             throw std::runtime_error("the tunnel service closed the connection without a reply");
-        auto waiting = io.waitForReadyRead(remaining());
-        const bool ready = co_await std::move(waiting);
-        if (!ready && socket.bytesAvailable() == 0 && socket.state() != QLocalSocket::ConnectedState)
-            throw std::runtime_error("the tunnel service closed the connection without a reply");
+        // readyRead wakes at once; the short cap notices a service that ended without a word.
+        auto waiting =
+            waitForSignal(&socket, &QLocalSocket::readyRead, std::min(remaining(), std::chrono::milliseconds(100)));
+        co_await std::move(waiting);
     }
     throw std::runtime_error("the tunnel service did not answer in time");
 }

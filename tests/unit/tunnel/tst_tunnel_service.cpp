@@ -769,7 +769,7 @@ void TunnelServiceTest::syncCountsUptimeFromTheRecordedStart()
         rig.ctl.upSinceTime = rig.clock.now().addSecs(-recordedAgoS);
     rig.ctl.failUpSince = unreadable;
     auto r = capture(rig.service.syncFromNative());
-    QVERIFY(r->done);
+    QVERIFY(r->finished);
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
     QCOMPARE(rig.service.connectedAt(), std::optional<QDateTime>(rig.clock.now().addSecs(-uptimeS)));
     QCOMPARE(rig.service.uptime(), std::chrono::milliseconds(std::chrono::seconds(uptimeS)));
