@@ -6,6 +6,7 @@
 #include "app/vcom/vcom_directory_linux.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunneld_process.h"
 #include "tests/unit/vcom_linux/pty_io.h"
 
 #include <QDeadlineTimer>
@@ -37,6 +38,7 @@ class VcomCliE2eTest : public QObject {
 
     NetnsSandbox m_sandbox{QStringLiteral("vc")};
     std::unique_ptr<DevcloudProcess> m_cloud;
+    std::unique_ptr<TunneldProcess> m_tunneld; // the machine's tunnel service, as root
     QTemporaryDir m_root;
     QString m_data;
     QString m_vcomDir;
@@ -50,8 +52,7 @@ class VcomCliE2eTest : public QObject {
         env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud->baseUrl());
         env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud->caFile());
         env.insert(QStringLiteral("VELMORA_DATA_DIR"), m_data);
-        env.insert(QStringLiteral("VELMORA_TUNNEL_STATE_DIR"), m_root.filePath(QStringLiteral("tunnel-state")));
-        env.insert(QStringLiteral("VELMORA_TUNNELD"), QStringLiteral(VELMORA_BINARY_DIR "/tunneld/velmora-tunneld"));
+        env.insert(QStringLiteral("VELMORA_TUNNELD_SOCKET"), m_tunneld->socketPath());
         env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("zh_CN"));
         env.insert(QStringLiteral("VELMORA_VCOM_DIR"), m_vcomDir);
         env.insert(QStringLiteral("VELMORA_PAIRCTL"), QStringLiteral(VELMORA_BINARY_DIR "/pairctl/pairctl"));
@@ -129,6 +130,8 @@ private Q_SLOTS:
         QDir().mkpath(m_data);
         QString error;
         QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        m_tunneld = std::make_unique<TunneldProcess>(::getegid());
+        QVERIFY2(m_tunneld->start(&error), qPrintable(error));
         m_cloud = std::make_unique<DevcloudProcess>(QStringList{
             QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
             m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
@@ -155,6 +158,9 @@ private Q_SLOTS:
             cli({QStringLiteral("disconnect")});
             m_cloud->stop();
         }
+        if (m_tunneld)
+            QVERIFY2(m_tunneld->stop(), qPrintable(m_tunneld->log()));
+        m_tunneld.reset();
         m_sandbox.down();
         QDir(m_vcomDir).removeRecursively();
     }
