@@ -13,3 +13,4 @@ int runSwitch(const QStringList &args);
 int runConnect(const QStringList &args);
 int runDisconnect(const QStringList &args);
 int runVcom(const QStringList &args);
+int runProbe(const QStringList &args);

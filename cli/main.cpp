@@ -25,15 +25,24 @@ namespace {
 // Keep one row per command; rows are added by the work that brings the command.
 const CliCommand kCommands[] = {
     {"version", "version                      print the client version", runVersion},
-    {"translate", "translate --lang L TEXT      print TEXT as the client shows it in language L (zh, en, ko)", runTranslate},
-    {"login", "login ACCOUNT [--password-stdin] [--accept-terms]  sign in (secrets asked at the terminal or read from stdin)", runLogin},
+    {"translate", "translate --lang L TEXT      print TEXT as the client shows it in language L (zh, en, ko)",
+     runTranslate},
+    {"login",
+     "login ACCOUNT [--password-stdin] [--accept-terms]  sign in (secrets asked at the terminal or read from stdin)",
+     runLogin},
     {"logout", "logout [--force]             disconnect the tunnel and sign out", runLogout},
     {"status", "status [--json]              the session, its plan and the tunnel", runStatus},
     {"orgs", "orgs [--json]                the personal identity and the memberships of the account", runOrgs},
-    {"switch", "switch ID|personal           move the session to a membership or back to the personal identity", runSwitch},
-    {"connect", "connect [--regenerate] [--accept-disclosure]  bring this computer into the organization's network", runConnect},
+    {"switch", "switch ID|personal           move the session to a membership or back to the personal identity",
+     runSwitch},
+    {"connect", "connect [--regenerate] [--accept-disclosure]  bring this computer into the organization's network",
+     runConnect},
     {"disconnect", "disconnect                   bring the tunnel down", runDisconnect},
-    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run  local COM ports for gateway serial ports", runVcom},
+    {"vcom",
+     "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run  local COM ports for gateway serial ports",
+     runVcom},
+    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]  test whether a host, port or web address answers",
+     runProbe},
 };
 
 void printHelp(QTextStream &s)
@@ -77,7 +86,7 @@ void quietLogging(bool verbose)
 // Commands that talk to the cloud or act on its session refuse an address that is not https.
 bool needsCloud(const QString &name)
 {
-    return name != QLatin1String("version") && name != QLatin1String("translate");
+    return name != QLatin1String("version") && name != QLatin1String("translate") && name != QLatin1String("probe");
 }
 
 bool argsAskForHelp(const QStringList &args)

@@ -584,6 +584,27 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"无法创建窗口：", "Cannot create the window: "},
     {"沃岚通已在运行，但没有响应。", "velmora is already running but does not respond."},
     {"沃岚通没有在运行。", "velmora is not running."},
+
+    // Network probes
+    {"请输入主机名或 IP 地址", "Enter a host name or IP address"},
+    {"主机名格式不正确", "The host name is not formatted correctly"},
+    {"主机名不能包含协议、路径或账号信息", "The host name cannot contain a protocol, path or account information"},
+    {"主机名或 IP 地址格式不正确", "The host name or IP address is not valid"},
+    {"主机名不正确", "The host name is not valid"},
+    {"无法启动 ping 程序", "Cannot start the ping program"},
+    {"Ping 超时", "Ping timed out"},
+    {"未解析到有效 Ping 统计，不能判定成功", "No valid ping statistics were found, so success cannot be confirmed"},
+    {"没有收到有效回包；也可能被防火墙拦截", "No valid replies received; a firewall may also be blocking them"},
+    {"主机名或端口不正确", "The host name or port is not valid"},
+    {"TCP 握手成功", "TCP handshake succeeded"},
+    {"TCP 连接超时", "TCP connection timed out"},
+    {"请输入不带账号信息的 http:// 或 https:// 地址", "Enter an http:// or https:// address without account information"},
+    {"请求已取消", "Request cancelled"},
+    {"请求超时", "Request timed out"},
+    {"服务有响应，但应用返回异常状态", "The service responded, but the application returned an error status"},
+    {"耗时 {ms} ms", "Took {ms} ms"},
+    {" · HTTP {code}", " · HTTP {code}"},
+    {"收包 {received}/{sent}", "Received {received}/{sent}"},
 };
 // clang-format on
 

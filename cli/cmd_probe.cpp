@@ -1,0 +1,79 @@
+#include "app/base/process_runner.h"
+#include "app/core/settings.h"
+#include "app/core/velmora_translator.h"
+#include "app/diagnostics/probes.h"
+#include "cli/cli_commands.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *kUsage = "usage: velmora-cli probe tcp HOST PORT | http URL | ping HOST  [--json]\n";
+
+QJsonValue optionalNumber(const std::optional<int> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+void print(const ProbeResult &result, bool json)
+{
+    if (json) {
+        const QJsonObject object{
+            {u"kind"_s, probeKindName(result.kind)},
+            {u"status"_s, probeStatusName(result.status)},
+            {u"statusCode"_s, optionalNumber(result.statusCode)},
+            {u"sent"_s, optionalNumber(result.sent)},
+            {u"received"_s, optionalNumber(result.received)},
+            {u"elapsedMs"_s, qint64(result.elapsed.count())},
+            {u"message"_s, result.message},
+        };
+        cliOut() << QJsonDocument(object).toJson(QJsonDocument::Compact) << "\n";
+        return;
+    }
+    QString line = probeStatusName(result.status) + u"  "_s + probeStatusText(result.kind, result.status) + u"\n"_s;
+    line += velmoraTr(u"耗时 {ms} ms"_s).replace(u"{ms}"_s, QString::number(result.elapsed.count()));
+    if (result.statusCode)
+        line += velmoraTr(u" · HTTP {code}"_s).replace(u"{code}"_s, QString::number(*result.statusCode));
+    if (result.sent && result.received) {
+        line += u"  "_s + velmoraTr(u"收包 {received}/{sent}"_s)
+                              .replace(u"{received}"_s, QString::number(*result.received))
+                              .replace(u"{sent}"_s, QString::number(*result.sent));
+    }
+    cliOut() << line << "\n" << result.message << "\n";
+}
+
+int runProbeTask(QCoro::Task<ProbeResult> task, bool json)
+{
+    const ProbeResult result = QCoro::waitFor(std::move(task));
+    print(result, json);
+    return result.status == ProbeStatus::success ? 0 : 1;
+}
+
+} // namespace
+
+int runProbe(const QStringList &args)
+{
+    QStringList rest = args;
+    const bool json = rest.removeAll(u"--json"_s) > 0;
+    const QString kind = rest.value(0);
+    rest = rest.mid(1);
+    // "--" ends the options, so that a typed value can never be taken for one.
+    rest.removeAll(u"--"_s);
+
+    VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
+    if (kind == u"tcp"_s && rest.size() == 2)
+        return runProbeTask(probeTcp(rest.at(0), rest.at(1)), json);
+    if (kind == u"http"_s && rest.size() == 1)
+        return runProbeTask(probeHttp(rest.at(0), QStringLiteral(VELMORA_VERSION)), json);
+    if (kind == u"ping"_s && rest.size() == 1) {
+        SystemProcessRunner runner;
+        return runProbeTask(probePing(runner, rest.at(0)), json);
+    }
+    cliErr() << kUsage;
+    return 2;
+}
