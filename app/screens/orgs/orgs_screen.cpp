@@ -1,6 +1,7 @@
 #include "app/screens/orgs/orgs_screen.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/velmora_translator.h"
@@ -17,7 +18,6 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +27,27 @@ QString shortDate(const QString &text)
 {
     const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
     return dt.isValid() ? dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : text.left(10);
+}
+
+// What the screen lists, read through api (the screen's scoped copy).
+QCoro::Task<OrgsPage> fetchPage(Api api, OrgsScreen::Mode mode)
+{
+    OrgsPage page;
+    if (mode == OrgsScreen::Mode::organizations) {
+        auto reading = api.organizations();
+        const QJsonObject reply = co_await std::move(reading);
+        const Organizations orgs = Organizations::fromJson(reply);
+        page.identity = orgs.identity;
+        page.memberships = orgs.memberships;
+    } else {
+        auto readingMembers = api.memberships();
+        const QJsonObject reply = co_await std::move(readingMembers);
+        page.memberships = Membership::listOf(reply);
+        auto readingSites = api.sites();
+        const QList<QJsonObject> siteList = co_await std::move(readingSites);
+        page.sites = recordsFrom<Site>(siteList);
+    }
+    co_return page;
 }
 
 } // namespace
@@ -52,7 +73,7 @@ OrgsScreen::OrgsScreen(AppServices &services, Mode mode, QWidget *parent)
         auto *invite =
             makeButton(tr("邀请已有账号"), QStringLiteral("primary"), QStringLiteral("inviteMember"), content);
         layout->addWidget(invite);
-        connect(invite, &QPushButton::clicked, this, [this] { detach(this->invite()); });
+        connect(invite, &QPushButton::clicked, this, [this] { this->invite(); });
     }
     m_status = makeLabel(QString(), QStringLiteral("muted"), content);
     m_status->setObjectName(QStringLiteral("orgsStatus"));
@@ -61,7 +82,7 @@ OrgsScreen::OrgsScreen(AppServices &services, Mode mode, QWidget *parent)
     m_rows->setSpacing(10);
     layout->addLayout(m_rows);
     layout->addStretch();
-    detach(load());
+    load();
 }
 
 void OrgsScreen::back()
@@ -70,48 +91,30 @@ void OrgsScreen::back()
         stack->pop();
 }
 
-QCoro::Task<> OrgsScreen::load()
+void OrgsScreen::load()
 {
     if (m_loading)
-        co_return;
-    QPointer<OrgsScreen> self(this);
+        return;
     AppState &state = m_services.appState();
-    const Mode mode = m_mode;
     m_loading = true;
     m_error.clear();
     m_status->setText(tr("加载中…"));
     m_status->show();
-    Identity identity;
-    QList<Membership> memberships;
-    QList<Site> sites;
-    std::exception_ptr failure;
-    try {
-        if (mode == Mode::organizations) {
-            // Organizations belong to the person, whichever identity is active.
-            Api api = state.personalApi();
-            const QJsonObject reply = co_await api.organizations();
-            const Organizations orgs = Organizations::fromJson(reply);
-            identity = orgs.identity;
-            memberships = orgs.memberships;
-        } else {
-            Api &api = state.api();
-            const QJsonObject reply = co_await api.memberships();
-            memberships = Membership::listOf(reply);
-            const QList<QJsonObject> siteList = co_await api.sites();
-            sites = recordsFrom<Site>(siteList);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
+    // Organizations belong to the person, whichever identity is active.
+    const Api api = m_mode == Mode::organizations ? state.personalApi() : state.api();
+    auto loading = attempt(fetchPage(api.scopedTo(this), m_mode));
+    QCoro::connect(std::move(loading), this, [this](const Outcome<OrgsPage> &outcome) { _loaded(outcome); });
+}
+
+void OrgsScreen::_loaded(const Outcome<OrgsPage> &outcome)
+{
     m_loading = false;
-    if (failure) {
-        m_error = prefixedErrorText("加载失败：", failure);
+    if (!outcome) {
+        m_error = prefixedErrorText("加载失败：", outcome.failure());
     } else {
-        m_identity = identity;
-        m_memberships = memberships;
-        m_sites = sites;
+        m_identity = outcome.value().identity;
+        m_memberships = outcome.value().memberships;
+        m_sites = outcome.value().sites;
     }
     render();
     Q_EMIT loaded();
@@ -136,7 +139,7 @@ void OrgsScreen::render()
     if (!m_error.isEmpty()) {
         m_status->setText(m_error);
         auto *retry = makeButton(tr("重试"), QString(), QStringLiteral("orgsRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
+        connect(retry, &QPushButton::clicked, this, [this] { load(); });
         m_rows->addWidget(retry);
         return;
     }
@@ -161,7 +164,7 @@ void OrgsScreen::renderOrganizations()
     own->setObjectName(QStringLiteral("identityRow"));
     if (current) {
         QPushButton *sw = own->addAction(tr("切换"), QStringLiteral("switchPersonal"), QStringLiteral("primary"));
-        connect(sw, &QPushButton::clicked, this, [this] { detach(switchTo(std::nullopt)); });
+        connect(sw, &QPushButton::clicked, this, [this] { switchTo(std::nullopt); });
     }
     m_rows->addWidget(own);
 
@@ -179,11 +182,11 @@ void OrgsScreen::renderOrganizations()
             QPushButton *accept =
                 row->addAction(tr("接受邀请"), QStringLiteral("accept_") + id, QStringLiteral("primary"));
             QPushButton *decline = row->addAction(tr("拒绝"), QStringLiteral("decline_") + id);
-            connect(accept, &QPushButton::clicked, this, [this, id] { detach(answer(id, true)); });
-            connect(decline, &QPushButton::clicked, this, [this, id] { detach(answer(id, false)); });
+            connect(accept, &QPushButton::clicked, this, [this, id] { answer(id, true); });
+            connect(decline, &QPushButton::clicked, this, [this, id] { answer(id, false); });
         } else if (status == u"active" && !isCurrent) {
             QPushButton *sw = row->addAction(tr("切换"), QStringLiteral("switch_") + id, QStringLiteral("primary"));
-            connect(sw, &QPushButton::clicked, this, [this, id] { detach(switchTo(id)); });
+            connect(sw, &QPushButton::clicked, this, [this, id] { switchTo(id); });
         }
         m_rows->addWidget(row);
         ++shown;
@@ -206,103 +209,89 @@ void OrgsScreen::renderMembers()
         if (status == u"active") {
             QPushButton *suspend = row->addAction(tr("停用"), QStringLiteral("suspend_") + id);
             connect(suspend, &QPushButton::clicked, this,
-                    [this, id] { detach(setMemberStatus(id, QStringLiteral("suspended"))); });
+                    [this, id] { setMemberStatus(id, QStringLiteral("suspended")); });
         } else if (status == u"suspended") {
             QPushButton *restore = row->addAction(tr("恢复"), QStringLiteral("restore_") + id);
             connect(restore, &QPushButton::clicked, this,
-                    [this, id] { detach(setMemberStatus(id, QStringLiteral("active"))); });
+                    [this, id] { setMemberStatus(id, QStringLiteral("active")); });
         }
         if (status != u"removed") {
             QPushButton *remove = row->addAction(tr("移除"), QStringLiteral("remove_") + id, QStringLiteral("danger"));
             connect(remove, &QPushButton::clicked, this,
-                    [this, id] { detach(setMemberStatus(id, QStringLiteral("removed"))); });
+                    [this, id] { setMemberStatus(id, QStringLiteral("removed")); });
         }
         m_rows->addWidget(row);
     }
 }
 
-QCoro::Task<> OrgsScreen::switchTo(std::optional<QString> membership)
+void OrgsScreen::switchTo(std::optional<QString> membership)
 {
     if (m_busy)
-        co_return;
-    QPointer<OrgsScreen> self(this);
+        return;
     AppState &state = m_services.appState();
     TunnelService &tunnel = m_services.tunnelService();
     m_busy = true;
-    std::exception_ptr failure;
-    try {
-        // A new context rebuilds the home, and this screen with it.
-        // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
-        auto switching = state.switchOrganization(membership, [&tunnel]() { return tunnel.disconnectForSwitch(); });
-        co_await std::move(switching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (failure)
-        showNotice(this, prefixedErrorText("操作失败：", failure));
+    // A new context rebuilds the home, and this screen with it: then the callback is skipped.
+    auto switching =
+        attempt(state.switchOrganization(std::move(membership), [&tunnel]() { return tunnel.disconnectForSwitch(); }));
+    QCoro::connect(std::move(switching), this, [this](const Outcome<void> &outcome) {
+        m_busy = false;
+        if (!outcome)
+            showNotice(this, prefixedErrorText("操作失败：", outcome.failure()));
+    });
 }
 
-QCoro::Task<> OrgsScreen::answer(QString id, bool accept)
+void OrgsScreen::answer(QString id, bool accept)
 {
     if (m_busy)
-        co_return;
-    QPointer<OrgsScreen> self(this);
-    Api api = m_services.appState().personalApi();
+        return;
     m_busy = true;
-    std::exception_ptr failure;
-    try {
-        co_await api.answerInvitation(id, accept);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    showNotice(this, failure ? prefixedErrorText("操作失败：", failure) : tr("操作成功"));
-    co_await load();
+    auto answering =
+        attemptCall(m_services.appState().personalApi().scopedTo(this), &Api::answerInvitation, std::move(id), accept);
+    QCoro::connect(std::move(answering), this, [this](const Outcome<void> &outcome) { _changed(outcome); });
 }
 
-QCoro::Task<> OrgsScreen::invite()
+void OrgsScreen::invite()
 {
-    QPointer<OrgsScreen> self(this);
     AppState &state = m_services.appState();
-    const bool sent = co_await InviteMemberDialog::run(this, state.api(), m_sites, state.orgId().value_or(QString()));
-    if (!self || !sent)
-        co_return;
-    showNotice(this, tr("操作成功"));
-    co_await load();
+    auto inviting = InviteMemberDialog::run(this, state.api(), m_sites, state.orgId().value_or(QString()));
+    QCoro::connect(std::move(inviting), this, [this](bool sent) {
+        if (!sent)
+            return;
+        showNotice(this, tr("操作成功"));
+        load();
+    });
 }
 
-QCoro::Task<> OrgsScreen::setMemberStatus(QString id, QString status)
+void OrgsScreen::setMemberStatus(QString id, QString status)
 {
     if (m_busy)
-        co_return;
-    QPointer<OrgsScreen> self(this);
-    if (status != u"active") {
-        const bool removing = status == u"removed";
-        // Named first: g++ 12 mishandles conditional temporaries passed into a co_await call.
-        const QString title = removing ? tr("移除成员") : tr("停用成员");
-        const QString ok = removing ? tr("移除") : tr("停用");
-        const bool confirmed =
-            co_await ConfirmDialog::ask(this, title, tr("仅收回本企业的接入权限，不影响对方个人账号和其他企业。"),
-                                        tr("取消"), ok, QStringLiteral("memberStatusDialog"));
-        if (!self || !confirmed)
-            co_return;
+        return;
+    if (status == u"active") {
+        _applyMemberStatus(std::move(id), std::move(status));
+        return;
     }
-    Api &api = m_services.appState().api();
+    const bool removing = status == u"removed";
+    auto asking = ConfirmDialog::ask(this, removing ? tr("移除成员") : tr("停用成员"),
+                                     tr("仅收回本企业的接入权限，不影响对方个人账号和其他企业。"), tr("取消"),
+                                     removing ? tr("移除") : tr("停用"), QStringLiteral("memberStatusDialog"));
+    QCoro::connect(std::move(asking), this, [this, id, status](bool confirmed) {
+        if (confirmed)
+            _applyMemberStatus(id, status);
+    });
+}
+
+void OrgsScreen::_applyMemberStatus(QString id, QString status)
+{
     m_busy = true;
-    std::exception_ptr failure;
-    try {
-        co_await api.membershipStatus(id, status);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
+    auto changing = attemptCall(m_services.appState().api().scopedTo(this), &Api::membershipStatus, std::move(id),
+                                std::move(status));
+    QCoro::connect(std::move(changing), this, [this](const Outcome<void> &outcome) { _changed(outcome); });
+}
+
+void OrgsScreen::_changed(const Outcome<void> &outcome)
+{
     m_busy = false;
-    showNotice(this, failure ? prefixedErrorText("操作失败：", failure) : tr("操作成功"));
-    co_await load();
+    showNotice(this, outcome ? tr("操作成功") : prefixedErrorText("操作失败：", outcome.failure()));
+    load();
 }

@@ -2,12 +2,22 @@
 
 #include "app/api/account_records.h"
 #include "app/api/console_records.h"
+#include "app/base/outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class AppServices;
+
+// One load's result.
+struct OrgsPage {
+    Identity identity;
+    QList<Membership> memberships;
+    QList<Site> sites;
+};
 class QLabel;
 class QVBoxLayout;
 
@@ -26,12 +36,13 @@ public:
     bool loading() const { return m_loading; }
     QString errorText() const { return m_error; }
 
-    QCoro::Task<> load();
+    // Each starts the work; its result arrives while the screen still exists.
+    void load();
     // Moves the session to membership (nullopt: the personal identity).
-    QCoro::Task<> switchTo(std::optional<QString> membership);
-    QCoro::Task<> answer(QString id, bool accept);
-    QCoro::Task<> invite();
-    QCoro::Task<> setMemberStatus(QString id, QString status);
+    void switchTo(std::optional<QString> membership);
+    void answer(QString id, bool accept);
+    void invite();
+    void setMemberStatus(QString id, QString status);
 
 Q_SIGNALS:
     // After each load, successful or not.
@@ -43,6 +54,9 @@ private:
     void renderMembers();
     void clearRows();
     void back();
+    void _loaded(const Outcome<OrgsPage> &outcome);
+    void _applyMemberStatus(QString id, QString status);
+    void _changed(const Outcome<void> &outcome);
 
     AppServices &m_services;
     Mode m_mode;

@@ -36,9 +36,5 @@ void AccountWatchView::showEvent(QShowEvent *event)
         return;
     m_bannerShown = true;
     // After the home's first frame.
-    QPointer<AccountWatchView> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_watch.showPendingBanner();
-    });
+    QTimer::singleShot(0, this, [this] { m_watch.showPendingBanner(); });
 }

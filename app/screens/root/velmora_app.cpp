@@ -2,7 +2,6 @@
 
 #include "app/base/detach.h"
 #include "app/core/app_services.h"
-#include "app/vcom/vcom_service.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
 #include "app/core/velmora_localizations.h"
@@ -16,15 +15,13 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/vcom/vcom_service.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcRoot, "velmora.screens.root")
 
 namespace {
 
@@ -40,15 +37,6 @@ public:
         layout->addStretch();
     }
 };
-
-QCoro::Task<> disconnectSignedOutTunnel(TunnelService &tunnel)
-{
-    try {
-        co_await tunnel.disconnect();
-    } catch (const std::exception &e) {
-        qCWarning(lcRoot) << "tunnel disconnect after sign-out failed:" << e.what();
-    }
-}
 
 } // namespace
 
@@ -188,15 +176,15 @@ void VelmoraApp::afterLoginFrame()
 {
     // Runs after the login screen's first frame: a signed-out computer keeps no tunnel, and the
     // reason a session ended is told once.
-    QPointer<VelmoraApp> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self || self->m_rootState != u"login")
+    // The timer's context skips the call once this window is gone.
+    QTimer::singleShot(0, this, [this] {
+        if (m_rootState != u"login")
             return;
-        AppState &state = self->m_services.appState();
+        AppState &state = m_services.appState();
         if (const auto reason = state.takeSignedOutReason())
-            showNotice(self, velmoraTr(*reason));
-        TunnelService &tunnel = self->m_services.tunnelService();
+            showNotice(this, velmoraTr(*reason));
+        TunnelService &tunnel = m_services.tunnelService();
         if (tunnel.status() == TunnelStatus::connected)
-            detach(disconnectSignedOutTunnel(tunnel));
+            detach(tunnel.disconnect(), "tunnel disconnect after sign-out");
     });
 }
