@@ -85,6 +85,18 @@ QString failureText(const Settings &settings, std::exception_ptr error)
     }
 }
 
+// A tunnel status name as a person reads it; unknown names as they are.
+QString tunnelStatusText(const QString &name)
+{
+    static const QHash<QString, const char *> texts{
+        {QStringLiteral("disconnected"), "未连接"}, {QStringLiteral("connecting"), "连接中"},
+        {QStringLiteral("connected"), "已连接"},     {QStringLiteral("disconnecting"), "断开中…"},
+        {QStringLiteral("error"), "异常"},
+    };
+    const auto it = texts.constFind(name);
+    return it == texts.cend() ? name : cliText(*it);
+}
+
 QJsonValue orNull(const std::optional<QString> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
@@ -138,7 +150,7 @@ QCoro::Task<AppState *> signedInState(AppServices &services)
 {
     AppState *state = co_await services.readyAppState();
     if (!state->isLoggedIn())
-        throw std::runtime_error("not signed in (velmora-cli login ACCOUNT)");
+        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
     co_return state;
 }
 
@@ -148,25 +160,26 @@ QCoro::Task<> finishStep(AppState &state, SecretInput &input, LoginPending pendi
     const auto need = [&input](const QString &prompt) {
         auto value = input.ask(prompt);
         if (!value || value->trimmed().isEmpty())
-            throw UsageError("no " + prompt.toLower().toStdString() + " given");
+            throw UsageError(cliText("未输入%1").arg(prompt.toLower()).toStdString());
         return value->trimmed();
     };
     if (pending.step == QLatin1String("sms")) {
         co_await api.smsSend(pending);
-        cliErr() << "SMS code sent to "
-                 << (pending.phoneMasked.isEmpty() ? QStringLiteral("the bound phone") : pending.phoneMasked) << "\n";
-        const QString code = need(QStringLiteral("SMS code"));
+        cliErr() << cliText("短信验证码已发送到 %1")
+                        .arg(pending.phoneMasked.isEmpty() ? cliText("已绑定的手机号") : pending.phoneMasked)
+                 << "\n";
+        const QString code = need(cliText("短信验证码"));
         const QJsonObject reply = co_await api.smsVerify(pending, code);
         co_await state.finishLogin(pending, reply);
     } else if (pending.step == QLatin1String("phone")) {
-        cliErr() << "This account must bind a phone number first.\n";
-        const QString phone = need(QStringLiteral("Phone"));
+        cliErr() << cliText("该账号需要先绑定手机号。") << "\n";
+        const QString phone = need(cliText("手机号"));
         co_await api.phoneSend(pending, phone);
-        const QString code = need(QStringLiteral("SMS code"));
+        const QString code = need(cliText("短信验证码"));
         const QJsonObject reply = co_await api.phoneVerify(pending, phone, code);
         co_await state.finishLogin(pending, reply);
     } else {
-        throw std::runtime_error("this sign-in needs a step the command line does not offer; use the window");
+        throw std::runtime_error(cliText("该登录需要命令行不提供的步骤，请使用窗口程序").toStdString());
     }
 }
 
@@ -178,19 +191,19 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
             cliErr() << shown(services.settings(), QStringLiteral("请先阅读并同意用户许可协议和隐私政策")) << "\n"
                      << "  " << services.settings().webUrl << "/terms\n"
                      << "  " << services.settings().webUrl << "/privacy\n"
-                     << "then run again with --accept-terms\n";
+                     << cliText("然后加上 --accept-terms 重新运行") << "\n";
             co_return 1;
         }
         co_await state->acceptConsent();
     }
     if (state->isLoggedIn()) {
-        cliErr() << "already signed in as " << state->account() << " (velmora-cli logout first)\n";
+        cliErr() << cliText("已登录为 %1（请先运行 velmora-cli logout）").arg(state->account()) << "\n";
         co_return 1;
     }
     SecretInput input(fromStdin);
     if (!input.canAsk())
-        throw UsageError("standard input is not a terminal; pass --password-stdin to read secrets from it");
-    const auto password = input.ask(QStringLiteral("Password"));
+        throw UsageError(cliText("标准输入不是终端；加上 --password-stdin 可从中读取密钥").toStdString());
+    const auto password = input.ask(cliText("密码"));
     if (!password || password->isEmpty() || account.trimmed().isEmpty()) {
         cliErr() << shown(services.settings(), QStringLiteral("请输入账号和密码")) << "\n";
         co_return 1;
@@ -207,9 +220,10 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
     }
     if (mfa) {
         cliErr() << shown(services.settings(), QStringLiteral("请输入验证器上的 6 位动态码")) << "\n";
-        const auto code = input.ask(QStringLiteral("Authenticator code"));
+        const QString prompt = cliText("动态码（6 位）");
+        const auto code = input.ask(prompt);
         if (!code || code->trimmed().isEmpty())
-            throw UsageError("no authenticator code given");
+            throw UsageError(cliText("未输入%1").arg(prompt).toStdString());
         pending = co_await state->login(account, *password, code->trimmed());
     }
     if (pending)
@@ -221,7 +235,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
                  << "\n";
         co_return 1;
     }
-    cliOut() << "signed in as " << state->account() << " (" << userTypeName(state->userType()) << ")\n";
+    cliOut() << cliText("已登录：%1（%2）").arg(state->account(), userTypeName(state->userType())) << "\n";
     co_return 0;
 }
 
@@ -229,18 +243,18 @@ QCoro::Task<int> logout(AppServices &services, bool force)
 {
     AppState *state = co_await services.readyAppState();
     if (!state->isLoggedIn()) {
-        cliOut() << "not signed in\n";
+        cliOut() << cliText("未登录") << "\n";
         co_return 0;
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
     const bool down = co_await tunnel->disconnectForSwitch();
     if (!down && !force) {
         cliErr() << shown(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n"
-                 << "  velmora-cli logout --force signs out anyway\n";
+                 << "  " << cliText("velmora-cli logout --force 可强制退出登录") << "\n";
         co_return 1;
     }
     co_await state->logout();
-    cliOut() << "signed out\n";
+    cliOut() << cliText("已退出登录") << "\n";
     co_return 0;
 }
 
@@ -303,26 +317,26 @@ QCoro::Task<int> status(AppServices &services, bool json)
     }
     const Settings &s = services.settings();
     if (!signedIn) {
-        cliOut() << "not signed in\n";
+        cliOut() << cliText("未登录") << "\n";
         if (signedOutReason)
             cliOut() << "  " << shown(s, *signedOutReason) << "\n";
     } else {
-        cliOut() << "account:   " << state->account() << " (" << userTypeName(state->userType()) << ", "
-                 << state->role() << ")\n";
-        cliOut() << "identity:  "
-                 << (state->membershipId() ? QStringLiteral("membership ") + *state->membershipId()
-                                           : QStringLiteral("personal"))
+        cliOut() << cliText("账号：%1（%2，%3）").arg(state->account(), userTypeName(state->userType()), state->role())
                  << "\n";
-        cliOut() << "org:       " << state->orgName().value_or(QStringLiteral("-")) << "\n";
-        cliOut() << "plan:      " << state->planName().value_or(state->planCode().value_or(QStringLiteral("-")))
+        cliOut() << cliText("身份：%1")
+                        .arg(state->membershipId() ? cliText("企业成员身份 %1").arg(*state->membershipId())
+                                                   : cliText("个人身份"))
+                 << "\n";
+        cliOut() << cliText("企业：%1").arg(state->orgName().value_or(QStringLiteral("-"))) << "\n";
+        cliOut() << cliText("套餐：%1").arg(state->planName().value_or(state->planCode().value_or(QStringLiteral("-"))))
                  << "\n";
         if (const auto notice = state->accessRevokedNotice())
-            cliOut() << "revoked:   " << shown(s, *notice) << "\n";
+            cliOut() << cliText("已失去权限：%1").arg(shown(s, *notice)) << "\n";
         if (const auto banner = state->bannerNotice())
-            cliOut() << "notice:    " << shown(s, *banner) << "\n";
+            cliOut() << cliText("通知：%1").arg(shown(s, *banner)) << "\n";
     }
     const QJsonObject t = o.value(QStringLiteral("tunnel")).toObject();
-    cliOut() << "tunnel:    " << t.value(QStringLiteral("status")).toString() << "\n";
+    cliOut() << cliText("隧道：%1").arg(tunnelStatusText(t.value(QStringLiteral("status")).toString())) << "\n";
     co_return 0;
 }
 
@@ -337,7 +351,7 @@ QCoro::Task<int> orgs(AppServices &services, bool json)
     }
     const Organizations orgs = Organizations::fromJson(reply);
     const bool personalActive = !state->membershipId();
-    cliOut() << (personalActive ? "* " : "  ") << "personal  " << orgs.identity.orgName << " (" << orgs.identity.kind
+    cliOut() << (personalActive ? "* " : "  ") << cliText("个人身份") << "  " << orgs.identity.orgName << " (" << orgs.identity.kind
              << ")\n";
     for (const Membership &m : orgs.memberships) {
         const bool current = state->membershipId() == m.id;
@@ -353,14 +367,14 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
     const std::optional<QString> membership =
         target == QLatin1String("personal") ? std::nullopt : std::optional<QString>(target);
     if (membership == state->membershipId()) {
-        cliOut() << "already on " << target << "\n";
+        cliOut() << cliText("已在 %1").arg(target) << "\n";
         co_return 0;
     }
     // Made apart from its co_await: g++ 12 destroys the lambda temporaries of a full expression
     // holding a co_await twice.
     auto switching = state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
     co_await std::move(switching);
-    cliOut() << "switched to " << (membership ? state->orgName().value_or(target) : QStringLiteral("personal")) << "\n";
+    cliOut() << cliText("已切换到 %1").arg(membership ? state->orgName().value_or(target) : cliText("个人身份")) << "\n";
     co_return 0;
 }
 
@@ -379,12 +393,12 @@ int runLogin(const QStringList &args)
         else if (!a.startsWith(QLatin1String("--")) && account.isEmpty())
             account = a;
         else {
-            cliErr() << "usage: velmora-cli login ACCOUNT [--password-stdin] [--accept-terms]\n";
+            cliErr() << cliUsage("login ACCOUNT [--password-stdin] [--accept-terms]");
             return 2;
         }
     }
     if (account.isEmpty()) {
-        cliErr() << "usage: velmora-cli login ACCOUNT [--password-stdin] [--accept-terms]\n";
+        cliErr() << cliUsage("login ACCOUNT [--password-stdin] [--accept-terms]");
         return 2;
     }
     return runSession([=](AppServices &s) { return login(s, account, fromStdin, acceptTerms); });
@@ -393,7 +407,7 @@ int runLogin(const QStringList &args)
 int runLogout(const QStringList &args)
 {
     if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--force"))) {
-        cliErr() << "usage: velmora-cli logout [--force]\n";
+        cliErr() << cliUsage("logout [--force]");
         return 2;
     }
     const bool force = !args.isEmpty();
@@ -403,7 +417,7 @@ int runLogout(const QStringList &args)
 int runStatus(const QStringList &args)
 {
     if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--json"))) {
-        cliErr() << "usage: velmora-cli status [--json]\n";
+        cliErr() << cliUsage("status [--json]");
         return 2;
     }
     const bool json = !args.isEmpty();
@@ -413,7 +427,7 @@ int runStatus(const QStringList &args)
 int runOrgs(const QStringList &args)
 {
     if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--json"))) {
-        cliErr() << "usage: velmora-cli orgs [--json]\n";
+        cliErr() << cliUsage("orgs [--json]");
         return 2;
     }
     const bool json = !args.isEmpty();
@@ -423,7 +437,7 @@ int runOrgs(const QStringList &args)
 int runSwitch(const QStringList &args)
 {
     if (args.size() != 1 || args.first().isEmpty()) {
-        cliErr() << "usage: velmora-cli switch ID|personal\n";
+        cliErr() << cliUsage("switch ID|personal");
         return 2;
     }
     const QString target = args.first();

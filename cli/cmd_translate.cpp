@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr const char *kUsage = "usage: velmora-cli translate --lang zh|en|ko TEXT\n";
+constexpr const char *kUsage = "translate --lang zh|en|ko TEXT";
 
 } // namespace
 
@@ -15,13 +15,13 @@ int runTranslate(const QStringList &args)
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--lang")) {
             if (i + 1 >= args.size() || !lang.isEmpty()) {
-                cliErr() << kUsage;
+                cliErr() << cliUsage(kUsage);
                 return 2;
             }
             lang = args.at(++i);
         } else if (arg.startsWith(QLatin1String("--lang="))) {
             if (!lang.isEmpty()) {
-                cliErr() << kUsage;
+                cliErr() << cliUsage(kUsage);
                 return 2;
             }
             lang = arg.mid(7);
@@ -29,18 +29,18 @@ int runTranslate(const QStringList &args)
             texts += args.mid(i + 1);
             break;
         } else if (arg.startsWith(QLatin1String("--"))) {
-            cliErr() << "velmora-cli translate: unknown option '" << arg << "'\n" << kUsage;
+            cliErr() << "velmora-cli translate: " << cliText("未知选项“%1”").arg(arg) << "\n" << cliUsage(kUsage);
             return 2;
         } else {
             texts.append(arg);
         }
     }
     if (lang.isEmpty() || texts.size() != 1) {
-        cliErr() << kUsage;
+        cliErr() << cliUsage(kUsage);
         return 2;
     }
     if (lang != QLatin1String("zh") && lang != QLatin1String("en") && lang != QLatin1String("ko")) {
-        cliErr() << "velmora-cli translate: unsupported language '" << lang << "' (zh, en or ko)\n";
+        cliErr() << "velmora-cli translate: " << cliText("不支持的语言“%1”（zh、en 或 ko）").arg(lang) << "\n";
         return 2;
     }
     const VelmoraLocalizations localizations(QLocale(lang), Settings::fromEnvironment().supportHotline);

@@ -27,21 +27,6 @@ QString shown(const Settings &settings, const QString &source)
     return VelmoraLocalizations::forSettings(settings).text(source);
 }
 
-// The preparing card of the screens, as lines on standard error, in the language chosen directly
-// as the card chooses its texts (they hold figures, so no table row can carry them).
-QString progressLine(VelmoraLocalizations::Language language)
-{
-    switch (language) {
-    case VelmoraLocalizations::Language::Chinese:
-        return QStringLiteral("正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒");
-    case VelmoraLocalizations::Language::Korean:
-        return QStringLiteral("회사 전용 보안 채널을 개통하는 중: 접속 노드 %1 / %2 준비됨, %3초 대기함");
-    case VelmoraLocalizations::Language::English:
-        break;
-    }
-    return QStringLiteral("Setting up your organization's secure channel: access nodes ready %1 / %2, waited %3s");
-}
-
 void printProgress(const Settings &settings, const std::optional<PrepProgress> &p,
                    std::optional<std::pair<int, qint64>> &last)
 {
@@ -51,8 +36,12 @@ void printProgress(const Settings &settings, const std::optional<PrepProgress> &
     if (last && last->first == p->ready && last->second == seconds)
         return;
     last = std::make_pair(p->ready, seconds);
-    const auto language = VelmoraLocalizations::forSettings(settings).language();
-    cliErr() << progressLine(language).arg(p->ready).arg(p->total).arg(seconds) << "\n";
+    // The preparing card of the screens, as lines on standard error.
+    cliErr() << cliText("正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒")
+                    .arg(p->ready)
+                    .arg(p->total)
+                    .arg(seconds)
+             << "\n";
     cliErr().flush();
 }
 
@@ -170,7 +159,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
         if (const auto reason = state->signedOutReason())
             printNotice(settings, *reason);
         else
-            cliErr() << "velmora-cli: not signed in (velmora-cli login ACCOUNT)\n";
+            cliErr() << "velmora-cli: " << cliText("未登录（velmora-cli login ACCOUNT）") << "\n";
         co_return 1;
     }
     // The check at start moved the session (a revoked or expired membership: back to the personal
@@ -186,15 +175,17 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     TunnelPrivacyDisclosure &disclosure = services.tunnelDisclosure();
     if (!disclosure.isAccepted()) {
         if (!acceptDisclosure) {
-            cliErr() << "velmora-cli: the secure tunnel routes this computer's traffic for the organization's networks "
-                        "through the organization's access node; run again with --accept-disclosure to agree\n";
+            cliErr() << "velmora-cli: "
+                     << cliText("安全隧道会把本机发往企业网络的流量经企业的接入节点转发；同意请加上 "
+                                "--accept-disclosure 重新运行")
+                     << "\n";
             co_return 1;
         }
         disclosure.setAccepted();
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
     if (tunnel->status() == TunnelStatus::connected) {
-        cliOut() << "already connected\n";
+        cliOut() << cliText("已经连接") << "\n";
         co_return 0;
     }
 
@@ -208,7 +199,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
         tellWhyNotConnected(services.settings(), *state, c, regenerate);
         co_return 1;
     }
-    cliErr() << "connecting " << c.name << " ...\n";
+    cliErr() << cliText("正在连接 %1 …").arg(c.name) << "\n";
     cliErr().flush();
     const bool ok = co_await tunnel->connect(*c.conf, c.name);
     if (!ok) {
@@ -216,7 +207,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
                  << "\n";
         co_return 1;
     }
-    cliOut() << "connected\n";
+    cliOut() << cliText("已连接") << "\n";
     co_return 0;
 }
 
@@ -229,7 +220,7 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
                  << "\n";
         co_return 1;
     }
-    cliOut() << "disconnected\n";
+    cliOut() << cliText("已断开") << "\n";
     co_return 0;
 }
 
@@ -245,7 +236,7 @@ int runConnect(const QStringList &args)
         } else if (a == QLatin1String("--accept-disclosure")) {
             accept = true;
         } else {
-            cliErr() << "usage: velmora-cli connect [--regenerate] [--accept-disclosure]\n";
+            cliErr() << cliUsage("connect [--regenerate] [--accept-disclosure]");
             return 2;
         }
     }
@@ -255,7 +246,7 @@ int runConnect(const QStringList &args)
 int runDisconnect(const QStringList &args)
 {
     if (!args.isEmpty()) {
-        cliErr() << "usage: velmora-cli disconnect\n";
+        cliErr() << cliUsage("disconnect");
         return 2;
     }
     return runTunnel([](AppServices &s) { return disconnectTunnel(s); });

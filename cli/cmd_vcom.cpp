@@ -21,13 +21,21 @@
 
 namespace {
 
-const char *kUsage =
-    "usage: velmora-cli vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run\n"
-    "  list      the COM ports of this account and organization: state, detail and byte counts\n"
-    "  add       map the serial port of gateway DEVICE_ID (its id or serial number) to a new local COM port\n"
-    "  remove    delete local port COM and its port pair\n"
-    "  restart   restart the bridge of COM (in the program hosting the bridges)\n"
-    "  run       host the bridges of every COM port here until interrupted\n";
+// The usage with one line per verb, in the run's language.
+QString usage()
+{
+    QString text = cliUsage("vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run");
+    const std::pair<const char *, const char *> verbs[] = {
+        {"list", "本账号和企业的 COM 口：状态、详情和字节数"},
+        {"add", "把网关 DEVICE_ID（编号或序列号）的串口映射为一个新的本机 COM 口"},
+        {"remove", "删除本机 COM 口及其端口对"},
+        {"restart", "重启 COM 的转发（在运行转发的程序里）"},
+        {"run", "在这里运行每个 COM 口的转发，直到被中断"},
+    };
+    for (const auto &[verb, summary] : verbs)
+        text += QStringLiteral("  ") + QString::fromLatin1(verb).leftJustified(10) + cliText(summary) + QStringLiteral("\n");
+    return text;
+}
 
 QString shown(const Settings &settings, const QString &source)
 {
@@ -38,7 +46,7 @@ QCoro::Task<AppState *> signedIn(AppServices &services)
 {
     AppState *state = co_await services.readyAppState();
     if (!state->isLoggedIn())
-        throw std::runtime_error("not signed in (velmora-cli login ACCOUNT)");
+        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
     co_return state;
 }
 
@@ -222,9 +230,9 @@ int runVcom(const QStringList &args)
     if (verb == QLatin1String("run") && rest.isEmpty())
         return runVcomCommand([](AppServices &s) { return run(s); });
     if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
-        cliOut() << kUsage;
+        cliOut() << usage();
         return 0;
     }
-    cliErr() << kUsage;
+    cliErr() << usage();
     return 2;
 }

@@ -3,7 +3,7 @@
 int runVersion(const QStringList &args)
 {
     if (!args.isEmpty()) {
-        cliErr() << "usage: velmora-cli version\n";
+        cliErr() << cliUsage("version");
         return 2;
     }
     cliOut() << VELMORA_VERSION << "\n";

@@ -20,39 +20,53 @@ QTextStream &cliErr()
     return err;
 }
 
+QString cliText(const QString &source)
+{
+    static const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(Settings::fromEnvironment());
+    return localizations.text(source);
+}
+
+QString cliText(const char *source)
+{
+    return cliText(QString::fromUtf8(source));
+}
+
+QString cliUsage(const char *synopsis)
+{
+    return cliText("用法：") + QStringLiteral("velmora-cli ") + QString::fromUtf8(synopsis) + QStringLiteral("\n");
+}
+
 namespace {
 
 // Keep one row per command; rows are added by the work that brings the command.
 const CliCommand kCommands[] = {
-    {"version", "version                      print the client version", runVersion},
-    {"translate", "translate --lang L TEXT      print TEXT as the client shows it in language L (zh, en, ko)",
-     runTranslate},
-    {"login",
-     "login ACCOUNT [--password-stdin] [--accept-terms]  sign in (secrets asked at the terminal or read from stdin)",
-     runLogin},
-    {"logout", "logout [--force]             disconnect the tunnel and sign out", runLogout},
-    {"status", "status [--json]              the session, its plan and the tunnel", runStatus},
-    {"orgs", "orgs [--json]                the personal identity and the memberships of the account", runOrgs},
-    {"switch", "switch ID|personal           move the session to a membership or back to the personal identity",
-     runSwitch},
-    {"connect", "connect [--regenerate] [--accept-disclosure]  bring this computer into the organization's network",
-     runConnect},
-    {"disconnect", "disconnect                   bring the tunnel down", runDisconnect},
-    {"vcom",
-     "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run  local COM ports for gateway serial ports",
-     runVcom},
-    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]  test whether a host, port or web address answers",
-     runProbe},
+    {"version", "version", "打印客户端版本", runVersion},
+    {"translate", "translate --lang L TEXT", "按客户端在语言 L（zh、en、ko）下的显示打印 TEXT", runTranslate},
+    {"login", "login ACCOUNT [--password-stdin] [--accept-terms]", "登录（密钥在终端询问或从标准输入读取）", runLogin},
+    {"logout", "logout [--force]", "断开隧道并退出登录", runLogout},
+    {"status", "status [--json]", "会话、套餐和隧道", runStatus},
+    {"orgs", "orgs [--json]", "账号的个人身份和企业成员身份", runOrgs},
+    {"switch", "switch ID|personal", "把会话切换到某个企业成员身份或回到个人身份", runSwitch},
+    {"connect", "connect [--regenerate] [--accept-disclosure]", "把本机接入企业的网络", runConnect},
+    {"disconnect", "disconnect", "断开隧道", runDisconnect},
+    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run", "网关串口对应的本机 COM 口", runVcom},
+    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", runProbe},
 };
+
+// A synopsis and its summary; long synopses get the summary after two spaces.
+QString optionLine(const QString &synopsis, const QString &summary)
+{
+    return synopsis.size() < 29 ? synopsis.leftJustified(29) + summary : synopsis + QStringLiteral("  ") + summary;
+}
 
 void printHelp(QTextStream &s)
 {
-    s << "usage: velmora-cli COMMAND [ARGS]\n\ncommands:\n";
+    s << cliText("用法：velmora-cli 命令 [参数]") << "\n\n" << cliText("命令：") << "\n";
     for (const auto &c : kCommands)
-        s << "  " << c.usage << "\n";
-    s << "\noptions of every command:\n"
-         "  -h, --help                   print the command's usage\n"
-         "  --verbose                    print developer log lines on standard error\n";
+        s << "  " << optionLine(QString::fromUtf8(c.synopsis), cliText(c.summary)) << "\n";
+    s << "\n" << cliText("所有命令的选项：") << "\n";
+    s << "  " << optionLine(QStringLiteral("-h, --help"), cliText("打印该命令的用法")) << "\n";
+    s << "  " << optionLine(QStringLiteral("--verbose"), cliText("在标准错误上输出开发者日志")) << "\n";
 }
 
 // The options every command takes, before a "--" that ends the options.
@@ -113,7 +127,7 @@ int main(int argc, char **argv)
     for (const auto &c : kCommands) {
         if (name == QLatin1String(c.name)) {
             if (takeOption(args, {"--help", "-h"})) {
-                cliOut() << "usage: velmora-cli " << c.usage << "\n";
+                cliOut() << cliUsage(c.synopsis) << "  " << cliText(c.summary) << "\n";
                 return 0;
             }
             if (needsCloud(name) && !argsAskForHelp(args)) {
@@ -131,7 +145,7 @@ int main(int argc, char **argv)
             return rc;
         }
     }
-    cliErr() << "velmora-cli: unknown command '" << name << "'\n";
+    cliErr() << "velmora-cli: " << cliText("未知命令“%1”").arg(name) << "\n";
     printHelp(cliErr());
     return 2;
 }

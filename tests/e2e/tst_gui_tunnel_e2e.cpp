@@ -143,7 +143,7 @@ private:
             lines << password;
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
-            answers.append({QStringLiteral("SMS code sent"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+            answers.append({QStringLiteral("短信验证码已发送到"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
         const CliResult r = driver.run(args, lines, answers);
         if (out)
             *out = r.out;
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(signIn(data, QStringLiteral("demo-employee"), QStringLiteral("13900000001")));
         QString out;
         QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, &out), 0);
-        QCOMPARE(out.trimmed(), QStringLiteral("connected"));
+        QCOMPARE(out.trimmed(), QStringLiteral("已连接"));
         const qint64 upSince = tunnelUpSince();
         QVERIFY(upSince > 0);
 

@@ -96,7 +96,7 @@ private:
             lines << password;
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
-            answers.append({QStringLiteral("SMS code sent"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+            answers.append({QStringLiteral("短信验证码已发送到"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
         const CliResult r = driver.run(args, lines, answers, timeoutMs);
         m_logs += r.out + r.err;
         return r;
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         const CliResult up = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
         QVERIFY2(up.exitCode == 0, qPrintable(up.err));
-        QCOMPARE(up.out.trimmed(), QStringLiteral("connected"));
+        QCOMPARE(up.out.trimmed(), QStringLiteral("已连接"));
 
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "serial bytes through the tunnel\n"),
                  QByteArray("serial bytes through the tunnel\n"));
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
         const CliResult down = cli(data, {QStringLiteral("disconnect")});
         QVERIFY2(down.exitCode == 0, qPrintable(down.err));
-        QCOMPARE(down.out.trimmed(), QStringLiteral("disconnected"));
+        QCOMPARE(down.out.trimmed(), QStringLiteral("已断开"));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
         QCOMPARE(tunnelStatus(data).value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
@@ -384,7 +384,7 @@ private Q_SLOTS:
         const CliResult r = cli(data, {QStringLiteral("connect")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.trimmed().isEmpty());
-        QVERIFY(!r.out.contains(QLatin1String("connected")));
+        QVERIFY(!r.out.contains(QStringLiteral("已连接")));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
     }

@@ -1,5 +1,6 @@
 // velmora-cli's session commands against the local cloud: sign-in with its second steps, status,
 // organizations, switching, sign-out, and what happens with bad input or no cloud.
+#include "app/core/velmora_localizations.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -23,8 +25,9 @@ class Cli {
 public:
     Cli(const DevcloudProcess &cloud, const QString &dataDir) : m_cloud(cloud), m_dataDir(dataDir) {}
 
-    // Runs a command. stdinLines are written at once; answers maps a prompt (the text before ": ")
-    // to the line to give when it appears on standard error.
+    // Runs a command. stdinLines are written at once; answers maps a prompt (its Chinese source
+    // text, shown in the run's language before ": ") to the line to give when it appears on
+    // standard error.
     CliResult run(const QStringList &args, const QStringList &stdinLines = {},
                   const QHash<QString, std::function<QString()>> &answers = {}) const
     {
@@ -41,8 +44,9 @@ public:
         for (auto it = m_env.cbegin(); it != m_env.cend(); ++it)
             driver.setEnv(it.key(), it.value());
         QList<CliDriver::Answer> prompts;
+        const VelmoraLocalizations shownAs(VelmoraLocalizations::resolveLocale(locale));
         for (auto it = answers.cbegin(); it != answers.cend(); ++it)
-            prompts.append({it.key() + QStringLiteral(": "), it.value()});
+            prompts.append({shownAs.text(it.key()) + QStringLiteral(": "), it.value()});
         return driver.run(args, stdinLines, prompts);
     }
 
@@ -56,7 +60,7 @@ public:
     {
         return run(
             {QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
-            {m_cloud.password()}, {{QStringLiteral("SMS code"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
+            {m_cloud.password()}, {{QStringLiteral("短信验证码"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
     }
 
     // Environment values that replace the ones above.
@@ -105,6 +109,8 @@ private slots:
     void connectTellsTheRevocation_data();
     void connectTellsTheRevocation();
     void preparationProgressInTheRunsLanguage();
+    void ownTextsInTheRunsLanguage_data();
+    void ownTextsInTheRunsLanguage();
 
 private:
     std::unique_ptr<DevcloudProcess> m_cloud;
@@ -120,10 +126,12 @@ void CliSessionTest::signInStatusSwitchSignOut()
 {
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
+    cli.locale = QStringLiteral("en_US");
 
     const CliResult login = cli.loginAdmin();
     QVERIFY2(login.exitCode == 0, qPrintable(login.err));
-    QVERIFY(login.err.contains(QStringLiteral("138****0001")));
+    QVERIFY(login.err.contains(QStringLiteral("SMS code sent to 138****0001")));
+    QVERIFY2(login.out.startsWith(QStringLiteral("signed in as ") + kAdmin), qPrintable(login.out));
     // The password is never echoed back.
     QVERIFY(!login.err.contains(m_cloud->password()));
     QVERIFY(!login.out.contains(m_cloud->password()));
@@ -212,16 +220,16 @@ void CliSessionTest::badInput_data()
     QTest::addColumn<QString>("message");
     const QString accept = QStringLiteral("--accept-terms");
     const QString stdinFlag = QStringLiteral("--password-stdin");
-    QTest::newRow("password as an argument") << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2 << "usage";
-    QTest::newRow("no account") << QStringList{"login"} << QStringList{} << 2 << "usage";
+    QTest::newRow("password as an argument") << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2 << "用法：velmora-cli";
+    QTest::newRow("no account") << QStringList{"login"} << QStringList{} << 2 << "用法：velmora-cli";
     QTest::newRow("no terminal and no --password-stdin")
         << QStringList{"login", kAdmin, accept} << QStringList{} << 2 << "--password-stdin";
     QTest::newRow("empty password") << QStringList{"login", kAdmin, stdinFlag, accept} << QStringList{""} << 1
                                     << "请输入账号和密码";
     QTest::newRow("wrong password") << QStringList{"login", kAdmin, stdinFlag, accept}
                                     << QStringList{"not-the-password"} << 1 << "";
-    QTest::newRow("switch without target") << QStringList{"switch"} << QStringList{} << 2 << "usage";
-    QTest::newRow("status with junk") << QStringList{"status", "--yaml"} << QStringList{} << 2 << "usage";
+    QTest::newRow("switch without target") << QStringList{"switch"} << QStringList{} << 2 << "用法：velmora-cli";
+    QTest::newRow("status with junk") << QStringList{"status", "--yaml"} << QStringList{} << 2 << "用法：velmora-cli";
 }
 
 void CliSessionTest::badInput()
@@ -232,6 +240,7 @@ void CliSessionTest::badInput()
     QFETCH(QString, message);
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
+    cli.locale = QStringLiteral("zh_CN");
     const CliResult r = cli.run(args, input);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
@@ -278,8 +287,8 @@ void CliSessionTest::authenticatorCode()
     const CliResult r = cli.run(
         {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
         {m_cloud->password()},
-        {{QStringLiteral("Authenticator code"), [&] { return m_cloud->totp(account); }},
-         {QStringLiteral("SMS code"), [&] { return m_cloud->lastSmsCode(QStringLiteral("13800000002")); }}});
+        {{QStringLiteral("动态码（6 位）"), [&] { return m_cloud->totp(account); }},
+         {QStringLiteral("短信验证码"), [&] { return m_cloud->lastSmsCode(QStringLiteral("13800000002")); }}});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("请输入验证器上的 6 位动态码")));
     QCOMPARE(cli.status().value(QStringLiteral("account")).toString(), account);
@@ -304,9 +313,9 @@ void CliSessionTest::employeeSteps()
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
     QHash<QString, std::function<QString()>> answers{
-        {QStringLiteral("SMS code"), [&] { return m_cloud->lastSmsCode(phone); }}};
+        {QStringLiteral("短信验证码"), [&] { return m_cloud->lastSmsCode(phone); }}};
     if (bindsPhone)
-        answers.insert(QStringLiteral("Phone"), [&] { return phone; });
+        answers.insert(QStringLiteral("手机号"), [&] { return phone; });
     const CliResult r = cli.run(
         {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
         {m_cloud->password()}, answers);
@@ -371,6 +380,7 @@ void CliSessionTest::helpOfEveryCommand()
     QFETCH(QString, err);
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
+    cli.locale = QStringLiteral("en_US");
     const CliResult r = cli.run(args);
     QCOMPARE(r.exitCode, exitCode);
     if (out.isEmpty())
@@ -397,6 +407,7 @@ void CliSessionTest::developerLinesOnlyWhenAsked()
     QFETCH(bool, verbose);
     QTemporaryDir data;
     Cli cli(*m_cloud, data.path());
+    cli.locale = QStringLiteral("en_US");
     cli.quietRules = false;
     QStringList args{QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"),
                      QStringLiteral("--accept-terms")};
@@ -508,4 +519,73 @@ void CliSessionTest::preparationProgressInTheRunsLanguage()
 }
 
 QTEST_GUILESS_MAIN(CliSessionTest)
+void CliSessionTest::ownTextsInTheRunsLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // the start of standard output
+    QTest::addColumn<QString>("err"); // the start of standard error
+    const struct {
+        const char *locale;
+        const char *usage;
+        const char *summary;
+        const char *signedOut;
+        const char *unknownCommand;
+    } languages[] = {
+        {"zh_CN", "用法：", "会话、套餐和隧道", "未登录\n隧道：未连接", "velmora-cli: 未知命令“bogus”"},
+        {"en_US", "usage: ", "the session, its plan and the tunnel", "not signed in\ntunnel:    disconnected",
+         "velmora-cli: unknown command 'bogus'"},
+        {"ko_KR", "사용법: ", "세션, 요금제와 터널", "로그인되어 있지 않음\n터널:     연결 안 됨",
+         "velmora-cli: 알 수 없는 명령 'bogus'"},
+    };
+    for (const auto &l : languages) {
+        const QString usage = QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli status [--json]\n");
+        QTest::addRow("%s: help of a command", l.locale)
+            << l.locale << QStringList{"status", "--help"} << 0 << usage + QStringLiteral("  ") + QString::fromUtf8(l.summary)
+            << "";
+        QTest::addRow("%s: status signed out", l.locale) << l.locale << QStringList{"status"} << 0
+                                                         << QString::fromUtf8(l.signedOut) << "";
+        QTest::addRow("%s: a bad option", l.locale) << l.locale << QStringList{"status", "--yaml"} << 2 << "" << usage;
+        QTest::addRow("%s: an unknown command", l.locale)
+            << l.locale << QStringList{"bogus"} << 2 << "" << QString::fromUtf8(l.unknownCommand);
+        QTest::addRow("%s: a bad serial port verb", l.locale)
+            << l.locale << QStringList{"vcom", "bogus"} << 2 << ""
+            << QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli vcom list");
+        QTest::addRow("%s: the program's help", l.locale)
+            << l.locale << QStringList{"--help"} << 0 << QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli ") << "";
+    }
+}
+
+// The command line's own lines (usage, prompts, states) are in the run's language like the
+// notices it passes on, and nothing of another language slips in.
+void CliSessionTest::ownTextsInTheRunsLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir data;
+    Cli cli(*m_cloud, data.path());
+    cli.locale = locale;
+    const CliResult r = cli.run(args);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.out.startsWith(out), qPrintable(r.out));
+    QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+    const QString all = r.out + r.err;
+    QVERIFY(!all.trimmed().isEmpty());
+    static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    static const QRegularExpression hangul(QStringLiteral("[\\x{ac00}-\\x{d7af}]"));
+    const bool zh = locale.startsWith(QLatin1String("zh"));
+    const bool ko = locale.startsWith(QLatin1String("ko"));
+    QVERIFY2(zh || !all.contains(han), qPrintable(all));
+    QVERIFY2(ko || !all.contains(hangul), qPrintable(all));
+    // Every line is text in the language, not only the lines looked at above.
+    if (zh || ko) {
+        for (const QString &line : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.contains(zh ? han : hangul), qPrintable(line));
+    }
+}
+
 #include "tst_cli_session.moc"
