@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *kUsage = "usage: velmora-cli probe tcp HOST PORT | http URL | ping HOST  [--json]\n";
+const char *kUsage = "probe tcp HOST PORT | http URL | ping HOST [--json]";
 
 QJsonValue optionalNumber(const std::optional<int> &value)
 {
@@ -74,6 +74,6 @@ int runProbe(const QStringList &args)
         SystemProcessRunner runner;
         return runProbeTask(probePing(runner, rest.at(0)), json);
     }
-    cliErr() << kUsage;
+    cliErr() << cliUsage(kUsage);
     return 2;
 }

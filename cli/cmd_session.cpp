@@ -90,7 +90,7 @@ QString tunnelStatusText(const QString &name)
 {
     static const QHash<QString, const char *> texts{
         {QStringLiteral("disconnected"), "未连接"}, {QStringLiteral("connecting"), "连接中"},
-        {QStringLiteral("connected"), "已连接"},     {QStringLiteral("disconnecting"), "断开中…"},
+        {QStringLiteral("connected"), "已连接"},    {QStringLiteral("disconnecting"), "断开中…"},
         {QStringLiteral("error"), "异常"},
     };
     const auto it = texts.constFind(name);
@@ -351,8 +351,8 @@ QCoro::Task<int> orgs(AppServices &services, bool json)
     }
     const Organizations orgs = Organizations::fromJson(reply);
     const bool personalActive = !state->membershipId();
-    cliOut() << (personalActive ? "* " : "  ") << cliText("个人身份") << "  " << orgs.identity.orgName << " (" << orgs.identity.kind
-             << ")\n";
+    cliOut() << (personalActive ? "* " : "  ") << cliText("个人身份") << "  " << orgs.identity.orgName << " ("
+             << orgs.identity.kind << ")\n";
     for (const Membership &m : orgs.memberships) {
         const bool current = state->membershipId() == m.id;
         cliOut() << (current ? "* " : "  ") << m.id << "  " << m.orgName << "  " << m.status << "\n";
@@ -374,7 +374,8 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
     // holding a co_await twice.
     auto switching = state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
     co_await std::move(switching);
-    cliOut() << cliText("已切换到 %1").arg(membership ? state->orgName().value_or(target) : cliText("个人身份")) << "\n";
+    cliOut() << cliText("已切换到 %1").arg(membership ? state->orgName().value_or(target) : cliText("个人身份"))
+             << "\n";
     co_return 0;
 }
 

@@ -27,8 +27,7 @@ QString shown(const Settings &settings, const QString &source)
     return VelmoraLocalizations::forSettings(settings).text(source);
 }
 
-void printProgress(const Settings &settings, const std::optional<PrepProgress> &p,
-                   std::optional<std::pair<int, qint64>> &last)
+void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair<int, qint64>> &last)
 {
     if (!p)
         return;
@@ -67,7 +66,7 @@ QCoro::Task<Connection> employeeConnection(AppServices &services, AppState &stat
     QObject::connect(&access, &EmployeeAccess::noticeRequested, &access,
                      [&c](const QString &text) { c.notices.append(text); });
     QObject::connect(&access, &EmployeeAccess::changed, &access,
-                     [&services, &access, &last] { printProgress(services.settings(), access.progress(), last); });
+                     [&access, &last] { printProgress(access.progress(), last); });
     co_await access.fetch();
     if (!access.conf()) {
         if (const auto error = access.error())
@@ -89,7 +88,7 @@ QCoro::Task<Connection> adminConnection(AppServices &services, AppState &state, 
     QObject::connect(&access, &AdminAccess::noticeRequested, &access,
                      [&c](const QString &text) { c.notices.append(text); });
     QObject::connect(&access, &AdminAccess::changed, &access,
-                     [&services, &access, &last] { printProgress(services.settings(), access.progress(), last); });
+                     [&access, &last] { printProgress(access.progress(), last); });
     access.loadConf();
     if (regenerate || !access.conf()) {
         if (!co_await access.generate())

@@ -33,7 +33,8 @@ QString usage()
         {"run", "在这里运行每个 COM 口的转发，直到被中断"},
     };
     for (const auto &[verb, summary] : verbs)
-        text += QStringLiteral("  ") + QString::fromLatin1(verb).leftJustified(10) + cliText(summary) + QStringLiteral("\n");
+        text += QStringLiteral("  ") + QString::fromLatin1(verb).leftJustified(10) + cliText(summary) +
+                QStringLiteral("\n");
     return text;
 }
 

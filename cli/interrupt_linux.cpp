@@ -1,4 +1,5 @@
 #include "app/base/signal_wait.h"
+#include "cli/cli_command.h"
 #include "cli/interrupt.h"
 
 #include <QSocketNotifier>
@@ -24,7 +25,7 @@ void onSignal(int)
 QCoro::Task<> waitForInterrupt()
 {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("cannot wait for signals");
+        throw std::runtime_error(cliText("无法等待中断信号").toStdString());
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -49,7 +49,8 @@ const CliCommand kCommands[] = {
     {"switch", "switch ID|personal", "把会话切换到某个企业成员身份或回到个人身份", runSwitch},
     {"connect", "connect [--regenerate] [--accept-disclosure]", "把本机接入企业的网络", runConnect},
     {"disconnect", "disconnect", "断开隧道", runDisconnect},
-    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run", "网关串口对应的本机 COM 口", runVcom},
+    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run", "网关串口对应的本机 COM 口",
+     runVcom},
     {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", runProbe},
 };
 

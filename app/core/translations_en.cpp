@@ -606,6 +606,8 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {" · HTTP {code}", " · HTTP {code}"},
     {"收包 {received}/{sent}", "Received {received}/{sent}"},
     // The command line's own texts
+    {"检查主机、端口或网址是否有响应", "test whether a host, port or web address answers"},
+    {"无法等待中断信号", "cannot wait for signals"},
     {"用法：", "usage: "},
     {"用法：velmora-cli 命令 [参数]", "usage: velmora-cli COMMAND [ARGS]"},
     {"命令：", "commands:"},

@@ -606,6 +606,8 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {" · HTTP {code}", " · HTTP {code}"},
     {"收包 {received}/{sent}", "수신 {received}/{sent}"},
     // The command line's own texts
+    {"检查主机、端口或网址是否有响应", "호스트, 포트 또는 웹 주소가 응답하는지 확인"},
+    {"无法等待中断信号", "중단 신호를 기다릴 수 없습니다"},
     {"用法：", "사용법: "},
     {"用法：velmora-cli 命令 [参数]", "사용법: velmora-cli 명령 [인수]"},
     {"命令：", "명령:"},

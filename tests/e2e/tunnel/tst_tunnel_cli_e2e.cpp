@@ -96,7 +96,8 @@ private:
             lines << password;
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
-            answers.append({QStringLiteral("短信验证码已发送到"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+            answers.append(
+                {QStringLiteral("短信验证码已发送到"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
         const CliResult r = driver.run(args, lines, answers, timeoutMs);
         m_logs += r.out + r.err;
         return r;

@@ -77,7 +77,7 @@ class VcomCliE2eTest : public QObject {
             p.waitForReadyRead(100);
             r.out += QString::fromUtf8(p.readAllStandardOutput());
             r.err += QString::fromUtf8(p.readAllStandardError());
-            if (!codeSent && r.err.contains(QLatin1String("SMS code sent"))) {
+            if (!codeSent && r.err.contains(QStringLiteral("短信验证码已发送到"))) {
                 p.write(m_cloud->lastSmsCode(QStringLiteral("13900000001")).toUtf8() + '\n');
                 codeSent = true;
             }

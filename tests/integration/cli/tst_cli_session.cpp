@@ -60,7 +60,8 @@ public:
     {
         return run(
             {QStringLiteral("login"), kAdmin, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
-            {m_cloud.password()}, {{QStringLiteral("短信验证码"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
+            {m_cloud.password()},
+            {{QStringLiteral("短信验证码"), [this] { return m_cloud.lastSmsCode(kAdminPhone); }}});
     }
 
     // Environment values that replace the ones above.
@@ -220,7 +221,8 @@ void CliSessionTest::badInput_data()
     QTest::addColumn<QString>("message");
     const QString accept = QStringLiteral("--accept-terms");
     const QString stdinFlag = QStringLiteral("--password-stdin");
-    QTest::newRow("password as an argument") << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2 << "用法：velmora-cli";
+    QTest::newRow("password as an argument")
+        << QStringList{"login", kAdmin, "secret"} << QStringList{} << 2 << "用法：velmora-cli";
     QTest::newRow("no account") << QStringList{"login"} << QStringList{} << 2 << "用法：velmora-cli";
     QTest::newRow("no terminal and no --password-stdin")
         << QStringList{"login", kAdmin, accept} << QStringList{} << 2 << "--password-stdin";
@@ -524,8 +526,8 @@ void CliSessionTest::ownTextsInTheRunsLanguage_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out"); // the start of standard output
-    QTest::addColumn<QString>("err"); // the start of standard error
+    QTest::addColumn<QString>("out"); // the start of standard output, or "" for none
+    QTest::addColumn<QString>("err"); // the start of standard error, or "" for none
     const struct {
         const char *locale;
         const char *usage;
@@ -542,10 +544,10 @@ void CliSessionTest::ownTextsInTheRunsLanguage_data()
     for (const auto &l : languages) {
         const QString usage = QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli status [--json]\n");
         QTest::addRow("%s: help of a command", l.locale)
-            << l.locale << QStringList{"status", "--help"} << 0 << usage + QStringLiteral("  ") + QString::fromUtf8(l.summary)
-            << "";
-        QTest::addRow("%s: status signed out", l.locale) << l.locale << QStringList{"status"} << 0
-                                                         << QString::fromUtf8(l.signedOut) << "";
+            << l.locale << QStringList{"status", "--help"} << 0
+            << usage + QStringLiteral("  ") + QString::fromUtf8(l.summary) << "";
+        QTest::addRow("%s: status signed out", l.locale)
+            << l.locale << QStringList{"status"} << 0 << QString::fromUtf8(l.signedOut) << "";
         QTest::addRow("%s: a bad option", l.locale) << l.locale << QStringList{"status", "--yaml"} << 2 << "" << usage;
         QTest::addRow("%s: an unknown command", l.locale)
             << l.locale << QStringList{"bogus"} << 2 << "" << QString::fromUtf8(l.unknownCommand);
@@ -553,7 +555,8 @@ void CliSessionTest::ownTextsInTheRunsLanguage_data()
             << l.locale << QStringList{"vcom", "bogus"} << 2 << ""
             << QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli vcom list");
         QTest::addRow("%s: the program's help", l.locale)
-            << l.locale << QStringList{"--help"} << 0 << QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli ") << "";
+            << l.locale << QStringList{"--help"} << 0 << QString::fromUtf8(l.usage) + QStringLiteral("velmora-cli ")
+            << "";
     }
 }
 
@@ -571,8 +574,9 @@ void CliSessionTest::ownTextsInTheRunsLanguage()
     cli.locale = locale;
     const CliResult r = cli.run(args);
     QCOMPARE(r.exitCode, exitCode);
-    QVERIFY2(r.out.startsWith(out), qPrintable(r.out));
-    QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+    // Nothing expected on a stream: nothing there.
+    QVERIFY2(out.isEmpty() ? r.out.isEmpty() : r.out.startsWith(out), qPrintable(r.out));
+    QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.startsWith(err), qPrintable(r.err));
     const QString all = r.out + r.err;
     QVERIFY(!all.trimmed().isEmpty());
     static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));

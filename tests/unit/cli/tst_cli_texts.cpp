@@ -127,19 +127,21 @@ bool isTableKey(const QString &s)
 // type, an option's name, a path after an address.
 bool printableAsItIs(const QString &s)
 {
-    static const QRegularExpression allowed(QStringLiteral(
-        "^\\s*(velmora-cli( translate)?: |velmora-cli [a-z]+( --?[a-z][-a-z]*)*\\n?|/[a-z]+\\n?|"
-        "--?[a-z][-a-z]*(, --?[a-z][-a-z]*)*)$"));
+    static const QRegularExpression allowed(
+        QStringLiteral("^\\s*(velmora-cli( translate)?: |velmora-cli [a-z]+( --?[a-z][-a-z]*)*\\n?|/[a-z]+\\n?|"
+                       "--?[a-z][-a-z]*(, --?[a-z][-a-z]*)*)$"));
     static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
     return !hasHan(s) && !hasHangul(s) && (!s.contains(letters) || allowed.match(s).hasMatch());
 }
 
 // Calls whose string arguments are no printed text as they are: translated sources, a usage's
-// command line, the keys of records and the placeholders replaced in a translated text.
+// command line, the keys of records, the placeholders replaced in a translated text, and the
+// condition of an if before the print it guards.
 bool skipsArguments(const QString &name)
 {
     static const QStringList names{QStringLiteral("cliText"), QStringLiteral("cliUsage"), QStringLiteral("shown"),
-                                   QStringLiteral("value"),   QStringLiteral("contains"), QStringLiteral("replace")};
+                                   QStringLiteral("value"),   QStringLiteral("contains"), QStringLiteral("replace"),
+                                   QStringLiteral("if"),      QStringLiteral("while")};
     return names.contains(name);
 }
 
@@ -164,9 +166,9 @@ QStringList problems(const QString &file, const QString &source)
     qsizetype start = 0;
     for (qsizetype end = 0; end <= tokens.size(); ++end) {
         const bool boundary = end == tokens.size() || (tokens.at(end).kind == Token::Punctuation &&
-                                                      (tokens.at(end).text == QLatin1String(";") ||
-                                                       tokens.at(end).text == QLatin1String("{") ||
-                                                       tokens.at(end).text == QLatin1String("}")));
+                                                       (tokens.at(end).text == QLatin1String(";") ||
+                                                        tokens.at(end).text == QLatin1String("{") ||
+                                                        tokens.at(end).text == QLatin1String("}")));
         if (!boundary)
             continue;
         bool prints = false;
@@ -185,7 +187,9 @@ QStringList problems(const QString &file, const QString &source)
                 for (++i; i < end; ++i) {
                     if (tokens.at(i).kind != Token::Punctuation)
                         continue;
-                    depth += tokens.at(i).text == QLatin1String("(") ? 1 : tokens.at(i).text == QLatin1String(")") ? -1 : 0;
+                    depth += tokens.at(i).text == QLatin1String("(")   ? 1
+                             : tokens.at(i).text == QLatin1String(")") ? -1
+                                                                       : 0;
                     if (depth == 0)
                         break;
                 }
@@ -234,8 +238,7 @@ void CliTextsTest::plantedTexts_data()
     QTest::newRow("a Chinese source printed untranslated") << R"(cliOut() << "未登录" << "\n";)" << 1;
     QTest::newRow("a message thrown as it is") << R"(throw std::runtime_error("no code given");)" << 1;
     QTest::newRow("a thrown usage error") << R"(throw UsageError("standard input is not a terminal");)" << 1;
-    QTest::newRow("a source missing from the tables") << R"(cliOut() << cliText("从来没有翻译过的话") << "\n";)"
-                                                       << 1;
+    QTest::newRow("a source missing from the tables") << R"(cliOut() << cliText("从来没有翻译过的话") << "\n";)" << 1;
     QTest::newRow("an English text passed as a source") << R"(cliOut() << cliText("signed out") << "\n";)" << 1;
     QTest::newRow("a Korean literal") << R"(const char *k = "로그아웃";)" << 1;
     QTest::newRow("a helper's own stream") << R"(void f(QTextStream &s) { s << "commands:\n"; })" << 1;
@@ -248,8 +251,11 @@ void CliTextsTest::plantedTexts_data()
         << R"(cliErr() << "velmora-cli: " << x << "  velmora-cli connect --regenerate\n";)" << 0;
     QTest::newRow("an option's name") << R"(s << optionLine(QStringLiteral("-h, --help"), x);)" << 0;
     QTest::newRow("record keys and comments")
-        << "// prints \"hello world\"\ncliOut() << r.value(QStringLiteral(\"device_name\")).toString() << \"  \";"
-        << 0;
+        << "// prints \"hello world\"\ncliOut() << r.value(QStringLiteral(\"device_name\")).toString() << \"  \";" << 0;
+    QTest::newRow("a condition before the print")
+        << R"(if (n == QLatin1String("本机接入配置已失效")) cliErr() << "  velmora-cli connect --regenerate\n";)" << 0;
+    QTest::newRow("the print after a condition")
+        << R"(if (n == QLatin1String("x")) cliErr() << "run connect again\n";)" << 1;
     QTest::newRow("JSON keys set") << R"(o.insert(QStringLiteral("signedIn"), true);)" << 0;
 }
 
