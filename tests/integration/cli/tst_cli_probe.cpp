@@ -91,8 +91,9 @@ private slots:
                                          << u"主机名或端口不正确"_s;
         QTest::newRow("ftp url") << QStringList{u"probe"_s, u"http"_s, u"ftp://127.0.0.1/"_s} << 1
                                  << u"请输入不带账号信息的 http:// 或 https:// 地址"_s;
-        QTest::newRow("unknown kind") << QStringList{u"probe"_s, u"udp"_s, u"x"_s} << 2 << u"usage:"_s;
-        QTest::newRow("missing port") << QStringList{u"probe"_s, u"tcp"_s, u"127.0.0.1"_s} << 2 << u"usage:"_s;
+        QTest::newRow("unknown kind") << QStringList{u"probe"_s, u"udp"_s, u"x"_s} << 2 << u"用法：velmora-cli probe"_s;
+        QTest::newRow("missing port") << QStringList{u"probe"_s, u"tcp"_s, u"127.0.0.1"_s} << 2
+                                      << u"用法：velmora-cli probe"_s;
     }
     void refusesBadInput()
     {
