@@ -663,6 +663,14 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"已切换到 %1", "switched to %1"},
     {"安全隧道会把本机发往企业网络的流量经企业的接入节点转发；同意请加上 --accept-disclosure 重新运行", "the secure tunnel routes this computer's traffic for the organization's networks through the organization's access node; run again with --accept-disclosure to agree"},
     {"正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒", "Setting up your organization's secure channel: access nodes ready %1 / %2, waited %3s"},
+
+    // Opening business resources
+    {"浏览器未能打开，请复制业务地址后重试", "The browser did not open. Copy the service address and try again."},
+    {"请在文件资源管理器地址栏输入 \\\\{host}{path}", "Enter \\\\{host}{path} in the File Explorer address bar"},
+    {"已生成远程桌面配置，请手动打开 {file}", "A Remote Desktop file was created. Open {file} manually."},
+    {"请在远程桌面客户端中添加 {host}:{port}", "Add {host}:{port} in your Remote Desktop client"},
+    {"请在终端执行 ssh -p {port} 用户名@{host}", "Run ssh -p {port} username@{host} in a terminal"},
+    {"请在对应业务客户端中填写 {host}:{port}", "Enter {host}:{port} in the service's own client"},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api/probe_result.h"
+#include "app/base/probe_input.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -14,18 +15,7 @@ class ProcessRunner;
 
 // Reachability probes of the diagnostics: ping, a TCP connect and an HTTP GET. Each takes the text a
 // person typed, checks it, runs with fixed time-outs and gives one ProbeResult; none throws. The
-// messages are already translated.
-
-// A complaint about a host name or address the user typed, or none when it is usable. A host never
-// starts with "-" and never carries a scheme, path or account, so it cannot become a program option
-// or name another target.
-std::optional<QString> validateHost(const QString &text);
-// The host without the square brackets of an IPv6 literal ("[fe80::1%12]" -> "fe80::1%12").
-QString normalizeHost(const QString &text);
-// A port 1-65535 written in decimal digits only, or none.
-std::optional<quint16> parseProbePort(const QString &text);
-// An http:// or https:// address with a host and without account information, or none.
-std::optional<QUrl> parseProbeHttpUrl(const QString &text);
+// messages are already translated. The typed text is checked with app/base/probe_input.h.
 
 enum class PingStyle { windows, linux };
 // The ping program's arguments for host: four echo requests, two seconds' wait for each reply.

@@ -611,6 +611,13 @@ const char *const kRowKeys[] = {
     "已切换到 %1",
     "安全隧道会把本机发往企业网络的流量经企业的接入节点转发；同意请加上 --accept-disclosure 重新运行",
     "正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒",
+    // Opening business resources
+    "浏览器未能打开，请复制业务地址后重试",
+    "请在文件资源管理器地址栏输入 \\\\{host}{path}",
+    "已生成远程桌面配置，请手动打开 {file}",
+    "请在远程桌面客户端中添加 {host}:{port}",
+    "请在终端执行 ssh -p {port} 用户名@{host}",
+    "请在对应业务客户端中填写 {host}:{port}",
 };
 // clang-format on
 
