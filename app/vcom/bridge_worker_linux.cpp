@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,7 +17,6 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 
 namespace bridge {
 namespace {
@@ -49,15 +49,24 @@ private:
     int _fd;
 };
 
-// A pending chunk that one side has not taken yet.
+// Bytes read from one side at a time: large enough that a busy link moves in few system calls
+// (a pty hands out at most a few KiB per read, a socket much more).
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+// What one side has not taken yet. Its storage is made once, so carrying a chunk allocates nothing.
 struct Pending {
-    std::vector<char> bytes;
+    Pending() : bytes(new char[kChunkSize]) {}
+    std::unique_ptr<char[]> bytes;
     std::size_t offset = 0;
-    bool empty() const { return offset >= bytes.size(); }
-    void set(const char *data, std::size_t size)
+    std::size_t size = 0;
+    bool empty() const { return offset >= size; }
+    const char *data() const { return bytes.get() + offset; }
+    std::size_t left() const { return size - offset; }
+    void keep(const char *data, std::size_t n)
     {
-        bytes.assign(data, data + size);
+        std::memcpy(bytes.get(), data, n);
         offset = 0;
+        size = n;
     }
 };
 
@@ -199,7 +208,6 @@ private:
     End idle(std::chrono::milliseconds duration)
     {
         const auto deadline = Clock::now() + duration;
-        char scratch[kReadBufferSize];
         while (!_cmd.stopped()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
@@ -208,7 +216,7 @@ private:
             if (::poll(fds, 2, int(left.count())) < 0 && errno != EINTR)
                 throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::read(_port.get(), scratch, sizeof scratch);
+                const ssize_t n = ::read(_port.get(), _buffer.get(), kChunkSize);
                 if (n < 0 && !wouldBlock(errno))
                     return End::PortLost;
                 if (n == 0 && (fds[0].revents & POLLHUP))
@@ -223,6 +231,7 @@ private:
     End pump(int socket)
     {
         Pending toSerial, toTcp;
+        int64_t rxSeen = _rx, txSeen = _tx;
         while (!_cmd.stopped()) {
             pollfd fds[3] = {
                 {_port.get(), short((toTcp.empty() ? POLLIN : 0) | (toSerial.empty() ? 0 : POLLOUT)), 0},
@@ -243,9 +252,9 @@ private:
 
             // Serial → TCP.
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::read(_port.get(), _buffer, sizeof _buffer);
+                const ssize_t n = ::read(_port.get(), _buffer.get(), kChunkSize);
                 if (n > 0) {
-                    if (!sendToTcp(socket, _buffer, std::size_t(n), toTcp))
+                    if (!sendToTcp(socket, _buffer.get(), std::size_t(n), toTcp))
                         return End::Disconnected;
                 } else if (n < 0 && errno == EIO) {
                     return End::PortLost;
@@ -262,60 +271,92 @@ private:
 
             // TCP → serial.
             if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::recv(socket, _buffer, sizeof _buffer, 0);
+                const ssize_t n = ::recv(socket, _buffer.get(), kChunkSize, 0);
                 if (n == 0)
                     return End::Disconnected;
                 if (n < 0 && !wouldBlock(errno))
                     return End::Disconnected;
                 if (n > 0) {
-                    toSerial.set(_buffer, std::size_t(n));
-                    if (const End end = writeToSerial(toSerial); end != End::Stopped)
+                    if (const End end = writeToSerial(_buffer.get(), std::size_t(n), toSerial); end != End::Stopped)
                         return end;
                 }
             }
             if ((fds[0].revents & POLLOUT) && !toSerial.empty()) {
-                if (const End end = writeToSerial(toSerial); end != End::Stopped)
+                if (const End end = writeToSerial(nullptr, 0, toSerial); end != End::Stopped)
                     return end;
+            }
+            // One report check per wake-up, however many chunks it carried.
+            if (_rx != rxSeen || _tx != txSeen) {
+                rxSeen = _rx;
+                txSeen = _tx;
+                _rep.progress(_rx, _tx);
             }
         }
         return End::Stopped;
     }
 
-    // Sends data (or, with none, what is pending) to the gateway; what it has taken is counted.
+    // Sends data (or, with none, what is pending) to the gateway; what it has taken is counted,
+    // what it could not take yet is kept in pending.
     bool sendToTcp(int socket, const char *data, std::size_t size, Pending &pending)
     {
-        if (data)
-            pending.set(data, size);
-        while (!pending.empty()) {
-            const ssize_t sent = ::send(socket, pending.bytes.data() + pending.offset,
-                                        pending.bytes.size() - pending.offset, MSG_NOSIGNAL);
-            if (sent < 0)
-                return wouldBlock(errno);
-            pending.offset += std::size_t(sent);
-            _rx += sent;
-            _rep.progress(_rx, _tx);
+        if (!data) {
+            data = pending.data();
+            size = pending.left();
         }
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t sent = ::send(socket, data + done, size - done, MSG_NOSIGNAL);
+            if (sent < 0) {
+                if (!wouldBlock(errno))
+                    return false;
+                break;
+            }
+            done += std::size_t(sent);
+            _rx += sent;
+        }
+        keepRest(pending, data, size, done);
         return true;
     }
 
-    // Writes what is pending into the port. Stopped means "all fine" here; a write that takes
-    // nothing for another reason than a full buffer drops the connection.
-    End writeToSerial(Pending &pending)
+    // Writes data (or, with none, what is pending) into the port. Stopped means "all fine" here; a
+    // write that takes nothing for another reason than a full buffer drops the connection.
+    End writeToSerial(const char *data, std::size_t size, Pending &pending)
     {
-        while (!pending.empty()) {
-            const ssize_t written =
-                ::write(_port.get(), pending.bytes.data() + pending.offset, pending.bytes.size() - pending.offset);
-            if (written < 0 && wouldBlock(errno))
-                return End::Stopped;
-            if (written < 0 && errno == EIO)
-                return End::PortLost;
-            if (written < 1)
-                return End::Disconnected;
-            pending.offset += std::size_t(written);
-            _tx += written;
-            _rep.progress(_rx, _tx);
+        if (!data) {
+            data = pending.data();
+            size = pending.left();
         }
-        return End::Stopped;
+        std::size_t done = 0;
+        End end = End::Stopped;
+        while (done < size) {
+            const ssize_t written = ::write(_port.get(), data + done, size - done);
+            if (written < 0 && wouldBlock(errno))
+                break;
+            if (written < 0 && errno == EIO) {
+                end = End::PortLost;
+                break;
+            }
+            if (written < 1) {
+                end = End::Disconnected;
+                break;
+            }
+            done += std::size_t(written);
+            _tx += written;
+        }
+        keepRest(pending, data, size, done);
+        return end;
+    }
+
+    // After a send of size bytes of which done went out: what is left stays pending.
+    static void keepRest(Pending &pending, const char *data, std::size_t size, std::size_t done)
+    {
+        if (data == pending.data()) {
+            pending.offset += done;
+        } else if (done < size) {
+            pending.keep(data + done, size - done);
+        } else {
+            pending.offset = pending.size = 0;
+        }
     }
 
     Args _args;
@@ -324,7 +365,7 @@ private:
     int64_t _rx = 0;
     int64_t _tx = 0;
     Fd _port;
-    char _buffer[kReadBufferSize];
+    std::unique_ptr<char[]> _buffer{new char[kChunkSize]};
 };
 
 } // namespace

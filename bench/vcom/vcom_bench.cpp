@@ -1,10 +1,13 @@
 // Serial bridge benchmark: a pty pair made by socat stands for the port pair; serial software's
-// side writes and reads raw bytes; a TCP echo service on loopback stands for the gateway. The same
-// measurements go once through the client's bridge (VcomBridge and its worker on the pair's
-// CNCB side) and once through socat joining a pty directly to the same echo service (one pty less
-// on its way than the bridge, which sits behind the pair as it does on a user's machine). Prints
-// round-trip latency (p50, p99) and throughput of both and their ratios. Everything it starts
-// (socat processes, the echo thread, the temporary directory) is ended and removed at exit.
+// side (COM3) writes and reads raw bytes; a TCP echo service on loopback stands for the gateway.
+// Three rows, each measured in the same run:
+//   bridge        COM3 -> pair -> CNCB0 -> the client's bridge (VcomBridge and its worker) -> echo
+//   socat (pair)  the same path with socat in the bridge's place on CNCB0: the one variable is
+//                 the program that carries CNCB0 to TCP, so this is the row the bridge is judged by
+//   socat (pty)   socat joining a pty straight to the echo, one pty and one process less than the
+//                 other two rows (no port pair): a floor, not a like-for-like comparison
+// Prints round-trip latency (p50, p99) and throughput of each and the bridge's ratios. Everything it
+// starts (socat processes, the echo thread, the temporary directory) is ended and removed at exit.
 #include "app/core/clock.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
@@ -61,6 +64,7 @@ public:
         ::close(_listen);
     }
     int port = 0;
+    std::atomic<int> accepted{0};
 
 private:
     void serve()
@@ -76,6 +80,7 @@ private:
                     const int one = 1;
                     setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     fds.push_back({c, POLLIN, 0});
+                    ++accepted;
                 }
             }
             for (size_t i = 1; i < fds.size();) {
@@ -139,7 +144,8 @@ struct Figures {
     double p50Us = 0;
     double p99Us = 0;
     double mbPerS = 0;
-    bool ok = false;
+    bool ok = false;     // the round trips went through
+    bool bulkOk = false; // the bulk transfer finished
 };
 
 // Round trips of `size` bytes, then a bulk transfer, through the serial side fd.
@@ -155,11 +161,14 @@ Figures measure(int fd, int rounds, size_t size, size_t bulk)
         t.start();
         if (::write(fd, out.data(), size) != ssize_t(size) || !readExactly(fd, in.data(), size, 5000))
             return f;
+        if (in != out)
+            return f;
         us.push_back(double(t.nsecsElapsed()) / 1000.0);
     }
     std::sort(us.begin(), us.end());
     f.p50Us = us[us.size() / 2];
     f.p99Us = us[std::min(us.size() - 1, size_t(double(us.size()) * 0.99))];
+    f.ok = true;
 
     // Bulk: a writer thread and this thread reading, so neither side waits for the other.
     std::vector<char> chunk(4096, 'x');
@@ -189,13 +198,13 @@ Figures measure(int fd, int rounds, size_t size, size_t bulk)
             failed = true;
             break;
         }
-        const ssize_t r = ::read(fd, sink.data(), sink.size());
+        const ssize_t r = ::read(fd, sink.data(), std::min(sink.size(), bulk - got));
         if (r > 0)
             got += size_t(r);
     }
     writer.join();
     f.mbPerS = ok ? double(bulk) / 1e6 / (double(t.nsecsElapsed()) / 1e9) : 0;
-    f.ok = ok;
+    f.bulkOk = ok;
     return f;
 }
 
@@ -204,6 +213,14 @@ bool waitForLink(const QString &path)
     for (int i = 0; i < 500 && !QFileInfo(path).isSymLink(); ++i)
         QThread::msleep(10);
     return QFileInfo(path).isSymLink();
+}
+
+// Waits until the echo service has taken one more connection than `before`.
+bool waitForConnection(const Echo &echo, int before)
+{
+    for (int i = 0; i < 500 && echo.accepted.load() <= before; ++i)
+        QThread::msleep(10);
+    return echo.accepted.load() > before;
 }
 
 void stopProcess(QProcess &p)
@@ -249,6 +266,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vcom_bench: socat pair did not start\n");
         return 1;
     }
+    const int com = openRaw(dir.filePath("COM3"));
     SystemClock clock;
     Figures bridge;
     {
@@ -264,16 +282,35 @@ int main(int argc, char **argv)
         t.start();
         while (!running && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const int fd = openRaw(dir.filePath("COM3"));
-        if (running && fd >= 0)
-            bridge = measure(fd, rounds, size, bulk);
-        if (fd >= 0)
-            ::close(fd);
+        if (running && com >= 0)
+            bridge = measure(com, rounds, size, bulk);
         QCoro::waitFor(b.stop());
         b.dispose();
         launcher.waitForWorkers(std::chrono::seconds(3));
     }
+    if (com >= 0)
+        ::close(com);
+    // A pair ends once one of its sides is closed, so the next row gets a pair of its own.
     stopProcess(pair);
+    // socat in the bridge's place, on the CNCB side of a pair made the same way.
+    Figures onPair;
+    QProcess pair2;
+    pair2.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("COM4"),
+                                          QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("CNCB1")});
+    if (waitForLink(dir.filePath("COM4")) && waitForLink(dir.filePath("CNCB1"))) {
+        const int before = echo.accepted.load();
+        QProcess carrier;
+        carrier.start(QStringLiteral("socat"),
+                      {QStringLiteral("FILE:") + dir.filePath("CNCB1") + QStringLiteral(",rawer,b115200"),
+                       QStringLiteral("tcp:127.0.0.1:%1,nodelay").arg(echo.port)});
+        const int fd = openRaw(dir.filePath("COM4"));
+        if (fd >= 0 && carrier.waitForStarted(5000) && waitForConnection(echo, before))
+            onPair = measure(fd, rounds, size, bulk);
+        if (fd >= 0)
+            ::close(fd);
+        stopProcess(carrier);
+    }
+    stopProcess(pair2);
 
     // socat joining a pty straight to the echo service.
     QProcess direct;
@@ -289,15 +326,29 @@ int main(int argc, char **argv)
     }
     stopProcess(direct);
 
-    if (!bridge.ok || !socat.ok) {
-        std::fprintf(stderr, "vcom_bench: a run failed (bridge %d, socat %d)\n", bridge.ok, socat.ok);
+    if (!bridge.ok || !bridge.bulkOk || !onPair.ok || !socat.ok || !socat.bulkOk) {
+        std::fprintf(stderr, "vcom_bench: a run failed (bridge %d, socat on the pair %d, socat on a pty %d)\n",
+                     bridge.ok, onPair.ok, socat.ok);
         return 1;
     }
     std::printf("round trip of %zu bytes, %d rounds; throughput over %zu MiB\n", size, rounds, bulk >> 20);
-    std::printf("%-8s %10s %10s %12s\n", "", "p50 us", "p99 us", "MB/s");
-    std::printf("%-8s %10.1f %10.1f %12.2f\n", "bridge", bridge.p50Us, bridge.p99Us, bridge.mbPerS);
-    std::printf("%-8s %10.1f %10.1f %12.2f\n", "socat", socat.p50Us, socat.p99Us, socat.mbPerS);
-    std::printf("ratio bridge/socat: p50 %.2f, p99 %.2f (lower is better), throughput %.2f (higher is better)\n",
+    std::printf("%-14s %10s %10s %12s\n", "", "p50 us", "p99 us", "MB/s");
+    const auto row = [](const char *name, const Figures &f) {
+        if (f.bulkOk)
+            std::printf("%-14s %10.1f %10.1f %12.2f\n", name, f.p50Us, f.p99Us, f.mbPerS);
+        else
+            std::printf("%-14s %10.1f %10.1f %12s\n", name, f.p50Us, f.p99Us, "stalled");
+    };
+    row("bridge", bridge);
+    row("socat (pair)", onPair);
+    row("socat (pty)", socat);
+    std::printf("bridge/socat (pair), same path: p50 %.2f, p99 %.2f (lower is better)", bridge.p50Us / onPair.p50Us,
+                bridge.p99Us / onPair.p99Us);
+    if (onPair.bulkOk)
+        std::printf(", throughput %.2f (higher is better)\n", bridge.mbPerS / onPair.mbPerS);
+    else
+        std::printf("; socat's bulk transfer stalled (no bytes for 5 s), no throughput ratio\n");
+    std::printf("bridge/socat (pty), one pty and process less for socat: p50 %.2f, p99 %.2f, throughput %.2f\n",
                 bridge.p50Us / socat.p50Us, bridge.p99Us / socat.p99Us, bridge.mbPerS / socat.mbPerS);
     return 0;
 }
