@@ -3,8 +3,8 @@
 // The machine's tunnel service: runs as root (started by systemd, or by hand where there is none)
 // and brings WireGuard tunnels up and down for the clients that ask over its Unix socket
 // (docs/tunnel-service.md). SIGTERM or SIGINT brings every tunnel down and removes the socket.
-#include "app/tunnel/linux_tunnel_server.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_server_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

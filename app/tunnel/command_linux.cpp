@@ -1,5 +1,5 @@
 #include "app/base/process_runner.h"
-#include "app/tunnel/linux_command.h"
+#include "app/tunnel/command_linux.h"
 
 LinuxCommand LinuxCommand::run(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs)
 {

@@ -1,6 +1,6 @@
-#include "app/tunnel/linux_tunnel_controller.h"
-#include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunnel_controller_linux.h"
+#include "app/tunnel/tunnel_probe_linux.h"
+#include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
 

@@ -1,6 +1,6 @@
-#include "app/tunnel/linux_tunnel_controller.h"
-#include "app/tunnel/linux_tunnel_state.h"
-#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunnel_controller_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
+#include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/tunneld_protocol.h"
 
 #include <QLoggingCategory>

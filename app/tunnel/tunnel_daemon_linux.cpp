@@ -1,5 +1,5 @@
-#include "app/tunnel/linux_command.h"
-#include "app/tunnel/linux_tunnel_daemon.h"
+#include "app/tunnel/command_linux.h"
+#include "app/tunnel/tunnel_daemon_linux.h"
 
 #include <QDateTime>
 #include <QFile>

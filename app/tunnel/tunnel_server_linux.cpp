@@ -1,6 +1,6 @@
-#include "app/tunnel/linux_command.h"
-#include "app/tunnel/linux_tunnel_server.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/command_linux.h"
+#include "app/tunnel/tunnel_server_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/wg_quick_config.h"
 
 #include <QDateTime>

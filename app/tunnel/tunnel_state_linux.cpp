@@ -1,5 +1,5 @@
-#include "app/tunnel/linux_command.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/command_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
 
 #include <QDir>
 #include <QFile>

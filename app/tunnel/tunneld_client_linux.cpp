@@ -1,5 +1,5 @@
 #include "app/base/signal_wait.h"
-#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/tunneld_protocol.h"
 
 #include <QJsonDocument>

@@ -10,7 +10,7 @@
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/tunnel/tunneld_protocol.h"

@@ -1,5 +1,5 @@
 // Output of `wg show IFACE latest-handshakes`, read by the Linux tunnel probe.
-#include "app/tunnel/linux_tunnel_probe.h"
+#include "app/tunnel/tunnel_probe_linux.h"
 
 #include <cstddef>
 #include <cstdint>

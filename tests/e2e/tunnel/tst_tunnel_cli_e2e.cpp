@@ -4,7 +4,7 @@
 // `status --json` from later runs, `disconnect`, a user outside the group refused, a second member
 // unable to end the first one's tunnel, the service killed and started again, and afterwards
 // nothing left: no interface, route, rule or record, and no secret in any log or file.
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"

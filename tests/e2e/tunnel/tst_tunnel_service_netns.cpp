@@ -2,9 +2,9 @@
 // check finding a tunnel whose interface went away, adoption (with the tunnel's real uptime) by a
 // program started again, and an access node that drops the traffic. Time of TunnelService runs on a fake clock that the
 // test moves forward while the real tunnel works, so the 25-second and 5-second paths need no real waiting.
-#include "app/tunnel/linux_tunnel_controller.h"
-#include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_controller_linux.h"
+#include "app/tunnel/tunnel_probe_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"

@@ -1,9 +1,9 @@
 // The Linux tunnel service for real: velmora-tunneld serve inside a client namespace, asked over
 // its socket by the controller, a WireGuard handshake with the access node, bytes through the
 // tunnel, ownership of a tunnel, adoption after the service was killed, and nothing left behind.
-#include "app/tunnel/linux_tunnel_controller.h"
-#include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_controller_linux.h"
+#include "app/tunnel/tunnel_probe_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/tunneld_protocol.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"

@@ -1,9 +1,9 @@
 // The tunnel service's socket as a hostile or clumsy peer meets it: the real velmora-tunneld
 // serve, with its socket and records in a folder of the test. Every bad request gets its error
 // reply and the service goes on serving the next peer. Needs no root except where noted.
-#include "app/tunnel/linux_tunnel_controller.h"
-#include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunneld_client.h"
+#include "app/tunnel/tunnel_controller_linux.h"
+#include "app/tunnel/tunnel_probe_linux.h"
+#include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"

@@ -1,5 +1,5 @@
-#include "app/tunnel/linux_tunnel_probe.h"
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_probe_linux.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/netns_await.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tunnel/linux_tunnel_state.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/wg_quick_config.h"
 
 #include <QObject>

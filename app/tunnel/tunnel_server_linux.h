@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tunnel/linux_tunnel_daemon.h"
+#include "app/tunnel/tunnel_daemon_linux.h"
 #include "app/tunnel/tunneld_protocol.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/vcom/linux_com0com.h"
+#include "app/vcom/com0com_linux.h"
 #include "app/vcom/vcom_directory_linux.h"
 
 #include <QDir>
