@@ -137,7 +137,8 @@ int runTunnel(const std::function<QCoro::Task<int>(AppServices &)> &body)
         try {
             co_return co_await body(services);
         } catch (const StoreError &) {
-            cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"))
+            cliErr() << "velmora-cli: "
+                     << shown(services.settings(), QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"))
                      << "\n";
         } catch (const std::exception &e) {
             cliErr() << "velmora-cli: " << shown(services.settings(), Api::userFacingError(e)) << "\n";
@@ -202,8 +203,8 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     cliErr().flush();
     const bool ok = co_await tunnel->connect(*c.conf, c.name);
     if (!ok) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试")))
-                 << "\n";
+        cliErr() << "velmora-cli: "
+                 << shown(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
         co_return 1;
     }
     cliOut() << cliText("已连接") << "\n";
@@ -215,8 +216,8 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
     TunnelService *tunnel = co_await services.syncedTunnelService();
     co_await tunnel->disconnect();
     if (tunnel->status() != TunnelStatus::disconnected) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试")))
-                 << "\n";
+        cliErr() << "velmora-cli: "
+                 << shown(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
         co_return 1;
     }
     cliOut() << cliText("已断开") << "\n";

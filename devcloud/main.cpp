@@ -52,7 +52,8 @@ int main(int argc, char **argv)
         return 2;
     }
     if (options.dataDir.isEmpty())
-        options.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmora-devcloud");
+        options.dataDir =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmora-devcloud");
     options.dataDir = QDir(options.dataDir).absolutePath();
 
     CloudService service(options);
@@ -77,7 +78,8 @@ int main(int argc, char **argv)
     if (port != 0)
         server.bind(listener);
     if (port == 0) {
-        fprintf(stderr, "velmora-devcloud: cannot listen on %s:%u\n", qPrintable(options.listenHost), unsigned(options.listenPort));
+        fprintf(stderr, "velmora-devcloud: cannot listen on %s:%u\n", qPrintable(options.listenHost),
+                unsigned(options.listenPort));
         return 1;
     }
     QString host = options.listenHost;

@@ -1,5 +1,6 @@
 #include "app/core/app_services.h"
 
+#include "app/base/process_runner.h"
 #include "app/base/signal_wait.h"
 #include "app/core/account_watch.h"
 #include "app/core/app_state.h"
@@ -12,14 +13,12 @@
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
-#include "app/base/process_runner.h"
 #include "app/vcom/vcom_platform.h"
 #include "app/vcom/vcom_service.h"
 #include "app/vcom/vcom_worker_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
-
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -36,7 +35,7 @@ struct AppServices::Private {
     std::unique_ptr<AppState> state;
     std::unique_ptr<TunnelService> tunnel;
     std::unique_ptr<AccountWatch> watch; // uses the state and the tunnel
-    std::unique_ptr<VcomService> vcom;    // uses the port pairs and the launcher in parts
+    std::unique_ptr<VcomService> vcom;   // uses the port pairs and the launcher in parts
     bool tunnelSynced = false;
 };
 

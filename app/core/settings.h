@@ -16,15 +16,15 @@ struct Settings {
     static constexpr const char *kSupportHotline = "(+86)400-826-1899";
     static constexpr const char *kSupportEmail = "support@velmora.cn";
 
-    QString cloudBaseUrl;   // https origin on port 8443, no trailing "/"
+    QString cloudBaseUrl; // https origin on port 8443, no trailing "/"
     QString standardConsoleOrigin = QString::fromLatin1(kBuiltinCloudUrl);
-    QString webUrl;         // product web site: manifest, terms, privacy
-    QString productDomain;  // update downloads must come from this domain or below it
+    QString webUrl;        // product web site: manifest, terms, privacy
+    QString productDomain; // update downloads must come from this domain or below it
     QString supportHotline = QString::fromLatin1(kSupportHotline);
     QString supportEmail = QString::fromLatin1(kSupportEmail);
-    QString caFile;         // extra trusted authority (PEM), "" for none
-    QString dataDir;        // where the stores live
-    QString locale;         // "" = the system locale
+    QString caFile;  // extra trusted authority (PEM), "" for none
+    QString dataDir; // where the stores live
+    QString locale;  // "" = the system locale
 
     // Built-ins overridden by VELMORA_CLOUD_URL, VELMORA_WEB_URL, VELMORA_CA_FILE,
     // VELMORA_DATA_DIR and VELMORA_LOCALE.

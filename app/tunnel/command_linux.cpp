@@ -1,5 +1,6 @@
-#include "app/base/process_runner.h"
 #include "app/tunnel/command_linux.h"
+
+#include "app/base/process_runner.h"
 
 LinuxCommand LinuxCommand::run(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs)
 {

@@ -6,7 +6,7 @@
 
 // Runs one program with an argument list (never through a shell) and collects what it printed.
 struct LinuxCommand {
-    int exitCode = -1;     // -1: did not start, crashed or timed out
+    int exitCode = -1; // -1: did not start, crashed or timed out
     QByteArray out;
     QByteArray err;
 

@@ -1,8 +1,8 @@
+#include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_controller_linux.h"
 #include "app/tunnel/tunnel_probe_linux.h"
-#include "app/tunnel/tunneld_client_linux.h"
-#include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/tunnel/tunneld_client_linux.h"
 
 std::unique_ptr<TunnelController> createPlatformTunnelController()
 {

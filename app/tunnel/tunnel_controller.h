@@ -10,17 +10,17 @@
 
 // The stages a tunnel controller reports, with the stage texts it sends.
 enum class TunnelStage {
-    connected,          // "connected"
-    connecting,         // "connecting"
-    disconnecting,      // "disconnecting"
-    disconnected,       // "disconnected"
-    waitingConnection,  // "wait_connection"
-    authenticating,     // "authenticating"
-    reconnect,          // "reconnect"
-    noConnection,       // "no_connection"
-    preparing,          // "prepare"
-    denied,             // "denied"
-    exiting,            // "exiting"
+    connected,         // "connected"
+    connecting,        // "connecting"
+    disconnecting,     // "disconnecting"
+    disconnected,      // "disconnected"
+    waitingConnection, // "wait_connection"
+    authenticating,    // "authenticating"
+    reconnect,         // "reconnect"
+    noConnection,      // "no_connection"
+    preparing,         // "prepare"
+    denied,            // "denied"
+    exiting,           // "exiting"
 };
 
 // A controller failure whose text is meant for the person as it stands: it says what is wrong and
@@ -46,8 +46,7 @@ public:
 
     // Installs and starts the tunnel from wg-quick configuration text. Throws std::runtime_error
     // whose what() is the reason (a refusal of rights contains "denied").
-    virtual QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig,
-                                   QString providerBundleIdentifier) = 0;
+    virtual QCoro::Task<> startVpn(QString serverAddress, QString wgQuickConfig, QString providerBundleIdentifier) = 0;
 
     // Stops the tunnel and removes what it set up. Throws std::runtime_error.
     virtual QCoro::Task<> stopVpn() = 0;

@@ -1,4 +1,5 @@
 #include "app/tunnel/tunnel_controller_linux.h"
+
 #include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/tunneld_protocol.h"
@@ -118,7 +119,8 @@ QCoro::Task<std::optional<QDateTime>> LinuxTunnelController::upSince()
     co_return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQuickConfig, QString providerBundleIdentifier)
+QCoro::Task<> LinuxTunnelController::startVpn(QString serverAddress, QString wgQuickConfig,
+                                              QString providerBundleIdentifier)
 {
     Q_UNUSED(providerBundleIdentifier);
     if (m_tunnel.isEmpty())

@@ -1,5 +1,6 @@
-#include "app/tunnel/command_linux.h"
 #include "app/tunnel/tunnel_daemon_linux.h"
+
+#include "app/tunnel/command_linux.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -124,10 +125,9 @@ void LinuxTunnelDaemon::createInterface()
 
     QJsonObject link{{QStringLiteral("kind"), QStringLiteral("link")}, {QStringLiteral("dev"), m_interface}};
     const bool forceUserspace = qEnvironmentVariableIntValue("VELMORA_WG_USERSPACE") == 1;
-    if (!forceUserspace
-        && LinuxCommand::run(ip, {QStringLiteral("link"), QStringLiteral("add"), m_interface, QStringLiteral("type"),
-                                  QStringLiteral("wireguard")})
-               .ok()) {
+    if (!forceUserspace && LinuxCommand::run(ip, {QStringLiteral("link"), QStringLiteral("add"), m_interface,
+                                                  QStringLiteral("type"), QStringLiteral("wireguard")})
+                               .ok()) {
         record(link);
         qCInfo(lcTunneld) << "kernel WireGuard interface" << m_interface << "created";
         return;
@@ -187,10 +187,12 @@ int LinuxTunnelDaemon::freeRoutingTable() const
 {
     for (int table = 51820; table < 51820 + 1000; ++table) {
         const QString t = QString::number(table);
-        const LinuxCommand v4 = LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("-4"), QStringLiteral("route"),
-                                                                         QStringLiteral("show"), QStringLiteral("table"), t});
-        const LinuxCommand v6 = LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("route"),
-                                                                         QStringLiteral("show"), QStringLiteral("table"), t});
+        const LinuxCommand v4 =
+            LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("-4"), QStringLiteral("route"),
+                                                     QStringLiteral("show"), QStringLiteral("table"), t});
+        const LinuxCommand v6 =
+            LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("route"),
+                                                     QStringLiteral("show"), QStringLiteral("table"), t});
         if (v4.out.trimmed().isEmpty() && v6.out.trimmed().isEmpty())
             return table;
     }
@@ -204,22 +206,29 @@ void LinuxTunnelDaemon::applyDefaultRoute(int family)
     const QString fam = family == 6 ? QStringLiteral("-6") : QStringLiteral("-4");
     if (!m_fwmarkSet) {
         m_table = freeRoutingTable();
-        run(QStringLiteral("wg"), {QStringLiteral("set"), m_interface, QStringLiteral("fwmark"), QString::number(m_table)});
+        run(QStringLiteral("wg"),
+            {QStringLiteral("set"), m_interface, QStringLiteral("fwmark"), QString::number(m_table)});
         m_fwmarkSet = true;
     }
     const QString t = QString::number(m_table);
     const QString dest = family == 6 ? QStringLiteral("::/0") : QStringLiteral("0.0.0.0/0");
-    run(QStringLiteral("ip"), {fam, QStringLiteral("route"), QStringLiteral("add"), dest, QStringLiteral("dev"), m_interface,
-                               QStringLiteral("table"), t});
-    record({{QStringLiteral("kind"), QStringLiteral("route")}, {QStringLiteral("family"), family},
-            {QStringLiteral("dest"), dest}, {QStringLiteral("dev"), m_interface}, {QStringLiteral("table"), m_table}});
-    run(QStringLiteral("ip"), {fam, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("not"), QStringLiteral("fwmark"),
-                               t, QStringLiteral("table"), t});
-    record({{QStringLiteral("kind"), QStringLiteral("rule")}, {QStringLiteral("family"), family},
-            {QStringLiteral("type"), QStringLiteral("not-fwmark")}, {QStringLiteral("table"), m_table}});
-    run(QStringLiteral("ip"), {fam, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("table"), QStringLiteral("main"),
-                               QStringLiteral("suppress_prefixlength"), QStringLiteral("0")});
-    record({{QStringLiteral("kind"), QStringLiteral("rule")}, {QStringLiteral("family"), family},
+    run(QStringLiteral("ip"), {fam, QStringLiteral("route"), QStringLiteral("add"), dest, QStringLiteral("dev"),
+                               m_interface, QStringLiteral("table"), t});
+    record({{QStringLiteral("kind"), QStringLiteral("route")},
+            {QStringLiteral("family"), family},
+            {QStringLiteral("dest"), dest},
+            {QStringLiteral("dev"), m_interface},
+            {QStringLiteral("table"), m_table}});
+    run(QStringLiteral("ip"), {fam, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("not"),
+                               QStringLiteral("fwmark"), t, QStringLiteral("table"), t});
+    record({{QStringLiteral("kind"), QStringLiteral("rule")},
+            {QStringLiteral("family"), family},
+            {QStringLiteral("type"), QStringLiteral("not-fwmark")},
+            {QStringLiteral("table"), m_table}});
+    run(QStringLiteral("ip"), {fam, QStringLiteral("rule"), QStringLiteral("add"), QStringLiteral("table"),
+                               QStringLiteral("main"), QStringLiteral("suppress_prefixlength"), QStringLiteral("0")});
+    record({{QStringLiteral("kind"), QStringLiteral("rule")},
+            {QStringLiteral("family"), family},
             {QStringLiteral("type"), QStringLiteral("suppress-main")}});
     if (family == 4) {
         const QString key = QStringLiteral("net.ipv4.conf.all.src_valid_mark");
@@ -227,7 +236,8 @@ void LinuxTunnelDaemon::applyDefaultRoute(int family)
         if (f.open(QIODevice::ReadWrite)) {
             const QString previous = QString::fromLatin1(f.readAll()).trimmed();
             if (previous != QLatin1String("1")) {
-                record({{QStringLiteral("kind"), QStringLiteral("sysctl")}, {QStringLiteral("key"), key},
+                record({{QStringLiteral("kind"), QStringLiteral("sysctl")},
+                        {QStringLiteral("key"), key},
                         {QStringLiteral("previous"), previous}});
                 f.seek(0);
                 f.write("1");
@@ -312,9 +322,11 @@ void LinuxTunnelDaemon::applyDns(const WgQuickConfig &conf)
     const QString resolvectl = QStandardPaths::findExecutable(QStringLiteral("resolvectl"));
     const QString resolvconf = QStandardPaths::findExecutable(QStringLiteral("resolvconf"));
     if (!resolvectl.isEmpty()) {
-        record({{QStringLiteral("kind"), QStringLiteral("dns")}, {QStringLiteral("method"), QStringLiteral("resolvectl")},
+        record({{QStringLiteral("kind"), QStringLiteral("dns")},
+                {QStringLiteral("method"), QStringLiteral("resolvectl")},
                 {QStringLiteral("dev"), m_interface}});
-        const LinuxCommand dns = LinuxCommand::run(resolvectl, QStringList{QStringLiteral("dns"), m_interface} + conf.dnsServers);
+        const LinuxCommand dns =
+            LinuxCommand::run(resolvectl, QStringList{QStringLiteral("dns"), m_interface} + conf.dnsServers);
         // Only a tunnel that carries everything takes every name lookup ("~."); a tunnel for the
         // organization's networks adds its servers beside the others.
         bool everything = false;
@@ -324,9 +336,10 @@ void LinuxTunnelDaemon::applyDns(const WgQuickConfig &conf)
         QStringList domains = conf.dnsSearch;
         if (everything)
             domains.prepend(QStringLiteral("~."));
-        const LinuxCommand domain = domains.isEmpty()
-                                        ? LinuxCommand{0, {}, {}}
-                                        : LinuxCommand::run(resolvectl, QStringList{QStringLiteral("domain"), m_interface} + domains);
+        const LinuxCommand domain =
+            domains.isEmpty()
+                ? LinuxCommand{0, {}, {}}
+                : LinuxCommand::run(resolvectl, QStringList{QStringLiteral("domain"), m_interface} + domains);
         if (!dns.ok() || !domain.ok())
             qCWarning(lcTunneld) << "resolvectl did not take the tunnel's DNS servers:" << dns.err.trimmed()
                                  << domain.err.trimmed();
@@ -336,12 +349,13 @@ void LinuxTunnelDaemon::applyDns(const WgQuickConfig &conf)
             input += "nameserver " + s.toLatin1() + "\n";
         if (!conf.dnsSearch.isEmpty())
             input += "search " + conf.dnsSearch.join(QLatin1Char(' ')).toLatin1() + "\n";
-        record({{QStringLiteral("kind"), QStringLiteral("dns")}, {QStringLiteral("method"), QStringLiteral("resolvconf")},
+        record({{QStringLiteral("kind"), QStringLiteral("dns")},
+                {QStringLiteral("method"), QStringLiteral("resolvconf")},
                 {QStringLiteral("dev"), m_interface}});
-        const LinuxCommand c = LinuxCommand::run(
-            resolvconf, {QStringLiteral("-a"), QStringLiteral("tun.") + m_interface, QStringLiteral("-m"), QStringLiteral("0"),
-                         QStringLiteral("-x")},
-            input);
+        const LinuxCommand c = LinuxCommand::run(resolvconf,
+                                                 {QStringLiteral("-a"), QStringLiteral("tun.") + m_interface,
+                                                  QStringLiteral("-m"), QStringLiteral("0"), QStringLiteral("-x")},
+                                                 input);
         if (!c.ok())
             qCWarning(lcTunneld) << "resolvconf did not take the tunnel's DNS servers:" << c.err.trimmed();
     } else {
@@ -354,7 +368,8 @@ bool LinuxTunnelDaemon::up(const WgQuickConfig &conf)
     try {
         createInterface();
         const QString text = conf.wgSetconfText();
-        run(QStringLiteral("wg"), {QStringLiteral("setconf"), m_interface, QStringLiteral("/dev/stdin")}, text.toUtf8());
+        run(QStringLiteral("wg"), {QStringLiteral("setconf"), m_interface, QStringLiteral("/dev/stdin")},
+            text.toUtf8());
         applyAddressesAndRoutes(conf);
         applyDns(conf);
         m_state.upSinceMs = QDateTime::currentMSecsSinceEpoch();

@@ -1,4 +1,5 @@
 #include "app/tunnel/tunnel_probe_linux.h"
+
 #include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/tunneld_protocol.h"
 

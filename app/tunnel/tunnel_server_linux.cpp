@@ -1,5 +1,6 @@
-#include "app/tunnel/command_linux.h"
 #include "app/tunnel/tunnel_server_linux.h"
+
+#include "app/tunnel/command_linux.h"
 #include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/wg_quick_config.h"
 

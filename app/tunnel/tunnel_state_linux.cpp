@@ -1,5 +1,6 @@
-#include "app/tunnel/command_linux.h"
 #include "app/tunnel/tunnel_state_linux.h"
+
+#include "app/tunnel/command_linux.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ bool LinuxTunnelState::uapiSocketLive(const QString &interfaceName)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
     const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
@@ -268,8 +269,9 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
             if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())
                 run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), dev});
             uapiSocketLive(dev);
-        } else if (kind == QLatin1String("route") && validInterfaceName(dev)
-                   && validCidr(r.value(QLatin1String("dest")).toString()) && validTable(r.value(QLatin1String("table")))) {
+        } else if (kind == QLatin1String("route") && validInterfaceName(dev) &&
+                   validCidr(r.value(QLatin1String("dest")).toString()) &&
+                   validTable(r.value(QLatin1String("table")))) {
             // Routes through the interface vanish with it; only ask when it is still there.
             if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())
                 run(QStringLiteral("ip"), {familyFlag(r), QStringLiteral("route"), QStringLiteral("del"),
@@ -279,16 +281,19 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
             const QString type = r.value(QLatin1String("type")).toString();
             if (type == QLatin1String("not-fwmark") && validTable(r.value(QLatin1String("table")))) {
                 const QString t = tableText(r.value(QLatin1String("table")));
-                run(QStringLiteral("ip"), {familyFlag(r), QStringLiteral("rule"), QStringLiteral("del"), QStringLiteral("not"),
-                                           QStringLiteral("fwmark"), t, QStringLiteral("table"), t});
+                run(QStringLiteral("ip"),
+                    {familyFlag(r), QStringLiteral("rule"), QStringLiteral("del"), QStringLiteral("not"),
+                     QStringLiteral("fwmark"), t, QStringLiteral("table"), t});
             } else if (type == QLatin1String("suppress-main")) {
-                run(QStringLiteral("ip"), {familyFlag(r), QStringLiteral("rule"), QStringLiteral("del"), QStringLiteral("table"),
-                                           QStringLiteral("main"), QStringLiteral("suppress_prefixlength"), QStringLiteral("0")});
+                run(QStringLiteral("ip"),
+                    {familyFlag(r), QStringLiteral("rule"), QStringLiteral("del"), QStringLiteral("table"),
+                     QStringLiteral("main"), QStringLiteral("suppress_prefixlength"), QStringLiteral("0")});
             }
         } else if (kind == QLatin1String("sysctl")) {
             const QString key = r.value(QLatin1String("key")).toString();
             const QString previous = r.value(QLatin1String("previous")).toString();
-            if (kRestorableSysctls.contains(key) && (previous == QLatin1String("0") || previous == QLatin1String("1"))) {
+            if (kRestorableSysctls.contains(key) &&
+                (previous == QLatin1String("0") || previous == QLatin1String("1"))) {
                 QFile f(sysctlPath(key));
                 if (!f.open(QIODevice::WriteOnly) || f.write(previous.toLatin1()) < 0) {
                     if (log)
@@ -300,7 +305,8 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
             if (method == QLatin1String("resolvectl"))
                 run(QStringLiteral("resolvectl"), {QStringLiteral("revert"), dev});
             else if (method == QLatin1String("resolvconf"))
-                run(QStringLiteral("resolvconf"), {QStringLiteral("-d"), QStringLiteral("tun.") + dev, QStringLiteral("-f")});
+                run(QStringLiteral("resolvconf"),
+                    {QStringLiteral("-d"), QStringLiteral("tun.") + dev, QStringLiteral("-f")});
         }
     }
 }

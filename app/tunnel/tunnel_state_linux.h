@@ -13,7 +13,7 @@
 // later can adopt the tunnel or remove exactly what it left.
 struct LinuxTunnelState {
     qint64 pid = 0;
-    QString stage;        // "connecting", "connected", "disconnecting"
+    QString stage; // "connecting", "connected", "disconnecting"
     QString interfaceName;
     qint64 ownerUid = -1; // the user that brought the tunnel up
     qint64 upSinceMs = 0; // when the tunnel came up, ms since the epoch (UTC)

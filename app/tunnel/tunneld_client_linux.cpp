@@ -1,5 +1,6 @@
-#include "app/base/signal_wait.h"
 #include "app/tunnel/tunneld_client_linux.h"
+
+#include "app/base/signal_wait.h"
 #include "app/tunnel/tunneld_protocol.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,5 @@
 #include "app/vcom/com0com_linux.h"
+
 #include "app/vcom/vcom_directory_linux.h"
 
 #include <QDir>

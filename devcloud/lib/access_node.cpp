@@ -15,9 +15,8 @@
 Q_LOGGING_CATEGORY(lcNode, "velmora.devcloud.node")
 
 AccessNode::AccessNode(const CloudOptions &options, CloudDatabase &db)
-    : m_db(db), m_dataDir(options.dataDir), m_netns(options.accessNodeNetns),
-      m_interface(options.accessNodeInterface), m_endpoint(options.accessNodeEndpoint),
-      m_publicKey(options.accessNodePublicKey)
+    : m_db(db), m_dataDir(options.dataDir), m_netns(options.accessNodeNetns), m_interface(options.accessNodeInterface),
+      m_endpoint(options.accessNodeEndpoint), m_publicKey(options.accessNodePublicKey)
 {
 }
 
@@ -26,8 +25,8 @@ void AccessNode::start()
     if (!m_netns.isEmpty()) {
         QByteArray out;
         if (!runWg({QStringLiteral("show"), m_interface, QStringLiteral("public-key")}, &out))
-            throw std::runtime_error("cannot read the access node key with wg show in namespace "
-                                     + m_netns.toStdString());
+            throw std::runtime_error("cannot read the access node key with wg show in namespace " +
+                                     m_netns.toStdString());
         const QString key = QString::fromLatin1(out).trimmed();
         if (!CloudCrypto::isWireGuardKey(key))
             throw std::runtime_error("the access node interface has no valid public key");

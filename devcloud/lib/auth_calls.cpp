@@ -47,20 +47,29 @@ bool AuthCalls::isMainlandPhone(const QString &phone)
 QJsonObject AuthCalls::planOf(CloudContext &ctx, qint64 orgId)
 {
     QJsonObject out;
-    const auto org = ctx.db->row(QStringLiteral("SELECT plan_code, plan_name, plan_status, plan_expires_at, licensed_soft,"
-                                                " licensed_hw, licensed_devices FROM orgs WHERE id = ?"),
-                                 {orgId});
+    const auto org =
+        ctx.db->row(QStringLiteral("SELECT plan_code, plan_name, plan_status, plan_expires_at, licensed_soft,"
+                                   " licensed_hw, licensed_devices FROM orgs WHERE id = ?"),
+                    {orgId});
     if (org)
         out = *org;
-    const qint64 gateways = ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM devices WHERE org_id = ? AND status IN ('active', 'suspended')"), {orgId}).toLongLong();
-    const qint64 clients = ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM clients WHERE org_id = ? AND status <> 'revoked'"), {orgId}).toLongLong();
+    const qint64 gateways =
+        ctx.db
+            ->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM devices WHERE org_id = ? AND status IN ('active', 'suspended')"),
+                {orgId})
+            .toLongLong();
+    const qint64 clients =
+        ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM clients WHERE org_id = ? AND status <> 'revoked'"), {orgId})
+            .toLongLong();
     out.insert(QStringLiteral("device_count"), gateways + clients);
     return out;
 }
 
 void AuthCalls::requireTotp(qint64 accountId, const QString &code)
 {
-    const QString secret = m_ctx.db->scalar(QStringLiteral("SELECT totp_secret FROM accounts WHERE id = ?"), {accountId}).toString();
+    const QString secret =
+        m_ctx.db->scalar(QStringLiteral("SELECT totp_secret FROM accounts WHERE id = ?"), {accountId}).toString();
     if (secret.isEmpty())
         return;
     if (code.trimmed().isEmpty())
@@ -75,18 +84,20 @@ void AuthCalls::trustDevice(qint64 accountId, const QString &deviceId, const QSt
 {
     if (deviceId.isEmpty())
         return;
-    m_ctx.db->run(QStringLiteral("INSERT INTO trusted_devices(account_id, device_id, device_name, verified_at) VALUES(?, ?, ?, ?)"
-                                 " ON CONFLICT(account_id, device_id) DO UPDATE SET verified_at = excluded.verified_at,"
-                                 " device_name = excluded.device_name"),
-                  {accountId, deviceId, deviceName.left(128), m_ctx.now().toSecsSinceEpoch()});
+    m_ctx.db->run(
+        QStringLiteral("INSERT INTO trusted_devices(account_id, device_id, device_name, verified_at) VALUES(?, ?, ?, ?)"
+                       " ON CONFLICT(account_id, device_id) DO UPDATE SET verified_at = excluded.verified_at,"
+                       " device_name = excluded.device_name"),
+        {accountId, deviceId, deviceName.left(128), m_ctx.now().toSecsSinceEpoch()});
 }
 
 QJsonObject AuthCalls::sessionReply(qint64 accountId, const QString &deviceId, const QJsonObject &carry)
 {
-    const auto a = m_ctx.db->row(QStringLiteral("SELECT a.kind AS kind, a.login AS login, a.display_name AS display_name, a.role AS role,"
-                                                " a.org_id AS org_id, o.name AS org_name FROM accounts a JOIN orgs o ON o.id = a.org_id"
-                                                " WHERE a.id = ?"),
-                                 {accountId});
+    const auto a = m_ctx.db->row(
+        QStringLiteral("SELECT a.kind AS kind, a.login AS login, a.display_name AS display_name, a.role AS role,"
+                       " a.org_id AS org_id, o.name AS org_name FROM accounts a JOIN orgs o ON o.id = a.org_id"
+                       " WHERE a.id = ?"),
+        {accountId});
     if (!a)
         throw badCredentials();
     const QString kind = a->value(QStringLiteral("kind")).toString();
@@ -97,9 +108,11 @@ QJsonObject AuthCalls::sessionReply(qint64 accountId, const QString &deviceId, c
         const QString pub = carry.value(QStringLiteral("public_key")).toString();
         if (!pub.isEmpty())
             m_clients.ensureClient(orgId, accountId, QStringLiteral("employee"), QStringLiteral("windows"),
-                                   a->value(QStringLiteral("display_name")).toString(), a->value(QStringLiteral("login")).toString(), pub);
+                                   a->value(QStringLiteral("display_name")).toString(),
+                                   a->value(QStringLiteral("login")).toString(), pub);
     }
-    const QString token = m_ctx.auth->issue(QStringLiteral("session"), accountId, 0, SessionAuth::kSessionTtl, {}, deviceId);
+    const QString token =
+        m_ctx.auth->issue(QStringLiteral("session"), accountId, 0, SessionAuth::kSessionTtl, {}, deviceId);
     qCInfo(lcAuth) << "signed in account" << accountId;
     QJsonObject reply{
         {QStringLiteral("token"), token},
@@ -133,11 +146,11 @@ QJsonObject AuthCalls::continueSignIn(qint64 accountId, const QString &deviceId,
                            {QStringLiteral("kind"), kind}};
     }
     const qint64 since = m_ctx.now().toSecsSinceEpoch() - kTrustDays * 24 * 3600;
-    const bool trusted = !deviceId.isEmpty()
-        && m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM trusted_devices WHERE account_id = ? AND device_id = ? AND verified_at >= ?"),
-                            {accountId, deviceId, since})
-                .toLongLong()
-            > 0;
+    const bool trusted =
+        !deviceId.isEmpty() && m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM trusted_devices WHERE account_id "
+                                                               "= ? AND device_id = ? AND verified_at >= ?"),
+                                                {accountId, deviceId, since})
+                                       .toLongLong() > 0;
     if (!trusted) {
         data.insert(QStringLiteral("step"), QStringLiteral("sms"));
         const QString pre = m_ctx.auth->issue(QStringLiteral("pre"), accountId, 0, kStepTtl, data, deviceId);
@@ -182,7 +195,8 @@ void AuthCalls::registerRoutes(CloudRouter &router)
 
     // Second steps, under both families; a pre-token only works on its own family's paths.
     for (const QString &kind : {QStringLiteral("admin"), QStringLiteral("employee")}) {
-        const QString base = kind == QLatin1String("admin") ? c + QStringLiteral("/login/") : v + QStringLiteral("/auth/");
+        const QString base =
+            kind == QLatin1String("admin") ? c + QStringLiteral("/login/") : v + QStringLiteral("/auth/");
         const auto step = [&](const QString &path, Step handler) {
             router.add(QStringLiteral("POST"), base + path,
                        [this, kind, handler](const CloudRequest &req, const QStringList &params, const RequestBody &b) {

@@ -63,8 +63,8 @@ private:
     CloudResponse sendPhoneChangeCode(bool employee, const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse verifyPhoneChange(bool employee, const CloudRequest &, const QStringList &, const RequestBody &);
 
-    QJsonObject passwordSignIn(const QString &kind, const QString &login, const QString &password,
-                               const QString &totp, const QString &deviceId, const QString &publicKey);
+    QJsonObject passwordSignIn(const QString &kind, const QString &login, const QString &password, const QString &totp,
+                               const QString &deviceId, const QString &publicKey);
     // The next step (phone binding or SMS on a new device) or the finished sign-in.
     QJsonObject continueSignIn(qint64 accountId, const QString &deviceId, const QJsonObject &carry);
     QJsonObject sessionReply(qint64 accountId, const QString &deviceId, const QJsonObject &carry);

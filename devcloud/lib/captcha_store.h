@@ -16,8 +16,8 @@ public:
 
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 160;
-    static constexpr int kPiece = 60;      // piece image is kPiece x kPiece
-    static constexpr int kTolerance = 4;   // pixels
+    static constexpr int kPiece = 60;    // piece image is kPiece x kPiece
+    static constexpr int kTolerance = 4; // pixels
     static constexpr int kLifetimeS = 120;
 
     // {"id", "background", "piece" (PNG, base64), "piece_y", "width", "height", "piece_width",

@@ -7,13 +7,12 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <memory>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -110,8 +109,8 @@ Cert newCert(EVP_PKEY *key, const char *commonName, int days)
     X509_NAME *name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>("Velmora devcloud"),
                                -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(commonName), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(commonName), -1, -1,
+                               0);
     return cert;
 }
 
@@ -193,9 +192,9 @@ void CertificateAuthority::ensure(const QStringList &requested)
     }
 
     const auto existing = QSslCertificate::fromPath(serverPem, QSsl::Pem);
-    const bool fresh = !existing.isEmpty() && QFile(serverKey).size() > 0
-        && existing.first().expiryDate() > QDateTime::currentDateTimeUtc().addDays(30)
-        && covers(existing.first(), hosts);
+    const bool fresh = !existing.isEmpty() && QFile(serverKey).size() > 0 &&
+                       existing.first().expiryDate() > QDateTime::currentDateTimeUtc().addDays(30) &&
+                       covers(existing.first(), hosts);
     if (fresh)
         return;
 

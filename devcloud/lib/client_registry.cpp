@@ -12,7 +12,8 @@ Q_LOGGING_CATEGORY(lcClients, "velmora.devcloud.clients")
 namespace {
 
 const QString kClientColumns = QStringLiteral(
-    "'cl-' || c.id AS id, c.id AS rowid, c.org_id AS org_id, c.kind AS kind, c.account_id AS account_id, c.name AS name,"
+    "'cl-' || c.id AS id, c.id AS rowid, c.org_id AS org_id, c.kind AS kind, c.account_id AS account_id, c.name AS "
+    "name,"
     " c.platform AS platform, c.owner AS owner, c.wg_public_key AS wg_public_key, c.overlay_ip AS overlay_ip,"
     " s.name AS site_name, c.status AS status, c.online AS online, c.last_seen_at AS last_seen_at,"
     " c.created_at AS created_at");
@@ -25,12 +26,15 @@ QString ClientRegistry::allocateOverlay(qint64 orgId)
     if (orgId < 1 || orgId > 255)
         throw HttpError(409, QStringLiteral("该企业的虚拟地址池不可用"), QStringLiteral("overlay_exhausted"));
     for (;;) {
-        const qint64 next = m_ctx.db->scalar(QStringLiteral("SELECT next_host FROM orgs WHERE id = ?"), {orgId}).toLongLong();
+        const qint64 next =
+            m_ctx.db->scalar(QStringLiteral("SELECT next_host FROM orgs WHERE id = ?"), {orgId}).toLongLong();
         if (next > 254)
             throw HttpError(409, QStringLiteral("该企业的虚拟地址已用完"), QStringLiteral("overlay_exhausted"));
         m_ctx.db->run(QStringLiteral("UPDATE orgs SET next_host = ? WHERE id = ?"), {next + 1, orgId});
         const QString ip = QStringLiteral("10.77.%1.%2").arg(orgId).arg(next);
-        const bool taken = m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM clients WHERE overlay_ip = ?"), {ip}).toLongLong() > 0;
+        const bool taken =
+            m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM clients WHERE overlay_ip = ?"), {ip}).toLongLong() >
+            0;
         if (!taken)
             return ip;
     }
@@ -38,9 +42,9 @@ QString ClientRegistry::allocateOverlay(qint64 orgId)
 
 QJsonObject ClientRegistry::clientRow(qint64 orgId, qint64 clientId)
 {
-    const auto row = m_ctx.db->row(QStringLiteral("SELECT ") + kClientColumns
-                                       + QStringLiteral(" FROM clients c LEFT JOIN sites s ON s.id = c.site_id"
-                                                        " WHERE c.id = ? AND c.org_id = ? AND c.status <> 'revoked'"),
+    const auto row = m_ctx.db->row(QStringLiteral("SELECT ") + kClientColumns +
+                                       QStringLiteral(" FROM clients c LEFT JOIN sites s ON s.id = c.site_id"
+                                                      " WHERE c.id = ? AND c.org_id = ? AND c.status <> 'revoked'"),
                                    {clientId, orgId});
     if (!row)
         throw HttpError(404, QStringLiteral("终端不存在或已被吊销"), QStringLiteral("client_not_found"));
@@ -57,10 +61,12 @@ QJsonObject ClientRegistry::ensureClient(qint64 orgId, qint64 accountId, const Q
     qint64 id = existing.isValid() ? existing.toLongLong() : 0;
     if (!id) {
         const QString ip = allocateOverlay(orgId);
-        const QVariant site = m_ctx.db->scalar(QStringLiteral("SELECT site_id FROM accounts WHERE id = ?"), {accountId});
+        const QVariant site =
+            m_ctx.db->scalar(QStringLiteral("SELECT site_id FROM accounts WHERE id = ?"), {accountId});
         id = m_ctx.db->insert(
-            QStringLiteral("INSERT INTO clients(org_id, kind, account_id, name, platform, owner, wg_public_key, overlay_ip,"
-                           " site_id, status, created_at) VALUES(?, ?, ?, ?, ?, ?, '', ?, ?, 'active', ?)"),
+            QStringLiteral(
+                "INSERT INTO clients(org_id, kind, account_id, name, platform, owner, wg_public_key, overlay_ip,"
+                " site_id, status, created_at) VALUES(?, ?, ?, ?, ?, ?, '', ?, ?, 'active', ?)"),
             {orgId, kind, accountId, name, platform, owner, ip, kind == QLatin1String("employee") ? site : QVariant(),
              m_ctx.nowIso()});
         qCInfo(lcClients) << "client" << id << "created in org" << orgId << "at" << ip;
@@ -74,7 +80,8 @@ QJsonObject ClientRegistry::ensureClient(qint64 orgId, qint64 accountId, const Q
 
 void ClientRegistry::setKey(qint64 clientId, const QString &publicKey)
 {
-    const auto row = m_ctx.db->row(QStringLiteral("SELECT wg_public_key, overlay_ip, status FROM clients WHERE id = ?"), {clientId});
+    const auto row =
+        m_ctx.db->row(QStringLiteral("SELECT wg_public_key, overlay_ip, status FROM clients WHERE id = ?"), {clientId});
     if (!row)
         return;
     const QString old = row->value(QStringLiteral("wg_public_key")).toString();
@@ -88,7 +95,8 @@ void ClientRegistry::setKey(qint64 clientId, const QString &publicKey)
 
 void ClientRegistry::setStatus(qint64 clientId, const QString &status)
 {
-    const auto row = m_ctx.db->row(QStringLiteral("SELECT wg_public_key, overlay_ip FROM clients WHERE id = ?"), {clientId});
+    const auto row =
+        m_ctx.db->row(QStringLiteral("SELECT wg_public_key, overlay_ip FROM clients WHERE id = ?"), {clientId});
     if (!row)
         return;
     m_ctx.db->run(QStringLiteral("UPDATE clients SET status = ?, online = CASE WHEN ? = 'active' THEN online ELSE 0 END"
@@ -105,10 +113,10 @@ QJsonArray ClientRegistry::restrictedFor(qint64 orgId, qint64 clientId)
 {
     // Enabled rules for the whole organization or for this client; a rule with a protocol (and
     // port) narrows the network to that service, "any" blocks it.
-    const QJsonArray rules = m_ctx.db->rows(
-        QStringLiteral("SELECT dst_cidr, proto, port FROM acl_rules WHERE org_id = ? AND enabled = 1"
-                       " AND (src_device_id = '' OR src_device_id = ?) ORDER BY id"),
-        {orgId, CloudIds::make("cl-", clientId)});
+    const QJsonArray rules =
+        m_ctx.db->rows(QStringLiteral("SELECT dst_cidr, proto, port FROM acl_rules WHERE org_id = ? AND enabled = 1"
+                                      " AND (src_device_id = '' OR src_device_id = ?) ORDER BY id"),
+                       {orgId, CloudIds::make("cl-", clientId)});
     QJsonArray out;
     for (const auto &v : rules) {
         const QJsonObject r = v.toObject();
@@ -124,7 +132,8 @@ QJsonObject ClientRegistry::configRecord(const QJsonObject &client)
     const qint64 orgId = client.value(QStringLiteral("org_id")).toInteger();
     QJsonArray allowed{QStringLiteral("10.77.0.0/16")};
     const QJsonArray sites = m_ctx.db->rows(
-        QStringLiteral("SELECT DISTINCT local_subnet FROM sites WHERE org_id = ? AND local_subnet <> '' ORDER BY id"), {orgId});
+        QStringLiteral("SELECT DISTINCT local_subnet FROM sites WHERE org_id = ? AND local_subnet <> '' ORDER BY id"),
+        {orgId});
     for (const auto &s : sites)
         allowed.append(s.toObject().value(QStringLiteral("local_subnet")));
     return QJsonObject{
@@ -152,16 +161,19 @@ QString ClientRegistry::confText(const QString &privateKey, const QJsonObject &r
     out += QStringLiteral("MTU = %1\n").arg(record.value(QStringLiteral("mtu")).toInt());
     out += QLatin1Char('\n');
     out += QStringLiteral("[Peer]\n");
-    out += QStringLiteral("PublicKey = ") + record.value(QStringLiteral("peer_public_key")).toString() + QLatin1Char('\n');
+    out +=
+        QStringLiteral("PublicKey = ") + record.value(QStringLiteral("peer_public_key")).toString() + QLatin1Char('\n');
     out += QStringLiteral("Endpoint = ") + record.value(QStringLiteral("endpoint")).toString() + QLatin1Char('\n');
     out += QStringLiteral("AllowedIPs = ") + allowed.join(QStringLiteral(", ")) + QLatin1Char('\n');
-    out += QStringLiteral("PersistentKeepalive = %1\n").arg(record.value(QStringLiteral("persistent_keepalive")).toInt());
+    out +=
+        QStringLiteral("PersistentKeepalive = %1\n").arg(record.value(QStringLiteral("persistent_keepalive")).toInt());
     return out;
 }
 
 void ClientRegistry::requirePrepared(qint64 orgId)
 {
-    const auto org = m_ctx.db->row(QStringLiteral("SELECT prep_state, prep_started_at FROM orgs WHERE id = ?"), {orgId});
+    const auto org =
+        m_ctx.db->row(QStringLiteral("SELECT prep_state, prep_started_at FROM orgs WHERE id = ?"), {orgId});
     if (!org)
         return;
     const QString state = org->value(QStringLiteral("prep_state")).toString();
@@ -171,7 +183,8 @@ void ClientRegistry::requirePrepared(qint64 orgId)
     qint64 started = org->value(QStringLiteral("prep_started_at")).toInteger();
     if (state != QLatin1String("preparing")) {
         started = now;
-        m_ctx.db->run(QStringLiteral("UPDATE orgs SET prep_state = 'preparing', prep_started_at = ? WHERE id = ?"), {now, orgId});
+        m_ctx.db->run(QStringLiteral("UPDATE orgs SET prep_state = 'preparing', prep_started_at = ? WHERE id = ?"),
+                      {now, orgId});
     }
     const qint64 totalMs = qint64(m_ctx.options.prepSeconds) * 1000;
     const qint64 elapsed = now - started;
@@ -192,16 +205,20 @@ void ClientRegistry::requirePrepared(qint64 orgId)
 
 void ClientRegistry::requireQuota(qint64 orgId, const QString &which)
 {
-    const QString quota = m_ctx.db->scalar(QStringLiteral("SELECT quota_error FROM orgs WHERE id = ?"), {orgId}).toString();
+    const QString quota =
+        m_ctx.db->scalar(QStringLiteral("SELECT quota_error FROM orgs WHERE id = ?"), {orgId}).toString();
     if (quota.isEmpty() || (!which.isEmpty() && quota != which))
         return;
     if (quota == QLatin1String("account"))
-        throw HttpError(403, QStringLiteral("企业账号名额已超额，请联系管理员升级套餐"), QStringLiteral("account_quota_exceeded"));
-    throw HttpError(403, QStringLiteral("企业终端名额已用完，请联系管理员升级套餐"), QStringLiteral("device_quota_exceeded"));
+        throw HttpError(403, QStringLiteral("企业账号名额已超额，请联系管理员升级套餐"),
+                        QStringLiteral("account_quota_exceeded"));
+    throw HttpError(403, QStringLiteral("企业终端名额已用完，请联系管理员升级套餐"),
+                    QStringLiteral("device_quota_exceeded"));
 }
 
 void ClientRegistry::requireClientActive(const QJsonObject &client)
 {
     if (client.value(QStringLiteral("status")).toString() == QLatin1String("suspended"))
-        throw HttpError(403, QStringLiteral("当前终端已被管理员停用，请联系企业管理员恢复"), QStringLiteral("device_suspended"));
+        throw HttpError(403, QStringLiteral("当前终端已被管理员停用，请联系企业管理员恢复"),
+                        QStringLiteral("device_suspended"));
 }

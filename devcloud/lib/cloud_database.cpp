@@ -198,6 +198,7 @@ QString CloudDatabase::setting(const QString &key)
 
 void CloudDatabase::setSetting(const QString &key, const QString &value)
 {
-    run(QStringLiteral("INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+    run(QStringLiteral(
+            "INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
         {key, value});
 }

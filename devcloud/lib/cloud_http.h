@@ -11,8 +11,8 @@
 
 // One HTTP request as the router sees it, independent of the server library.
 struct CloudRequest {
-    QString method;              // upper case
-    QString path;                // decoded path, no query
+    QString method; // upper case
+    QString path;   // decoded path, no query
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // lower-case names
     QByteArray body;

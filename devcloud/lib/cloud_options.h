@@ -10,11 +10,11 @@ struct CloudOptions {
     QString dataDir;
     bool reset = false;
     bool devControls = false;
-    QString demoPassword;            // "" = generate one at first start
+    QString demoPassword; // "" = generate one at first start
     QString offerVersion = QStringLiteral("1.3.50+63");
-    int prepSeconds = 5;             // access-node preparation time of a new organization
-    int requestSeconds = 30;         // a connection's time to deliver each complete request
-    int demoDevices = 0;             // extra generated gateways in the demo organization
+    int prepSeconds = 5;     // access-node preparation time of a new organization
+    int requestSeconds = 30; // a connection's time to deliver each complete request
+    int demoDevices = 0;     // extra generated gateways in the demo organization
     QString accessNodeNetns;
     QString accessNodeInterface = QStringLiteral("vlnode0");
     QString accessNodeEndpoint = QStringLiteral("127.0.0.1:51820");

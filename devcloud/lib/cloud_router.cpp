@@ -54,7 +54,7 @@ CloudResponse CloudRouter::handle(const CloudRequest &request) const
                 continue;
             envelope = route.options.envelopeUnauthorized;
             const RequestBody body = request.method == QLatin1String("GET") ? RequestBody::fromQuery(request.query)
-                                                                             : RequestBody::parse(request.body);
+                                                                            : RequestBody::parse(request.body);
             return route.handler(request, params, body);
         }
         if (pathKnown)

@@ -32,7 +32,8 @@ HttpError notFound()
 
 bool isIpv4Cidr(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(/(\\d{1,2}))?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(/(\\d{1,2}))?$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return false;
@@ -45,11 +46,13 @@ bool isIpv4Cidr(const QString &text)
 
 QString deviceColumns()
 {
-    return QStringLiteral(
-        "'gw-' || d.id AS id, d.sn AS sn, 'cpe' AS kind, d.display_name AS display_name, d.online AS online, d.state AS state,"
-        " d.status AS status, s.name AS site_name, o.name AS org_name, d.overlay_ip AS overlay_ip, d.lan_subnet AS lan_subnet,"
-        " d.nat_type AS nat_type, d.last_seen_at AS last_seen_at, d.prebind_at AS prebind_at, ps.name AS prebind_site_name,"
-        " d.serial AS serial");
+    return QStringLiteral("'gw-' || d.id AS id, d.sn AS sn, 'cpe' AS kind, d.display_name AS display_name, d.online AS "
+                          "online, d.state AS state,"
+                          " d.status AS status, s.name AS site_name, o.name AS org_name, d.overlay_ip AS overlay_ip, "
+                          "d.lan_subnet AS lan_subnet,"
+                          " d.nat_type AS nat_type, d.last_seen_at AS last_seen_at, d.prebind_at AS prebind_at, "
+                          "ps.name AS prebind_site_name,"
+                          " d.serial AS serial");
 }
 
 QString deviceJoins()
@@ -63,7 +66,8 @@ QJsonArray withSerialObjects(QJsonArray rows)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QJsonObject o = rows[i].toObject();
         if (o.contains(QStringLiteral("serial")))
-            o.insert(QStringLiteral("serial"), QJsonDocument::fromJson(o.value(QStringLiteral("serial")).toString().toUtf8()).object());
+            o.insert(QStringLiteral("serial"),
+                     QJsonDocument::fromJson(o.value(QStringLiteral("serial")).toString().toUtf8()).object());
         if (o.value(QStringLiteral("state")).toString().isEmpty())
             o.remove(QStringLiteral("state"));
         rows[i] = o;
@@ -75,15 +79,19 @@ QJsonArray withSerialObjects(QJsonArray rows)
 
 QJsonArray ConsoleCalls::deviceList(CloudContext &ctx, qint64 orgId, bool withClients)
 {
-    QJsonArray out = withSerialObjects(
-        ctx.db->rows(QStringLiteral("SELECT ") + deviceColumns() + deviceJoins() + QStringLiteral(" WHERE d.org_id = ? ORDER BY d.id"), {orgId}));
+    QJsonArray out = withSerialObjects(ctx.db->rows(QStringLiteral("SELECT ") + deviceColumns() + deviceJoins() +
+                                                        QStringLiteral(" WHERE d.org_id = ? ORDER BY d.id"),
+                                                    {orgId}));
     if (withClients) {
-        const QJsonArray clients = ctx.db->rows(
-            QStringLiteral("SELECT 'cl-' || c.id AS id, 'SC-' || printf('%06d', c.id) AS sn, 'client' AS kind, c.name AS display_name,"
-                           " c.online AS online, c.status AS status, s.name AS site_name, o.name AS org_name, c.overlay_ip AS overlay_ip,"
-                           " c.last_seen_at AS last_seen_at FROM clients c JOIN orgs o ON o.id = c.org_id LEFT JOIN sites s ON s.id = c.site_id"
-                           " WHERE c.org_id = ? AND c.status <> 'revoked' ORDER BY c.id"),
-            {orgId});
+        const QJsonArray clients =
+            ctx.db->rows(QStringLiteral("SELECT 'cl-' || c.id AS id, 'SC-' || printf('%06d', c.id) AS sn, 'client' AS "
+                                        "kind, c.name AS display_name,"
+                                        " c.online AS online, c.status AS status, s.name AS site_name, o.name AS "
+                                        "org_name, c.overlay_ip AS overlay_ip,"
+                                        " c.last_seen_at AS last_seen_at FROM clients c JOIN orgs o ON o.id = c.org_id "
+                                        "LEFT JOIN sites s ON s.id = c.site_id"
+                                        " WHERE c.org_id = ? AND c.status <> 'revoked' ORDER BY c.id"),
+                         {orgId});
         for (const auto &c : clients)
             out.append(c);
     }
@@ -92,10 +100,11 @@ QJsonArray ConsoleCalls::deviceList(CloudContext &ctx, qint64 orgId, bool withCl
 
 QJsonArray ConsoleCalls::serialDevices(CloudContext &ctx, qint64 orgId)
 {
-    return withSerialObjects(ctx.db->rows(QStringLiteral("SELECT ") + deviceColumns() + deviceJoins()
-                                              + QStringLiteral(" WHERE d.org_id = ? AND d.serial IS NOT NULL AND d.status = 'active'"
-                                                               " ORDER BY d.id"),
-                                          {orgId}));
+    return withSerialObjects(
+        ctx.db->rows(QStringLiteral("SELECT ") + deviceColumns() + deviceJoins() +
+                         QStringLiteral(" WHERE d.org_id = ? AND d.serial IS NOT NULL AND d.status = 'active'"
+                                        " ORDER BY d.id"),
+                     {orgId}));
 }
 
 void ConsoleCalls::registerRoutes(CloudRouter &router)

@@ -21,11 +21,12 @@ QString SessionAuth::issue(const QString &purpose, qint64 accountId, qint64 memb
     const QString token = CloudCrypto::randomToken();
     const qint64 now = m_ctx.now().toSecsSinceEpoch();
     m_ctx.db->run(QStringLiteral("DELETE FROM tokens WHERE expires_at < ?"), {now});
-    m_ctx.db->run(QStringLiteral("INSERT INTO tokens(hash, purpose, account_id, membership_id, data, device_id, expires_at)"
-                                 " VALUES(?, ?, ?, ?, ?, ?, ?)"),
-                  {CloudCrypto::tokenHash(token), purpose, accountId ? QVariant(accountId) : QVariant(),
-                   membershipId ? QVariant(membershipId) : QVariant(),
-                   QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), deviceId, now + ttlSeconds});
+    m_ctx.db->run(
+        QStringLiteral("INSERT INTO tokens(hash, purpose, account_id, membership_id, data, device_id, expires_at)"
+                       " VALUES(?, ?, ?, ?, ?, ?, ?)"),
+        {CloudCrypto::tokenHash(token), purpose, accountId ? QVariant(accountId) : QVariant(),
+         membershipId ? QVariant(membershipId) : QVariant(),
+         QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), deviceId, now + ttlSeconds});
     return token;
 }
 
@@ -51,8 +52,9 @@ std::optional<SessionAuth::TokenRow> SessionAuth::find(const QString &purpose, c
 
 void SessionAuth::updateData(const QString &token, const QJsonObject &data)
 {
-    m_ctx.db->run(QStringLiteral("UPDATE tokens SET data = ? WHERE hash = ?"),
-                  {QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), CloudCrypto::tokenHash(token)});
+    m_ctx.db->run(
+        QStringLiteral("UPDATE tokens SET data = ? WHERE hash = ?"),
+        {QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), CloudCrypto::tokenHash(token)});
 }
 
 void SessionAuth::revokeAll(qint64 accountId, const QString &purpose)
@@ -63,8 +65,9 @@ void SessionAuth::revokeAll(qint64 accountId, const QString &purpose)
 void SessionAuth::checkAccountActive(qint64 accountId)
 {
     const auto acct = m_ctx.db->row(
-        QStringLiteral("SELECT a.status AS status, o.status AS org_status FROM accounts a JOIN orgs o ON o.id = a.org_id"
-                       " WHERE a.id = ?"),
+        QStringLiteral(
+            "SELECT a.status AS status, o.status AS org_status FROM accounts a JOIN orgs o ON o.id = a.org_id"
+            " WHERE a.id = ?"),
         {accountId});
     if (!acct)
         throw expired();
@@ -104,12 +107,14 @@ Principal SessionAuth::require(const CloudRequest &request, Scope scope)
         // account itself must still be usable.
         if (acct->value(QStringLiteral("status")).toString() != QLatin1String("active"))
             throw HttpError(403, QStringLiteral("账号已停用，请联系企业管理员"), QStringLiteral("account_suspended"));
-        const auto m = m_ctx.db->row(QStringLiteral("SELECT m.status AS status, m.org_id AS org_id, m.display_name AS dn,"
-                                                    " o.status AS org_status FROM memberships m"
-                                                    " JOIN orgs o ON o.id = m.org_id WHERE m.id = ? AND m.account_id = ?"),
-                                     {p.membershipId, p.accountId});
+        const auto m =
+            m_ctx.db->row(QStringLiteral("SELECT m.status AS status, m.org_id AS org_id, m.display_name AS dn,"
+                                         " o.status AS org_status FROM memberships m"
+                                         " JOIN orgs o ON o.id = m.org_id WHERE m.id = ? AND m.account_id = ?"),
+                          {p.membershipId, p.accountId});
         if (!m || m->value(QStringLiteral("status")).toString() != QLatin1String("active"))
-            throw HttpError(403, QStringLiteral("您在该企业的成员身份已被停用或移除"), QStringLiteral("membership_revoked"));
+            throw HttpError(403, QStringLiteral("您在该企业的成员身份已被停用或移除"),
+                            QStringLiteral("membership_revoked"));
         if (m->value(QStringLiteral("org_status")).toString() != QLatin1String("active"))
             throw HttpError(403, QStringLiteral("企业已停用，请联系管理员"), QStringLiteral("org_suspended"));
         p.orgId = m->value(QStringLiteral("org_id")).toInteger();

@@ -13,14 +13,14 @@ struct CloudContext;
 // organization membership it acts in.
 struct Principal {
     qint64 accountId = 0;
-    QString kind;          // "admin" or "employee" (the account's own kind)
-    QString login;         // e-mail of an administrator, user name of an employee
+    QString kind;  // "admin" or "employee" (the account's own kind)
+    QString login; // e-mail of an administrator, user name of an employee
     QString displayName;
     QString role;
     QString phone;
     qint64 accountOrgId = 0;
-    qint64 membershipId = 0;  // 0 for the personal identity
-    qint64 orgId = 0;         // the organization the token acts in
+    qint64 membershipId = 0; // 0 for the personal identity
+    qint64 orgId = 0;        // the organization the token acts in
     QString membershipName;
 
     bool isMembership() const { return membershipId != 0; }

@@ -43,8 +43,8 @@ bool SmsOutbox::verify(const QString &phone, const QString &purpose, const QStri
         m_codes.erase(it);
         return false;
     }
-    if (!CloudCrypto::constantTimeEquals(it->hash.toLatin1(),
-                                         CloudCrypto::tokenHash(phone + QLatin1Char('|') + code.trimmed()).toLatin1())) {
+    if (!CloudCrypto::constantTimeEquals(
+            it->hash.toLatin1(), CloudCrypto::tokenHash(phone + QLatin1Char('|') + code.trimmed()).toLatin1())) {
         if (++it->failures >= 5)
             m_codes.erase(it);
         return false;

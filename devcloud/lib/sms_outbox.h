@@ -38,7 +38,7 @@ private:
     };
     Clock m_clock;
     bool m_keepLast;
-    QHash<QString, Entry> m_codes;      // phone + purpose
+    QHash<QString, Entry> m_codes;        // phone + purpose
     QHash<QString, QDateTime> m_lastSent; // phone
     QHash<QString, QString> m_lastPlain;  // phone, dev controls only
     QPair<QString, QString> m_last;

@@ -8,10 +8,10 @@ namespace {
 
 QByteArray page(const QString &title, const QString &body)
 {
-    return (QStringLiteral("<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>") + title
-            + QStringLiteral("</title><style>body{font-family:sans-serif;max-width:760px;margin:40px auto;padding:0 16px;"
-                             "line-height:1.7;color:#1f2937}h1{font-size:24px}</style></head><body>")
-            + body + QStringLiteral("</body></html>"))
+    return (QStringLiteral("<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>") + title +
+            QStringLiteral("</title><style>body{font-family:sans-serif;max-width:760px;margin:40px auto;padding:0 16px;"
+                           "line-height:1.7;color:#1f2937}h1{font-size:24px}</style></head><body>") +
+            body + QStringLiteral("</body></html>"))
         .toUtf8();
 }
 
@@ -33,62 +33,73 @@ QByteArray WebSite::packageBytes(const QString &version)
 
 void WebSite::registerRoutes(CloudRouter &router)
 {
-    router.add(QStringLiteral("GET"), QStringLiteral("/downloads/version.json"), [this](const CloudRequest &, const QStringList &, const RequestBody &) {
-        const QString version = m_ctx.options.offerVersion;
-        const QJsonObject windows{
-            {QStringLiteral("version"), version},
-            {QStringLiteral("url"), m_ctx.publicOrigin + QStringLiteral("/downloads/") + packageName(version)},
-            {QStringLiteral("sha256"), CloudCrypto::sha256Hex(packageBytes(version))},
-        };
-        return CloudResponse::json({{QStringLiteral("latest"), QJsonObject{{QStringLiteral("windows"), windows}}}});
-    });
-    router.add(QStringLiteral("GET"), QStringLiteral("/downloads/{}"), [this](const CloudRequest &, const QStringList &params, const RequestBody &) {
-        const QString version = m_ctx.options.offerVersion;
-        if (params[0] != packageName(version))
-            throw HttpError(404, QStringLiteral("文件不存在"), QStringLiteral("not_found"));
-        CloudResponse r;
-        r.contentType = "application/octet-stream";
-        r.body = packageBytes(version);
-        r.headers.append({"Content-Disposition", "attachment; filename=\"" + params[0].toLatin1() + '"'});
-        return r;
-    });
-    router.add(QStringLiteral("GET"), QStringLiteral("/terms"), [](const CloudRequest &, const QStringList &, const RequestBody &) {
-        return CloudResponse::html(page(QStringLiteral("沃岚通用户许可协议"),
-                                        QStringLiteral("<h1>沃岚通用户许可协议</h1>"
-                                                       "<p>本协议是您与沃岚通服务提供方之间关于使用沃岚通客户端及云服务的约定。"
-                                                       "使用本软件即表示您同意遵守本协议。</p>"
-                                                       "<h2>一、服务内容</h2><p>沃岚通提供企业异地组网、零信任安全接入与云端设备管理服务。</p>"
-                                                       "<h2>二、账号</h2><p>您应妥善保管账号、密码与短信验证码，不得转借他人使用。</p>"
-                                                       "<h2>三、使用规范</h2><p>不得利用本服务从事违反法律法规的活动。</p>"
-                                                       "<p>本页面由本地开发云提供。</p>")));
-    });
-    router.add(QStringLiteral("GET"), QStringLiteral("/privacy"), [](const CloudRequest &, const QStringList &, const RequestBody &) {
-        return CloudResponse::html(page(QStringLiteral("沃岚通隐私政策"),
-                                        QStringLiteral("<h1>沃岚通隐私政策</h1>"
-                                                       "<p>我们仅为提供服务收集必要信息：登录所需的手机号、短信验证码、账号与企业；"
-                                                       "设备型号、系统版本、设备标识、连接状态与流量统计（不含传输内容）。</p>"
-                                                       "<p>我们不集成广告、统计或推送 SDK，不出售个人信息。您可以随时退出登录或注销账号。</p>"
-                                                       "<p>本页面由本地开发云提供。</p>")));
-    });
-    router.add(QStringLiteral("GET"), QStringLiteral("/console"), [](const CloudRequest &, const QStringList &, const RequestBody &) {
-        // The bridge token arrives in the fragment, so it never reaches a server log; the page
-        // redeems it once and forgets it.
-        return CloudResponse::html(page(
-            QStringLiteral("沃岚通云管理后台"),
-            QStringLiteral(
-                "<h1>沃岚通云管理后台</h1><p id=\"who\">正在登录…</p><p id=\"view\"></p>"
-                "<script>\n"
-                "const view = new URLSearchParams(location.search).get('view');\n"
-                "if (view) document.getElementById('view').textContent = '页面：' + view;\n"
-                "const m = /(?:^|&)bridge=([^&]*)/.exec(location.hash.slice(1));\n"
-                "history.replaceState(null, '', location.pathname + location.search);\n"
-                "const who = document.getElementById('who');\n"
-                "if (!m) { who.textContent = '请从沃岚通客户端打开管理后台，或使用账号登录。'; }\n"
-                "else fetch('/api/v1/console/web-bridge/redeem', {method: 'POST', headers: {'Content-Type': 'application/json'},\n"
-                "  body: JSON.stringify({token: decodeURIComponent(m[1])})})\n"
-                "  .then(r => r.json()).then(j => {\n"
-                "    who.textContent = j.error ? j.error : ('已登录：' + j.email + ' · ' + j.org_name);\n"
-                "  }).catch(() => { who.textContent = '网络异常，请稍后重试'; });\n"
-                "</script>")));
-    });
+    router.add(
+        QStringLiteral("GET"), QStringLiteral("/downloads/version.json"),
+        [this](const CloudRequest &, const QStringList &, const RequestBody &) {
+            const QString version = m_ctx.options.offerVersion;
+            const QJsonObject windows{
+                {QStringLiteral("version"), version},
+                {QStringLiteral("url"), m_ctx.publicOrigin + QStringLiteral("/downloads/") + packageName(version)},
+                {QStringLiteral("sha256"), CloudCrypto::sha256Hex(packageBytes(version))},
+            };
+            return CloudResponse::json({{QStringLiteral("latest"), QJsonObject{{QStringLiteral("windows"), windows}}}});
+        });
+    router.add(QStringLiteral("GET"), QStringLiteral("/downloads/{}"),
+               [this](const CloudRequest &, const QStringList &params, const RequestBody &) {
+                   const QString version = m_ctx.options.offerVersion;
+                   if (params[0] != packageName(version))
+                       throw HttpError(404, QStringLiteral("文件不存在"), QStringLiteral("not_found"));
+                   CloudResponse r;
+                   r.contentType = "application/octet-stream";
+                   r.body = packageBytes(version);
+                   r.headers.append({"Content-Disposition", "attachment; filename=\"" + params[0].toLatin1() + '"'});
+                   return r;
+               });
+    router.add(
+        QStringLiteral("GET"), QStringLiteral("/terms"),
+        [](const CloudRequest &, const QStringList &, const RequestBody &) {
+            return CloudResponse::html(page(
+                QStringLiteral("沃岚通用户许可协议"),
+                QStringLiteral("<h1>沃岚通用户许可协议</h1>"
+                               "<p>本协议是您与沃岚通服务提供方之间关于使用沃岚通客户端及云服务的约定。"
+                               "使用本软件即表示您同意遵守本协议。</p>"
+                               "<h2>一、服务内容</h2><p>沃岚通提供企业异地组网、零信任安全接入与云端设备管理服务。</p>"
+                               "<h2>二、账号</h2><p>您应妥善保管账号、密码与短信验证码，不得转借他人使用。</p>"
+                               "<h2>三、使用规范</h2><p>不得利用本服务从事违反法律法规的活动。</p>"
+                               "<p>本页面由本地开发云提供。</p>")));
+        });
+    router.add(
+        QStringLiteral("GET"), QStringLiteral("/privacy"),
+        [](const CloudRequest &, const QStringList &, const RequestBody &) {
+            return CloudResponse::html(page(
+                QStringLiteral("沃岚通隐私政策"),
+                QStringLiteral("<h1>沃岚通隐私政策</h1>"
+                               "<p>我们仅为提供服务收集必要信息：登录所需的手机号、短信验证码、账号与企业；"
+                               "设备型号、系统版本、设备标识、连接状态与流量统计（不含传输内容）。</p>"
+                               "<p>我们不集成广告、统计或推送 SDK，不出售个人信息。您可以随时退出登录或注销账号。</p>"
+                               "<p>本页面由本地开发云提供。</p>")));
+        });
+    router.add(QStringLiteral("GET"), QStringLiteral("/console"),
+               [](const CloudRequest &, const QStringList &, const RequestBody &) {
+                   // The bridge token arrives in the fragment, so it never reaches a server log; the page
+                   // redeems it once and forgets it.
+                   return CloudResponse::html(page(
+                       QStringLiteral("沃岚通云管理后台"),
+                       QStringLiteral(
+                           "<h1>沃岚通云管理后台</h1><p id=\"who\">正在登录…</p><p id=\"view\"></p>"
+                           "<script>\n"
+                           "const view = new URLSearchParams(location.search).get('view');\n"
+                           "if (view) document.getElementById('view').textContent = '页面：' + view;\n"
+                           "const m = /(?:^|&)bridge=([^&]*)/.exec(location.hash.slice(1));\n"
+                           "history.replaceState(null, '', location.pathname + location.search);\n"
+                           "const who = document.getElementById('who');\n"
+                           "if (!m) { who.textContent = '请从沃岚通客户端打开管理后台，或使用账号登录。'; }\n"
+                           "else fetch('/api/v1/console/web-bridge/redeem', {method: 'POST', headers: {'Content-Type': "
+                           "'application/json'},\n"
+                           "  body: JSON.stringify({token: decodeURIComponent(m[1])})})\n"
+                           "  .then(r => r.json()).then(j => {\n"
+                           "    who.textContent = j.error ? j.error : ('已登录：' + j.email + ' · ' + j.org_name);\n"
+                           "  }).catch(() => { who.textContent = '网络异常，请稍后重试'; });\n"
+                           "</script>")));
+               });
 }

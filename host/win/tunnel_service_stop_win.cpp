@@ -1,5 +1,6 @@
-#include "app/tunnel/scm_tunnel_service_win.h"
 #include "host/win/tunnel_service_stop_win.h"
+
+#include "app/tunnel/scm_tunnel_service_win.h"
 
 bool stopTunnelServiceNow(const wchar_t *serviceName)
 {

@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         trust.body = QByteArray(R"({"account": ")") + account + R"(", "device_id": "fuzz-device"})";
         world->service->handle(trust);
     }
-    world->adminToken = signIn(QStringLiteral("/api/v1/console/login"), R"({"email": "admin@velmora.demo", "password": "fuzz-password"})");
-    world->employeeToken = signIn(QStringLiteral("/api/v1/auth/login"), R"({"username": "demo-employee", "password": "fuzz-password"})");
+    world->adminToken = signIn(QStringLiteral("/api/v1/console/login"),
+                               R"({"email": "admin@velmora.demo", "password": "fuzz-password"})");
+    world->employeeToken =
+        signIn(QStringLiteral("/api/v1/auth/login"), R"({"username": "demo-employee", "password": "fuzz-password"})");
     return 0;
 }
 

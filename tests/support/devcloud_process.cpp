@@ -227,8 +227,8 @@ bool DevcloudProcess::trustDevice(const QString &account, const QString &deviceI
 {
     return dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
                {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), deviceId}})
-               .value(QStringLiteral("ok"))
-               .toBool();
+        .value(QStringLiteral("ok"))
+        .toBool();
 }
 
 QString DevcloudProcess::lastSmsCode(const QString &phone) const

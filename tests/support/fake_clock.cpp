@@ -7,8 +7,8 @@ struct FakeClock::Entry {
     std::chrono::milliseconds interval{0};
     bool repeating = false;
     bool cancelled = false;
-    std::coroutine_handle<> sleeper;  // set for sleeps
-    std::function<void()> callback;   // set for timers
+    std::coroutine_handle<> sleeper; // set for sleeps
+    std::function<void()> callback;  // set for timers
 };
 
 namespace {

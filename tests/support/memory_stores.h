@@ -44,8 +44,8 @@ public:
 
     QHash<QString, QString> values;
     QList<QStringList> transactions; // the keys each transaction changed; they also land in writes and removals
-    QStringList writes;    // keys in the order written
-    QStringList removals;  // keys in the order removed
+    QStringList writes;              // keys in the order written
+    QStringList removals;            // keys in the order removed
     bool failReads = false;
     bool failWrites = false;
 };

@@ -29,8 +29,7 @@ int runProgram(const QString &program, const QStringList &args, QString *out)
 } // namespace
 
 NetnsSandbox::NetnsSandbox(QString tag)
-    : m_clientNs(QStringLiteral("vl-%1-cli").arg(tag)),
-      m_nodeNs(QStringLiteral("vl-%1-node").arg(tag)),
+    : m_clientNs(QStringLiteral("vl-%1-cli").arg(tag)), m_nodeNs(QStringLiteral("vl-%1-node").arg(tag)),
       m_nodeIface(QStringLiteral("vl%1n0").arg(tag).left(15)),
       m_stateDir(QDir::tempPath() + QStringLiteral("/velmora-netns-") + tag)
 {
@@ -135,21 +134,20 @@ void NetnsSandbox::down()
 
 int NetnsSandbox::inNode(const QStringList &command, QString *out) const
 {
-    return runProgram(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_nodeNs} + command, out);
+    return runProgram(QStringLiteral("ip"),
+                      QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_nodeNs} + command, out);
 }
 
 bool NetnsSandbox::addPeer(const QString &publicKey, const QString &address) const
 {
     return inNode({QStringLiteral("wg"), QStringLiteral("set"), m_nodeIface, QStringLiteral("peer"), publicKey,
-                   QStringLiteral("allowed-ips"), address + QStringLiteral("/32")})
-           == 0;
+                   QStringLiteral("allowed-ips"), address + QStringLiteral("/32")}) == 0;
 }
 
 bool NetnsSandbox::removePeer(const QString &publicKey) const
 {
     return inNode({QStringLiteral("wg"), QStringLiteral("set"), m_nodeIface, QStringLiteral("peer"), publicKey,
-                   QStringLiteral("remove")})
-           == 0;
+                   QStringLiteral("remove")}) == 0;
 }
 
 bool NetnsSandbox::block(bool on) const
@@ -163,14 +161,15 @@ QStringList NetnsSandbox::leftovers(const QString &interfaceName)
     QString out;
     if (runProgram(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), interfaceName}, &out) == 0)
         found << QStringLiteral("interface: ") + out.trimmed();
-    runProgram(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")},
-               &out);
+    runProgram(QStringLiteral("ip"),
+               {QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")}, &out);
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (line.contains(interfaceName))
             found << QStringLiteral("route: ") + line;
     for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")}) {
         runProgram(QStringLiteral("ip"), {family, QStringLiteral("rule"), QStringLiteral("show")}, &out);
-        static const QRegularExpression defaults(QStringLiteral(R"(^(0|32766|32767):\s+from all lookup (local|main|default)\s*$)"));
+        static const QRegularExpression defaults(
+            QStringLiteral(R"(^(0|32766|32767):\s+from all lookup (local|main|default)\s*$)"));
         for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             if (!defaults.match(line.trimmed()).hasMatch())
                 found << QStringLiteral("rule: ") + line;

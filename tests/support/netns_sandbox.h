@@ -31,7 +31,7 @@ public:
     QString nodeNs() const { return m_nodeNs; }
     QString nodeInterface() const { return m_nodeIface; }
     QString nodePublicKey() const { return m_nodePublicKey; }
-    QString endpoint() const { return m_endpoint; }  // "127.77.0.2:51820"
+    QString endpoint() const { return m_endpoint; } // "127.77.0.2:51820"
 
     // Runs a program inside the node namespace; its exit code, with its output in *out.
     int inNode(const QStringList &command, QString *out = nullptr) const;

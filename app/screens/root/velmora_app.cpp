@@ -161,7 +161,8 @@ void VelmoraApp::rebuild()
         afterLoginFrame();
     // The serial mappings follow the shown context: those of the signed-in home, none otherwise
     // (their bridges stop when the session ends).
-    detach(m_services.vcomService().load(rootState == u"home" ? state.contextKey() : QString()), "serial mappings load");
+    detach(m_services.vcomService().load(rootState == u"home" ? state.contextKey() : QString()),
+           "serial mappings load");
 }
 
 QWidget *VelmoraApp::buildHome()

@@ -44,7 +44,8 @@ QStringList asUser(uid_t uid, bool member)
     return w;
 }
 
-const QString kNoAnswer = QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
+const QString kNoAnswer =
+    QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
 
 QByteArray exchange(const QString &host, quint16 port, const QByteArray &data)
 {
@@ -76,7 +77,7 @@ private:
     QString m_socket;
     QHash<QString, uid_t> m_owners; // data directory -> the user whose it is
     QStringList m_dataDirs;
-    QString m_logs;  // everything every velmora-cli run printed
+    QString m_logs; // everything every velmora-cli run printed
 
     // Runs velmora-cli, by default as the data directory's owner (a member of the service's
     // group); when it asks for an SMS code, answers with the one the cloud sent to phone. wrapper,
@@ -122,9 +123,10 @@ private:
 
     bool signIn(const QString &dataDir, const QString &account, const QString &phone)
     {
-        const CliResult r = cli(dataDir, {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
-                                       QStringLiteral("--accept-terms")},
-                             m_cloud->password(), phone);
+        const CliResult r = cli(
+            dataDir,
+            {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
+            m_cloud->password(), phone);
         if (r.exitCode != 0)
             qWarning("login %s failed: %s", qPrintable(account), qPrintable(r.err));
         return r.exitCode == 0;
@@ -219,7 +221,8 @@ private Q_SLOTS:
 
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "serial bytes through the tunnel\n"),
                  QByteArray("serial bytes through the tunnel\n"));
-        const QByteArray page = exchange(QStringLiteral("10.77.0.10"), 80, "GET / HTTP/1.0\r\nHost: 10.77.0.10\r\n\r\n");
+        const QByteArray page =
+            exchange(QStringLiteral("10.77.0.10"), 80, "GET / HTTP/1.0\r\nHost: 10.77.0.10\r\n\r\n");
         QVERIFY2(page.startsWith("HTTP/1.1 200") && page.contains("Velmora demo gateway"), page.constData());
 
         // Programs started later find the tunnel up without connecting again.
@@ -333,7 +336,7 @@ private Q_SLOTS:
                     m_cloud->password(), QStringLiteral("13900000005"), 90000, asUser(kOutsider, false))
                     .exitCode == 0);
         const CliResult r = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, 90000,
-                             asUser(kOutsider, false));
+                                asUser(kOutsider, false));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(kDenied), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
@@ -413,7 +416,8 @@ private Q_SLOTS:
                     const QString value = QString::fromUtf8(QByteArray::fromBase64(v.value().toString().toLatin1()));
                     if (v.key().startsWith(QLatin1String("vl_priv_")) || v.key().contains(QLatin1String("token")))
                         secrets << value;
-                    if (v.key().startsWith(QLatin1String("velmora_conf_")) || v.key().startsWith(QLatin1String("velmora_emp_conf_")))
+                    if (v.key().startsWith(QLatin1String("velmora_conf_")) ||
+                        v.key().startsWith(QLatin1String("velmora_emp_conf_")))
                         for (const QString &line : value.split(QLatin1Char('\n')))
                             if (line.startsWith(QLatin1String("PrivateKey")))
                                 secrets << line.section(QLatin1Char('='), 1).trimmed() + QLatin1Char('=');
@@ -440,7 +444,8 @@ private Q_SLOTS:
             const QString text = QString::fromUtf8(bytes);
             for (const QString &secret : std::as_const(secrets))
                 QVERIFY2(!text.contains(secret), qPrintable(name + QStringLiteral(" holds a secret")));
-            QVERIFY2(!text.contains(QLatin1String("[Interface]")), qPrintable(name + QStringLiteral(" holds a configuration text")));
+            QVERIFY2(!text.contains(QLatin1String("[Interface]")),
+                     qPrintable(name + QStringLiteral(" holds a configuration text")));
         };
         scan(QStringLiteral("velmora-cli output"), m_logs.toUtf8());
         const QStringList dirs = QStringList(m_dataDirs) << m_service->folder();

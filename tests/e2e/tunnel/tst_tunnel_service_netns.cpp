@@ -4,8 +4,8 @@
 // test moves forward while the real tunnel works, so the 25-second and 5-second paths need no real waiting.
 #include "app/tunnel/tunnel_controller_linux.h"
 #include "app/tunnel/tunnel_probe_linux.h"
-#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"
@@ -41,7 +41,7 @@ private:
         FakeClock clock{QDateTime::currentDateTimeUtc()};
         std::unique_ptr<LinuxTunnelProbe> probe;
         std::unique_ptr<TunnelService> service;
-        LinuxTunnelController *controller = nullptr;  // owned by service
+        LinuxTunnelController *controller = nullptr; // owned by service
     };
 
     std::unique_ptr<Rig> rig()
@@ -62,8 +62,9 @@ private:
 
     QString conf() const
     {
-        return QStringLiteral("[Interface]\nPrivateKey = %1\nAddress = 10.77.1.7/32\nDNS = 223.5.5.5\nMTU = 1420\n\n"
-                              "[Peer]\nPublicKey = %2\nEndpoint = %3\nAllowedIPs = 10.77.0.0/16\nPersistentKeepalive = 25\n")
+        return QStringLiteral(
+                   "[Interface]\nPrivateKey = %1\nAddress = 10.77.1.7/32\nDNS = 223.5.5.5\nMTU = 1420\n\n"
+                   "[Peer]\nPublicKey = %2\nEndpoint = %3\nAllowedIPs = 10.77.0.0/16\nPersistentKeepalive = 25\n")
             .arg(m_priv, m_sandbox.nodePublicKey(), m_sandbox.endpoint());
     }
 
@@ -223,8 +224,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::newRow("no endpoint") << QStringLiteral("Endpoint = ") << QStringLiteral("# Endpoint = ")
                                      << QStringLiteral("网关  · DNS 223.5.5.5 · MTU 1420 · 私钥正常");
-        QTest::newRow("key of 43 characters") << QStringLiteral("=\nAddress") << QStringLiteral("\nAddress")
-                                              << QStringLiteral("私钥异常(43字符)");
+        QTest::newRow("key of 43 characters")
+            << QStringLiteral("=\nAddress") << QStringLiteral("\nAddress") << QStringLiteral("私钥异常(43字符)");
         QTest::newRow("no address") << QStringLiteral("Address = 10.77.1.7/32") << QStringLiteral("Address = ")
                                     << QStringLiteral("地址  · 网关");
     }
@@ -241,7 +242,8 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QCOMPARE(r->service->status(), TunnelStatus::error);
         const QString error = r->service->lastError().value_or(QString());
-        QVERIFY2(error.startsWith(QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n地址 ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n地址 ")),
+                 qPrintable(error));
         QVERIFY2(error.contains(summary), qPrintable(error));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(recordsLeft(), QStringList());

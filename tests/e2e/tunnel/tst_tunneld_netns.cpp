@@ -201,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(stageOf(*c), QStringLiteral("connected"));
         QVERIFY(stages.contains(QVariantList{QStringLiteral("connected")}));
 
-        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "ping through the tunnel\n"), QByteArray("ping through the tunnel\n"));
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "ping through the tunnel\n"),
+                 QByteArray("ping through the tunnel\n"));
         LinuxTunnelProbe probe(m_service->socketPath(), kTunnel);
         const auto handshake = NetnsAwait::value(probe.lastHandshake());
         QVERIFY(handshake && *handshake);
@@ -356,14 +357,18 @@ private Q_SLOTS:
         const KeyPair kp = newKeyPair();
         const QString node = newKeyPair().pub;
         const QString ep = QStringLiteral("127.77.0.2:51820");
-        const QString good = confText(kp.priv, QStringLiteral("10.77.1.2/32"), node, ep, QStringLiteral("10.77.0.0/16"));
-        QTest::newRow("no endpoint") << QString(good).replace(QStringLiteral("Endpoint = ") + ep + QLatin1Char('\n'), QString())
+        const QString good =
+            confText(kp.priv, QStringLiteral("10.77.1.2/32"), node, ep, QStringLiteral("10.77.0.0/16"));
+        QTest::newRow("no endpoint") << QString(good).replace(QStringLiteral("Endpoint = ") + ep + QLatin1Char('\n'),
+                                                              QString())
                                      << QStringLiteral("Endpoint");
-        QTest::newRow("key of 43 characters") << QString(good).replace(kp.priv, kp.priv.left(43)) << QStringLiteral("PrivateKey");
+        QTest::newRow("key of 43 characters")
+            << QString(good).replace(kp.priv, kp.priv.left(43)) << QStringLiteral("PrivateKey");
         QTest::newRow("no address") << QString(good).replace(QStringLiteral("Address = 10.77.1.2/32\n"), QString())
                                     << QStringLiteral("Address");
-        QTest::newRow("script hook") << QString(good).replace(QStringLiteral("MTU = 1420\n"),
-                                                             QStringLiteral("MTU = 1420\nPostUp = touch /tmp/velmora-pwned\n"))
+        QTest::newRow("script hook") << QString(good).replace(
+                                            QStringLiteral("MTU = 1420\n"),
+                                            QStringLiteral("MTU = 1420\nPostUp = touch /tmp/velmora-pwned\n"))
                                      << QStringLiteral("PostUp");
     }
 

@@ -398,8 +398,8 @@ private Q_SLOTS:
         QWidget window;
         window.show();
         std::optional<bool> answer;
-        QCoro::connect(TunnelPrivacyDialog::requireAcceptance(&window, mark, VelmoraLocalizations::Language::Chinese), &window,
-                       [&](bool v) { answer = v; });
+        QCoro::connect(TunnelPrivacyDialog::requireAcceptance(&window, mark, VelmoraLocalizations::Language::Chinese),
+                       &window, [&](bool v) { answer = v; });
         if (!button.isEmpty()) {
             QVERIFY(!answer.has_value());
             QPushButton *b = nullptr;
@@ -431,9 +431,8 @@ private Q_SLOTS:
         QVERIFY(body.contains(product));
         QVERIFY(body.contains(QStringLiteral("WireGuard")));
         QCOMPARE(body.count(QLatin1Char('\n')), 4);
-        const bool hasIdeographs = std::any_of(body.cbegin(), body.cend(), [](QChar c) {
-            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
-        });
+        const bool hasIdeographs = std::any_of(body.cbegin(), body.cend(),
+                                               [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
         QCOMPARE(hasIdeographs, language == VelmoraLocalizations::Language::Chinese);
         TunnelPrivacyDialog dialog(language);
         auto *label = dialog.findChild<QLabel *>(QStringLiteral("tunnelPrivacyText"));

@@ -13,8 +13,7 @@
 
 // Runs a task to its end in a local event loop and returns its result or rethrows its failure
 // (QCoro::waitFor would never return from a task that throws).
-template<typename T>
-T sync(QCoro::Task<T> &&task)
+template <typename T> T sync(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     bool done = false;
@@ -80,7 +79,8 @@ inline QJsonObject finishSteps(DevcloudProcess &cloud, Api &api, QJsonObject rep
         return reply;
     if (pending->step == QLatin1String("sms")) {
         sync(api.smsSend(*pending));
-        const QString code = cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/sms/last")).value(QStringLiteral("code")).toString();
+        const QString code =
+            cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/sms/last")).value(QStringLiteral("code")).toString();
         return sync(api.smsVerify(*pending, code));
     }
     sync(api.phoneSend(*pending, phoneForBinding));
@@ -89,7 +89,8 @@ inline QJsonObject finishSteps(DevcloudProcess &cloud, Api &api, QJsonObject rep
 
 // Sign-ins for tests of what comes after: the device is marked verified first, so only an account
 // without a phone still goes through a step (the steps have their own tests).
-inline Api signedInAdmin(DevcloudProcess &cloud, const QString &email, const QString &deviceId = QStringLiteral("dev-admin"))
+inline Api signedInAdmin(DevcloudProcess &cloud, const QString &email,
+                         const QString &deviceId = QStringLiteral("dev-admin"))
 {
     cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
               {{QStringLiteral("account"), email}, {QStringLiteral("device_id"), deviceId}});
@@ -109,7 +110,6 @@ inline Api signedInEmployee(DevcloudProcess &cloud, const QString &username, con
               {{QStringLiteral("account"), username}, {QStringLiteral("device_id"), deviceId}});
     Api api(cloud.clientSettings(QString()));
     api.setDeviceId(deviceId);
-    finishSteps(cloud, api, sync(api.clientLogin(username, cloud.password(), publicKey)),
-                QStringLiteral("employee"));
+    finishSteps(cloud, api, sync(api.clientLogin(username, cloud.password(), publicKey)), QStringLiteral("employee"));
     return api;
 }

@@ -43,23 +43,26 @@ private slots:
         QVERIFY(preparing->data->value(QStringLiteral("total")).toInt() >= 1);
         QVERIFY(preparing->data->value(QStringLiteral("retry_after_s")).toInt() >= 1);
 
-        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/preparation"),
-                    {{QStringLiteral("org_id"), QStringLiteral("org-1")}, {QStringLiteral("state"), QStringLiteral("ready")}});
+        m_cloud.dev(
+            QStringLiteral("POST"), QStringLiteral("/_dev/preparation"),
+            {{QStringLiteral("org_id"), QStringLiteral("org-1")}, {QStringLiteral("state"), QStringLiteral("ready")}});
         const QJsonObject conf = sync(employee.clientWGConfig(key));
         m_employeeAddress = conf.value(QStringLiteral("address")).toString();
-        QVERIFY2(m_employeeAddress.startsWith(QLatin1String("10.77.1.")) && m_employeeAddress.endsWith(QLatin1String("/32")),
+        QVERIFY2(m_employeeAddress.startsWith(QLatin1String("10.77.1.")) &&
+                     m_employeeAddress.endsWith(QLatin1String("/32")),
                  qPrintable(m_employeeAddress));
         QCOMPARE(conf.value(QStringLiteral("mtu")).toInt(), 1420);
         QCOMPARE(conf.value(QStringLiteral("persistent_keepalive")).toInt(), 25);
         QCOMPARE(conf.value(QStringLiteral("dns")).toString(), QStringLiteral("223.5.5.5"));
         QVERIFY(conf.value(QStringLiteral("allowed_ips")).toArray().contains(QStringLiteral("10.77.0.0/16")));
         QVERIFY(conf.value(QStringLiteral("allowed_ips")).toArray().contains(QStringLiteral("192.168.10.0/24")));
-        QCOMPARE(QByteArray::fromBase64(conf.value(QStringLiteral("peer_public_key")).toString().toLatin1()).size(), 32);
+        QCOMPARE(QByteArray::fromBase64(conf.value(QStringLiteral("peer_public_key")).toString().toLatin1()).size(),
+                 32);
         QVERIFY(!conf.value(QStringLiteral("endpoint")).toString().isEmpty());
         bool narrowed = false;
         for (const auto &r : conf.value(QStringLiteral("restricted")).toArray())
-            narrowed = narrowed || (r.toObject().value(QStringLiteral("proto")).toString() == QLatin1String("tcp")
-                                    && r.toObject().value(QStringLiteral("port")).toInt() == 502);
+            narrowed = narrowed || (r.toObject().value(QStringLiteral("proto")).toString() == QLatin1String("tcp") &&
+                                    r.toObject().value(QStringLiteral("port")).toInt() == 502);
         QVERIFY(narrowed);
         // Asking again keeps the address.
         QCOMPARE(sync(employee.clientWGConfig(key)).value(QStringLiteral("address")).toString(), m_employeeAddress);
@@ -73,7 +76,10 @@ private slots:
         const QString key = newPublicKey();
         QCOMPARE(apiErrorOf([&] { sync(member.clientWGConfig(key)); })->code, 503);
         QTRY_VERIFY_WITH_TIMEOUT(!apiErrorOf([&] { sync(member.clientWGConfig(key)); }), 20000);
-        QVERIFY(sync(member.clientWGConfig(key)).value(QStringLiteral("address")).toString().startsWith(QLatin1String("10.77.2.")));
+        QVERIFY(sync(member.clientWGConfig(key))
+                    .value(QStringLiteral("address"))
+                    .toString()
+                    .startsWith(QLatin1String("10.77.2.")));
     }
 
     void adminAccessClient()
@@ -107,13 +113,20 @@ private slots:
         QCOMPARE(stale->code, 400);
         QVERIFY(stale->message.contains(QStringLiteral("重新生成")));
         m_clientId = id;
-        m_clientKey = again.value(QStringLiteral("client")).toObject().value(QStringLiteral("wg_public_key")).toString();
+        m_clientKey =
+            again.value(QStringLiteral("client")).toObject().value(QStringLiteral("wg_public_key")).toString();
 
         // Revoked: gone from the list, and its configuration answers 404.
         const QJsonObject other = sync(admin.createClient(QStringLiteral("临时"), QStringLiteral("临时工")));
         const QString otherId = other.value(QStringLiteral("client")).toObject().value(QStringLiteral("id")).toString();
         sync(admin.revokeClient(otherId));
-        QCOMPARE(apiErrorOf([&] { sync(admin.clientConfRefresh(otherId, other.value(QStringLiteral("client")).toObject().value(QStringLiteral("wg_public_key")).toString())); })->code, 404);
+        QCOMPARE(apiErrorOf([&] {
+                     sync(admin.clientConfRefresh(otherId, other.value(QStringLiteral("client"))
+                                                               .toObject()
+                                                               .value(QStringLiteral("wg_public_key"))
+                                                               .toString()));
+                 })->code,
+                 404);
     }
 
     // A console token alone does not make or re-key a client, and an owner text never reaches another
@@ -159,9 +172,15 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("errorCode");
-        QTest::newRow("device") << "device" << "" << "device_suspended";
-        QTest::newRow("account") << "account" << "admin@velmora.demo" << "account_suspended";
-        QTest::newRow("organization") << "org" << "org-1" << "org_suspended";
+        QTest::newRow("device") << "device"
+                                << ""
+                                << "device_suspended";
+        QTest::newRow("account") << "account"
+                                 << "admin@velmora.demo"
+                                 << "account_suspended";
+        QTest::newRow("organization") << "org"
+                                      << "org-1"
+                                      << "org_suspended";
     }
     void suspensionsAreClassified()
     {
@@ -170,8 +189,12 @@ private slots:
         QFETCH(QString, errorCode);
         Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
         QJsonObject body{{QStringLiteral("target"), target}, {QStringLiteral("status"), QStringLiteral("suspended")}};
-        body.insert(target == QLatin1String("account") ? QStringLiteral("account") : QStringLiteral("id"), id.isEmpty() ? m_clientId : id);
-        QCOMPARE(m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"), body).value(QStringLiteral("_status")).toInt(), 200);
+        body.insert(target == QLatin1String("account") ? QStringLiteral("account") : QStringLiteral("id"),
+                    id.isEmpty() ? m_clientId : id);
+        QCOMPARE(m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"), body)
+                     .value(QStringLiteral("_status"))
+                     .toInt(),
+                 200);
         const auto e = apiErrorOf([&] {
             sync(admin.me());
             sync(admin.clientConfRefresh(m_clientId, m_clientKey, true));
@@ -188,9 +211,11 @@ private slots:
     {
         Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"));
         m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/quota"),
-                    {{QStringLiteral("org_id"), QStringLiteral("org-1")}, {QStringLiteral("quota"), QStringLiteral("account")}});
+                    {{QStringLiteral("org_id"), QStringLiteral("org-1")},
+                     {QStringLiteral("quota"), QStringLiteral("account")}});
         const auto e = apiErrorOf([&] { sync(employee.clientCheck(QStringLiteral("windows"))); });
-        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/quota"), {{QStringLiteral("org_id"), QStringLiteral("org-1")}, {QStringLiteral("quota"), QString()}});
+        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/quota"),
+                    {{QStringLiteral("org_id"), QStringLiteral("org-1")}, {QStringLiteral("quota"), QString()}});
         QVERIFY(e);
         QCOMPARE(e->code, 403);
         QCOMPARE(e->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("account_quota_exceeded"));
@@ -210,8 +235,10 @@ private slots:
         QFETCH(int, code);
         Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
         m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/fault"),
-                    {{QStringLiteral("path"), QStringLiteral("/api/v1/console/dashboard")}, {QStringLiteral("kind"), kind},
-                     {QStringLiteral("status"), 502}, {QStringLiteral("count"), 1}});
+                    {{QStringLiteral("path"), QStringLiteral("/api/v1/console/dashboard")},
+                     {QStringLiteral("kind"), kind},
+                     {QStringLiteral("status"), 502},
+                     {QStringLiteral("count"), 1}});
         const auto e = apiErrorOf([&] { sync(admin.dashboard()); });
         QVERIFY(e);
         QCOMPARE(e->code, code);
@@ -223,7 +250,8 @@ private slots:
     {
         Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"));
         m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/fault"),
-                    {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/check")}, {QStringLiteral("kind"), QStringLiteral("timeout")}});
+                    {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/check")},
+                     {QStringLiteral("kind"), QStringLiteral("timeout")}});
         bool timedOut = false;
         try {
             sync(employee.clientCheck());
@@ -259,24 +287,26 @@ private slots:
         Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"));
         const auto resources = sync(employee.businessResources());
         QVERIFY(resources.size() >= 3);
-        const QJsonObject raw = m_cloud.request(QStringLiteral("GET"), QStringLiteral("/api/v1/account/resources"), {}, *employee.token());
+        const QJsonObject raw =
+            m_cloud.request(QStringLiteral("GET"), QStringLiteral("/api/v1/account/resources"), {}, *employee.token());
         const QJsonObject web = raw.value(QStringLiteral("resources")).toArray().first().toObject();
         QCOMPARE(web.value(QStringLiteral("host")).toString(), QStringLiteral("10.77.0.10"));
         QCOMPARE(web.value(QStringLiteral("port")).toInt(), 80);
-        const QJsonObject posted = m_cloud.request(QStringLiteral("POST"), QStringLiteral("/api/v1/account/resource-checks"),
-                                                   {{QStringLiteral("resource_id"), web.value(QStringLiteral("id"))},
-                                                    {QStringLiteral("membership_id"), QString()},
-                                                    {QStringLiteral("device_label"), QStringLiteral("测试电脑")},
-                                                    {QStringLiteral("probe_kind"), QStringLiteral("http")},
-                                                    {QStringLiteral("status"), QStringLiteral("success")},
-                                                    {QStringLiteral("http_status"), 200},
-                                                    {QStringLiteral("elapsed_ms"), 35}},
-                                                   *employee.token());
+        const QJsonObject posted =
+            m_cloud.request(QStringLiteral("POST"), QStringLiteral("/api/v1/account/resource-checks"),
+                            {{QStringLiteral("resource_id"), web.value(QStringLiteral("id"))},
+                             {QStringLiteral("membership_id"), QString()},
+                             {QStringLiteral("device_label"), QStringLiteral("测试电脑")},
+                             {QStringLiteral("probe_kind"), QStringLiteral("http")},
+                             {QStringLiteral("status"), QStringLiteral("success")},
+                             {QStringLiteral("http_status"), 200},
+                             {QStringLiteral("elapsed_ms"), 35}},
+                            *employee.token());
         QCOMPARE(posted.value(QStringLiteral("_status")).toInt(), 200);
         const auto checks = sync(employee.businessResourceChecks());
         QCOMPARE(checks.size(), 1);
-        const QJsonObject foreign = m_cloud.request(QStringLiteral("GET"), QStringLiteral("/api/v1/account/resources?membership=mem-1"), {},
-                                                    *employee.token());
+        const QJsonObject foreign = m_cloud.request(
+            QStringLiteral("GET"), QStringLiteral("/api/v1/account/resources?membership=mem-1"), {}, *employee.token());
         QCOMPARE(foreign.value(QStringLiteral("_status")).toInt(), 404);
     }
 
@@ -286,8 +316,8 @@ private slots:
         {
             Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
             sync(admin.claimDevice(QStringLiteral("VL-GW-2003"), QStringLiteral("62039485")));
-            sync(admin.createClientUser(QStringLiteral("重启前"), QStringLiteral("kept-password"), QStringLiteral("13600001111"), {},
-                                        QStringLiteral("before.restart")));
+            sync(admin.createClientUser(QStringLiteral("重启前"), QStringLiteral("kept-password"),
+                                        QStringLiteral("13600001111"), {}, QStringLiteral("before.restart")));
         }
         QVERIFY2(m_cloud.restart(), qPrintable(m_cloud.errorText()));
         {
@@ -297,12 +327,17 @@ private slots:
                 claimed = claimed || d.value(QStringLiteral("sn")).toString() == QLatin1String("VL-GW-2003");
             QVERIFY(claimed);
             Api user(m_cloud.clientSettings({}));
-            QVERIFY(!sync(user.clientLogin(QStringLiteral("before.restart"), QStringLiteral("kept-password"))).isEmpty());
+            QVERIFY(
+                !sync(user.clientLogin(QStringLiteral("before.restart"), QStringLiteral("kept-password"))).isEmpty());
         }
-        Api employee = signedInEmployee(m_cloud, QStringLiteral("demo-employee"), {}, QStringLiteral("dev-after-restart"));
-        QCOMPARE(sync(employee.clientWGConfig(newPublicKey())).value(QStringLiteral("address")).toString(), m_employeeAddress);
+        Api employee =
+            signedInEmployee(m_cloud, QStringLiteral("demo-employee"), {}, QStringLiteral("dev-after-restart"));
+        QCOMPARE(sync(employee.clientWGConfig(newPublicKey())).value(QStringLiteral("address")).toString(),
+                 m_employeeAddress);
         Api admin = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
-        QCOMPARE(sync(admin.clientConfRefresh(m_clientId, m_clientKey, true)).value(QStringLiteral("address")).toString(), m_clientAddress);
+        QCOMPARE(
+            sync(admin.clientConfRefresh(m_clientId, m_clientKey, true)).value(QStringLiteral("address")).toString(),
+            m_clientAddress);
     }
 
     void onlyItsAuthorityIsTrusted()
@@ -332,7 +367,8 @@ private slots:
         QCOMPARE(offer->value(QStringLiteral("version")).toString(), QStringLiteral("1.3.51+70"));
         // The advertised checksum is the one of the file served.
         int status = 0;
-        const QByteArray package = offering.download(QUrl(offer->value(QStringLiteral("url")).toString()).path(), &status);
+        const QByteArray package =
+            offering.download(QUrl(offer->value(QStringLiteral("url")).toString()).path(), &status);
         QCOMPARE(status, 200);
         QCOMPARE(offer->value(QStringLiteral("sha256")).toString(),
                  QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex()));

@@ -5,8 +5,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-#include <sodium.h>
 #include <csignal>
+#include <sodium.h>
 #include <unistd.h>
 
 namespace {
@@ -43,8 +43,8 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root for a network namespace");
-        if (QStandardPaths::findExecutable(QStringLiteral("wireguard-go")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("wg")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("wireguard-go")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("wg")).isEmpty())
             QSKIP("needs wg and wireguard-go");
         QVERIFY(sodium_init() >= 0);
         m_netns = QStringLiteral("vl-dct-%1").arg(::getpid());
@@ -52,17 +52,22 @@ private slots:
         run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("add"), m_netns}, &rc);
         QCOMPARE(rc, 0);
         m_created = true;
-        run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), m_netns, QStringLiteral("wireguard-go"), kInterface}, &rc);
+        run(QStringLiteral("ip"),
+            {QStringLiteral("netns"), QStringLiteral("exec"), m_netns, QStringLiteral("wireguard-go"), kInterface},
+            &rc);
         QCOMPARE(rc, 0);
         QTemporaryFile key;
         QVERIFY(key.open());
         key.write(run(QStringLiteral("wg"), {QStringLiteral("genkey")}).toLatin1() + '\n');
         key.flush();
-        wg({QStringLiteral("set"), kInterface, QStringLiteral("private-key"), key.fileName(), QStringLiteral("listen-port"), QStringLiteral("0")}, &rc);
+        wg({QStringLiteral("set"), kInterface, QStringLiteral("private-key"), key.fileName(),
+            QStringLiteral("listen-port"), QStringLiteral("0")},
+           &rc);
         QCOMPARE(rc, 0);
         m_nodeKey = wg({QStringLiteral("show"), kInterface, QStringLiteral("public-key")});
 
-        m_cloud.emplace(QStringList{QStringLiteral("--access-node-netns"), m_netns, QStringLiteral("--access-node-interface"), kInterface,
+        m_cloud.emplace(QStringList{QStringLiteral("--access-node-netns"), m_netns,
+                                    QStringLiteral("--access-node-interface"), kInterface,
                                     QStringLiteral("--prep-seconds"), QStringLiteral("0")});
         QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
     }
@@ -73,7 +78,8 @@ private slots:
         if (!m_created)
             return;
         // Stop the wireguard-go this test started in its namespace, then remove the namespace.
-        const QStringList pids = run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("pids"), m_netns}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList pids = run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("pids"), m_netns})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &pid : pids)
             ::kill(pid.toInt(), SIGTERM);
         run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("del"), m_netns});
@@ -106,10 +112,14 @@ private slots:
         QCOMPARE(allowedIpsOf(key), client.value(QStringLiteral("overlay_ip")).toString() + QStringLiteral("/32"));
 
         m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"),
-                     {{QStringLiteral("target"), QStringLiteral("client")}, {QStringLiteral("id"), id}, {QStringLiteral("status"), QStringLiteral("suspended")}});
+                     {{QStringLiteral("target"), QStringLiteral("client")},
+                      {QStringLiteral("id"), id},
+                      {QStringLiteral("status"), QStringLiteral("suspended")}});
         QVERIFY(allowedIpsOf(key).isEmpty());
         m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"),
-                     {{QStringLiteral("target"), QStringLiteral("client")}, {QStringLiteral("id"), id}, {QStringLiteral("status"), QStringLiteral("active")}});
+                     {{QStringLiteral("target"), QStringLiteral("client")},
+                      {QStringLiteral("id"), id},
+                      {QStringLiteral("status"), QStringLiteral("active")}});
         QVERIFY(!allowedIpsOf(key).isEmpty());
 
         sync(admin.revokeClient(id));
@@ -130,12 +140,15 @@ private slots:
 private:
     QString wg(const QStringList &args, int *rc = nullptr)
     {
-        return run(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_netns, QStringLiteral("wg")} + args, rc);
+        return run(QStringLiteral("ip"),
+                   QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_netns, QStringLiteral("wg")} + args,
+                   rc);
     }
     // The allowed IPs of a peer on the node's interface, "" when it is not a peer.
     QString allowedIpsOf(const QString &key)
     {
-        const QStringList lines = wg({QStringLiteral("show"), kInterface, QStringLiteral("allowed-ips")}).split(QLatin1Char('\n'));
+        const QStringList lines =
+            wg({QStringLiteral("show"), kInterface, QStringLiteral("allowed-ips")}).split(QLatin1Char('\n'));
         for (const QString &line : lines) {
             const QStringList parts = line.split(QLatin1Char('\t'));
             if (parts.size() >= 2 && parts[0] == key)

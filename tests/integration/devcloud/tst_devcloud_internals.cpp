@@ -187,8 +187,9 @@ private slots:
             return service.handle(req);
         };
         QCOMPARE(call("POST", "/_dev/captcha/solve").status, enabled ? 200 : 404);
-        QCOMPARE(call("POST", "/_dev/fault", R"({"path": "/downloads/version.json", "kind": "5xx", "status": 503})").status,
-                 enabled ? 200 : 404);
+        QCOMPARE(
+            call("POST", "/_dev/fault", R"({"path": "/downloads/version.json", "kind": "5xx", "status": 503})").status,
+            enabled ? 200 : 404);
         QCOMPARE(call("GET", "/downloads/version.json").status, enabled ? 503 : 200);
         QCOMPARE(call("GET", "/downloads/version.json").status, 200);
     }

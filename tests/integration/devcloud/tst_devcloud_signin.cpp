@@ -9,10 +9,7 @@ class DevcloudSigninTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
     void adminNeedsSmsOnNewDeviceOnly()
     {
@@ -74,13 +71,17 @@ private slots:
         QFETCH(bool, employee);
         QFETCH(int, daysAgo);
         QFETCH(bool, smsRequired);
-        const QString device = QStringLiteral("device-aged-%1").arg(QString::fromLatin1(QTest::currentDataTag()).toUtf8().toHex());
+        const QString device =
+            QStringLiteral("device-aged-%1").arg(QString::fromLatin1(QTest::currentDataTag()).toUtf8().toHex());
         m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
-                    {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), device}, {QStringLiteral("days_ago"), daysAgo}});
+                    {{QStringLiteral("account"), account},
+                     {QStringLiteral("device_id"), device},
+                     {QStringLiteral("days_ago"), daysAgo}});
         const QString kind = employee ? QStringLiteral("employee") : QStringLiteral("admin");
         auto signIn = [&](Api &api) {
             api.setDeviceId(device);
-            return employee ? sync(api.clientLogin(account, m_cloud.password())) : sync(api.login(account, m_cloud.password()));
+            return employee ? sync(api.clientLogin(account, m_cloud.password()))
+                            : sync(api.login(account, m_cloud.password()));
         };
         Api api(m_cloud.clientSettings({}));
         const QJsonObject reply = signIn(api);
@@ -104,10 +105,14 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("employee");
-        QTest::newRow("unknown admin") << "nobody@velmora.demo" << "whatever-pw" << false;
-        QTest::newRow("wrong admin password") << "admin@velmora.demo" << "wrong-password" << false;
-        QTest::newRow("admin on the employee path") << "admin@velmora.demo" << "" << true;
-        QTest::newRow("wrong employee password") << "demo-employee" << "wrong-password" << true;
+        QTest::newRow("unknown admin") << "nobody@velmora.demo"
+                                       << "whatever-pw" << false;
+        QTest::newRow("wrong admin password") << "admin@velmora.demo"
+                                              << "wrong-password" << false;
+        QTest::newRow("admin on the employee path") << "admin@velmora.demo"
+                                                    << "" << true;
+        QTest::newRow("wrong employee password") << "demo-employee"
+                                                 << "wrong-password" << true;
     }
     void wrongCredentials()
     {
@@ -134,15 +139,16 @@ private slots:
     {
         Api api(m_cloud.clientSettings({}));
         api.setDeviceId(QStringLiteral("device-mfa"));
-        const auto missing = apiErrorOf([&] { sync(api.login(QStringLiteral("mfa@velmora.demo"), m_cloud.password())); });
+        const auto missing =
+            apiErrorOf([&] { sync(api.login(QStringLiteral("mfa@velmora.demo"), m_cloud.password())); });
         QVERIFY(missing);
         QVERIFY(missing->mfaRequired);
         const auto wrong = apiErrorOf(
             [&] { sync(api.login(QStringLiteral("mfa@velmora.demo"), m_cloud.password(), QStringLiteral("000000"))); });
         QVERIFY(wrong);
         QVERIFY(wrong->mfaRequired);
-        const QJsonObject reply = sync(
-            api.login(QStringLiteral("mfa@velmora.demo"), m_cloud.password(), m_cloud.totp(QStringLiteral("mfa@velmora.demo"))));
+        const QJsonObject reply = sync(api.login(QStringLiteral("mfa@velmora.demo"), m_cloud.password(),
+                                                 m_cloud.totp(QStringLiteral("mfa@velmora.demo"))));
         finishSteps(m_cloud, api, reply, QStringLiteral("admin"));
         QVERIFY(api.token());
         QCOMPARE(sync(api.me()).value(QStringLiteral("email")).toString(), QStringLiteral("mfa@velmora.demo"));
@@ -160,7 +166,8 @@ private slots:
         QVERIFY(badPhone);
         QCOMPARE(badPhone->code, 400);
         sync(api.phoneSend(*pending, QStringLiteral("13600000042")));
-        sync(api.phoneVerify(*pending, QStringLiteral("13600000042"), m_cloud.lastSmsCode(QStringLiteral("13600000042"))));
+        sync(api.phoneVerify(*pending, QStringLiteral("13600000042"),
+                             m_cloud.lastSmsCode(QStringLiteral("13600000042"))));
         QVERIFY(api.token());
         QCOMPARE(sync(api.me()).value(QStringLiteral("phone_masked")).toString(), QStringLiteral("136****0042"));
     }
@@ -177,7 +184,8 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->code, 429);
         QCOMPARE(again->message, QStringLiteral("请求过于频繁，请稍后再试"));
-        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/sms/reset"), {{QStringLiteral("phone"), QStringLiteral("13800000003")}});
+        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/sms/reset"),
+                    {{QStringLiteral("phone"), QStringLiteral("13800000003")}});
         sync(api.smsSend(*pending));
     }
 
@@ -211,9 +219,10 @@ private slots:
         });
         QVERIFY(e);
         QCOMPARE(e->code, 401);
-        const QJsonObject raw = m_cloud.request(QStringLiteral("GET"), employeeCall ? QStringLiteral("/api/v1/auth/check")
-                                                                                    : QStringLiteral("/api/v1/console/me"),
-                                                {}, QStringLiteral("not-a-token"));
+        const QJsonObject raw =
+            m_cloud.request(QStringLiteral("GET"),
+                            employeeCall ? QStringLiteral("/api/v1/auth/check") : QStringLiteral("/api/v1/console/me"),
+                            {}, QStringLiteral("not-a-token"));
         QCOMPARE(raw.value(QStringLiteral("_status")).toInt(), employeeCall ? 200 : 401);
     }
 
@@ -266,7 +275,8 @@ private slots:
     void unregisteredPhoneIsNamed()
     {
         Api api(m_cloud.clientSettings({}));
-        const auto e = apiErrorOf([&] { sync(api.phoneLoginSend(QStringLiteral("13511112222"), m_cloud.solveCaptcha())); });
+        const auto e =
+            apiErrorOf([&] { sync(api.phoneLoginSend(QStringLiteral("13511112222"), m_cloud.solveCaptcha())); });
         QVERIFY(e);
         QVERIFY(e->data);
         QCOMPARE(e->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("phone_not_registered"));
@@ -279,26 +289,34 @@ private slots:
         const QString id = puzzle.value(QStringLiteral("id")).toString();
         QVERIFY(!id.isEmpty());
         QImage background;
-        QVERIFY(background.loadFromData(QByteArray::fromBase64(puzzle.value(QStringLiteral("background")).toString().toLatin1()), "PNG"));
+        QVERIFY(background.loadFromData(
+            QByteArray::fromBase64(puzzle.value(QStringLiteral("background")).toString().toLatin1()), "PNG"));
         QCOMPARE(background.width(), puzzle.value(QStringLiteral("width")).toInt());
         QImage piece;
-        QVERIFY(piece.loadFromData(QByteArray::fromBase64(puzzle.value(QStringLiteral("piece")).toString().toLatin1()), "PNG"));
+        QVERIFY(piece.loadFromData(QByteArray::fromBase64(puzzle.value(QStringLiteral("piece")).toString().toLatin1()),
+                                   "PNG"));
         const int y = puzzle.value(QStringLiteral("piece_y")).toInt();
         QVERIFY(y >= 0 && y + piece.height() <= background.height());
 
-        const int gap = m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?id=") + id).value(QStringLiteral("x")).toInt();
+        const int gap = m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?id=") + id)
+                            .value(QStringLiteral("x"))
+                            .toInt();
         // Far off the gap: refused, and the puzzle is used up.
         QVERIFY(apiErrorOf([&] { sync(api.captchaVerify(id, gap + 40, 1500)); }));
         QVERIFY(apiErrorOf([&] { sync(api.captchaVerify(id, gap, 1500)); }));
 
         const QJsonObject second = sync(api.captcha());
         const QString id2 = second.value(QStringLiteral("id")).toString();
-        const int gap2 = m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?id=") + id2).value(QStringLiteral("x")).toInt();
+        const int gap2 = m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?id=") + id2)
+                             .value(QStringLiteral("x"))
+                             .toInt();
         // An instant drag is not a person.
         QVERIFY(apiErrorOf([&] { sync(api.captchaVerify(id2, gap2, 20)); }));
         const QJsonObject third = sync(api.captcha());
         const QString id3 = third.value(QStringLiteral("id")).toString();
-        const int gap3 = m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?id=") + id3).value(QStringLiteral("x")).toInt();
+        const int gap3 = m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/captcha?id=") + id3)
+                             .value(QStringLiteral("x"))
+                             .toInt();
         const QString token = sync(api.captchaVerify(id3, gap3 + 3, 1500));
         QVERIFY(!token.isEmpty());
         sync(api.signupCode(QStringLiteral("13512340000"), token));
@@ -311,7 +329,8 @@ private slots:
         const QString phone = QStringLiteral("13587654321");
         sync(api.signupCode(phone, m_cloud.solveCaptcha()));
         const QString code = m_cloud.lastSmsCode(phone);
-        const auto weak = apiErrorOf([&] { sync(api.signup(code, QStringLiteral("新公司"), QStringLiteral("short"), phone)); });
+        const auto weak =
+            apiErrorOf([&] { sync(api.signup(code, QStringLiteral("新公司"), QStringLiteral("short"), phone)); });
         QVERIFY(weak);
         QCOMPARE(weak->message, QStringLiteral("密码至少 8 位"));
         sync(api.signup(code, QStringLiteral("新公司"), QStringLiteral("a-good-password"), phone));
@@ -331,7 +350,8 @@ private slots:
         api.setDeviceId(QStringLiteral("device-signup-2"));
         const QString phone = QStringLiteral("13587650000");
         sync(api.signupCode(phone, m_cloud.solveCaptcha()));
-        const QJsonObject reply = sync(api.signup(m_cloud.lastSmsCode(phone), QString(), QStringLiteral("a-good-password"), phone));
+        const QJsonObject reply =
+            sync(api.signup(m_cloud.lastSmsCode(phone), QString(), QStringLiteral("a-good-password"), phone));
         QCOMPARE(reply.value(QStringLiteral("org_name")).toString(), phone + QStringLiteral("的企业"));
         sync(api.login(phone, QStringLiteral("a-good-password")));
         QCOMPARE(sync(api.me()).value(QStringLiteral("org_name")).toString(), phone + QStringLiteral("的企业"));
@@ -340,7 +360,8 @@ private slots:
     void changePasswordAndPhone()
     {
         Api api = signedInEmployee(m_cloud, QStringLiteral("wang.fang"), {}, QStringLiteral("device-wang"));
-        QVERIFY(apiErrorOf([&] { sync(api.employeeChangePassword(QStringLiteral("not-it"), QStringLiteral("new-password-1"))); }));
+        QVERIFY(apiErrorOf(
+            [&] { sync(api.employeeChangePassword(QStringLiteral("not-it"), QStringLiteral("new-password-1"))); }));
         sync(api.employeeChangePassword(m_cloud.password(), QStringLiteral("new-password-1")));
         Api again(m_cloud.clientSettings({}));
         again.setDeviceId(QStringLiteral("device-wang"));
@@ -348,8 +369,10 @@ private slots:
         QVERIFY(again.token());
 
         sync(again.mePhoneSend(true, QStringLiteral("13711110000")));
-        sync(again.mePhoneVerify(true, QStringLiteral("13711110000"), m_cloud.lastSmsCode(QStringLiteral("13711110000"))));
-        QCOMPARE(sync(again.clientCheck()).value(QStringLiteral("phone_masked")).toString(), QStringLiteral("137****0000"));
+        sync(again.mePhoneVerify(true, QStringLiteral("13711110000"),
+                                 m_cloud.lastSmsCode(QStringLiteral("13711110000"))));
+        QCOMPARE(sync(again.clientCheck()).value(QStringLiteral("phone_masked")).toString(),
+                 QStringLiteral("137****0000"));
     }
 
     void badBodiesAreRefused_data()
@@ -359,10 +382,14 @@ private slots:
         QTest::newRow("not json") << QByteArray("email=admin") << "/api/v1/console/login";
         QTest::newRow("array") << QByteArray("[1,2]") << "/api/v1/console/login";
         QTest::newRow("number for text") << QByteArray(R"({"email": 5, "password": "x"})") << "/api/v1/console/login";
-        QTest::newRow("object for text") << QByteArray(R"({"username": {"a": 1}, "password": "x"})") << "/api/v1/auth/login";
-        QTest::newRow("overlong text") << (QByteArray(R"({"email": ")") + QByteArray(5000, 'a') + "\"}") << "/api/v1/console/login";
-        QTest::newRow("text for number") << QByteArray(R"({"id": "x", "x": "far", "duration_ms": 100})") << "/api/v1/public/captcha/verify";
-        QTest::newRow("over 1 MiB") << (QByteArray(R"({"pad": ")") + QByteArray(1100000, 'a') + "\"}") << "/api/v1/console/login";
+        QTest::newRow("object for text") << QByteArray(R"({"username": {"a": 1}, "password": "x"})")
+                                         << "/api/v1/auth/login";
+        QTest::newRow("overlong text") << (QByteArray(R"({"email": ")") + QByteArray(5000, 'a') + "\"}")
+                                       << "/api/v1/console/login";
+        QTest::newRow("text for number") << QByteArray(R"({"id": "x", "x": "far", "duration_ms": 100})")
+                                         << "/api/v1/public/captcha/verify";
+        QTest::newRow("over 1 MiB") << (QByteArray(R"({"pad": ")") + QByteArray(1100000, 'a') + "\"}")
+                                    << "/api/v1/console/login";
     }
     void badBodiesAreRefused()
     {
@@ -372,7 +399,10 @@ private slots:
         QCOMPARE(reply.value(QStringLiteral("_status")).toInt(), 400);
         QVERIFY(!reply.value(QStringLiteral("error")).toString().isEmpty());
         // Still serving.
-        QCOMPARE(m_cloud.request(QStringLiteral("GET"), QStringLiteral("/downloads/version.json")).value(QStringLiteral("_status")).toInt(), 200);
+        QCOMPARE(m_cloud.request(QStringLiteral("GET"), QStringLiteral("/downloads/version.json"))
+                     .value(QStringLiteral("_status"))
+                     .toInt(),
+                 200);
     }
 
 private:

@@ -3,8 +3,8 @@
 // reply and the service goes on serving the next peer. Needs no root except where noted.
 #include "app/tunnel/tunnel_controller_linux.h"
 #include "app/tunnel/tunnel_probe_linux.h"
-#include "app/tunnel/tunneld_client_linux.h"
 #include "app/tunnel/tunnel_service.h"
+#include "app/tunnel/tunneld_client_linux.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/tunneld_process.h"

@@ -76,10 +76,9 @@ void ApiTransportTest::decode_data()
         << QJsonObject{{u"code"_s, 200}, {u"data"_s, QJsonObject{{u"id"_s, u"x"_s}}}};
     QTest::newRow("no code is success") << 201 << json << QByteArray(R"({"token":"t"})") << false << 0 << QString()
                                         << false << QJsonObject{{u"token"_s, u"t"_s}};
-    QTest::newRow("null code is no code") << 200 << json << QByteArray(R"({"code":null,"data":{"id":"x"}})") << false
-                                          << 0 << QString() << false
-                                          << QJsonObject{{u"code"_s, QJsonValue::Null},
-                                                         {u"data"_s, QJsonObject{{u"id"_s, u"x"_s}}}};
+    QTest::newRow("null code is no code")
+        << 200 << json << QByteArray(R"({"code":null,"data":{"id":"x"}})") << false << 0 << QString() << false
+        << QJsonObject{{u"code"_s, QJsonValue::Null}, {u"data"_s, QJsonObject{{u"id"_s, u"x"_s}}}};
     QTest::newRow("null code on an error status")
         << 409 << json << QByteArray(R"({"code":null,"error":"已存在"})") << true << 409 << u"已存在"_s << false
         << QJsonObject{{u"code"_s, QJsonValue::Null}, {u"error"_s, u"已存在"_s}};

@@ -17,7 +17,7 @@ private Q_SLOTS:
     void parsesLatestHandshakes_data()
     {
         QTest::addColumn<QByteArray>("output");
-        QTest::addColumn<qint64>("epoch");  // 0: none
+        QTest::addColumn<qint64>("epoch"); // 0: none
         const QByteArray a = "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=";
         const QByteArray b = "8LXm+aHg0p4xihevieUJj76MY0AruPQjfFra8dZWX24=";
         QTest::newRow("one peer") << a + "\t1798597311\n" << qint64(1798597311);
@@ -53,7 +53,8 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
         };
-        for (const char *name : {"WG_1A.TMP", "wg_ff.tmp.conf", "wg_0.tmp", "wg_12345.tmp", "wg_1.txt", "wg_zz.tmp", "xwg_1.tmp"})
+        for (const char *name :
+             {"WG_1A.TMP", "wg_ff.tmp.conf", "wg_0.tmp", "wg_12345.tmp", "wg_1.txt", "wg_zz.tmp", "xwg_1.tmp"})
             touch(dir.filePath(QString::fromLatin1(name)));
         const QString target = outside.filePath(QStringLiteral("wg_ab.tmp"));
         touch(target);
@@ -72,7 +73,7 @@ private Q_SLOTS:
         QStringList expected{QStringLiteral("wg_1.txt"), QStringLiteral("wg_12345.tmp"), QStringLiteral("wg_cd.tmp"),
                              QStringLiteral("wg_zz.tmp"), QStringLiteral("xwg_1.tmp")};
         if (chowned)
-            expected << QStringLiteral("wg_ee.tmp");  // another user's file stays
+            expected << QStringLiteral("wg_ee.tmp"); // another user's file stays
         expected.sort();
         QCOMPARE(left, expected);
         QVERIFY2(QFile::exists(target), "the link's target was deleted");
@@ -88,7 +89,8 @@ private Q_SLOTS:
         s.interfaceName = QStringLiteral("VelmoraTunnel");
         s.ownerUid = 61234;
         s.upSinceMs = 1798597311123;
-        s.created.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("link")}, {QStringLiteral("dev"), QStringLiteral("VelmoraTunnel")}});
+        s.created.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("link")},
+                                     {QStringLiteral("dev"), QStringLiteral("VelmoraTunnel")}});
         QVERIFY(s.write(file));
         struct stat st {};
         QCOMPARE(::stat(file.toLocal8Bit().constData(), &st), 0);
