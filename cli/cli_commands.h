@@ -14,3 +14,4 @@ int runConnect(const QStringList &args);
 int runDisconnect(const QStringList &args);
 int runVcom(const QStringList &args);
 int runProbe(const QStringList &args);
+int runDoctor(const QStringList &args);

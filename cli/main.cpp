@@ -52,6 +52,8 @@ const CliCommand kCommands[] = {
     {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run", "网关串口对应的本机 COM 口",
      runVcom},
     {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", runProbe},
+    {"doctor", "doctor RESOURCE_ID | HOST PORT [--json]", "逐项检查业务为什么打不开：登录、隧道、网段、网关和端口",
+     runDoctor},
 };
 
 // A synopsis and its summary; long synopses get the summary after two spaces.

@@ -1,0 +1,551 @@
+#include "app/diagnostics/reach_ladder.h"
+
+#include "app/api/api.h"
+#include "app/base/probe_input.h"
+#include "app/core/velmora_translator.h"
+#include "app/diagnostics/probes.h"
+
+#include <QJsonArray>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString fill(QString text, std::initializer_list<std::pair<QString, QString>> values)
+{
+    for (const auto &[name, value] : values)
+        text.replace(u'{' + name + u'}', value);
+    return text;
+}
+
+QString tr(const QString &source)
+{
+    return velmoraTr(source);
+}
+
+LadderStepResult result(LadderStep step, LadderState state, QString detail, QString advice = {})
+{
+    LadderStepResult r;
+    r.step = step;
+    r.state = state;
+    r.detail = std::move(detail);
+    r.advice = std::move(advice);
+    return r;
+}
+
+LadderStepResult withFigure(LadderStepResult r, qint64 figure, const QString &unit)
+{
+    r.figure = figure;
+    r.figureUnit = unit;
+    return r;
+}
+
+const QString kDnsAdvice = u"这台电脑解析不了这个名称，请改用管理员提供的内网 IP 地址。"_s;
+
+LadderStepResult checkSession(const LadderSources::Session &s)
+{
+    if (!s.signedIn) {
+        return result(LadderStep::session, LadderState::failed, s.signedOutReason.value_or(tr(u"未登录"_s)),
+                      tr(u"请先登录沃岚通，再检查业务。"_s));
+    }
+    if (s.revokedNotice) {
+        return result(LadderStep::session, LadderState::failed, *s.revokedNotice,
+                      tr(u"这台电脑已失去访问企业网络的权限，请联系企业管理员恢复。"_s));
+    }
+    return result(LadderStep::session, LadderState::passed,
+                  fill(tr(u"已登录：{account}"_s), {{u"account"_s, s.account}}));
+}
+
+LadderStepResult checkTunnel(const LadderSources::Tunnel &t)
+{
+    switch (t.status) {
+    case TunnelStatus::connected: {
+        const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(t.uptime).count();
+        return withFigure(result(LadderStep::tunnel, LadderState::passed, tr(u"隧道已连接"_s)), seconds, u"s"_s);
+    }
+    case TunnelStatus::connecting:
+        return result(LadderStep::tunnel, LadderState::failed, tr(u"隧道正在连接"_s),
+                      tr(u"隧道还在连接中，请等它连上后再检查。"_s));
+    case TunnelStatus::disconnecting:
+    case TunnelStatus::disconnected:
+    case TunnelStatus::error:
+        break;
+    }
+    const QString detail =
+        t.lastError ? fill(tr(u"隧道未连接：{error}"_s), {{u"error"_s, *t.lastError}}) : tr(u"隧道未连接"_s);
+    return result(LadderStep::tunnel, LadderState::failed, detail, tr(u"请先在接入页连接公司网络，连上后再检查。"_s));
+}
+
+LadderStepResult checkHandshake(const std::optional<QDateTime> &handshake, const QDateTime &now)
+{
+    if (!handshake) {
+        return result(LadderStep::handshake, LadderState::failed, tr(u"隧道还没有握手记录"_s),
+                      tr(u"接入节点没有回应隧道：请检查本机网络，或安全软件、防火墙是否拦截了沃岚通。"_s));
+    }
+    const qint64 age = std::max<qint64>(0, handshake->secsTo(now));
+    const qint64 limit = TunnelService::kStaleAfter.count();
+    const QString ageText = QString::number(age);
+    if (age > limit) {
+        return withFigure(result(LadderStep::handshake, LadderState::failed,
+                                 fill(tr(u"最近一次握手在 {age} 秒前，超过了 {limit} 秒"_s),
+                                      {{u"age"_s, ageText}, {u"limit"_s, QString::number(limit)}}),
+                                 tr(u"隧道已有一段时间没有和接入节点握手：请检查本机网络，再断开并重新连接。"_s)),
+                          age, u"s"_s);
+    }
+    return withFigure(result(LadderStep::handshake, LadderState::passed,
+                             fill(tr(u"最近一次握手在 {age} 秒前"_s), {{u"age"_s, ageText}})),
+                      age, u"s"_s);
+}
+
+QString hostCidr(const QHostAddress &address)
+{
+    return address.toString() + u"/32"_s;
+}
+
+// Whether the tunnel carries address to port over TCP, by the configuration's networks and the
+// organization's restrictions.
+LadderStepResult checkRoute(const TunnelRoutes &routes, const QHostAddress &address, quint16 port)
+{
+    const QString ip = address.toString();
+    const QString own = hostCidr(address);
+    QString carrying;
+    for (const QString &allowed : routes.allowedIps) {
+        if (restricted::cidrWithin(own, allowed)) {
+            carrying = allowed.trimmed();
+            break;
+        }
+    }
+    if (carrying.isEmpty()) {
+        return result(LadderStep::route, LadderState::failed,
+                      fill(tr(u"{ip} 不在隧道转发的网段内（{networks}）"_s),
+                           {{u"ip"_s, ip}, {u"networks"_s, routes.allowedIps.join(u", "_s)}}),
+                      tr(u"这个地址不经过隧道：请让管理员把它所在的网段加入站点或路由。"_s));
+    }
+    QStringList narrowed;
+    bool open = false;
+    for (const RestrictedDst &r : routes.restricted) {
+        if (!restricted::cidrWithin(own, r.cidr))
+            continue;
+        if (r.isWhole()) {
+            return result(LadderStep::route, LadderState::failed,
+                          fill(tr(u"{ip} 被访问规则 {rule} 禁止"_s), {{u"ip"_s, ip}, {u"rule"_s, r.label()}}),
+                          tr(u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s));
+        }
+        narrowed << r.label();
+        const bool tcp = r.proto.compare(u"tcp"_s, Qt::CaseInsensitive) == 0;
+        open = open || (tcp && (r.port <= 0 || r.port == port));
+    }
+    if (!narrowed.isEmpty() && !open) {
+        return result(LadderStep::route, LadderState::failed,
+                      fill(tr(u"访问规则只开放 {rules}"_s), {{u"rules"_s, narrowed.join(u", "_s)}}),
+                      tr(u"企业的访问规则没有开放这个端口：请核对端口，或联系管理员。"_s));
+    }
+    QString detail = fill(tr(u"{ip} 在隧道网段 {network} 内"_s), {{u"ip"_s, ip}, {u"network"_s, carrying}});
+    if (!narrowed.isEmpty())
+        detail += tr(u"，访问规则开放 {rules}"_s).replace(u"{rules}"_s, narrowed.join(u", "_s));
+    return result(LadderStep::route, LadderState::passed, detail);
+}
+
+QString gatewayName(const Device &d)
+{
+    return d.siteName.isEmpty() ? d.sn : d.sn + u" · "_s + d.siteName;
+}
+
+LadderStepResult checkGateway(const LadderSources::Gateways &gateways, const QHostAddress &address)
+{
+    const std::optional<Device> gateway = gatewayServing(address, gateways);
+    if (!gateway) {
+        return result(LadderStep::gateway, LadderState::skipped,
+                      fill(tr(u"设备列表中没有负责 {ip} 的网关"_s), {{u"ip"_s, address.toString()}}),
+                      tr(u"这个地址不属于任何网关的网段，这一步跳过。"_s));
+    }
+    const QString name = gatewayName(*gateway);
+    if (gateway->status == u"suspended"_s || gateway->status == u"retired"_s) {
+        return result(LadderStep::gateway, LadderState::failed,
+                      fill(tr(u"网关 {gateway} 已停用"_s), {{u"gateway"_s, name}}),
+                      tr(u"网关已被停用：请管理员在设备页恢复它后再试。"_s));
+    }
+    if (!gateway->online) {
+        return result(LadderStep::gateway, LadderState::failed,
+                      fill(tr(u"网关 {gateway} 离线"_s), {{u"gateway"_s, name}}),
+                      tr(u"网关离线：请现场人员检查网关的电源和网络，恢复在线后再试。"_s));
+    }
+    return result(LadderStep::gateway, LadderState::passed, fill(tr(u"网关 {gateway} 在线"_s), {{u"gateway"_s, name}}));
+}
+
+LadderStepResult fromProbe(LadderStep step, LadderState state, const ProbeResult &probe, QString advice)
+{
+    QString detail = probeStatusText(probe.kind, probe.status);
+    if (probe.statusCode)
+        detail += u" · HTTP "_s + QString::number(*probe.statusCode);
+    if (!probe.message.isEmpty() && probe.message != detail)
+        detail += u" · "_s + probe.message;
+    LadderStepResult r = withFigure(result(step, state, detail, std::move(advice)), probe.elapsed.count(), u"ms"_s);
+    r.probe = probe;
+    return r;
+}
+
+LadderStepResult checkTcp(const ProbeResult &probe)
+{
+    switch (probe.status) {
+    case ProbeStatus::success:
+        return fromProbe(LadderStep::tcp, LadderState::passed, probe, {});
+    case ProbeStatus::refused:
+        return fromProbe(LadderStep::tcp, LadderState::failed, probe,
+                         tr(u"目标有回应，但这个端口没有服务在监听：请核对业务是否已启动、端口是否正确。"_s));
+    case ProbeStatus::timeout:
+        return fromProbe(LadderStep::tcp, LadderState::failed, probe,
+                         tr(u"连接超时：目标设备可能已关机，或被防火墙拦截，请让现场人员检查。"_s));
+    case ProbeStatus::dns:
+        return fromProbe(LadderStep::tcp, LadderState::failed, probe, tr(kDnsAdvice));
+    default:
+        return fromProbe(LadderStep::tcp, LadderState::failed, probe,
+                         tr(u"端口连接失败：请保留这份结果，并联系管理员继续检查。"_s));
+    }
+}
+
+LadderStepResult checkHttp(const ProbeResult &probe)
+{
+    switch (probe.status) {
+    case ProbeStatus::success:
+    case ProbeStatus::redirect:
+        return fromProbe(LadderStep::http, LadderState::passed, probe, {});
+    case ProbeStatus::unauthorized:
+        return fromProbe(LadderStep::http, LadderState::passed, probe,
+                         tr(u"网页服务有响应，接下来用业务自己的账号登录即可。"_s));
+    case ProbeStatus::forbidden:
+        return fromProbe(LadderStep::http, LadderState::failed, probe,
+                         tr(u"网页服务拒绝了这次访问：请让管理员核对业务账号和权限。"_s));
+    case ProbeStatus::notFound:
+    case ProbeStatus::clientError:
+        return fromProbe(LadderStep::http, LadderState::failed, probe,
+                         tr(u"网页服务有响应，但不认这个地址：请核对业务网址。"_s));
+    case ProbeStatus::serverError:
+        return fromProbe(LadderStep::http, LadderState::failed, probe,
+                         tr(u"网络是通的，但业务应用出错了：请联系业务的维护人员。"_s));
+    case ProbeStatus::tls:
+        return fromProbe(LadderStep::http, LadderState::failed, probe,
+                         tr(u"业务证书未被这台电脑信任：请让管理员核对证书，不要跳过安全警告。"_s));
+    default:
+        return fromProbe(LadderStep::http, LadderState::failed, probe,
+                         tr(u"网页服务没有正常回应：请保留这份结果，并联系管理员继续检查。"_s));
+    }
+}
+
+QString failureText(const std::exception_ptr &error)
+{
+    return tr(Api::userFacingError(error));
+}
+
+// The steps after the first failed one stay as they are: notRun.
+class Run {
+public:
+    explicit Run(LadderReport &report) : m_report(report) {}
+
+    bool record(LadderStepResult r)
+    {
+        const bool failed = r.state == LadderState::failed;
+        m_report.steps[int(r.step)] = std::move(r);
+        return !failed;
+    }
+
+private:
+    LadderReport &m_report;
+};
+
+} // namespace
+
+QString ladderStepName(LadderStep step)
+{
+    switch (step) {
+    case LadderStep::session:
+        return u"session"_s;
+    case LadderStep::tunnel:
+        return u"tunnel"_s;
+    case LadderStep::handshake:
+        return u"handshake"_s;
+    case LadderStep::route:
+        return u"route"_s;
+    case LadderStep::gateway:
+        return u"gateway"_s;
+    case LadderStep::tcp:
+        return u"tcp"_s;
+    case LadderStep::http:
+        return u"http"_s;
+    }
+    return {};
+}
+
+QString ladderStateName(LadderState state)
+{
+    switch (state) {
+    case LadderState::passed:
+        return u"passed"_s;
+    case LadderState::failed:
+        return u"failed"_s;
+    case LadderState::skipped:
+        return u"skipped"_s;
+    case LadderState::notRun:
+        return u"notRun"_s;
+    }
+    return {};
+}
+
+QString ladderStepTitle(LadderStep step)
+{
+    switch (step) {
+    case LadderStep::session:
+        return tr(u"登录状态"_s);
+    case LadderStep::tunnel:
+        return tr(u"隧道连接"_s);
+    case LadderStep::handshake:
+        return tr(u"隧道握手"_s);
+    case LadderStep::route:
+        return tr(u"隧道网段与访问规则"_s);
+    case LadderStep::gateway:
+        return tr(u"网关在线"_s);
+    case LadderStep::tcp:
+        return tr(u"TCP 端口"_s);
+    case LadderStep::http:
+        return tr(u"网页服务"_s);
+    }
+    return {};
+}
+
+QString ladderStateText(LadderState state)
+{
+    switch (state) {
+    case LadderState::passed:
+        return tr(u"通过"_s);
+    case LadderState::failed:
+        return tr(u"未通过"_s);
+    case LadderState::skipped:
+        return tr(u"跳过"_s);
+    case LadderState::notRun:
+        return tr(u"未检查"_s);
+    }
+    return {};
+}
+
+LadderTarget LadderTarget::forResource(const BusinessResource &resource)
+{
+    LadderTarget t;
+    t.host = resource.host.trimmed();
+    t.port = resource.port >= 1 && resource.port <= 65535 ? quint16(resource.port) : 0;
+    t.webUrl = resource.isWeb() ? resource.webUrl() : QString();
+    t.resourceId = resource.id;
+    t.resourceName = resource.name;
+    return t;
+}
+
+std::optional<LadderTarget> LadderTarget::forHostPort(const QString &host, const QString &port, QString *problem)
+{
+    const QString typed = host.trimmed();
+    if (const auto complaint = validateHost(typed)) {
+        if (problem)
+            *problem = *complaint;
+        return std::nullopt;
+    }
+    const std::optional<quint16> number = parseProbePort(port.trimmed());
+    if (!number) {
+        if (problem)
+            *problem = tr(u"端口应为 1-65535 之间的数字"_s);
+        return std::nullopt;
+    }
+    LadderTarget t;
+    t.host = typed;
+    t.port = *number;
+    return t;
+}
+
+QString LadderTarget::label() const
+{
+    const QString shownHost = normalizeHost(host).contains(u':') ? u'[' + normalizeHost(host) + u']' : host;
+    const QString address = shownHost + u':' + QString::number(port);
+    return resourceName.isEmpty() ? address : resourceName + u" ("_s + address + u')';
+}
+
+bool LadderReport::passed() const
+{
+    return !broken();
+}
+
+std::optional<LadderStepResult> LadderReport::broken() const
+{
+    for (const LadderStepResult &s : steps) {
+        if (s.state == LadderState::failed)
+            return s;
+    }
+    return std::nullopt;
+}
+
+QString LadderReport::verdict() const
+{
+    if (const auto step = broken())
+        return step->advice;
+    return tr(u"各个环节都正常；如果业务仍打不开，请检查业务自身的账号和应用。"_s);
+}
+
+QJsonObject LadderReport::toJson() const
+{
+    QJsonArray list;
+    for (const LadderStepResult &s : steps) {
+        QJsonObject o{{u"step"_s, ladderStepName(s.step)},
+                      {u"state"_s, ladderStateName(s.state)},
+                      {u"detail"_s, s.detail},
+                      {u"advice"_s, s.advice}};
+        if (s.figure) {
+            o.insert(u"figure"_s, *s.figure);
+            o.insert(u"unit"_s, s.figureUnit);
+        }
+        if (s.probe) {
+            o.insert(u"probe"_s, QJsonObject{{u"kind"_s, probeKindName(s.probe->kind)},
+                                             {u"status"_s, probeStatusName(s.probe->status)},
+                                             {u"statusCode"_s, s.probe->statusCode ? QJsonValue(*s.probe->statusCode)
+                                                                                   : QJsonValue(QJsonValue::Null)},
+                                             {u"elapsedMs"_s, qint64(s.probe->elapsed.count())},
+                                             {u"message"_s, s.probe->message}});
+        }
+        list.append(o);
+    }
+    const std::optional<LadderStepResult> stop = broken();
+    return QJsonObject{
+        {u"target"_s, QJsonObject{{u"host"_s, target.host},
+                                  {u"port"_s, int(target.port)},
+                                  {u"webUrl"_s, target.webUrl},
+                                  {u"resourceId"_s, target.resourceId},
+                                  {u"resourceName"_s, target.resourceName}}},
+        {u"startedAt"_s, startedAt.toUTC().toString(Qt::ISODate)},
+        {u"passed"_s, !stop.has_value()},
+        {u"brokenStep"_s, stop ? QJsonValue(ladderStepName(stop->step)) : QJsonValue(QJsonValue::Null)},
+        {u"verdict"_s, verdict()},
+        {u"steps"_s, list},
+    };
+}
+
+std::optional<Device> gatewayServing(const QHostAddress &address, const LadderSources::Gateways &gateways)
+{
+    const QString own = hostCidr(address);
+    std::optional<Device> best;
+    int bestPrefix = -1;
+    const auto consider = [&](const Device &d, const QString &cidr) {
+        const auto parsed = restricted::parseCidr(cidr);
+        if (parsed && parsed->prefix > bestPrefix && restricted::cidrWithin(own, cidr)) {
+            best = d;
+            bestPrefix = parsed->prefix;
+        }
+    };
+    for (const Device &d : gateways.devices) {
+        if (d.isClient())
+            continue;
+        if (!d.overlayIp.isEmpty())
+            consider(d, d.overlayIp.trimmed() + u"/32"_s);
+        if (!d.lanSubnet.isEmpty())
+            consider(d, d.lanSubnet);
+    }
+    for (const Route &r : gateways.routes) {
+        if (!r.isApproved())
+            continue;
+        for (const Device &d : gateways.devices) {
+            if (!d.isClient() && !d.sn.isEmpty() && d.sn == r.deviceSn)
+                consider(d, r.cidr);
+        }
+    }
+    return best;
+}
+
+QCoro::Task<LadderReport> runReachLadder(LadderSources &sources, LadderTarget target)
+{
+    LadderReport report;
+    report.target = target;
+    report.startedAt = sources.now();
+    for (int i = 0; i <= int(LadderStep::http); ++i)
+        report.steps.append(result(LadderStep(i), LadderState::notRun, {}));
+    Run run(report);
+
+    const LadderSources::Session session = sources.session();
+    if (!run.record(checkSession(session)))
+        co_return report;
+    if (!run.record(checkTunnel(sources.tunnel())))
+        co_return report;
+    const std::optional<QDateTime> handshake = co_await sources.lastHandshake();
+    if (!run.record(checkHandshake(handshake, sources.now())))
+        co_return report;
+
+    // A resource whose address the cloud sent unusable is not probed at all.
+    QString targetProblem = validateHost(target.host).value_or(QString());
+    if (targetProblem.isEmpty() && target.port == 0)
+        targetProblem = tr(u"端口应为 1-65535 之间的数字"_s);
+    QList<QHostAddress> addresses;
+    if (targetProblem.isEmpty()) {
+        auto resolving = sources.resolve(normalizeHost(target.host));
+        addresses = co_await std::move(resolving);
+    }
+    std::optional<QHostAddress> v4;
+    for (const QHostAddress &a : addresses) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            v4 = a;
+            break;
+        }
+    }
+    const std::optional<TunnelRoutes> routes = sources.routes();
+    if (!targetProblem.isEmpty()) {
+        if (!run.record(result(LadderStep::route, LadderState::failed, targetProblem,
+                               tr(u"业务地址不正确，请联系管理员核对。"_s))))
+            co_return report;
+    } else if (addresses.isEmpty()) {
+        if (!run.record(result(LadderStep::route, LadderState::failed,
+                               fill(tr(u"无法解析 {host}"_s), {{u"host"_s, target.host}}), tr(kDnsAdvice))))
+            co_return report;
+    } else if (!v4) {
+        run.record(result(LadderStep::route, LadderState::skipped,
+                          fill(tr(u"{host} 不是 IPv4 地址"_s), {{u"host"_s, target.host}}),
+                          tr(u"隧道网段只按 IPv4 地址核对，这一步跳过。"_s)));
+    } else if (!routes) {
+        run.record(result(LadderStep::route, LadderState::skipped, tr(u"没有找到本机的接入配置"_s),
+                          tr(u"本机没有保存接入配置，无法核对隧道网段，这一步跳过。"_s)));
+    } else if (!run.record(checkRoute(*routes, *v4, target.port))) {
+        co_return report;
+    }
+
+    if (!session.administrator) {
+        run.record(result(LadderStep::gateway, LadderState::skipped, tr(u"需要管理员权限"_s),
+                          tr(u"只有管理员能看到网关是否在线，这一步跳过。"_s)));
+    } else if (!v4) {
+        run.record(result(LadderStep::gateway, LadderState::skipped, tr(u"没有可核对的 IPv4 地址"_s),
+                          tr(u"网关按 IPv4 网段查找，这一步跳过。"_s)));
+    } else {
+        std::optional<LadderSources::Gateways> gateways;
+        QString error;
+        try {
+            auto listing = sources.gateways();
+            gateways = co_await std::move(listing);
+        } catch (...) {
+            error = failureText(std::current_exception());
+        }
+        if (!gateways) {
+            run.record(result(LadderStep::gateway, LadderState::skipped,
+                              fill(tr(u"设备列表读取失败：{error}"_s), {{u"error"_s, error}}),
+                              tr(u"读不到设备列表，无法确认网关状态，这一步跳过。"_s)));
+        } else if (!run.record(checkGateway(*gateways, *v4))) {
+            co_return report;
+        }
+    }
+
+    auto tcp = sources.probeTcp(target.host, QString::number(target.port));
+    const ProbeResult tcpResult = co_await std::move(tcp);
+    if (!run.record(checkTcp(tcpResult)))
+        co_return report;
+
+    if (target.webUrl.isEmpty()) {
+        run.record(result(LadderStep::http, LadderState::skipped, tr(u"不是网页业务"_s),
+                          tr(u"只有网页业务才检查网页服务，这一步跳过。"_s)));
+        co_return report;
+    }
+    auto http = sources.probeHttp(target.webUrl);
+    const ProbeResult httpResult = co_await std::move(http);
+    run.record(checkHttp(httpResult));
+    co_return report;
+}

@@ -1,0 +1,222 @@
+// `velmora-cli doctor` against the local cloud, the real tunnel service and the access node of the
+// test's own namespaces: a run where every link holds, and runs that stop at the tunnel being down,
+// a restricted destination, a gateway the cloud reports offline and a refused port, each with its
+// advice. The client runs as an unprivileged member of the service's group.
+#include "app/tunnel/tunnel_state_linux.h"
+#include "tests/support/cli_driver.h"
+#include "tests/support/devcloud_process.h"
+#include "tests/support/netns_sandbox.h"
+#include "tests/support/tunneld_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTunnel = u"VelmoraTunnel"_s;
+constexpr gid_t kGroup = 61410;
+constexpr uid_t kMember = 61411;
+
+QStringList asMember()
+{
+    return {u"setpriv"_s, u"--reuid=%1"_s.arg(kMember), u"--regid=%1"_s.arg(kMember), u"--groups=%1"_s.arg(kGroup)};
+}
+
+// The step names with their states, "session=passed tunnel=failed ...".
+QString statesOf(const QJsonObject &report)
+{
+    QStringList out;
+    for (const QJsonValue &v : report.value(u"steps"_s).toArray())
+        out << v[u"step"_s].toString() + u'=' + v[u"state"_s].toString();
+    return out.join(u' ');
+}
+
+QJsonObject stepOf(const QJsonObject &report, const QString &name)
+{
+    for (const QJsonValue &v : report.value(u"steps"_s).toArray()) {
+        if (v[u"step"_s].toString() == name)
+            return v.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+class DoctorCliE2eTest : public QObject {
+    Q_OBJECT
+
+private:
+    NetnsSandbox m_sandbox{u"dr"_s};
+    std::unique_ptr<DevcloudProcess> m_cloud;
+    std::unique_ptr<TunneldProcess> m_service;
+    QTemporaryDir m_root;
+    QString m_caFile;
+    QString m_data;
+
+    CliResult cli(const QStringList &args, const QString &password = {}, const QString &phone = {})
+    {
+        CliDriver driver(*m_cloud, m_data);
+        driver.setEnv(u"VELMORA_CA_FILE"_s, m_caFile);
+        driver.setEnv(u"HOME"_s, m_data);
+        driver.setEnv(u"VELMORA_TUNNELD_SOCKET"_s, m_service->socketPath());
+        driver.setWrapper(asMember());
+        QList<CliDriver::Answer> answers;
+        if (!phone.isEmpty())
+            answers.append({u"短信验证码已发送到"_s, [this, phone] { return m_cloud->lastSmsCode(phone); }});
+        return driver.run(args, password.isEmpty() ? QStringList{} : QStringList{password}, answers);
+    }
+
+    // Runs doctor with --json: its exit code and its report.
+    std::pair<int, QJsonObject> doctor(const QStringList &target)
+    {
+        const CliResult r = cli(QStringList{u"doctor"_s} << target << u"--json"_s);
+        const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        if (report.isEmpty())
+            qWarning("doctor printed no report: %s %s", qPrintable(r.out), qPrintable(r.err));
+        return {r.exitCode, report};
+    }
+
+    bool setGatewayOnline(bool online)
+    {
+        const QJsonObject reply = m_cloud->dev(u"POST"_s, u"/online"_s, {{u"id"_s, u"gw-1"_s}, {u"online"_s, online}});
+        return !reply.contains(u"_error"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString reason = NetnsSandbox::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        if (LinuxTunnelState::uapiSocketLive(kTunnel))
+            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+        if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+            QSKIP("setpriv (util-linux) is needed to run the client as an unprivileged user");
+        QVERIFY(m_root.isValid());
+        QVERIFY(::chmod(m_root.path().toLocal8Bit().constData(), 0711) == 0);
+        QString error;
+        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
+        m_service = std::make_unique<TunneldProcess>(kGroup);
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        m_cloud = std::make_unique<DevcloudProcess>(QStringList{
+            u"--access-node-netns"_s, m_sandbox.nodeNs(), u"--access-node-interface"_s, m_sandbox.nodeInterface(),
+            u"--access-node-endpoint"_s, m_sandbox.endpoint(), u"--prep-seconds"_s, u"0"_s});
+        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
+        m_caFile = m_root.filePath(u"ca.pem"_s);
+        QVERIFY(QFile::copy(m_cloud->caFile(), m_caFile));
+        QVERIFY(::chmod(m_caFile.toLocal8Bit().constData(), 0644) == 0);
+
+        m_data = m_root.filePath(u"admin"_s);
+        QVERIFY(QDir().mkpath(m_data));
+        QVERIFY(::chown(m_data.toLocal8Bit().constData(), kMember, kMember) == 0);
+        QVERIFY(::chmod(m_data.toLocal8Bit().constData(), 0700) == 0);
+        const CliResult login = cli({u"login"_s, u"admin@velmora.demo"_s, u"--password-stdin"_s, u"--accept-terms"_s},
+                                    m_cloud->password(), u"13800000001"_s);
+        QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_service && m_service->running() && !m_data.isEmpty())
+            cli({u"disconnect"_s});
+        if (m_cloud)
+            m_cloud->stop();
+        if (m_service) {
+            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
+            QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        }
+        m_sandbox.down();
+    }
+
+    void tunnelDownStopsAtTheTunnel()
+    {
+        const auto [rc, report] = doctor({u"res-1"_s});
+        QCOMPARE(rc, 1);
+        QCOMPARE(report.value(u"brokenStep"_s).toString(), u"tunnel"_s);
+        QCOMPARE(statesOf(report), u"session=passed tunnel=failed handshake=notRun route=notRun gateway=notRun "
+                                   u"tcp=notRun http=notRun"_s);
+        QCOMPARE(report.value(u"verdict"_s).toString(), u"请先在接入页连接公司网络，连上后再检查。"_s);
+
+        // The person's form says the same in words.
+        const CliResult text = cli({u"doctor"_s, u"res-1"_s});
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.out.contains(u"结论：请先在接入页连接公司网络，连上后再检查。"_s), qPrintable(text.out));
+    }
+
+    void everyLinkHoldsForTheWebResource()
+    {
+        const CliResult up = cli({u"connect"_s, u"--accept-disclosure"_s});
+        QVERIFY2(up.exitCode == 0, qPrintable(up.err));
+        const auto [rc, report] = doctor({u"res-1"_s});
+        QVERIFY2(rc == 0, qPrintable(QJsonDocument(report).toJson()));
+        QCOMPARE(statesOf(report), u"session=passed tunnel=passed handshake=passed route=passed gateway=passed "
+                                   u"tcp=passed http=passed"_s);
+        QCOMPARE(report.value(u"target"_s)[u"webUrl"_s].toString(), u"http://10.77.0.10:80/"_s);
+        const QJsonObject handshake = stepOf(report, u"handshake"_s);
+        QCOMPARE(handshake.value(u"unit"_s).toString(), u"s"_s);
+        QVERIFY(handshake.value(u"figure"_s).toInt(-1) >= 0 && handshake.value(u"figure"_s).toInt() <= 200);
+        QVERIFY(stepOf(report, u"route"_s).value(u"detail"_s).toString().contains(u"10.77.0.0/16"_s));
+        QVERIFY(stepOf(report, u"gateway"_s).value(u"detail"_s).toString().contains(u"VL-GW-1001"_s));
+        QCOMPARE(stepOf(report, u"http"_s)[u"probe"_s][u"statusCode"_s].toInt(), 200);
+        QCOMPARE(stepOf(report, u"tcp"_s).value(u"unit"_s).toString(), u"ms"_s);
+    }
+
+    void restrictedDestinationStopsAtTheRoute()
+    {
+        // The Modbus gateway is open for TCP 502 only.
+        const auto [rc, report] = doctor({u"10.77.0.11"_s, u"80"_s});
+        QCOMPARE(rc, 1);
+        QCOMPARE(report.value(u"brokenStep"_s).toString(), u"route"_s);
+        QVERIFY(stepOf(report, u"route"_s).value(u"detail"_s).toString().contains(u"10.77.0.11:502（TCP）"_s));
+        QCOMPARE(report.value(u"verdict"_s).toString(),
+                 u"企业的访问规则没有开放这个端口：请核对端口，或联系管理员。"_s);
+        QCOMPARE(stepOf(report, u"tcp"_s).value(u"state"_s).toString(), u"notRun"_s);
+
+        const auto [open, allowed] = doctor({u"10.77.0.11"_s, u"502"_s});
+        QVERIFY2(open == 0, qPrintable(QJsonDocument(allowed).toJson()));
+        QCOMPARE(stepOf(allowed, u"http"_s).value(u"state"_s).toString(), u"skipped"_s);
+    }
+
+    void offlineGatewayStopsAtTheGateway()
+    {
+        QVERIFY(setGatewayOnline(false));
+        const auto [rc, report] = doctor({u"res-1"_s});
+        QVERIFY(setGatewayOnline(true));
+        QCOMPARE(rc, 1);
+        QCOMPARE(report.value(u"brokenStep"_s).toString(), u"gateway"_s);
+        QVERIFY(stepOf(report, u"gateway"_s).value(u"detail"_s).toString().contains(u"VL-GW-1001"_s));
+        QCOMPARE(report.value(u"verdict"_s).toString(),
+                 u"网关离线：请现场人员检查网关的电源和网络，恢复在线后再试。"_s);
+        QCOMPARE(stepOf(report, u"tcp"_s).value(u"state"_s).toString(), u"notRun"_s);
+    }
+
+    void refusedPortStopsAtTheProbe()
+    {
+        const auto [rc, report] = doctor({u"10.77.0.10"_s, u"5999"_s});
+        QCOMPARE(rc, 1);
+        QCOMPARE(report.value(u"brokenStep"_s).toString(), u"tcp"_s);
+        const QJsonObject tcp = stepOf(report, u"tcp"_s);
+        QCOMPARE(tcp[u"probe"_s][u"status"_s].toString(), u"refused"_s);
+        QVERIFY(tcp.value(u"figure"_s).toInt(-1) >= 0);
+        QCOMPARE(report.value(u"verdict"_s).toString(),
+                 u"目标有回应，但这个端口没有服务在监听：请核对业务是否已启动、端口是否正确。"_s);
+    }
+
+    void disconnects()
+    {
+        QCOMPARE(cli({u"disconnect"_s}).exitCode, 0);
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(DoctorCliE2eTest)
+#include "tst_doctor_cli_e2e.moc"
