@@ -147,10 +147,21 @@ QVariant AlertListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Alert &a = at(index.row());
+    const QString title = a.text().isEmpty() ? QCoreApplication::translate("AlertsScreen", "告警") : a.text();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return a.text();
+        return title;
+    case Qt::AccessibleTextRole: {
+        const QString severity = a.severity == "critical"_L1  ? QCoreApplication::translate("AlertsScreen", "严重")
+                                 : a.severity == "warning"_L1 ? QCoreApplication::translate("AlertsScreen", "警告")
+                                                              : QCoreApplication::translate("AlertsScreen", "提示");
+        QString text = severity + u", "_s + title;
+        for (const QString &part : {a.deviceSn, a.orgName}) {
+            if (!part.isEmpty())
+                text += u", "_s + part;
+        }
+        return text;
+    }
     default:
         return {};
     }

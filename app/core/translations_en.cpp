@@ -745,6 +745,14 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"读不到设备列表，无法确认网关状态，这一步跳过。", "Without the device list the gateway's state is unknown, so this step is skipped."},
     {"不是网页业务", "Not a web service"},
     {"只有网页业务才检查网页服务，这一步跳过。", "Only web services get the web check, so this step is skipped."},
+    // Console: members tab, access rules and alerts
+    {"允许", "Allowed"},
+    {"已禁止", "Blocked"},
+    {"处理中…", "Working…"},
+    {"请输入新密码", "Enter a new password"},
+    {"请输入网段 CIDR", "Enter a network in CIDR form"},
+    {"这里关掉的网段对全企业所有成员生效。默认全部允许。", "Networks disabled here apply to every member in the organization. All networks are allowed by default."},
+    {"勾选该成员允许访问的网段（含各站点 LAN 与已放行的上报网段）。默认全部放行；关掉的网段在中心网关拦截，成员改本地配置也绕不过。", "Select the networks this member may access, including site LANs and approved advertised networks. All are allowed by default; disabled networks are blocked at the central gateway."},
 };
 // clang-format on
 

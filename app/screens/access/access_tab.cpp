@@ -184,9 +184,7 @@ void AccessTab::render()
     m_setup->setVisible(shown == QLatin1String("setup"));
     m_stale->setVisible(shown == QLatin1String("stale"));
     m_hero->setVisible(shown == QLatin1String("tunnel"));
-    // The access rules of this client open on a screen of their own, which the console does not
-    // offer yet: the entry stays hidden rather than lead nowhere.
-    m_rulesCard->setVisible(false);
+    m_rulesCard->setVisible(!revoked && m.conf() && m.clientId());
     m_resources->setVisible(!revoked);
     m_serial->setVisible(!revoked);
 }

@@ -4,9 +4,12 @@
 // employee_home.h returns its QPointer<GlassFloatingNavBar> inline, which needs the full class.
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_home.h"
+#include "app/screens/console/access_rules_screen.h"
+#include "app/screens/console/members_tab.h"
 #include "app/screens/home/empty_tab_page.h"
 #include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_screen.h"
+#include "app/screens/widgets/page_stack.h"
 
 #include <QCoreApplication>
 
@@ -44,11 +47,16 @@ QWidget *createDevicesTab(AppServices &services)
 
 QWidget *createMembersTab(AppServices &services)
 {
-    Q_UNUSED(services);
-    return new EmptyTabPage(trHome("成员"));
+    return new MembersTab(services);
 }
 
 QWidget *createAccessTab(AppServices &services)
 {
-    return new AccessTab(services);
+    auto *tab = new AccessTab(services);
+    QObject::connect(tab, &AccessTab::accessRulesRequested, tab,
+                     [tab, &services](const QString &clientId, const QString &name) {
+                         if (PageStack *stack = PageStack::of(tab))
+                             stack->push(new AccessRulesScreen(services, clientId, name));
+                     });
+    return tab;
 }

@@ -57,8 +57,20 @@ PageHeader::PageHeader(const QString &title, QWidget *parent) : QWidget(parent)
     back->setStyleSheet(QStringLiteral("font-size: 26px;"));
     back->setCursor(Qt::PointingHandCursor);
     auto *label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("pageTitle"));
     label->setProperty("role", QStringLiteral("heading"));
+    m_title = label;
     row->addWidget(back);
     row->addWidget(label, 1);
     connect(back, &QPushButton::clicked, this, &PageHeader::backRequested);
+}
+
+void PageHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+QString PageHeader::title() const
+{
+    return m_title->text();
 }

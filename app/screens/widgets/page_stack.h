@@ -27,7 +27,12 @@ class PageHeader : public QWidget {
     Q_OBJECT
 public:
     explicit PageHeader(const QString &title, QWidget *parent = nullptr);
+    void setTitle(const QString &title);
+    QString title() const;
 
 Q_SIGNALS:
     void backRequested();
+
+private:
+    QLabel *m_title;
 };

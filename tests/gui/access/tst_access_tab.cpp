@@ -52,18 +52,19 @@ void AccessTabTest::cards_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("rulesEntry");
     QTest::newRow("no configuration") << "none"
                                       << "setup"
-                                      << "准备接入企业内网";
+                                      << "准备接入企业内网" << false;
     QTest::newRow("stale") << "stale"
                            << "stale"
-                           << "本机接入配置已失效";
+                           << "本机接入配置已失效" << true;
     QTest::newRow("tunnel card") << "stored"
                                  << "tunnel"
-                                 << "连接断开";
+                                 << "连接断开" << true;
     QTest::newRow("revoked") << "revoked"
                              << "revoked"
-                             << "已失去访问企业网络资源的权限";
+                             << "已失去访问企业网络资源的权限" << false;
 }
 
 void AccessTabTest::cards()
@@ -71,6 +72,7 @@ void AccessTabTest::cards()
     QFETCH(QString, setup);
     QFETCH(QString, card);
     QFETCH(QString, title);
+    QFETCH(bool, rulesEntry);
     Gui gui;
     QVERIFY(gui.start());
     if (setup != QLatin1String("none"))
@@ -95,8 +97,8 @@ void AccessTabTest::cards()
     const QString titleName = card == QLatin1String("tunnel") ? QStringLiteral("tunnel-title")
                                                               : QStringLiteral("access-%1-card-title").arg(card);
     QCOMPARE(labelText(tab.get(), titleName), title);
-    // The access rules screen does not exist yet: no entry that leads nowhere.
-    QVERIFY(!find<QPushButton>(tab.get(), QStringLiteral("access-rules-entry")));
+    // The access rules of this client, once it has a configuration and while it is not revoked.
+    QCOMPARE(find<QPushButton>(tab.get(), QStringLiteral("access-rules-entry")) != nullptr, rulesEntry);
     QCOMPARE(tab->resourcesSlot()->parentWidget()->isVisibleTo(tab.get()), card != QLatin1String("revoked"));
     if (card == QLatin1String("tunnel")) {
         QCOMPARE(labelText(tab.get(), QStringLiteral("tunnel-name")), QStringLiteral("财务室电脑"));

@@ -236,6 +236,14 @@ void ConsoleModelsTest::otherListsKeepRows()
     QCOMPARE(second.row(), 2);
     QCOMPARE(alerts.index(0).data().toString(), u"仓库网关离线"_s);
     QCOMPARE(alerts.index(1).data().toString(), u"device_offline"_s);
+    // Screen readers hear the severity and where the alert is; without message or kind it is "告警".
+    QCOMPARE(alerts.index(1).data(Qt::AccessibleTextRole).toString(), u"提示, device_offline, VL-GW-1003"_s);
+    Alert bare;
+    bare.severity = u"critical"_s;
+    bare.orgName = u"沃岚演示科技"_s;
+    alerts.replace({bare});
+    QCOMPARE(alerts.index(0).data().toString(), u"告警"_s);
+    QCOMPARE(alerts.index(0).data(Qt::AccessibleTextRole).toString(), u"严重, 告警, 沃岚演示科技"_s);
 
     AccessClientListModel clients;
     AccessClient pc;

@@ -1,0 +1,336 @@
+#include "app/screens/console/member_dialogs.h"
+
+#include "app/api/api_outcome.h"
+#include "app/console/member_credentials.h"
+#include "app/screens/console/console_row_paint.h"
+#include "app/screens/login/sign_in_errors.h"
+#include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/confirm_dialog.h"
+#include "app/screens/widgets/notice.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString trMembers(const char *text)
+{
+    return QCoreApplication::translate("MembersTab", text);
+}
+
+constexpr int kPhoneLength = 11;
+
+} // namespace
+
+MemberFormDialog::MemberFormDialog(Api api, const QString &objectName, QWidget *parent)
+    : QDialog(parent), m_api(std::move(api))
+{
+    setObjectName(objectName);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(20, 18, 20, 18);
+    m_layout->setSpacing(8);
+    m_error = makeLabel(QString(), u"error"_s, this);
+    m_error->setObjectName(objectName + u"Error"_s);
+    m_error->hide();
+    setMinimumWidth(340);
+}
+
+QString MemberFormDialog::errorText() const
+{
+    return errorLineText(m_error);
+}
+
+void MemberFormDialog::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+QLineEdit *MemberFormDialog::addField(const QString &label, const QString &name)
+{
+    auto *caption = makeLabel(label, u"small"_s, this);
+    m_layout->addWidget(caption);
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setAccessibleName(label);
+    caption->setBuddy(edit);
+    m_layout->addWidget(edit);
+    m_inputs.append(edit);
+    return edit;
+}
+
+void MemberFormDialog::addButtons(const QString &okText, const QString &okName)
+{
+    m_layout->addWidget(m_error);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = makeButton(trMembers("取消"), QString(), okName + u"Cancel"_s, this);
+    m_ok = makeButton(okText, u"primary"_s, okName, this);
+    m_ok->setDefault(true);
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(m_ok, 1);
+    m_layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            submit();
+    });
+}
+
+void MemberFormDialog::fail(const QString &text)
+{
+    showErrorLine(m_error, text);
+}
+
+void MemberFormDialog::call(QCoro::Task<Outcome<void>> calling, const char *prefix)
+{
+    m_busy = true;
+    m_ok->setEnabled(false);
+    for (QWidget *w : std::as_const(m_inputs))
+        w->setEnabled(false);
+    showErrorLine(m_error, QString());
+    QCoro::connect(std::move(calling), this, [this, prefix](const Outcome<void> &outcome) {
+        m_busy = false;
+        m_ok->setEnabled(true);
+        for (QWidget *w : std::as_const(m_inputs))
+            w->setEnabled(true);
+        if (!outcome) {
+            showErrorLine(m_error, prefixedErrorText(prefix, outcome.failure()));
+            return;
+        }
+        accept();
+    });
+}
+
+MemberPhoneDialog::MemberPhoneDialog(Api api, ClientUser user, const QString &name, QWidget *parent)
+    : MemberFormDialog(std::move(api), u"memberPhoneDialog"_s, parent), m_user(std::move(user))
+{
+    const QString title = trMembers("改手机") + u" · "_s + name;
+    setWindowTitle(title);
+    m_layout->addWidget(makeLabel(title, u"heading"_s, this));
+    m_phone = addField(trMembers("手机号（短信验证用）"), u"memberPhone"_s);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phone->setMaxLength(kPhoneLength);
+    m_phone->setText(m_user.phone.left(kPhoneLength));
+    addButtons(trMembers("保存"), u"memberPhoneSave"_s);
+}
+
+void MemberPhoneDialog::submit()
+{
+    const QString phone = m_phone->text().trimmed();
+    if (!isMainlandPhone(phone)) {
+        fail(trMembers("请输入 11 位大陆手机号"));
+        m_phone->setFocus();
+        return;
+    }
+    MemberFormDialog::call(attemptCall(m_api.scopedTo(this), &Api::setClientUserPhone, m_user.id, phone), "操作失败：");
+}
+
+QCoro::Task<bool> MemberPhoneDialog::run(QWidget *parent, Api api, ClientUser user, QString name)
+{
+    auto *dialog = new MemberPhoneDialog(std::move(api), std::move(user), name, parent);
+    QPointer<MemberPhoneDialog> guard(dialog);
+    auto opening = openDialog(dialog);
+    const int result = co_await std::move(opening);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+ResetPasswordDialog::ResetPasswordDialog(Api api, ClientUser user, QWidget *parent)
+    : MemberFormDialog(std::move(api), u"resetPasswordDialog"_s, parent), m_user(std::move(user))
+{
+    setWindowTitle(trMembers("重置密码"));
+    m_layout->addWidget(makeLabel(trMembers("重置密码"), u"heading"_s, this));
+    m_password = addField(trMembers("新密码"), u"resetPassword"_s);
+    m_password->setEchoMode(QLineEdit::Password);
+    addButtons(trMembers("确定"), u"resetPasswordOk"_s);
+}
+
+QString ResetPasswordDialog::password() const
+{
+    return m_password->text();
+}
+
+void ResetPasswordDialog::submit()
+{
+    // Sent as typed: spaces may be part of a password.
+    if (m_password->text().trimmed().isEmpty()) {
+        fail(trMembers("请输入新密码"));
+        m_password->setFocus();
+        return;
+    }
+    MemberFormDialog::call(
+        attemptCall(m_api.scopedTo(this), &Api::resetClientUserPassword, m_user.id, m_password->text()), "操作失败：");
+}
+
+QCoro::Task<std::optional<QString>> ResetPasswordDialog::run(QWidget *parent, Api api, ClientUser user)
+{
+    auto *dialog = new ResetPasswordDialog(std::move(api), std::move(user), parent);
+    QPointer<ResetPasswordDialog> guard(dialog);
+    auto opening = openDialog(dialog);
+    const int result = co_await std::move(opening);
+    std::optional<QString> password;
+    if (guard) {
+        if (result == QDialog::Accepted)
+            password = guard->password();
+        guard->deleteLater();
+    }
+    co_return password;
+}
+
+AddMemberSheet::AddMemberSheet(Api api, QList<Site> sites, QWidget *parent)
+    : MemberFormDialog(std::move(api), u"addMemberSheet"_s, parent), m_sites(std::move(sites))
+{
+    setWindowTitle(trMembers("添加员工"));
+    m_layout->addWidget(makeLabel(trMembers("添加员工"), u"heading"_s, this));
+    m_name = addField(trMembers("姓名 / 备注"), u"memberName"_s);
+    m_name->setMaxLength(64);
+    m_account = addField(trMembers("登录账号"), u"memberAccount"_s);
+    m_account->setMaxLength(64);
+    m_password = addField(trMembers("初始密码（至少 8 位）"), u"memberPassword"_s);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_phone = addField(trMembers("手机号（短信验证用，必填）"), u"memberNewPhone"_s);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phone->setMaxLength(kPhoneLength);
+    if (!m_sites.isEmpty()) {
+        auto *caption = makeLabel(trMembers("归属站点（决定可访问网段）"), u"small"_s, this);
+        m_layout->addWidget(caption);
+        m_site = new QComboBox(this);
+        m_site->setObjectName(u"memberSite"_s);
+        m_site->setAccessibleName(trMembers("归属站点（决定可访问网段）"));
+        for (const Site &s : std::as_const(m_sites))
+            m_site->addItem(s.name, s.id);
+        m_site->setCurrentIndex(0);
+        caption->setBuddy(m_site);
+        m_layout->addWidget(m_site);
+        m_inputs.append(m_site);
+    }
+    addButtons(trMembers("创建"), u"memberCreate"_s);
+    m_name->setFocus();
+}
+
+AddMemberSheet::Created AddMemberSheet::created() const
+{
+    return {m_account->text().trimmed(), m_password->text()};
+}
+
+void AddMemberSheet::submit()
+{
+    const QString account = m_account->text().trimmed();
+    const QString password = m_password->text();
+    if (account.isEmpty() || password.isEmpty()) {
+        fail(trMembers("账号和密码必填"));
+        (account.isEmpty() ? m_account : m_password)->setFocus();
+        return;
+    }
+    const QString phone = m_phone->text().trimmed();
+    if (!isMainlandPhone(phone)) {
+        fail(trMembers("请填写 11 位手机号（短信验证用）"));
+        m_phone->setFocus();
+        return;
+    }
+    const QString name = m_name->text().trimmed();
+    const QString siteId = m_site ? m_site->currentData().toString() : QString();
+    MemberFormDialog::call(attemptCall(m_api.scopedTo(this), &Api::createClientUser, name.isEmpty() ? account : name,
+                                       password, phone, siteId, account),
+                           "创建失败：");
+}
+
+QCoro::Task<std::optional<AddMemberSheet::Created>> AddMemberSheet::run(QWidget *parent, Api api, QList<Site> sites)
+{
+    auto *dialog = new AddMemberSheet(std::move(api), std::move(sites), parent);
+    QPointer<AddMemberSheet> guard(dialog);
+    auto opening = openDialog(dialog);
+    const int result = co_await std::move(opening);
+    std::optional<Created> created;
+    if (guard) {
+        if (result == QDialog::Accepted)
+            created = guard->created();
+        guard->deleteLater();
+    }
+    co_return created;
+}
+
+CredentialsDialog::CredentialsDialog(const QString &title, const QString &account, const QString &password,
+                                     bool chinese, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"credentialsDialog"_s);
+    setWindowTitle(title);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(8);
+    layout->addWidget(makeLabel(title, u"heading"_s, this));
+    layout->addWidget(makeLabel(trMembers("把下面信息发给员工，他在 App 里用此账号登录即可接入："), u"muted"_s, this));
+    const auto line = [&](const QString &name, const QString &value, const QString &objectName) {
+        auto *row = new QHBoxLayout;
+        auto *caption = makeLabel(name, u"muted"_s, this);
+        caption->setWordWrap(false);
+        auto *text = makeLabel(value, QString(), this);
+        text->setObjectName(objectName);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text->setFocusPolicy(Qt::StrongFocus);
+        text->setAccessibleName(name);
+        row->addWidget(caption);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+    };
+    line(trMembers("账号"), account, u"credentialsAccount"_s);
+    line(trMembers("密码"), password, u"credentialsPassword"_s);
+    auto *buttons = new QHBoxLayout;
+    auto *copy = makeButton(trMembers("复制全部"), QString(), u"credentialsCopy"_s, this);
+    auto *done = makeButton(trMembers("完成"), u"primary"_s, u"credentialsDone"_s, this);
+    done->setDefault(true);
+    buttons->addWidget(copy, 1);
+    buttons->addWidget(done, 1);
+    layout->addLayout(buttons);
+    const QString text = clipboardText(account, password, chinese);
+    connect(copy, &QPushButton::clicked, this, [this, text] {
+        QGuiApplication::clipboard()->setText(text);
+        showNotice(this, trMembers("已复制"));
+    });
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    setMinimumWidth(340);
+}
+
+QString CredentialsDialog::clipboardText(const QString &account, const QString &password, bool chinese)
+{
+    return credentialsClipboardText(account, password, chinese);
+}
+
+QCoro::Task<> CredentialsDialog::present(QWidget *parent, QString title, QString account, QString password,
+                                         bool chinese)
+{
+    auto *dialog = new CredentialsDialog(title, account, password, chinese, parent);
+    QPointer<CredentialsDialog> guard(dialog);
+    auto opening = openDialog(dialog);
+    co_await std::move(opening);
+    if (guard)
+        guard->deleteLater();
+}
+
+QCoro::Task<bool> confirmDestructive(QWidget *parent, QString title, QString text, QString objectName)
+{
+    auto *dialog = new ConfirmDialog(title, text, trMembers("取消"), trMembers("删除"), parent);
+    dialog->setObjectName(objectName);
+    if (auto *ok = dialog->findChild<QPushButton *>(u"confirmOk"_s)) {
+        ok->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; font-weight: 600; }"_s.arg(
+            consolepaint::danger().name()));
+    }
+    QPointer<ConfirmDialog> guard(dialog);
+    auto opening = openDialog(dialog);
+    const int result = co_await std::move(opening);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}

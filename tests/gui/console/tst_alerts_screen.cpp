@@ -1,0 +1,94 @@
+#include "app/console/console_list_models.h"
+#include "app/screens/console/alerts_screen.h"
+#include "app/screens/root/velmora_app.h"
+#include "app/screens/widgets/page_stack.h"
+#include "tests/support/gui_session.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The alerts screen against the local cloud: the organization's open alerts as cards, the count in
+// the title, a reload that fails keeping the cards, back leaving the stack.
+class AlertsScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
+
+    void alertsOfTheOrganization_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("critical");
+        QTest::newRow("zh") << u"zh_CN"_s << u"告警 (4)"_s
+                            << u"严重, 仓库网关离线超过 30 分钟, VL-GW-1003, 沃岚演示科技"_s;
+        QTest::newRow("en") << u"en_US"_s << u"Alerts (4)"_s
+                            << u"Critical, 仓库网关离线超过 30 分钟, VL-GW-1003, 沃岚演示科技"_s;
+    }
+    void alertsOfTheOrganization()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        QFETCH(QString, critical);
+        gui::Session session(m_cloud, locale, {}, true);
+        QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        PageStack stack(new QWidget);
+        stack.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        auto *screen = new AlertsScreen(*session.services);
+        QSignalSpy loaded(screen, &AlertsScreen::loaded);
+        stack.push(screen);
+        stack.show();
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QCOMPARE(screen->errorText(), QString());
+        QCOMPARE(screen->title(), title);
+        const QAbstractItemModel *rows = screen->list()->model();
+        QCOMPARE(rows->rowCount(), 4);
+        // Newest first; an alert without a message shows its kind.
+        QStringList titles;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            titles << rows->index(i, 0).data().toString();
+        QCOMPARE(titles, QStringList({u"route_pending"_s, u"工厂 Modbus 网关 CPU 占用超过 85%"_s,
+                                      u"仓库网关离线超过 30 分钟"_s, u"总部网关有新固件 2.4.1 可升级"_s}));
+        QCOMPARE(rows->index(2, 0).data(Qt::AccessibleTextRole).toString(), critical);
+        // Every card is at least as tall as its text and fits the window's width.
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            const QRect r = screen->list()->visualRect(rows->index(i, 0));
+            QVERIFY(r.height() > 40);
+            QVERIFY(r.right() <= screen->list()->viewport()->width());
+        }
+        gui::savePng(&stack, u"alerts-"_s + QTest::currentDataTag());
+
+        // A reload that fails keeps the cards and says why.
+        screen->list()->setCurrentIndex(rows->index(1, 0));
+        m_cloud.dev(u"POST"_s, u"/_dev/fault"_s,
+                    {{u"path"_s, u"/api/v1/console/alerts"_s}, {u"kind"_s, u"5xx"_s}, {u"status"_s, 502}});
+        gui::click(screen, u"alertsRefresh"_s);
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QVERIFY2(screen->errorText().startsWith(locale == u"zh_CN" ? u"加载失败："_s : u"Load failed: "_s),
+                 qPrintable(screen->errorText()));
+        QCOMPARE(rows->rowCount(), 4);
+        QCOMPARE(screen->list()->currentIndex().row(), 1);
+        QCOMPARE(gui::waitFor<QLabel>(screen, u"alertsStatus"_s)->text(), screen->errorText());
+
+        // The next reload works again and keeps the current card.
+        gui::click(screen, u"alertsRefresh"_s);
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QCOMPARE(screen->errorText(), QString());
+        QCOMPARE(screen->list()->currentIndex().row(), 1);
+
+        QSignalSpy closed(screen, &AlertsScreen::closed);
+        gui::click(screen, u"pageBack"_s);
+        QCOMPARE(closed.count(), 1);
+        QTRY_COMPARE(stack.count(), 1);
+    }
+
+private:
+    DevcloudProcess m_cloud;
+};
+
+QTEST_MAIN(AlertsScreenTest)
+#include "tst_alerts_screen.moc"
