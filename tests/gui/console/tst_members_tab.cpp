@@ -47,9 +47,11 @@ private Q_SLOTS:
         QCOMPARE(errorOf(sheet), u"请填写 11 位手机号（短信验证用）"_s);
         QVERIFY(!cloudUser(session, u"chen.jie"_s));
         gui::savePng(sheet, u"members-add-sheet-zh"_s);
-        // An empty name sends the account as the name.
+        // An empty name sends the account as the name; while the call runs the form takes nothing.
         gui::type(sheet, u"memberNewPhone"_s, u"13912345678"_s);
         gui::click(sheet, u"memberCreate"_s);
+        QVERIFY(!gui::waitFor<QAbstractButton>(sheet, u"memberCreate"_s)->isEnabled());
+        QVERIFY(!gui::waitFor<QLineEdit>(sheet, u"memberAccount"_s)->isEnabled());
         QDialog *credentials = consolegui::dialog(u"credentialsDialog"_s);
         QVERIFY(credentials);
         QCOMPARE(credentials->windowTitle(), u"员工账号已创建"_s);
@@ -159,8 +161,10 @@ private Q_SLOTS:
         QCOMPARE(tab->ownClientId(), laptop);
         gui::savePng(shown.stack.get(), u"members-tab-zh"_s);
 
-        // The client's access rules open with its name.
-        openRow(tab, tab->clientRow(laptop));
+        // The client's access rules open with its name, from the keyboard too.
+        tab->list()->setFocus();
+        tab->list()->setCurrentIndex(tab->list()->model()->index(tab->clientRow(laptop), 0));
+        QTest::keyClick(tab->list(), Qt::Key_Return);
         QVERIFY(consolegui::trigger(u"acl"_s));
         auto *rules = gui::waitFor<AccessRulesScreen>(shown.stack.get(), u"accessRulesScreen"_s);
         QVERIFY(rules);
