@@ -2,6 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
+#include "app/console/alert_age.h"
 #include "app/console/console_list_models.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
@@ -12,7 +13,6 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
 
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -200,16 +200,8 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
 
     const VelmoraLocalizations texts = VelmoraLocalizations::forSettings(services.settings());
     Clock &clock = services.clock();
-    m_delegate = new AlertCardDelegate(
-        [texts, &clock](const Alert &a) -> QString {
-            QDateTime opened = QDateTime::fromString(a.openedAt, Qt::ISODateWithMs);
-            if (!opened.isValid())
-                opened = QDateTime::fromString(a.openedAt, Qt::ISODate);
-            if (!opened.isValid())
-                return {};
-            return texts.ago(std::chrono::milliseconds(opened.msecsTo(clock.now())));
-        },
-        this);
+    m_delegate =
+        new AlertCardDelegate([texts, &clock](const Alert &a) { return alertAge(a, clock.now(), texts); }, this);
     m_list = new QListView(this);
     m_list->setObjectName(u"alertsList"_s);
     m_list->setAccessibleName(trAlerts("告警"));

@@ -2,6 +2,7 @@
 
 // Helpers of the console screens' GUI tests: the row menus, dialogs and a check that texts fit.
 
+#include "app/screens/widgets/theme_style.h"
 #include "tests/support/gui_session.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,14 @@
 #include <QMenu>
 
 namespace consolegui {
+
+// The look of the window program (its light glass theme), so that sizes and pictures are the real ones.
+inline void applyTheme()
+{
+    const ThemeStyle style = ThemeStyle::forCode(QStringLiteral("glass_light"));
+    QApplication::setPalette(style.palette());
+    qApp->setStyleSheet(style.styleSheet());
+}
 
 // The popup menu shown now, waiting for it.
 inline QMenu *shownMenu()

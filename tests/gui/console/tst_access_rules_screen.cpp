@@ -157,6 +157,7 @@ private:
     struct Shown {
         Shown(gui::Session &session, const QString &deviceId, const QString &title)
         {
+            consolegui::applyTheme();
             stack = std::make_unique<PageStack>(new QWidget);
             stack->resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
             screen = new AccessRulesScreen(*session.services, deviceId, title);

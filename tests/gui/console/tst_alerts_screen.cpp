@@ -2,7 +2,7 @@
 #include "app/screens/console/alerts_screen.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/page_stack.h"
-#include "tests/support/gui_session.h"
+#include "tests/gui/console/console_gui.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -28,6 +28,8 @@ private Q_SLOTS:
                             << u"严重, 仓库网关离线超过 30 分钟, VL-GW-1003, 沃岚演示科技"_s;
         QTest::newRow("en") << u"en_US"_s << u"Alerts (4)"_s
                             << u"Critical, 仓库网关离线超过 30 分钟, VL-GW-1003, 沃岚演示科技"_s;
+        QTest::newRow("ko") << u"ko_KR"_s << u"알림 (4)"_s
+                            << u"심각, 仓库网关离线超过 30 分钟, VL-GW-1003, 沃岚演示科技"_s;
     }
     void alertsOfTheOrganization()
     {
@@ -36,6 +38,7 @@ private Q_SLOTS:
         QFETCH(QString, critical);
         gui::Session session(m_cloud, locale, {}, true);
         QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        consolegui::applyTheme();
         PageStack stack(new QWidget);
         stack.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
         auto *screen = new AlertsScreen(*session.services);
@@ -60,6 +63,7 @@ private Q_SLOTS:
             QVERIFY(r.height() > 40);
             QVERIFY(r.right() <= screen->list()->viewport()->width());
         }
+        QCOMPARE(consolegui::cutTexts(&stack), QStringList());
         gui::savePng(&stack, u"alerts-"_s + QTest::currentDataTag());
 
         // A reload that fails keeps the cards and says why.
@@ -68,7 +72,9 @@ private Q_SLOTS:
                     {{u"path"_s, u"/api/v1/console/alerts"_s}, {u"kind"_s, u"5xx"_s}, {u"status"_s, 502}});
         gui::click(screen, u"alertsRefresh"_s);
         QVERIFY(loaded.wait(gui::kWaitMs));
-        QVERIFY2(screen->errorText().startsWith(locale == u"zh_CN" ? u"加载失败："_s : u"Load failed: "_s),
+        QVERIFY2(screen->errorText().startsWith(locale == u"zh_CN"   ? u"加载失败："_s
+                                                : locale == u"en_US" ? u"Load failed: "_s
+                                                                     : u"불러오기 실패: "_s),
                  qPrintable(screen->errorText()));
         QCOMPARE(rows->rowCount(), 4);
         QCOMPARE(screen->list()->currentIndex().row(), 1);

@@ -81,7 +81,6 @@ private Q_SLOTS:
         gui::click(phone, u"memberPhoneSave"_s);
         QCOMPARE(errorOf(phone), u"请输入 11 位大陆手机号"_s);
         QCOMPARE(cloudUser(session, u"chen.jie"_s)->phone, u"13912345678"_s);
-        gui::savePng(phone, u"members-phone-zh"_s);
         gui::type(phone, u"memberPhone"_s, u"13987654321"_s);
         QSignalSpy loaded(tab, &MembersTab::loaded);
         gui::click(phone, u"memberPhoneSave"_s);
@@ -268,6 +267,24 @@ private Q_SLOTS:
                      u"Velmora access account\nAccount: zhang.wei\nPassword: Start-2026x\n\nSign in to Velmora with "
                      "this account to access your enterprise network."_s);
         delete credentials;
+        // The phone and password dialogs of a row.
+        openRow(shown.tab, shown.tab->userRow(u"zhang.wei"_s));
+        QVERIFY(consolegui::trigger(u"phone"_s));
+        QDialog *phone = consolegui::dialog(u"memberPhoneDialog"_s);
+        QVERIFY(phone);
+        gui::type(phone, u"memberPhone"_s, u"123"_s);
+        gui::click(phone, u"memberPhoneSave"_s);
+        QCOMPARE(consolegui::cutTexts(phone), QStringList());
+        gui::savePng(phone, u"members-phone-"_s + tag);
+        phone->reject();
+        openRow(shown.tab, shown.tab->userRow(u"zhang.wei"_s));
+        QVERIFY(consolegui::trigger(u"resetpw"_s));
+        QDialog *reset = consolegui::dialog(u"resetPasswordDialog"_s);
+        QVERIFY(reset);
+        gui::click(reset, u"resetPasswordOk"_s);
+        QCOMPARE(consolegui::cutTexts(reset), QStringList());
+        gui::savePng(reset, u"members-reset-password-"_s + tag);
+        reset->reject();
         // The menu and confirmation of a row.
         openRow(shown.tab, shown.tab->userRow(u"zhang.wei"_s));
         QVERIFY(consolegui::trigger(u"delete"_s));
@@ -283,6 +300,7 @@ private:
     struct Shown {
         explicit Shown(gui::Session &session)
         {
+            consolegui::applyTheme();
             tab = new MembersTab(*session.services);
             stack = std::make_unique<PageStack>(tab);
             stack->resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
