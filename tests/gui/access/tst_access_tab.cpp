@@ -4,8 +4,11 @@
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
+#include "app/screens/console/access_rules_screen.h"
+#include "app/screens/home/home_factory.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
 #include "tests/support/task_capture.h"
@@ -42,6 +45,7 @@ private slots:
     void firstConnectGeneratesAndConnects();
     void waitingForTheAccessNodesCanBeCancelled();
     void staleConfigurationReconfigures();
+    void rulesEntryOpensTheClientsAccessRules();
     void staleCardLeavesTheDisconnectWhileUp();
     void revokedCardRechecks();
     void forgetAsksAndRemovesTheConfiguration();
@@ -160,6 +164,30 @@ void AccessTabTest::waitingForTheAccessNodesCanBeCancelled()
     QVERIFY(gui.runUntil([&] { return !tab->model().busy(); }));
     QVERIFY2(currentNotice(tab.get()).startsWith(QStringLiteral("已取消等待。")), qPrintable(currentNotice(tab.get())));
     QCOMPARE(gui.tunnel().status(), TunnelStatus::disconnected);
+}
+
+void AccessTabTest::rulesEntryOpensTheClientsAccessRules()
+{
+    Gui gui;
+    QVERIFY(gui.start());
+    gui.storeClient();
+    gui.serverKnowsKey(kServerPub);
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
+    // As the home has it: the tab made by the home's factory, on the home's page stack.
+    QWidget *tab = createAccessTab(*gui.services);
+    PageStack stack(tab);
+    stack.resize(VelmoraApp::kWindowWidth, 860);
+    stack.show();
+    auto *access = qobject_cast<AccessTab *>(tab);
+    QVERIFY(access);
+    QVERIFY2(waitCard(*access, QStringLiteral("tunnel")), qPrintable(access->shownCard()));
+    auto *entry = find<QPushButton>(tab, QStringLiteral("access-rules-entry"));
+    QVERIFY(entry);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    auto *rules = qobject_cast<AccessRulesScreen *>(stack.top());
+    QVERIFY(rules);
+    QCOMPARE(rules->deviceId(), kClientId);
+    QVERIFY(!rules->organizationWide());
 }
 
 void AccessTabTest::staleConfigurationReconfigures()
