@@ -15,3 +15,4 @@ int runDisconnect(const QStringList &args);
 int runVcom(const QStringList &args);
 int runProbe(const QStringList &args);
 int runDoctor(const QStringList &args);
+int runResources(const QStringList &args);

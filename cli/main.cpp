@@ -54,6 +54,7 @@ const CliCommand kCommands[] = {
     {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", runProbe},
     {"doctor", "doctor RESOURCE_ID | HOST PORT [--json]", "逐项检查业务为什么打不开：登录、隧道、网段、网关和端口",
      runDoctor},
+    {"resources", "resources [--json]", "本账号可用的业务、地址和最近一次检查", runResources},
 };
 
 // A synopsis and its summary; long synopses get the summary after two spaces.

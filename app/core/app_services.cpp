@@ -117,6 +117,13 @@ TunnelPrivacyDisclosure &AppServices::tunnelDisclosure() const
     return *d->disclosure;
 }
 
+ProcessRunner &AppServices::processRunner()
+{
+    if (!d->parts.processRunner)
+        d->parts.processRunner = std::make_unique<SystemProcessRunner>();
+    return *d->parts.processRunner;
+}
+
 AppState &AppServices::appState()
 {
     if (!d->state) {
@@ -204,11 +211,9 @@ VcomService &AppServices::vcomService()
 {
     if (!d->vcom) {
         Parts &p = d->parts;
-        if (!p.processRunner)
-            p.processRunner = std::make_unique<SystemProcessRunner>();
         if (!p.portPairs) {
             Com0com::Environment env;
-            env.runner = p.processRunner.get();
+            env.runner = &processRunner();
             env.clock = p.clock.get();
             env.exeDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
             env.tempDir = QDir::tempPath();

@@ -44,7 +44,7 @@ public:
         std::function<std::unique_ptr<TunnelController>()> tunnelControllerFactory;
         std::unique_ptr<TunnelProbe> tunnelProbe;
         std::unique_ptr<ConnectivityWatcher> connectivityWatcher;
-        std::unique_ptr<ProcessRunner> processRunner; // for the port-pair tool and reg
+        std::unique_ptr<ProcessRunner> processRunner; // for the port-pair tool, reg and ping
         std::unique_ptr<Com0com> portPairs;
         std::unique_ptr<VcomWorkerLauncher> vcomLauncher;
         std::function<void(int)> quit; // ends the process; QCoreApplication::exit when unset
@@ -66,6 +66,8 @@ public:
     TunnelKeys &tunnelKeys() const;
     PrivacyConsent &privacyConsent() const;
     TunnelPrivacyDisclosure &tunnelDisclosure() const;
+    // Runs programs for the services and probes (ping); created on first use.
+    ProcessRunner &processRunner();
 
     // Created on first use and booted at once (boot runs in the background; see ready()).
     AppState &appState();

@@ -76,6 +76,7 @@ void DevControls::registerRoutes(CloudRouter &router)
     router.add(QStringLiteral("POST"), d + QStringLiteral("/expire-tokens"), this, &DevControls::expireTokens);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/online"), this, &DevControls::setOnline);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/wechat"), this, &DevControls::pendingWechat);
+    router.add(QStringLiteral("POST"), d + QStringLiteral("/resource"), this, &DevControls::addResource);
 }
 
 CloudResponse DevControls::smsOfPhone(const CloudRequest &, const QStringList &, const RequestBody &b)
@@ -314,4 +315,23 @@ CloudResponse DevControls::pendingWechat(const CloudRequest &, const QStringList
                                             {{QStringLiteral("poll_hash"), CloudCrypto::tokenHash(poll)},
                                              {QStringLiteral("openid"), CloudCrypto::randomToken().left(16)}});
     return CloudResponse::json({{QStringLiteral("state"), state}, {QStringLiteral("poll_token"), poll}});
+}
+
+// {"org_id", "name", "protocol", "host", "port", "path"?, "site_id"?, "note"?}: a business resource
+// of that organization; its id in the reply.
+CloudResponse DevControls::addResource(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const qint64 org = CloudIds::parse("org-", b.text(QStringLiteral("org_id"), 32, true));
+    if (!m_ctx.db->row(QStringLiteral("SELECT id FROM orgs WHERE id = ?"), {org}))
+        throw notFound(b.text(QStringLiteral("org_id"), 32));
+    const QString site = b.text(QStringLiteral("site_id"), 32);
+    const QVariant siteId = site.isEmpty() ? QVariant() : QVariant(CloudIds::parse("site-", site));
+    const QString path = b.text(QStringLiteral("path"), 512);
+    const qint64 id = m_ctx.db->insert(
+        QStringLiteral("INSERT INTO resources(org_id, name, protocol, host, port, path, site_id, note) "
+                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
+        {org, b.text(QStringLiteral("name"), 128, true), b.text(QStringLiteral("protocol"), 16, true),
+         b.text(QStringLiteral("host"), 254, true), b.integer(QStringLiteral("port"), 1, 65535, 80),
+         path.isEmpty() ? QStringLiteral("/") : path, siteId, b.text(QStringLiteral("note"), 256)});
+    return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("id"), CloudIds::make("res-", id)}});
 }

@@ -14,7 +14,8 @@ struct CloudContext;
 
 // Switches for tests and demos under /_dev/ (only with --dev-controls): suspend or restore an
 // account, organization, membership or device; quota errors; the preparation state; failing
-// the next calls of a path; the last SMS code; solving a captcha; the current authenticator code.
+// the next calls of a path; the last SMS code; solving a captcha; the current authenticator code;
+// a business resource of a test's own (a server it started on loopback).
 class DevControls {
 public:
     DevControls(CloudContext &ctx, ClientRegistry &clients) : m_ctx(ctx), m_clients(clients) {}
@@ -39,6 +40,7 @@ private:
     CloudResponse expireTokens(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse setOnline(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse pendingWechat(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse addResource(const CloudRequest &, const QStringList &, const RequestBody &);
 
     struct Fault {
         QString kind; // "5xx", "timeout", "nonjson"

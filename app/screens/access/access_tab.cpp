@@ -8,6 +8,7 @@
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
+#include "app/screens/resources/business_resource_list.h"
 #include "app/screens/vcom/vcom_entry_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/confirm_dialog.h"
@@ -108,6 +109,7 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     m_resources->setObjectName(QStringLiteral("business-resources-slot"));
     m_resourcesSlot = new QVBoxLayout(m_resources);
     m_resourcesSlot->setContentsMargins(0, 0, 0, 0);
+    m_resourcesSlot->addWidget(new BusinessResourceList(services, m_resources));
     layout->addWidget(m_resources);
     m_serial = new QWidget(content);
     m_serial->setObjectName(QStringLiteral("serial-devices-slot"));

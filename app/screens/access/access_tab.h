@@ -17,7 +17,7 @@ class TunnelPreparingCard;
 
 // The administrator's "接入" tab: creates this computer's access client on first use, keeps its
 // configuration fresh and hosts the tunnel card. Below it: the access rules of this client, then
-// the business resources list and the serial devices entry (slots other screens fill).
+// the business resources list and the serial devices entry, each in a slot of its own.
 class AccessTab : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
+#include "app/screens/resources/business_resource_list.h"
 #include "app/screens/vcom/vcom_entry_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/notice.h"
@@ -107,6 +108,7 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     m_resources->setObjectName(QStringLiteral("business-resources-slot"));
     m_resourcesSlot = new QVBoxLayout(m_resources);
     m_resourcesSlot->setContentsMargins(0, 0, 0, 0);
+    m_resourcesSlot->addWidget(new BusinessResourceList(services, m_resources));
     layout->addWidget(m_resources);
     m_serial = new QWidget(content);
     m_serial->setObjectName(QStringLiteral("serial-devices-slot"));

@@ -14,7 +14,7 @@ class TunnelPreparingCard;
 
 // The employee's "接入" page: who is signed in where, the three access steps, then (by precedence)
 // the revoked card, the preparing card, a spinner, the error card or the tunnel card; below them
-// the business resources list and the serial devices entry (slots other screens fill).
+// the business resources list and the serial devices entry, each in a slot of its own.
 class EmployeeAccessPage : public QWidget {
     Q_OBJECT
 public:

@@ -155,6 +155,7 @@ QLabel[role="heading"] { font-size: 17px; font-weight: 600; }
 QLabel[role="muted"] { color: %MUTED%; font-size: 13px; }
 QLabel[role="small"] { color: %MUTED%; font-size: 12px; }
 QLabel[role="error"] { color: %DANGER%; font-size: 13px; }
+QLabel[role="heading"][outcome="failed"] { color: %DANGER%; }
 QLabel[role="danger"] { color: %DANGER%; }
 QLabel[role="tag"] { color: %ACCENT%; border: 1px solid %ACCENT%; border-radius: 9px; padding: 1px 8px; font-size: 12px; }
 QLabel[role="avatar"] { color: white; background: %ACCENT%; border-radius: 24px; font-size: 22px; font-weight: 600; }
@@ -172,6 +173,11 @@ QPushButton[variant="row"]:hover { background: %ROWHOVER%; }
 QCheckBox { background: transparent; }
 QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %FIELDBORDER%; border-radius: 4px; background: %FIELD%; }
 QCheckBox::indicator:checked { background: %ACCENT%; border: 1px solid %ACCENT%; }
+QRadioButton { background: transparent; spacing: 8px; padding: 4px 0; }
+QRadioButton::indicator { width: 15px; height: 15px; border: 1px solid %FIELDBORDER%; border-radius: 8px; background: %FIELD%; }
+QRadioButton::indicator:checked { border: 1px solid %ACCENT%;
+  background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %ACCENT%, stop:0.5 %ACCENT%, stop:0.56 %FIELD%, stop:1 %FIELD%); }
+QRadioButton:focus { color: %ACCENT%; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QStackedWidget { background: transparent; }
 QListWidget { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: %R%; }

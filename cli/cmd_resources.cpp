@@ -1,0 +1,137 @@
+// velmora-cli resources: the business resources the signed-in account may use, with the last
+// reachability check of each, as the access pages list them.
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+#include "app/resources/business_catalog.h"
+#include "app/tunnel/tunnel_service.h"
+#include "cli/cli_commands.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const char *kSynopsis = "resources [--json]";
+
+QString shown(const Settings &settings, const QString &source)
+{
+    return VelmoraLocalizations::forSettings(settings).text(source);
+}
+
+QJsonValue orNull(const std::optional<QString> &v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject resourceJson(const BusinessResource &r, const BusinessCatalog &catalog)
+{
+    QJsonObject o{
+        {QStringLiteral("id"), r.id},
+        {QStringLiteral("name"), r.name},
+        {QStringLiteral("protocol"), r.protocol},
+        {QStringLiteral("host"), r.host},
+        {QStringLiteral("port"), r.port},
+        {QStringLiteral("path"), r.path},
+        {QStringLiteral("siteId"), r.siteId},
+        {QStringLiteral("siteName"), r.siteName},
+        {QStringLiteral("note"), r.note},
+        {QStringLiteral("address"), businessResourceAddress(r)},
+    };
+    const std::optional<BusinessResourceCheck> check = catalog.checkFor(r.id);
+    if (check) {
+        o.insert(QStringLiteral("check"), QJsonObject{
+                                              {QStringLiteral("id"), check->id},
+                                              {QStringLiteral("status"), check->status},
+                                              {QStringLiteral("deviceLabel"), check->deviceLabel},
+                                              {QStringLiteral("httpStatus"), check->httpStatus},
+                                              {QStringLiteral("elapsedMs"), check->elapsedMs},
+                                              {QStringLiteral("checkedAt"), check->checkedAt},
+                                          });
+    } else {
+        o.insert(QStringLiteral("check"), QJsonValue::Null);
+    }
+    o.insert(QStringLiteral("checkText"), businessCheckText(catalog, r.id));
+    return o;
+}
+
+QCoro::Task<int> list(AppServices &services, bool json)
+{
+    AppState *state = co_await services.readyAppState();
+    if (!state->isLoggedIn())
+        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
+    const Settings &settings = services.settings();
+    BusinessCatalog catalog;
+    std::exception_ptr error;
+    try {
+        auto fetching = fetchBusinessCatalog(state->api(), state->membershipId().value_or(QString()));
+        catalog = co_await std::move(fetching);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        cliErr() << "velmora-cli: " << cliText("业务目录读取失败：%1").arg(shown(settings, Api::userFacingError(error)))
+                 << "\n";
+        co_return 1;
+    }
+    if (json) {
+        QJsonArray rows;
+        for (const BusinessResource &r : std::as_const(catalog.resources))
+            rows.append(resourceJson(r, catalog));
+        const QJsonObject o{{QStringLiteral("resources"), rows},
+                            {QStringLiteral("checksError"),
+                             orNull(catalog.checksError ? std::optional<QString>(shown(settings, *catalog.checksError))
+                                                        : std::nullopt)}};
+        cliOut() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << "\n";
+        co_return 0;
+    }
+    TunnelService *tunnel = co_await services.syncedTunnelService();
+    const bool connected = tunnel->status() == TunnelStatus::connected;
+    cliOut() << cliText(connected ? "当前设备已连接公司网络；业务是否可用以实际打开为准。"
+                                  : "先连接公司网络，再打开业务。")
+             << "\n";
+    if (catalog.resources.isEmpty()) {
+        cliOut() << cliText("当前企业还没有分配业务入口，请联系管理员添加。") << "\n";
+        co_return 0;
+    }
+    for (const BusinessResource &r : std::as_const(catalog.resources)) {
+        cliOut() << "\n"
+                 << r.id << "  " << plainCloudText(r.name) << "  (" << plainCloudText(r.protocol) << ")\n"
+                 << "  " << businessResourceSubtitle(r) << "\n"
+                 << "  " << businessCheckText(catalog, r.id) << "\n";
+    }
+    co_return 0;
+}
+
+} // namespace
+
+int runResources(const QStringList &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--json"))) {
+        cliErr() << cliUsage(kSynopsis);
+        return 2;
+    }
+    const bool json = !args.isEmpty();
+    VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
+    AppServices::Parts parts = AppServices::realParts();
+    parts.checkForUpdates = false;
+    AppServices services(std::move(parts));
+    auto guarded = [](AppServices &services, bool json) -> QCoro::Task<int> {
+        try {
+            auto listing = list(services, json);
+            const int rc = co_await std::move(listing);
+            co_return rc;
+        } catch (const std::exception &e) {
+            cliErr() << "velmora-cli: " << shown(services.settings(), Api::userFacingError(e)) << "\n";
+        }
+        co_return 1;
+    };
+    const int rc = QCoro::waitFor(guarded(services, json));
+    services.dispose();
+    return rc;
+}
