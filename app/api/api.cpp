@@ -3,6 +3,7 @@
 #include "app/api/api_internal.h"
 #include "app/api/api_outcome.h"
 #include "app/base/signal_wait.h"
+#include "app/core/secure_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -414,6 +415,9 @@ Failure failureOf(const std::exception_ptr &error)
                        : e.tls      ? FailureKind::tls
                                     : FailureKind::network;
         failure.text = kNetworkErrorText;
+    } catch (const StoreError &e) {
+        failure.kind = FailureKind::store;
+        failure.text = QString::fromUtf8(e.what()).trimmed();
     } catch (const std::exception &e) {
         failure.kind = FailureKind::local;
         failure.text = QString::fromUtf8(e.what()).trimmed();

@@ -10,7 +10,8 @@
 
 // The Failure for what a call threw: an ApiException is a service failure with its message, code,
 // authenticator flag and data; a NetworkError is a timeout, tls, cancelled or network failure shown
-// as "网络异常，请稍后重试"; anything else is a local failure with its own text.
+// as "网络异常，请稍后重试"; a StoreError is a store failure with the store's detail; anything else
+// is a local failure with its own text.
 Failure failureOf(const std::exception_ptr &error);
 
 // Runs task and gives its value or the Failure it threw, never throwing itself: the form a screen

@@ -14,7 +14,9 @@ enum class FailureKind {
     tls,       // the server's certificate was not trusted
     timeout,   // no answer within the call's time limit
     cancelled, // the work was abandoned (its owner or its sender went away)
-    local,     // a failure on this machine (a store, a file, a process)
+    store,     // the secure store or the preferences could not be read or written (StoreError);
+               // text is the store's own detail, for the log, not for a person
+    local,     // another failure on this machine (a file, a process)
 };
 
 struct Failure {

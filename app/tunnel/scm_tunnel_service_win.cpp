@@ -1,5 +1,6 @@
 #include "app/tunnel/scm_tunnel_service_win.h"
 
+#include "app/tunnel/sc_handle_win.h"
 #include "app/tunnel/wg_native_win.h"
 
 #include <windows.h>
@@ -21,18 +22,6 @@ constexpr const wchar_t *kConfigAcl = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
         throw WindowsServiceError(std::string(what) + "：权限不足 (access denied)，请以管理员身份运行", code);
     throw WindowsServiceError(std::string(what) + " (" + std::to_string(code) + ")", code);
 }
-
-struct ScHandle {
-    SC_HANDLE handle = nullptr;
-    explicit ScHandle(SC_HANDLE h) : handle(h) {}
-    ~ScHandle()
-    {
-        if (handle)
-            CloseServiceHandle(handle);
-    }
-    ScHandle(const ScHandle &) = delete;
-    ScHandle &operator=(const ScHandle &) = delete;
-};
 
 class ConfigSecurity {
 public:

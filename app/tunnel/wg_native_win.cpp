@@ -1,5 +1,6 @@
 #include "app/tunnel/wg_native_win.h"
 
+#include "app/tunnel/sc_handle_win.h"
 #include "app/tunnel/windows_wg_io.h"
 
 #include <vector>
@@ -15,18 +16,6 @@ using AdapterHandle = void *;
 using OpenAdapterFn = AdapterHandle(WINAPI *)(LPCWSTR);
 using CloseAdapterFn = void(WINAPI *)(AdapterHandle);
 using GetConfigurationFn = BOOL(WINAPI *)(AdapterHandle, void *, DWORD *);
-
-struct ScHandle {
-    SC_HANDLE handle = nullptr;
-    explicit ScHandle(SC_HANDLE h) : handle(h) {}
-    ~ScHandle()
-    {
-        if (handle)
-            CloseServiceHandle(handle);
-    }
-    ScHandle(const ScHandle &) = delete;
-    ScHandle &operator=(const ScHandle &) = delete;
-};
 
 // Opens the service manager and the service with access, runs action on the service, closes both.
 // A failed open yields nothing.

@@ -19,7 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -75,17 +74,9 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
         tr("检测到同一账号在其他设备上重新生成过接入配置（或本机配置较旧）。点下方「重新配置并连接」即可恢复。"),
         tr("重新配置并连接"));
     m_hero = new TunnelHero(tunnel, services.tunnelDisclosure(), language, content);
-    m_hero->setPrepare([model = QPointer<AdminAccess>(m_model)]() -> QCoro::Task<std::optional<QString>> {
-        if (!model)
-            co_return std::nullopt;
-        auto preparing = model->prepareConnect();
-        co_return co_await std::move(preparing);
-    });
-    QPointer<AccessTab> self(this);
-    m_hero->setOnForget([self] {
-        if (self)
-            detach(self->forget());
-    });
+    // The model is this tab's child, so it is there whenever the card is.
+    m_hero->setPrepare([model = m_model] { return model->prepareConnect(); });
+    m_hero->setOnForget([this] { forget(); });
     for (QWidget *card :
          {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), static_cast<QWidget *>(m_setup),
           static_cast<QWidget *>(m_stale), static_cast<QWidget *>(m_hero)}) {
@@ -119,10 +110,10 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     layout->addWidget(m_serial);
     layout->addStretch(1);
 
-    connect(m_setup, &AccessNoticeCard::triggered, this, [this] { detach(connectFirstTime()); });
-    connect(m_stale, &AccessNoticeCard::triggered, this, [this] { detach(connectFirstTime()); });
-    connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { detach(recheck()); });
-    connect(refresh, &QPushButton::clicked, this, [this] { detach(recheck()); });
+    connect(m_setup, &AccessNoticeCard::triggered, this, [this] { connectFirstTime(); });
+    connect(m_stale, &AccessNoticeCard::triggered, this, [this] { connectFirstTime(); });
+    connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { recheck(); });
+    connect(refresh, &QPushButton::clicked, this, [this] { recheck(); });
     connect(m_rulesEntry, &QPushButton::clicked, this, [this] {
         Q_EMIT accessRulesRequested(m_model->clientId().value_or(QString()), m_model->connectionName());
     });
@@ -141,11 +132,7 @@ void AccessTab::showEvent(QShowEvent *event)
     if (m_loaded)
         return;
     m_loaded = true;
-    QPointer<AdminAccess> model(m_model);
-    detach([](QPointer<AdminAccess> model) -> QCoro::Task<> {
-        if (model)
-            co_await model->load();
-    }(model));
+    detach(m_model->load(), "access tab load");
 }
 
 void AccessTab::render()
@@ -191,39 +178,32 @@ void AccessTab::render()
     m_serial->setVisible(!revoked);
 }
 
-QCoro::Task<> AccessTab::connectFirstTime()
+void AccessTab::connectFirstTime()
 {
     if (m_model->busy())
-        co_return;
-    QPointer<AccessTab> self(this);
-    QPointer<AdminAccess> model(m_model);
+        return;
     auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_services.tunnelDisclosure(), m_language);
-    const bool accepted = co_await std::move(asking);
-    if (!self || !model || !accepted)
-        co_return;
-    auto running = model->generateAndConnect();
-    co_await std::move(running);
+    QCoro::connect(std::move(asking), this, [this](bool accepted) {
+        if (accepted)
+            detach(m_model->generateAndConnect(), "first connect");
+    });
 }
 
-QCoro::Task<> AccessTab::recheck()
+void AccessTab::recheck()
 {
     if (m_rechecking)
-        co_return;
-    QPointer<AccessTab> self(this);
-    QPointer<AdminAccess> model(m_model);
+        return;
     m_rechecking = true;
     render();
-    auto checking = model->recheckAccess();
-    co_await std::move(checking);
-    if (!self)
-        co_return;
-    m_rechecking = false;
-    render();
+    auto checking = m_model->recheckAccess();
+    QCoro::connect(std::move(checking), this, [this] {
+        m_rechecking = false;
+        render();
+    });
 }
 
-QCoro::Task<> AccessTab::forget()
+void AccessTab::forget()
 {
-    QPointer<AccessTab> self(this);
     auto *dialog = new ConfirmDialog(tr("删除本机接入配置"),
                                      tr("仅清除本机保存的配置，不影响该接入身份：同一账号每个平台保留一个员工终端，重新"
                                         "生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。"),
@@ -235,10 +215,8 @@ QCoro::Task<> AccessTab::forget()
         ok->style()->polish(ok);
     }
     auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    if (!self || result != QDialog::Accepted)
-        co_return;
-    QPointer<AdminAccess> model(m_model);
-    auto forgetting = model->forget();
-    co_await std::move(forgetting);
+    QCoro::connect(std::move(opening), this, [this](int result) {
+        if (result == QDialog::Accepted)
+            detach(m_model->forget(), "forget configuration");
+    });
 }

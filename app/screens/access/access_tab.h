@@ -2,7 +2,6 @@
 
 #include "app/core/velmora_localizations.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class AccessNoticeCard;
@@ -34,9 +33,9 @@ public:
     TunnelHero *hero() const { return m_hero; }
 
     // The buttons' actions.
-    QCoro::Task<> connectFirstTime();
-    QCoro::Task<> recheck();
-    QCoro::Task<> forget();
+    void connectFirstTime();
+    void recheck();
+    void forget();
 
 Q_SIGNALS:
     // "访问权限": the access rules screen of this client.

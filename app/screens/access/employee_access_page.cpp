@@ -17,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -92,12 +91,8 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     loadingRow->addStretch(1);
     m_error = new AccessNoticeCard(QStringLiteral("employee-error-card"), QStringLiteral("employee-retry"), content);
     m_hero = new TunnelHero(tunnel, services.tunnelDisclosure(), language, content);
-    m_hero->setPrepare([model = QPointer<EmployeeAccess>(m_model)]() -> QCoro::Task<std::optional<QString>> {
-        if (!model)
-            co_return std::nullopt;
-        auto preparing = model->prepareConnect();
-        co_return co_await std::move(preparing);
-    });
+    // The model is this page's child, so it is there whenever the card is.
+    m_hero->setPrepare([model = m_model] { return model->prepareConnect(); });
     for (QWidget *card : {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
                           static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)}) {
         card->hide();
@@ -118,9 +113,9 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     layout->addWidget(m_serial);
     layout->addStretch(1);
 
-    connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { detach(reload()); });
-    connect(m_error, &AccessNoticeCard::triggered, this, [this] { detach(reload()); });
-    connect(refresh, &QPushButton::clicked, this, [this] { detach(reload()); });
+    connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { reload(); });
+    connect(m_error, &AccessNoticeCard::triggered, this, [this] { reload(); });
+    connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
     connect(m_model, &EmployeeAccess::changed, this, &EmployeeAccessPage::render);
     connect(m_model, &EmployeeAccess::noticeRequested, this, [this](const QString &text) { showNotice(this, text); });
     connect(&state, &AppState::changed, this, &EmployeeAccessPage::render);
@@ -136,16 +131,12 @@ void EmployeeAccessPage::showEvent(QShowEvent *event)
     if (m_loaded)
         return;
     m_loaded = true;
-    detach(reload());
+    reload();
 }
 
-QCoro::Task<> EmployeeAccessPage::reload()
+void EmployeeAccessPage::reload()
 {
-    QPointer<EmployeeAccess> model(m_model);
-    if (!model)
-        co_return;
-    auto fetching = model->fetch();
-    co_await std::move(fetching);
+    detach(m_model->fetch(), "employee access fetch");
 }
 
 namespace {

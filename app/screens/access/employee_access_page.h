@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class AccessNoticeCard;
@@ -33,7 +32,7 @@ public:
                                const QString &account);
 
     // Fetch (first show, "刷新", "重试", "重新检查权限").
-    QCoro::Task<> reload();
+    void reload();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -56,14 +56,9 @@ void EmployeeHome::buildNavBar()
     if (m_nav)
         delete m_nav;
     const QList<NavDestination> destinations = {{tr("接入"), NavIcon::access}, {tr("我的"), NavIcon::profile}};
-    QPointer<EmployeeHome> self(this);
+    // The bar is this page's child: it calls back only while the page exists.
     m_nav = new GlassFloatingNavBar(
-        m_index,
-        [self](int index) {
-            if (self)
-                self->select(index);
-        },
-        destinations, m_glass, this);
+        m_index, [this](int index) { select(index); }, destinations, m_glass, this);
     dockNavBar(this, m_nav);
 }
 

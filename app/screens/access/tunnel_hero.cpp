@@ -1,5 +1,7 @@
 #include "app/screens/access/tunnel_hero.h"
 
+#include "app/access/tunnel_connect.h"
+#include "app/api/api_outcome.h"
 #include "app/core/privacy_consent.h"
 #include "app/screens/access/tunnel_toggle_button.h"
 #include "app/screens/widgets/notice.h"
@@ -9,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -119,10 +120,7 @@ TunnelHero::TunnelHero(TunnelService &tunnel, TunnelPrivacyDisclosure &disclosur
     m_ranges->body()->addWidget(m_restrictedLine);
     outer->addWidget(m_ranges);
 
-    connect(m_toggle, &QAbstractButton::clicked, this, [this] {
-        auto running = toggle();
-        Q_UNUSED(running);
-    });
+    connect(m_toggle, &QAbstractButton::clicked, this, &TunnelHero::toggle);
     connect(m_forget, &QPushButton::clicked, this, [this] {
         if (m_onForget)
             m_onForget();
@@ -288,41 +286,34 @@ void TunnelHero::renderRanges()
     m_restrictedLine->setVisible(!view.labels.isEmpty());
 }
 
-QCoro::Task<> TunnelHero::toggle()
+void TunnelHero::toggle()
 {
     if (isBusy())
-        co_return;
-    QPointer<TunnelHero> self(this);
-    TunnelService &tunnel = m_tunnel;
+        return;
     m_localBusy = true;
     const bool disconnecting = pressDisconnects();
     refresh();
     if (disconnecting) {
-        co_await tunnel.disconnect();
-    } else {
-        auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_disclosure, m_language);
-        const bool accepted = co_await std::move(asking);
-        if (!self)
-            co_return;
-        std::optional<QString> text;
-        if (accepted && m_prepare) {
-            Prepare prepare = m_prepare;
-            auto preparing = prepare();
-            text = co_await std::move(preparing);
-        }
-        if (!self)
-            co_return;
-        if (text && !text->isEmpty()) {
-            auto connecting = tunnel.connect(*text, m_name);
-            const bool connected = co_await std::move(connecting);
-            if (!self)
-                co_return;
-            if (!connected && tunnel.lastError())
-                showNotice(this, trHero(tunnel.lastError()->toUtf8().constData()));
-        }
+        // Ends in disconnected or error, which the card shows.
+        auto stopping = attempt(m_tunnel.disconnect());
+        QCoro::connect(std::move(stopping), this, [this](const Outcome<void> &) { settle(); });
+        return;
     }
-    if (!self)
-        co_return;
+    auto asking = TunnelPrivacyDialog::requireAcceptance(this, m_disclosure, m_language);
+    QCoro::connect(std::move(asking), this, [this](bool accepted) {
+        if (!accepted || !m_prepare)
+            return settle();
+        auto connecting = prepareAndConnect(m_tunnel, m_prepare, m_name);
+        QCoro::connect(std::move(connecting), this, [this](const Outcome<void> &outcome) {
+            if (!outcome && !outcome.errorText().isEmpty())
+                showNotice(this, trHero(outcome.errorText().toUtf8().constData()));
+            settle();
+        });
+    });
+}
+
+void TunnelHero::settle()
+{
     m_localBusy = false;
     refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/access/tunnel_connect.h"
 #include "app/core/velmora_localizations.h"
 #include "app/screens/widgets/card.h"
 #include "app/tunnel/restricted_dst.h"
@@ -28,7 +29,7 @@ class TunnelHero : public QWidget {
 public:
     using Language = VelmoraLocalizations::Language;
     // Returns the configuration text to connect with, or none to stop.
-    using Prepare = std::function<QCoro::Task<std::optional<QString>>()>;
+    using Prepare = PrepareConnect;
 
     TunnelHero(TunnelService &tunnel, TunnelPrivacyDisclosure &disclosure, Language language,
                QWidget *parent = nullptr);
@@ -43,7 +44,7 @@ public:
     void setPrepare(Prepare prepare);
 
     // Connects or disconnects, as the round button does.
-    QCoro::Task<> toggle();
+    void toggle();
     // Redraws from the tunnel's state.
     void refresh();
 
@@ -65,6 +66,8 @@ protected:
 
 private:
     void renderRanges();
+    // A connect or disconnect this card started has ended.
+    void settle();
 
     TunnelService &m_tunnel;
     TunnelPrivacyDisclosure &m_disclosure;

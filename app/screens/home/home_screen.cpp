@@ -7,7 +7,6 @@
 #include "app/screens/home/nav_bar_dock.h"
 #include "app/screens/profile/profile_tab.h"
 
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -20,11 +19,8 @@ HomeScreen::HomeScreen(AppServices &services, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_tabs, 1);
 
-    QPointer<HomeScreen> self(this);
-    m_tabs->addWidget(createOverviewTab(services, [self](int index) {
-        if (self)
-            self->select(index);
-    }));
+    // The tabs and the bar are this screen's children: they call back only while it exists.
+    m_tabs->addWidget(createOverviewTab(services, [this](int index) { select(index); }));
     m_tabs->addWidget(createDevicesTab(services));
     m_tabs->addWidget(createMembersTab(services));
     m_tabs->addWidget(createAccessTab(services));
@@ -67,14 +63,8 @@ void HomeScreen::buildNavBar()
         {tr("概览"), NavIcon::overview}, {tr("设备"), NavIcon::devices}, {tr("成员"), NavIcon::members},
         {tr("接入"), NavIcon::access},   {tr("我的"), NavIcon::profile},
     };
-    QPointer<HomeScreen> self(this);
     m_nav = new GlassFloatingNavBar(
-        m_index,
-        [self](int index) {
-            if (self)
-                self->select(index);
-        },
-        destinations, m_glass, this);
+        m_index, [this](int index) { select(index); }, destinations, m_glass, this);
     dockNavBar(this, m_nav);
 }
 

@@ -1,10 +1,10 @@
 #include "app/screens/login/change_phone_screen.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/core/app_state.h"
 #include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
-#include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,8 +64,8 @@ ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked
     cardRow->addWidget(card);
     layout->addLayout(cardRow);
     layout->addStretch();
-    connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(verify()); });
+    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { verify(); });
 }
 
 QString ChangePhoneScreen::maskPhone(const QString &phone)
@@ -93,64 +92,58 @@ void ChangePhoneScreen::setBusy(bool busy)
     m_send->setEnabled(!busy);
 }
 
-QCoro::Task<> ChangePhoneScreen::send()
+void ChangePhoneScreen::send()
 {
     if (m_busy || m_send->running())
-        co_return;
+        return;
     const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
                              [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone->text().trimmed();
     if (!acceptsCodePhone(form, phone))
-        co_return;
+        return;
     // The phone belongs to the personal account, whichever identity is active.
-    Api api = m_state.personalApi();
+    Api api = m_state.personalApi().scopedTo(this);
     const bool employee = m_state.personalIsEmployee();
-    // api lives in this frame, which waits for the send to end.
-    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
-    auto sending = sendPhoneCode(form, nullptr,
-                                 [&api, employee, phone](const QString &) { return api.mePhoneSend(employee, phone); });
-    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
-    if (!sent)
-        co_return;
-    if (sent->failure) {
-        setError(prefixedErrorText("发送失败：", sent->failure));
-        co_return;
-    }
-    m_sentTo = phone;
-    showPhoneCodeSent(form, tr("重新发送"), nullptr, tr("验证码已发送到新手机"));
+    sendPhoneCode(
+        form, nullptr,
+        [api, employee, phone](const QString &) { return attemptCall(api, &Api::mePhoneSend, employee, phone); },
+        [this, form, phone](const Outcome<void> &outcome) {
+            if (!outcome)
+                return setError(prefixedErrorText("发送失败：", outcome.failure()));
+            m_sentTo = phone;
+            showPhoneCodeSent(form, tr("重新发送"), nullptr, tr("验证码已发送到新手机"));
+        });
 }
 
-QCoro::Task<> ChangePhoneScreen::verify()
+void ChangePhoneScreen::verify()
 {
     if (m_busy)
-        co_return;
+        return;
     const QString phone = m_phone->text().trimmed();
     if (!isMainlandPhone(phone)) {
         setError(tr("请输入 11 位大陆手机号"));
-        co_return;
+        return;
     }
     const QString code = m_code->text().trimmed();
     if (!isSixDigitCode(code)) {
         setError(tr("请输入 6 位短信验证码"));
-        co_return;
+        return;
     }
-    Api api = m_state.personalApi();
+    Api api = m_state.personalApi().scopedTo(this);
     const bool employee = m_state.personalIsEmployee();
-    QPointer<ChangePhoneScreen> self(this);
     setBusy(true);
     setError(QString());
-    std::exception_ptr failure;
-    try {
-        co_await api.mePhoneVerify(employee, phone, code);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
+    auto verifying = attemptCall(api, &Api::mePhoneVerify, employee, phone, code);
+    QCoro::connect(std::move(verifying), this,
+                   [this, phone](const Outcome<void> &outcome) { _verified(phone, outcome); });
+}
+
+void ChangePhoneScreen::_verified(const QString &phone, const Outcome<void> &outcome)
+{
     setBusy(false);
-    if (failure) {
-        setError(prefixedErrorText("修改失败：", failure));
-        co_return;
+    if (!outcome) {
+        setError(prefixedErrorText("修改失败：", outcome.failure()));
+        return;
     }
     QWidget *anchor = window();
     showNotice(anchor, tr("手机号已更换为") + QStringLiteral(" ") + maskPhone(phone));

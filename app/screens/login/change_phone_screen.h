@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "app/base/outcome.h"
+
 #include <QWidget>
 
 class AppState;
@@ -17,8 +18,8 @@ public:
     ChangePhoneScreen(AppState &state, const QString &phoneMasked, QWidget *parent = nullptr);
 
     QString errorText() const;
-    QCoro::Task<> send();
-    QCoro::Task<> verify();
+    void send();
+    void verify();
 
     // "138****0000" for "13800000000".
     static QString maskPhone(const QString &phone);
@@ -29,6 +30,7 @@ Q_SIGNALS:
 private:
     void setError(const QString &text);
     void setBusy(bool busy);
+    void _verified(const QString &phone, const Outcome<void> &outcome);
 
     AppState &m_state;
     bool m_busy = false;

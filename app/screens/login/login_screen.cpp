@@ -1,6 +1,7 @@
 #include "app/screens/login/login_screen.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
@@ -15,18 +16,17 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/login/sms_step_screen.h"
 #include "app/screens/widgets/agreement_line.h"
-#include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -109,7 +109,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     m_choices = new AccountChoiceList(card);
     m_choices->hide();
     form->addWidget(m_choices);
-    connect(m_choices, &AccountChoiceList::picked, this, [this](const AccountChoice &choice) { detach(pick(choice)); });
+    connect(m_choices, &AccountChoiceList::picked, this, [this](const AccountChoice &choice) { pick(choice); });
 
     auto *signupRow = new QHBoxLayout;
     signupRow->addStretch();
@@ -171,7 +171,7 @@ QWidget *LoginScreen::buildPhonePage()
     row->addWidget(m_smsCode, 1);
     row->addWidget(m_sendCode);
     v->addLayout(row);
-    connect(m_sendCode, &QPushButton::clicked, this, [this] { detach(sendCode()); });
+    connect(m_sendCode, &QPushButton::clicked, this, [this] { sendCode(); });
     connect(m_smsCode, &QLineEdit::returnPressed, this, &LoginScreen::submit);
     return page;
 }
@@ -214,21 +214,16 @@ void LoginScreen::askAuthenticator()
     setError(tr("请输入验证器上的 6 位动态码"));
 }
 
-void LoginScreen::showFailure(const std::exception_ptr &error)
+void LoginScreen::showFailure(const Failure &failure)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        if (e.mfaRequired) {
-            askAuthenticator();
-            // A code was sent and refused: say so instead of asking for it as if it had not been given.
-            if (m_sentAuthenticator)
-                setError(velmoraTr(e.message));
-            return;
-        }
-    } catch (...) {
+    if (failure.kind == FailureKind::service && failure.mfaRequired) {
+        askAuthenticator();
+        // A code was sent and refused: say so instead of asking for it as if it had not been given.
+        if (m_sentAuthenticator)
+            setError(velmoraTr(failure.text));
+        return;
     }
-    setError(signInErrorText(error));
+    setError(signInErrorText(failure));
 }
 
 bool LoginScreen::checkAgreement()
@@ -242,162 +237,127 @@ bool LoginScreen::checkAgreement()
 void LoginScreen::submit()
 {
     if (m_mode == Mode::password)
-        detach(passwordSignIn());
+        passwordSignIn();
     else
-        detach(phoneSignIn());
+        phoneSignIn();
 }
 
-QCoro::Task<> LoginScreen::passwordSignIn()
+void LoginScreen::passwordSignIn()
 {
     if (m_busy)
-        co_return;
+        return;
     if (!checkAgreement())
-        co_return;
+        return;
     const QString account = m_account->text().trimmed();
     const QString password = m_password->text();
     if (account.isEmpty() || password.isEmpty()) {
         setError(tr("请输入账号和密码"));
-        co_return;
+        return;
     }
     std::optional<QString> code;
     if (m_mfaAsked)
         code = m_mfa->text().trimmed();
     m_sentAuthenticator = code && !code->isEmpty();
-    QPointer<LoginScreen> self(this);
     setBusy(true);
     setError(QString());
-    std::optional<LoginPending> pending;
-    std::exception_ptr failure;
-    try {
-        pending = co_await m_state.login(account, password, code);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A finished sign-in replaces this screen.
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure) {
-        showFailure(failure);
-        co_return;
-    }
-    if (pending)
-        openStep(*pending);
+    // A finished sign-in replaces this screen: then the callback is skipped.
+    auto signingIn = signInWithPassword(m_state, account, password, code);
+    QCoro::connect(std::move(signingIn), this, [this](const Outcome<std::optional<LoginPending>> &outcome) {
+        setBusy(false);
+        if (!outcome)
+            return showFailure(outcome.failure());
+        if (outcome.value())
+            openStep(*outcome.value());
+    });
 }
 
-QCoro::Task<> LoginScreen::sendCode()
+void LoginScreen::sendCode()
 {
     if (m_busy || m_sendCode->running())
-        co_return;
+        return;
     const PhoneCodeForm form{this, m_sendCode, [this](const QString &text) { setError(text); },
                              [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone->text().trimmed();
     if (!acceptsCodePhone(form, phone))
-        co_return;
-    Api &api = m_state.api();
-    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
-    auto sending = sendPhoneCode(
-        form, &api, [&api, phone](const QString &captchaToken) { return api.phoneLoginSend(phone, captchaToken); });
-    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
-    if (!sent)
-        co_return;
-    if (sent->failure) {
-        if (serviceErrorCode(sent->failure) == u"phone_not_registered")
-            co_await askToRegister(phone);
-        else
-            setError(signInErrorText(sent->failure));
-        co_return;
-    }
-    const QString challenge = PhoneLoginReply::fromJson(sent->reply).challenge;
-    if (challenge.isEmpty()) {
-        setError(tr("短信登录服务需要更新，请联系管理员"));
-        co_return;
-    }
-    m_challenge = challenge;
-    showPhoneCodeSent(form, QString(), m_smsCode, tr("验证码已发送，请查收短信"));
+        return;
+    Api api = m_state.api().scopedTo(this);
+    sendPhoneCode(
+        form, &m_state.api(),
+        [api, phone](const QString &captchaToken) {
+            return attemptCall(api, &Api::phoneLoginSend, phone, captchaToken);
+        },
+        [this, form, phone](const Outcome<QJsonObject> &outcome) {
+            if (!outcome) {
+                if (serviceErrorCode(outcome.failure()) == u"phone_not_registered")
+                    askToRegister(phone);
+                else
+                    setError(signInErrorText(outcome.failure()));
+                return;
+            }
+            const QString challenge = PhoneLoginReply::fromJson(outcome.value()).challenge;
+            if (challenge.isEmpty()) {
+                setError(tr("短信登录服务需要更新，请联系管理员"));
+                return;
+            }
+            m_challenge = challenge;
+            showPhoneCodeSent(form, QString(), m_smsCode, tr("验证码已发送，请查收短信"));
+        });
 }
 
-QCoro::Task<> LoginScreen::askToRegister(QString phone)
+void LoginScreen::askToRegister(const QString &phone)
 {
-    QPointer<LoginScreen> self(this);
-    const bool wantsSignup = co_await PhoneNotRegisteredDialog::ask(phone, this);
-    if (self && wantsSignup)
-        openSignup(phone);
+    auto asking = PhoneNotRegisteredDialog::ask(phone, this);
+    QCoro::connect(std::move(asking), this, [this, phone](bool wantsSignup) {
+        if (wantsSignup)
+            openSignup(phone);
+    });
 }
 
-QCoro::Task<> LoginScreen::phoneSignIn()
+void LoginScreen::phoneSignIn()
 {
     if (m_busy)
-        co_return;
+        return;
     if (!checkAgreement())
-        co_return;
+        return;
     const QString code = m_smsCode->text().trimmed();
     if (!isSixDigitCode(code)) {
         setError(tr("请输入验证码"));
-        co_return;
+        return;
     }
     if (m_challenge.isEmpty()) {
         setError(tr("请先获取验证码"));
-        co_return;
+        return;
     }
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
     m_sentAuthenticator = !totp.isEmpty();
-    const QString challenge = m_challenge;
-    AppState &state = m_state; // outlives the screen
-    QPointer<LoginScreen> self(this);
     setBusy(true);
     setError(QString());
-    std::exception_ptr failure;
-    try {
-        const QJsonObject reply = co_await state.api().phoneLoginVerify(challenge, code, totp);
-        const PhoneLoginReply verified = PhoneLoginReply::fromJson(reply);
-        if (!verified.choices.isEmpty()) {
-            if (!self)
-                co_return;
-            m_choices->setChoices(verified.choices);
+    auto signingIn = signInWithPhoneCode(m_state, m_challenge, code, totp);
+    QCoro::connect(std::move(signingIn), this, [this](const Outcome<QList<AccountChoice>> &outcome) {
+        setBusy(false);
+        if (!outcome)
+            return showFailure(outcome.failure());
+        if (!outcome.value().isEmpty()) {
+            m_choices->setChoices(outcome.value());
             m_choices->show();
-        } else {
-            LoginPending pending;
-            pending.kind = verified.kind;
-            co_await state.finishLogin(pending, reply);
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure)
-        showFailure(failure);
+    });
 }
 
-QCoro::Task<> LoginScreen::pick(AccountChoice choice)
+void LoginScreen::pick(const AccountChoice &choice)
 {
     if (m_busy)
-        co_return;
+        return;
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
     m_sentAuthenticator = !totp.isEmpty();
-    const QString challenge = m_challenge;
-    AppState &state = m_state; // outlives the screen
-    QPointer<LoginScreen> self(this);
     setBusy(true);
     setError(QString());
-    std::exception_ptr failure;
-    try {
-        const QJsonObject reply = co_await state.api().phoneLoginPick(challenge, choice.account, totp);
-        LoginPending pending;
-        pending.kind = PhoneLoginReply::fromJson(reply).kind;
-        if (pending.kind.isEmpty())
-            pending.kind = choice.kind;
-        co_await state.finishLogin(pending, reply);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure)
-        showFailure(failure);
+    auto signingIn = signInAsChoice(m_state, m_challenge, choice, totp);
+    QCoro::connect(std::move(signingIn), this, [this](const Outcome<void> &outcome) {
+        setBusy(false);
+        if (!outcome)
+            showFailure(outcome.failure());
+    });
 }
 
 void LoginScreen::openStep(const LoginPending &pending)

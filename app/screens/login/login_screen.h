@@ -1,12 +1,9 @@
 #pragma once
 
 #include "app/api/account_records.h"
+#include "app/base/outcome.h"
 
-#include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QWidget>
-
-#include <exception>
 
 class AccountChoiceList;
 class AgreementLine;
@@ -38,9 +35,9 @@ public:
     bool authenticatorAsked() const { return m_mfaAsked; }
     QString challenge() const { return m_challenge; }
 
-    QCoro::Task<> passwordSignIn();
-    QCoro::Task<> sendCode();
-    QCoro::Task<> phoneSignIn();
+    void passwordSignIn();
+    void sendCode();
+    void phoneSignIn();
 
 private:
     QWidget *buildPasswordPage();
@@ -49,12 +46,12 @@ private:
     void setBusy(bool busy);
     void setError(const QString &text);
     void askAuthenticator();
-    void showFailure(const std::exception_ptr &error);
+    void showFailure(const Failure &failure);
     bool checkAgreement();
     void openStep(const LoginPending &pending);
     void openSignup(const QString &phone);
-    QCoro::Task<> pick(AccountChoice choice);
-    QCoro::Task<> askToRegister(QString phone);
+    void pick(const AccountChoice &choice);
+    void askToRegister(const QString &phone);
 
     AppServices &m_services;
     AppState &m_state;

@@ -3,15 +3,11 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <exception>
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 class Api;
 class CountdownButton;
@@ -24,12 +20,6 @@ struct PhoneCodeForm {
     std::function<void(bool)> setBusy;
 };
 
-// How a send that went to the service ended.
-struct PhoneCodeSent {
-    std::exception_ptr failure; // null when the code went out
-    QJsonObject reply;          // the service's answer, for the sends that have one
-};
-
 // The check before a send: false, with "请输入 11 位大陆手机号" shown, unless phone is a mainland number.
 bool acceptsCodePhone(const PhoneCodeForm &form, const QString &phone);
 
@@ -37,35 +27,34 @@ bool acceptsCodePhone(const PhoneCodeForm &form, const QString &phone);
 // given), codeInput takes the focus (when given) and notice is shown over the screen.
 void showPhoneCodeSent(const PhoneCodeForm &form, const QString &resendText, QWidget *codeInput, const QString &notice);
 
-// Sends a code: the error is cleared, then with captchaApi the slider captcha is asked first (closing it
-// sends nothing) and send(captchaToken) runs with the screen busy. Completes with nullopt when there is
-// nothing left to do (captcha closed, screen gone).
-template <typename Send>
-QCoro::Task<std::optional<PhoneCodeSent>> sendPhoneCode(PhoneCodeForm form, Api *captchaApi, Send send)
+namespace phone_code_detail {
+template <typename Send, typename Sent>
+void sendNow(const PhoneCodeForm &form, const QString &captchaToken, const Send &send, Sent sent)
 {
-    QPointer<QWidget> screen(form.screen);
-    form.setError(QString());
-    QString captchaToken;
-    if (captchaApi) {
-        const std::optional<QString> token = co_await SliderCaptchaDialog::ask(*captchaApi, form.screen);
-        if (!screen || !token)
-            co_return std::nullopt;
-        captchaToken = *token;
-    }
     form.setBusy(true);
-    PhoneCodeSent sent;
-    try {
-        // Made apart from its co_await: g++ 12 mishandles the temporaries of such statements.
-        auto sending = send(captchaToken);
-        if constexpr (std::is_void_v<typename decltype(sending)::value_type>)
-            co_await sending;
-        else
-            sent.reply = co_await sending;
-    } catch (...) {
-        sent.failure = std::current_exception();
+    auto sending = send(captchaToken);
+    QCoro::connect(std::move(sending), form.screen, [form, sent = std::move(sent)](const auto &outcome) {
+        form.setBusy(false);
+        sent(outcome);
+    });
+}
+} // namespace phone_code_detail
+
+// Sends a code: the error is cleared, then with captchaApi the slider captcha is asked first (closing
+// it sends nothing) and send(captchaToken), a task giving an Outcome, runs with the screen busy;
+// sent(outcome) follows with the screen no longer busy. Once the screen is gone nothing more is done.
+template <typename Send, typename Sent>
+void sendPhoneCode(const PhoneCodeForm &form, Api *captchaApi, Send send, Sent sent)
+{
+    form.setError(QString());
+    if (!captchaApi) {
+        phone_code_detail::sendNow(form, QString(), send, std::move(sent));
+        return;
     }
-    if (!screen)
-        co_return std::nullopt;
-    form.setBusy(false);
-    co_return sent;
+    auto asking = SliderCaptchaDialog::ask(*captchaApi, form.screen);
+    QCoro::connect(std::move(asking), form.screen,
+                   [form, send = std::move(send), sent = std::move(sent)](const std::optional<QString> &token) {
+                       if (token)
+                           phone_code_detail::sendNow(form, *token, send, sent);
+                   });
 }

@@ -1,8 +1,6 @@
 #include "app/screens/login/sign_in_errors.h"
 
-#include "app/api/api_exception.h"
 #include "app/base/json_values.h"
-#include "app/core/secure_store.h"
 #include "app/core/velmora_translator.h"
 
 #include <QJsonValue>
@@ -10,36 +8,33 @@
 
 Q_LOGGING_CATEGORY(lcSignIn, "velmora.screens.signin")
 
-QString signInErrorText(const std::exception_ptr &error)
+QString signInErrorText(const Failure &failure)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        return velmoraTr(e.message);
-    } catch (const StoreError &e) {
-        qCWarning(lcSignIn) << "session not stored:" << e.what();
+    switch (failure.kind) {
+    case FailureKind::service:
+        return velmoraTr(failure.text);
+    case FailureKind::store:
+        qCWarning(lcSignIn) << "session not stored:" << failure.text;
         return velmoraTr(QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"));
-    } catch (const std::exception &e) {
-        qCDebug(lcSignIn) << "sign-in call failed:" << e.what();
-    } catch (...) {
+    case FailureKind::network:
+    case FailureKind::tls:
+    case FailureKind::timeout:
+    case FailureKind::cancelled:
+    case FailureKind::local:
+        break;
     }
+    qCDebug(lcSignIn) << "sign-in call failed:" << failure.text;
     return velmoraTr(QStringLiteral("网络错误，请稍后重试"));
 }
 
-QString serviceErrorCode(const std::exception_ptr &error)
+QString serviceErrorCode(const Failure &failure)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        if (!e.data)
-            return {};
-        std::optional<QString> text = json::optText(e.data->value(u"error_code"));
-        if (!text)
-            text = json::optText(e.data->value(u"code"));
-        return text.value_or(QString()).trimmed().toLower();
-    } catch (...) {
-    }
-    return {};
+    if (failure.kind != FailureKind::service)
+        return {};
+    std::optional<QString> text = json::optText(failure.data.value(u"error_code"));
+    if (!text)
+        text = json::optText(failure.data.value(u"code"));
+    return text.value_or(QString()).trimmed().toLower();
 }
 
 bool isMainlandPhone(const QString &phone)
@@ -66,22 +61,6 @@ bool isAcceptablePassword(const QString &password)
             letter = true;
     }
     return letter && digit;
-}
-
-QString prefixedErrorText(const char *prefix, const std::exception_ptr &error)
-{
-    QString detail;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        detail = e.message;
-    } catch (const std::exception &e) {
-        qCDebug(lcSignIn) << "call failed:" << e.what();
-        detail = QStringLiteral("网络异常，请稍后重试");
-    } catch (...) {
-        detail = QStringLiteral("网络异常，请稍后重试");
-    }
-    return velmoraTr(QString::fromUtf8(prefix) + detail);
 }
 
 QString prefixedErrorText(const char *prefix, const Failure &failure)

@@ -1,6 +1,7 @@
 #include "app/screens/login/signup_screen.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
@@ -9,17 +10,16 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/login/sms_step_screen.h"
 #include "app/screens/widgets/agreement_line.h"
-#include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
+#include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -83,8 +83,8 @@ SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget 
     layout->addWidget(card);
     layout->addStretch();
 
-    connect(m_send, &QPushButton::clicked, this, [this] { detach(sendCode()); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
+    connect(m_send, &QPushButton::clicked, this, [this] { sendCode(); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     connect(toLogin, &QPushButton::clicked, this, &SignupScreen::back);
 }
 
@@ -125,69 +125,55 @@ QString SignupScreen::validate(const QString &phone, const QString &code, const 
     return {};
 }
 
-QCoro::Task<> SignupScreen::sendCode()
+void SignupScreen::sendCode()
 {
     if (m_busy || m_send->running())
-        co_return;
+        return;
     const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
                              [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone->text().trimmed();
     if (!acceptsCodePhone(form, phone))
-        co_return;
-    Api &api = m_state.api();
-    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
-    auto sending = sendPhoneCode(
-        form, &api, [&api, phone](const QString &captchaToken) { return api.signupCode(phone, captchaToken); });
-    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
-    if (!sent)
-        co_return;
-    if (sent->failure) {
-        setError(signInErrorText(sent->failure));
-        co_return;
-    }
-    showPhoneCodeSent(form, QString(), m_code, tr("验证码已发送，请查收短信"));
+        return;
+    Api api = m_state.api().scopedTo(this);
+    sendPhoneCode(
+        form, &m_state.api(),
+        [api, phone](const QString &captchaToken) { return attemptCall(api, &Api::signupCode, phone, captchaToken); },
+        [this, form](const Outcome<void> &outcome) {
+            if (!outcome)
+                return setError(signInErrorText(outcome.failure()));
+            showPhoneCodeSent(form, QString(), m_code, tr("验证码已发送，请查收短信"));
+        });
 }
 
-QCoro::Task<> SignupScreen::submit()
+void SignupScreen::submit()
 {
     if (m_busy)
-        co_return;
+        return;
     if (!m_agreement->isChecked()) {
         setError(tr("请先阅读并同意用户许可协议和隐私政策"));
-        co_return;
+        return;
     }
-    const QString phone = m_phone->text().trimmed();
-    const QString code = m_code->text().trimmed();
-    const QString password = m_password->text();
-    const QString problem = validate(phone, code, password, m_confirm->text());
+    SignupForm form;
+    form.phone = m_phone->text().trimmed();
+    form.code = m_code->text().trimmed();
+    form.password = m_password->text();
+    const QString problem = validate(form.phone, form.code, form.password, m_confirm->text());
     if (!problem.isEmpty()) {
         setError(problem);
-        co_return;
+        return;
     }
-    const QString org = m_org->text().trimmed();
-    AppState &state = m_state; // outlives the screen
-    AppServices &services = m_services;
-    QPointer<SignupScreen> self(this);
+    form.organization = m_org->text().trimmed();
     setBusy(true);
     setError(QString());
-    std::exception_ptr failure;
-    std::optional<LoginPending> pending;
-    try {
-        co_await state.api().signup(code, org, password, phone);
-        // The new account signs in at once; a finished sign-in replaces the login flow.
-        pending = co_await state.login(phone, password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure) {
-        setError(signInErrorText(failure));
-        co_return;
-    }
-    if (pending) {
-        if (PageStack *stack = PageStack::of(this))
-            stack->push(new SmsStepScreen(services, *pending));
-    }
+    // The new account signs in at once; a finished sign-in replaces the login flow, and this screen.
+    auto signingUp = signUpAndSignIn(m_state, form);
+    QCoro::connect(std::move(signingUp), this, [this](const Outcome<std::optional<LoginPending>> &outcome) {
+        setBusy(false);
+        if (!outcome)
+            return setError(signInErrorText(outcome.failure()));
+        if (outcome.value()) {
+            if (PageStack *stack = PageStack::of(this))
+                stack->push(new SmsStepScreen(m_services, *outcome.value()));
+        }
+    });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class AgreementLine;
@@ -19,8 +18,8 @@ public:
     SignupScreen(AppServices &services, const QString &phone = {}, QWidget *parent = nullptr);
 
     QString errorText() const;
-    QCoro::Task<> sendCode();
-    QCoro::Task<> submit();
+    void sendCode();
+    void submit();
 
     // The text of the first rule the inputs break, "" when they pass (translated).
     static QString validate(const QString &phone, const QString &code, const QString &password, const QString &confirm);

@@ -1,6 +1,7 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/base/json_values.h"
 #include "app/core/velmora_translator.h"
 #include "app/screens/widgets/async.h"
@@ -211,19 +212,19 @@ SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
     layout->addWidget(m_status);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_refresh, &QPushButton::clicked, this, [this] { detach(reload()); });
+    connect(m_refresh, &QPushButton::clicked, this, [this] { reload(); });
     connect(m_slider, &CaptchaSlider::moved, this, [this](double x) {
         m_pieceX = x;
         showPuzzle();
     });
-    connect(m_slider, &CaptchaSlider::released, this, [this](double x, qint64 ms) { detach(verify(x, ms)); });
+    connect(m_slider, &CaptchaSlider::released, this, [this](double x, qint64 ms) { verify(x, ms); });
 }
 
 QCoro::Task<std::optional<QString>> SliderCaptchaDialog::ask(Api &api, QWidget *parent)
 {
     auto *dialog = new SliderCaptchaDialog(api, parent);
     QPointer<SliderCaptchaDialog> guard(dialog);
-    detach(dialog->reload());
+    dialog->reload();
     const int result = co_await openDialog(dialog);
     if (!guard)
         co_return std::nullopt;
@@ -242,72 +243,71 @@ void SliderCaptchaDialog::setStatus(const QString &text, bool error)
     m_status->style()->polish(m_status);
 }
 
-QCoro::Task<> SliderCaptchaDialog::reload()
+void SliderCaptchaDialog::reload(QString failure)
 {
-    QPointer<SliderCaptchaDialog> self(this);
     if (m_busy)
-        co_return;
+        return;
     m_busy = true;
     m_slider->setEnabledForDrag(false);
     setStatus(tr("加载中…"), false);
-    QString failure;
-    CaptchaPuzzle puzzle;
-    try {
-        const QJsonObject reply = co_await m_api.captcha();
-        puzzle = CaptchaPuzzle::fromReply(reply);
-        if (!puzzle.isValid())
-            failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
-    } catch (const ApiException &e) {
-        failure = velmoraTr(e.message);
-    } catch (const std::exception &e) {
-        qCDebug(lcCaptcha) << "captcha load failed:" << e.what();
-        failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (!failure.isEmpty()) {
-        setStatus(failure, true);
-        co_return;
-    }
-    m_puzzle = puzzle;
-    m_pieceX = 0;
-    m_slider->setPuzzleWidth(m_puzzle.background.width(), m_puzzle.piece.isNull() ? 0 : m_puzzle.piece.width());
-    m_slider->setEnabledForDrag(true);
-    setStatus(QString(), false);
-    showPuzzle();
+    auto loading = attemptCall(m_api.scopedTo(this), &Api::captcha);
+    QCoro::connect(std::move(loading), this,
+                   [this, failure](const Outcome<QJsonObject> &outcome) { _loaded(outcome, failure); });
 }
 
-QCoro::Task<> SliderCaptchaDialog::verify(double x, qint64 durationMs)
+void SliderCaptchaDialog::_loaded(const Outcome<QJsonObject> &outcome, const QString &verifyFailure)
 {
-    QPointer<SliderCaptchaDialog> self(this);
+    m_busy = false;
+    CaptchaPuzzle puzzle;
+    QString failure;
+    if (!outcome) {
+        if (outcome.kind() != FailureKind::service)
+            qCDebug(lcCaptcha) << "captcha load failed:" << outcome.errorText();
+        failure = velmoraTr(outcome.kind() == FailureKind::service ? outcome.errorText()
+                                                                   : QStringLiteral("网络异常，请稍后重试"));
+    } else {
+        puzzle = CaptchaPuzzle::fromReply(outcome.value());
+        if (!puzzle.isValid())
+            failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
+    }
+    if (failure.isEmpty()) {
+        m_puzzle = puzzle;
+        m_pieceX = 0;
+        m_slider->setPuzzleWidth(m_puzzle.background.width(), m_puzzle.piece.isNull() ? 0 : m_puzzle.piece.width());
+        m_slider->setEnabledForDrag(true);
+        showPuzzle();
+    }
+    // Why the last drag was refused says more than why no new puzzle came.
+    if (!verifyFailure.isEmpty())
+        setStatus(verifyFailure, true);
+    else
+        setStatus(failure, !failure.isEmpty());
+}
+
+void SliderCaptchaDialog::verify(double x, qint64 durationMs)
+{
     if (m_busy || !m_puzzle.isValid())
-        co_return;
+        return;
     m_busy = true;
     m_slider->setEnabledForDrag(false);
-    QString token;
-    QString failure;
-    try {
-        token = co_await m_api.captchaVerify(m_puzzle.id, qRound(x), durationMs);
-    } catch (const ApiException &e) {
-        qCDebug(lcCaptcha) << "captcha verify refused:" << e.code;
-    } catch (const std::exception &e) {
-        qCDebug(lcCaptcha) << "captcha verify failed:" << e.what();
-        failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (!token.isEmpty()) {
-        m_token = token;
-        accept();
-        co_return;
-    }
-    // A refused drag spends the puzzle: show a new one.
-    co_await reload();
-    if (!self)
-        co_return;
-    setStatus(failure.isEmpty() ? tr("验证未通过，请重试") : failure, true);
+    auto verifying = attemptCall(m_api.scopedTo(this), &Api::captchaVerify, m_puzzle.id, double(qRound(x)), durationMs);
+    QCoro::connect(std::move(verifying), this, [this](const Outcome<QString> &outcome) {
+        m_busy = false;
+        if (outcome && !outcome.value().isEmpty()) {
+            m_token = outcome.value();
+            accept();
+            return;
+        }
+        QString failure = tr("验证未通过，请重试");
+        if (!outcome && outcome.kind() == FailureKind::service) {
+            qCDebug(lcCaptcha) << "captcha verify refused:" << outcome.failure().code;
+        } else if (!outcome) {
+            qCDebug(lcCaptcha) << "captcha verify failed:" << outcome.errorText();
+            failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
+        }
+        // A refused drag spends the puzzle: show a new one, and under it why.
+        reload(failure);
+    });
 }
 
 void SliderCaptchaDialog::showPuzzle()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/outcome.h"
+
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -76,11 +78,12 @@ public:
     QString token() const { return m_token; }
     QString puzzleId() const { return m_puzzle.id; }
     CaptchaSlider *slider() const { return m_slider; }
-    // Loads a new puzzle ("换一张").
-    QCoro::Task<> reload();
+    // Loads a new puzzle ("换一张"); failure (the refused drag's text) is shown under it once it is in.
+    void reload(QString failure = QString());
 
 private:
-    QCoro::Task<> verify(double x, qint64 durationMs);
+    void _loaded(const Outcome<QJsonObject> &outcome, const QString &verifyFailure);
+    void verify(double x, qint64 durationMs);
     void showPuzzle();
     void setStatus(const QString &text, bool error);
 

@@ -1,20 +1,20 @@
 #include "app/screens/login/sms_step_screen.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
-#include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -74,9 +74,9 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     layout->addLayout(cardRow);
     layout->addStretch();
 
-    connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
-    connect(m_verify, &QPushButton::clicked, this, [this] { detach(verify()); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { detach(verify()); });
+    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    connect(m_verify, &QPushButton::clicked, this, [this] { verify(); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
 }
 
 QString SmsStepScreen::errorText() const
@@ -96,70 +96,53 @@ void SmsStepScreen::setBusy(bool busy)
     m_send->setEnabled(!busy);
 }
 
-QCoro::Task<> SmsStepScreen::send()
+void SmsStepScreen::send()
 {
     if (m_busy || m_send->running())
-        co_return;
+        return;
     const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
                              [this](bool busy) { setBusy(busy); }};
     const QString phone = m_phone ? m_phone->text().trimmed() : QString();
     if (m_phone && !acceptsCodePhone(form, phone))
-        co_return;
-    Api &api = m_state.api();
+        return;
+    Api api = m_state.api().scopedTo(this);
     const LoginPending pending = m_pending;
     const bool bind = bindsPhone();
-    // Made apart from the co_await: g++ 12 destroys lambda temporaries of such a statement twice.
-    auto sending = sendPhoneCode(form, nullptr, [&api, pending, bind, phone](const QString &) {
-        if (bind)
-            return api.phoneSend(pending, phone);
-        return api.smsSend(pending);
-    });
-    const std::optional<PhoneCodeSent> sent = co_await std::move(sending);
-    if (!sent)
-        co_return;
-    if (sent->failure) {
-        setError(signInErrorText(sent->failure));
-        co_return;
-    }
-    showPhoneCodeSent(form, tr("重新发送"), m_code, tr("验证码已发送，请查收短信"));
+    sendPhoneCode(
+        form, nullptr,
+        [api, pending, bind, phone](const QString &) {
+            if (bind)
+                return attemptCall(api, &Api::phoneSend, pending, phone);
+            return attemptCall(api, &Api::smsSend, pending);
+        },
+        [this, form](const Outcome<void> &outcome) {
+            if (!outcome)
+                return setError(signInErrorText(outcome.failure()));
+            showPhoneCodeSent(form, tr("重新发送"), m_code, tr("验证码已发送，请查收短信"));
+        });
 }
 
-QCoro::Task<> SmsStepScreen::verify()
+void SmsStepScreen::verify()
 {
     if (m_busy)
-        co_return;
+        return;
     const QString phone = m_phone ? m_phone->text().trimmed() : QString();
     if (m_phone && !isMainlandPhone(phone)) {
         setError(tr("请输入 11 位大陆手机号"));
-        co_return;
+        return;
     }
     const QString code = m_code->text().trimmed();
     if (!isSixDigitCode(code)) {
         setError(tr("请输入 6 位短信验证码"));
-        co_return;
+        return;
     }
-    AppState &state = m_state; // outlives the screen
-    const LoginPending pending = m_pending;
-    const bool bind = bindsPhone();
-    QPointer<SmsStepScreen> self(this);
     setBusy(true);
     setError(QString());
-    std::exception_ptr failure;
-    try {
-        // Not a conditional expression: g++ 12 frees its temporaries too early across co_await.
-        QJsonObject reply;
-        if (bind)
-            reply = co_await state.api().phoneVerify(pending, phone, code);
-        else
-            reply = co_await state.api().smsVerify(pending, code);
-        // Finishing replaces the whole login flow with the home.
-        co_await state.finishLogin(pending, reply);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (failure)
-        setError(signInErrorText(failure));
+    // Finishing replaces the whole login flow with the home: then the callback is skipped.
+    auto verifying = finishSecondStep(m_state, m_pending, phone, code);
+    QCoro::connect(std::move(verifying), this, [this](const Outcome<void> &outcome) {
+        setBusy(false);
+        if (!outcome)
+            setError(signInErrorText(outcome.failure()));
+    });
 }

@@ -2,7 +2,6 @@
 
 #include "app/api/login_pending.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class AppServices;
@@ -23,8 +22,8 @@ public:
     bool bindsPhone() const { return m_pending.step == u"phone"; }
     QString errorText() const;
 
-    QCoro::Task<> send();
-    QCoro::Task<> verify();
+    void send();
+    void verify();
 
 private:
     void setError(const QString &text);

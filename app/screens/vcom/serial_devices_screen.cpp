@@ -1,6 +1,7 @@
 #include "app/screens/vcom/serial_devices_screen.h"
 
 #include "app/api/api.h"
+#include "app/api/api_outcome.h"
 #include "app/base/detach.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
@@ -14,13 +15,14 @@
 #include "app/screens/widgets/spinner.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/vcom/byte_count.h"
+#include "app/vcom/serial_device_list.h"
+#include "app/vcom/vcom_log.h"
 #include "app/vcom/vcom_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -135,38 +137,25 @@ SerialDevicesScreen::SerialDevicesScreen(AppServices &services, QWidget *parent)
     m_clock->start(1000);
     rebuild();
     rebuildMappings();
-    detach(refresh(), "serial devices refresh");
+    refresh();
 }
 
-QCoro::Task<> SerialDevicesScreen::refresh()
+void SerialDevicesScreen::refresh()
 {
-    QPointer<SerialDevicesScreen> self(this);
     m_loading = true;
     m_error.reset();
     rebuild();
     AppState &state = m_services.appState();
-    auto refreshing = m_services.vcomService().refreshDriverState();
-    co_await std::move(refreshing);
-    if (!self)
-        co_return;
-    QList<SerialDevice> devices;
-    std::optional<QString> error;
-    try {
-        auto fetching = state.api().serialDevices(state.userType() == UserType::employee);
-        const QList<QJsonObject> list = co_await std::move(fetching);
-        for (const QJsonObject &json : list)
-            devices.append(SerialDevice::fromJson(json));
-    } catch (const std::exception &e) {
-        error = Api::userFacingError(e);
-    }
-    if (!self)
-        co_return;
-    if (error)
-        m_error = error;
-    else
-        m_devices = devices;
-    m_loading = false;
-    rebuild();
+    auto fetching = fetchSerialDevices(m_services.vcomService(), state.api().scopedTo(this),
+                                       state.userType() == UserType::employee);
+    QCoro::connect(std::move(fetching), this, [this](const Outcome<QList<SerialDevice>> &outcome) {
+        if (outcome)
+            m_devices = outcome.value();
+        else
+            m_error = outcome.errorText();
+        m_loading = false;
+        rebuild();
+    });
 }
 
 void SerialDevicesScreen::rebuild()
@@ -254,9 +243,9 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
     buttons->addWidget(restartButton);
     buttons->addWidget(removeButton);
     card->body()->addLayout(buttons);
-    connect(restartButton, &QPushButton::clicked, this, [this, com] { detach(restart(com), "serial bridge restart"); });
+    connect(restartButton, &QPushButton::clicked, this, [this, com] { restart(com); });
     connect(removeButton, &QPushButton::clicked, this,
-            [this, com, name = mapping.deviceName] { detach(confirmRemove(com, name), "serial mapping delete"); });
+            [this, com, name = mapping.deviceName] { confirmRemove(com, name); });
     return card;
 }
 
@@ -292,7 +281,7 @@ void SerialDevicesScreen::rebuildDevices()
         card->body()->addWidget(wrapped(tr1("加载失败：") + velmoraTr(*m_error), QStringLiteral("error"), card));
         QPushButton *retry = makeButton(tr1("重试"), QStringLiteral("primary"), QStringLiteral("vcomRetry"), card);
         card->body()->addWidget(retry, 0, Qt::AlignLeft);
-        connect(retry, &QPushButton::clicked, this, [this] { detach(refresh(), "serial devices refresh"); });
+        connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
         m_deviceList->addWidget(card);
         return;
     }
@@ -365,48 +354,38 @@ QWidget *SerialDevicesScreen::deviceCard(const SerialDevice &device)
     addButton->setEnabled(link.enabled && link.attachable && !mapped && !adding && !m_busy);
     actions->addWidget(addButton);
     card->body()->addLayout(actions);
-    connect(addButton, &QPushButton::clicked, this, [this, device] { detach(add(device), "serial mapping add"); });
+    connect(addButton, &QPushButton::clicked, this, [this, device] { add(device); });
     return card;
 }
 
-QCoro::Task<> SerialDevicesScreen::add(SerialDevice device)
+void SerialDevicesScreen::add(const SerialDevice &device)
 {
     if (m_busy)
-        co_return;
-    QPointer<SerialDevicesScreen> self(this);
+        return;
     m_busy = true;
     m_adding.insert(device.id);
     rebuild();
-    VcomService &vcom = m_services.vcomService();
-    QString com;
-    std::optional<QString> failure;
-    try {
-        auto adding = vcom.addMapping(device);
-        com = co_await std::move(adding);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    m_adding.remove(device.id);
-    if (failure) {
-        showNotice(this, tr1("添加失败：") + velmoraTr(*failure));
-        detach(vcom.refreshDriverState(), "serial driver state");
-    } else {
-        showNotice(this, velmoraTr(QStringLiteral("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可"))
-                             .replace(QStringLiteral("{com}"), com)
-                             .replace(QStringLiteral("{name}"), device.name));
-    }
-    rebuild();
-    rebuildMappings();
+    auto adding = attempt(m_services.vcomService().addMapping(device));
+    QCoro::connect(std::move(adding), this, [this, device](const Outcome<QString> &outcome) {
+        m_busy = false;
+        m_adding.remove(device.id);
+        if (!outcome) {
+            showNotice(this, tr1("添加失败：") + velmoraTr(outcome.errorText()));
+            detach(m_services.vcomService().refreshDriverState(), "serial driver state");
+        } else {
+            showNotice(this, velmoraTr(QStringLiteral("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可"))
+                                 .replace(QStringLiteral("{com}"), outcome.value())
+                                 .replace(QStringLiteral("{name}"), device.name));
+        }
+        rebuild();
+        rebuildMappings();
+    });
 }
 
-QCoro::Task<> SerialDevicesScreen::confirmRemove(QString com, QString deviceName)
+void SerialDevicesScreen::confirmRemove(const QString &com, const QString &deviceName)
 {
     if (m_busy)
-        co_return;
-    QPointer<SerialDevicesScreen> self(this);
+        return;
     m_busy = true;
     rebuildMappings();
     auto asking = ConfirmDialog::ask(
@@ -415,38 +394,36 @@ QCoro::Task<> SerialDevicesScreen::confirmRemove(QString com, QString deviceName
             .replace(QStringLiteral("{com}"), com)
             .replace(QStringLiteral("{name}"), deviceName),
         tr1("取消"), tr1("删除"), QStringLiteral("vcomDeleteDialog"));
-    const bool confirmed = co_await std::move(asking);
-    if (!self)
-        co_return;
-    if (confirmed) {
-        std::optional<QString> failure;
-        try {
-            auto removing = m_services.vcomService().removeMapping(com);
-            co_await std::move(removing);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            showNotice(this, velmoraTr(QStringLiteral("端口对清理失败：{error}（映射已移除，请手动删除）"))
-                                 .replace(QStringLiteral("{error}"), velmoraTr(*failure)));
-    }
-    m_busy = false;
-    rebuild();
-    rebuildMappings();
+    QCoro::connect(std::move(asking), this, [this, com](bool confirmed) {
+        if (!confirmed)
+            return settle();
+        auto removing = attempt(m_services.vcomService().removeMapping(com));
+        QCoro::connect(std::move(removing), this, [this](const Outcome<void> &outcome) {
+            if (!outcome)
+                showNotice(this, velmoraTr(QStringLiteral("端口对清理失败：{error}（映射已移除，请手动删除）"))
+                                     .replace(QStringLiteral("{error}"), velmoraTr(outcome.errorText())));
+            settle();
+        });
+    });
 }
 
-QCoro::Task<> SerialDevicesScreen::restart(QString com)
+void SerialDevicesScreen::restart(const QString &com)
 {
     if (m_busy)
-        co_return;
-    QPointer<SerialDevicesScreen> self(this);
+        return;
     m_busy = true;
-    auto restarting = m_services.vcomService().restart(com);
-    co_await std::move(restarting);
-    if (!self)
-        co_return;
+    auto restarting = attempt(m_services.vcomService().restart(com));
+    QCoro::connect(std::move(restarting), this, [this, com](const Outcome<void> &outcome) {
+        if (!outcome)
+            qCWarning(lcVcom) << "restart of" << com << "failed:" << outcome.errorText();
+        m_busy = false;
+        rebuildMappings();
+    });
+}
+
+void SerialDevicesScreen::settle()
+{
     m_busy = false;
+    rebuild();
     rebuildMappings();
 }

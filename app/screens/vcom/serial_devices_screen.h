@@ -2,7 +2,6 @@
 
 #include "app/vcom/serial_device.h"
 
-#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <QWidget>
@@ -22,7 +21,7 @@ class SerialDevicesScreen : public QWidget {
 public:
     explicit SerialDevicesScreen(AppServices &services, QWidget *parent = nullptr);
 
-    QCoro::Task<> refresh();
+    void refresh();
     // How long a link has been up or down, in the interface language ("5 秒", "3 分钟", "2 小时 4 分钟").
     static QString durationText(qint64 seconds);
 
@@ -33,9 +32,11 @@ private:
     void updateDurations();
     QWidget *mappingCard(const QString &com);
     QWidget *deviceCard(const SerialDevice &device);
-    QCoro::Task<> add(SerialDevice device);
-    QCoro::Task<> confirmRemove(QString com, QString deviceName);
-    QCoro::Task<> restart(QString com);
+    void add(const SerialDevice &device);
+    void confirmRemove(const QString &com, const QString &deviceName);
+    void restart(const QString &com);
+    // A delete this screen started has ended.
+    void settle();
 
     AppServices &m_services;
     QLabel *m_banner;

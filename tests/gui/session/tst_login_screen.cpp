@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 // Sign-in through the real screens against the local cloud: password (administrator, employee,
@@ -235,6 +236,29 @@ private Q_SLOTS:
                                   gui::kWaitMs);
         QVERIFY(!screen->busy());
         QCOMPARE(app.rootState(), QStringLiteral("login"));
+    }
+
+    // A sign-in screen closed while its sign-in is on its way: the sign-in still finishes (the
+    // session outlives every screen) and nothing is done on the screen that is gone (under ASan a
+    // callback that reached it would be reported).
+    void screenClosedWhileSigningIn()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.waitReady());
+        session.trustDevice(m_cloud, QStringLiteral("demo-employee"));
+        auto *screen = new LoginScreen(*session.services);
+        screen->show();
+        gui::click(screen, QStringLiteral("agreementCheck"));
+        gui::type(screen, QStringLiteral("accountInput"), QStringLiteral("demo-employee"));
+        gui::type(screen, QStringLiteral("passwordInput"), m_cloud.password());
+        gui::click(screen, QStringLiteral("loginButton"));
+        QVERIFY(screen->busy());
+        // The session says it changed once, when the sign-in has ended.
+        QSignalSpy changed(&session.state(), &AppState::changed);
+        delete screen;
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), gui::kWaitMs);
+        QVERIFY(session.state().isLoggedIn());
+        QCOMPARE(session.state().userType(), UserType::employee);
     }
 
     void unreachableCloud()

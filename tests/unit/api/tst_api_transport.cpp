@@ -1,6 +1,7 @@
 // The client's transport: reply decoding, headers, time-outs and TLS, against a real HTTPS server.
 
 #include "app/api/api_outcome.h"
+#include "app/core/secure_store.h"
 #include "tests/unit/api/api_test_support.h"
 
 #include <QHostAddress>
@@ -595,6 +596,7 @@ void ApiTransportTest::failureOfClassifies_data()
     QTest::newRow("abandoned") << 4 << FailureKind::cancelled << u"网络异常，请稍后重试"_s << 0;
     QTest::newRow("local with text") << 5 << FailureKind::local << u"已取消等待。"_s << 0;
     QTest::newRow("not an std::exception") << 6 << FailureKind::local << u"网络异常，请稍后重试"_s << 0;
+    QTest::newRow("store") << 7 << FailureKind::store << u"secure store is read-only"_s << 0;
 }
 
 void ApiTransportTest::failureOfClassifies()
@@ -618,6 +620,8 @@ void ApiTransportTest::failureOfClassifies()
             throw NetworkError(u"closed"_s, false, false, true);
         case 5:
             throw std::runtime_error("已取消等待。");
+        case 7:
+            throw StoreError("secure store is read-only");
         default:
             throw 42;
         }
