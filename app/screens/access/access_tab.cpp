@@ -6,10 +6,9 @@
 #include "app/core/privacy_consent.h"
 #include "app/core/velmora_localizations.h"
 #include "app/screens/access/access_notice_card.h"
+#include "app/screens/access/access_page_parts.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
-#include "app/screens/resources/business_resource_list.h"
-#include "app/screens/vcom/vcom_entry_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/screens/widgets/notice.h"
@@ -22,19 +21,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-
-// A tunnel that is up, or may still be (a stop that did not complete), keeps the card that can
-// bring it down in place of the cards that would hide it.
-bool tunnelUp(const TunnelService &tunnel)
-{
-    const TunnelStatus s = tunnel.status();
-    return s == TunnelStatus::connected || s == TunnelStatus::connecting || s == TunnelStatus::disconnecting ||
-           tunnel.stopUnconfirmed();
-}
-
-} // namespace
 
 AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
@@ -96,18 +82,7 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     m_rulesCard->body()->addWidget(rulesHint);
     layout->addWidget(m_rulesCard);
 
-    m_resources = new QWidget(content);
-    m_resources->setObjectName(QStringLiteral("business-resources-slot"));
-    m_resourcesSlot = new QVBoxLayout(m_resources);
-    m_resourcesSlot->setContentsMargins(0, 0, 0, 0);
-    m_resourcesSlot->addWidget(new BusinessResourceList(services, m_resources));
-    layout->addWidget(m_resources);
-    m_serial = new QWidget(content);
-    m_serial->setObjectName(QStringLiteral("serial-devices-slot"));
-    m_serialSlot = new QVBoxLayout(m_serial);
-    m_serialSlot->setContentsMargins(0, 0, 0, 0);
-    m_serialSlot->addWidget(new VcomEntryCard(services, m_serial));
-    layout->addWidget(m_serial);
+    m_slots = std::make_unique<AccessSlots>(services, layout, content);
     layout->addStretch(1);
 
     connect(m_setup, &AccessNoticeCard::triggered, this, [this] { connectFirstTime(); });
@@ -154,11 +129,8 @@ void AccessTab::render()
         shown = QStringLiteral("tunnel");
     m_shown = shown;
 
-    if (revoked) {
-        m_revoked->setTexts(tr("已失去访问企业网络资源的权限"), tr(state.accessRevokedNotice()->toUtf8().constData()),
-                            tr("重新检查权限"));
-        m_revoked->setBusy(m.busy() || m_rechecking);
-    }
+    if (revoked)
+        showRevokedCard(m_revoked, state, m.busy() || m_rechecking);
     if (m.progress())
         m_preparing->setProgress(*m.progress());
     m_setup->setBusy(m.busy(), true);
@@ -174,8 +146,7 @@ void AccessTab::render()
     m_stale->setVisible(shown == QLatin1String("stale"));
     m_hero->setVisible(shown == QLatin1String("tunnel"));
     m_rulesCard->setVisible(!revoked && m.conf() && m.clientId());
-    m_resources->setVisible(!revoked);
-    m_serial->setVisible(!revoked);
+    m_slots->setVisible(!revoked);
 }
 
 void AccessTab::connectFirstTime()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/core/velmora_localizations.h"
+#include "app/screens/access/access_page_parts.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class AccessNoticeCard;
 class Card;
@@ -25,8 +28,8 @@ public:
 
     AdminAccess &model() const { return *m_model; }
     // Where the business resources list and the serial devices entry go; hidden while revoked.
-    QVBoxLayout *resourcesSlot() const { return m_resourcesSlot; }
-    QVBoxLayout *serialDevicesSlot() const { return m_serialSlot; }
+    QVBoxLayout *resourcesSlot() const { return m_slots->resources(); }
+    QVBoxLayout *serialDevicesSlot() const { return m_slots->serialDevices(); }
 
     // "revoked", "preparing", "setup", "stale" or "tunnel": the main card shown.
     QString shownCard() const { return m_shown; }
@@ -61,8 +64,5 @@ private:
     TunnelHero *m_hero;
     Card *m_rulesCard;
     QPushButton *m_rulesEntry;
-    QWidget *m_resources;
-    QWidget *m_serial;
-    QVBoxLayout *m_resourcesSlot;
-    QVBoxLayout *m_serialSlot;
+    std::unique_ptr<AccessSlots> m_slots;
 };

@@ -5,10 +5,9 @@
 #include "app/core/app_state.h"
 #include "app/core/velmora_localizations.h"
 #include "app/screens/access/access_notice_card.h"
+#include "app/screens/access/access_page_parts.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
-#include "app/screens/resources/business_resource_list.h"
-#include "app/screens/vcom/vcom_entry_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
@@ -99,18 +98,7 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
         layout->addWidget(card);
     }
 
-    m_resources = new QWidget(content);
-    m_resources->setObjectName(QStringLiteral("business-resources-slot"));
-    m_resourcesSlot = new QVBoxLayout(m_resources);
-    m_resourcesSlot->setContentsMargins(0, 0, 0, 0);
-    m_resourcesSlot->addWidget(new BusinessResourceList(services, m_resources));
-    layout->addWidget(m_resources);
-    m_serial = new QWidget(content);
-    m_serial->setObjectName(QStringLiteral("serial-devices-slot"));
-    m_serialSlot = new QVBoxLayout(m_serial);
-    m_serialSlot->setContentsMargins(0, 0, 0, 0);
-    m_serialSlot->addWidget(new VcomEntryCard(services, m_serial));
-    layout->addWidget(m_serial);
+    m_slots = std::make_unique<AccessSlots>(services, layout, content);
     layout->addStretch(1);
 
     connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { reload(); });
@@ -139,19 +127,6 @@ void EmployeeAccessPage::reload()
     detach(m_model->fetch(), "employee access fetch");
 }
 
-namespace {
-
-// A tunnel that is up, or may still be (a stop that did not complete), keeps the card that can
-// bring it down in place of the error card.
-bool tunnelUp(const TunnelService &tunnel)
-{
-    const TunnelStatus s = tunnel.status();
-    return s == TunnelStatus::connected || s == TunnelStatus::connecting || s == TunnelStatus::disconnecting ||
-           tunnel.stopUnconfirmed();
-}
-
-} // namespace
-
 void EmployeeAccessPage::render()
 {
     const AppState &state = m_services.appState();
@@ -178,11 +153,8 @@ void EmployeeAccessPage::render()
         shown = QStringLiteral("loading");
     m_shown = shown;
 
-    if (revoked) {
-        m_revoked->setTexts(tr("已失去访问企业网络资源的权限"), tr(state.accessRevokedNotice()->toUtf8().constData()),
-                            tr("重新检查权限"));
-        m_revoked->setBusy(m.loading());
-    }
+    if (revoked)
+        showRevokedCard(m_revoked, state, m.loading());
     if (m.progress())
         m_preparing->setProgress(*m.progress());
     if (m.error()) {
@@ -199,6 +171,5 @@ void EmployeeAccessPage::render()
     m_loading->setVisible(shown == QLatin1String("loading"));
     m_error->setVisible(shown == QLatin1String("error"));
     m_hero->setVisible(shown == QLatin1String("tunnel"));
-    m_resources->setVisible(!revoked);
-    m_serial->setVisible(!revoked);
+    m_slots->setVisible(!revoked);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/screens/access/access_page_parts.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class AccessNoticeCard;
 class AppServices;
@@ -21,8 +25,8 @@ public:
     ~EmployeeAccessPage() override;
 
     EmployeeAccess &model() const { return *m_model; }
-    QVBoxLayout *resourcesSlot() const { return m_resourcesSlot; }
-    QVBoxLayout *serialDevicesSlot() const { return m_serialSlot; }
+    QVBoxLayout *resourcesSlot() const { return m_slots->resources(); }
+    QVBoxLayout *serialDevicesSlot() const { return m_slots->serialDevices(); }
     // "revoked", "preparing", "loading", "error" or "tunnel".
     QString shownCard() const { return m_shown; }
     TunnelHero *hero() const { return m_hero; }
@@ -52,8 +56,5 @@ private:
     QWidget *m_loading;
     AccessNoticeCard *m_error;
     TunnelHero *m_hero;
-    QWidget *m_resources;
-    QWidget *m_serial;
-    QVBoxLayout *m_resourcesSlot;
-    QVBoxLayout *m_serialSlot;
+    std::unique_ptr<AccessSlots> m_slots;
 };
