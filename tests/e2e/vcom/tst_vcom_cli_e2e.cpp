@@ -162,7 +162,9 @@ private Q_SLOTS:
             QVERIFY2(m_tunneld->stop(), qPrintable(m_tunneld->log()));
         m_tunneld.reset();
         m_sandbox.down();
-        QDir(m_vcomDir).removeRecursively();
+        // Empty when the set-up was skipped or failed: QDir("") is the working directory.
+        if (!m_vcomDir.isEmpty())
+            QDir(m_vcomDir).removeRecursively();
     }
 
     void comPortReachesTheGatewayThroughTheTunnel()

@@ -107,7 +107,9 @@ private Q_SLOTS:
             ::kill(record.pid, SIGTERM);
         for (pid_t pid : seen)
             waitpid(pid, nullptr, 0);
-        QDir(dir).removeRecursively();
+        // Empty when the set-up failed: QDir("") is the working directory, which is not ours to remove.
+        if (!dir.isEmpty())
+            QDir(dir).removeRecursively();
     }
 
     void installCarriesEveryByteAndRemoveCleansUp()
