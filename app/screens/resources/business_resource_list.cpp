@@ -4,6 +4,7 @@
 #include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
+#include "app/core/velmora_translator.h"
 #include "app/resources/resource_launcher.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/resources/business_resource_tile.h"
@@ -168,13 +169,15 @@ void BusinessResourceList::clearTiles()
 void BusinessResourceList::render()
 {
     const bool loading = m_state == QLatin1String("loading");
-    m_refresh->setEnabled(!m_loading);
     m_spinner->setVisible(loading);
     m_errorCard->setVisible(m_state == QLatin1String("error"));
-    m_errorText->setText(m_error);
+    m_errorText->setText(velmoraTr(m_error));
     m_errorText->setVisible(!m_error.isEmpty());
     m_empty->parentWidget()->setVisible(m_state == QLatin1String("empty"));
 
+    // While the list is read again the tiles stay, so the page does not jump and focus stays put.
+    if (loading)
+        return;
     const QList<BusinessResourceTile *> shown = tiles();
     const bool sameResources =
         m_state == QLatin1String("list") &&

@@ -462,8 +462,19 @@ private Q_SLOTS:
         QCOMPARE(screen->form().port, u"443"_s);
         QCOMPARE(screen->form().url, u"https://"_s);
         QCOMPARE(screen->findChild<QLineEdit *>(u"diagnostics-host"_s)->placeholderText(), u"192.168.1.10"_s);
-        gui::click(screen, u"diagnostics-type-web"_s);
-        QCOMPARE(screen->findChild<QLineEdit *>(u"diagnostics-url"_s)->placeholderText(), u"https://192.168.1.10/"_s);
+        // The test type is chosen from the keyboard too; each field is named by its label.
+        stack.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stack));
+        auto *tcp = screen->findChild<QRadioButton *>(u"diagnostics-type-tcp"_s);
+        tcp->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tcp));
+        QTest::keyClick(tcp, Qt::Key_Down);
+        QCOMPARE(screen->form().type, DiagnosticsTestType::web);
+        QVERIFY(!screen->findChild<QLineEdit *>(u"diagnostics-host"_s)->isVisible());
+        auto *url = screen->findChild<QLineEdit *>(u"diagnostics-url"_s);
+        QVERIFY(url->isVisible());
+        QCOMPARE(url->accessibleName(), u"业务网址"_s);
+        QCOMPARE(url->placeholderText(), u"https://192.168.1.10/"_s);
         QTest::qWait(50);
         QCOMPARE(currentNotice(screen), QString());
 
