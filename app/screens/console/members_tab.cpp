@@ -84,13 +84,48 @@ QAction *menuAction(QMenu *menu, const QString &text, const QString &name, bool 
     return a;
 }
 
+// All rows of the tab; what a screen reader hears of a row also says which client is this
+// computer's and which row has an action under way.
+class MemberRows : public QConcatenateTablesProxyModel {
+public:
+    MemberRows(const ClientUserListModel &users, const AccessClientListModel &clients, const MemberRowState &state,
+               QObject *parent)
+        : QConcatenateTablesProxyModel(parent), m_users(users), m_clients(clients), m_state(state)
+    {
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        QVariant value = QConcatenateTablesProxyModel::data(index, role);
+        if (role != Qt::AccessibleTextRole || !index.isValid())
+            return value;
+        const QModelIndex source = mapToSource(index);
+        QString text = value.toString();
+        if (source.model() == &m_clients) {
+            const QString id = m_clients.at(source.row()).id;
+            if (!m_state.ownClientId.isEmpty() && id == m_state.ownClientId)
+                text += u", "_s + trMembers("本机");
+            if (m_state.busyClients.contains(id))
+                text += u", "_s + trMembers("处理中…");
+        } else if (source.model() == &m_users && m_state.busyUsers.contains(m_users.at(source.row()).id)) {
+            text += u", "_s + trMembers("处理中…");
+        }
+        return text;
+    }
+
+private:
+    const ClientUserListModel &m_users;
+    const AccessClientListModel &m_clients;
+    const MemberRowState &m_state;
+};
+
 } // namespace
 
 MembersTab::MembersTab(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services),
       m_chinese(VelmoraLocalizations::forSettings(services.settings()).isChinese()),
       m_users(new ClientUserListModel(this)), m_sections(new MemberSectionModel(this)),
-      m_clients(new AccessClientListModel(this)), m_rows(new QConcatenateTablesProxyModel(this))
+      m_clients(new AccessClientListModel(this)), m_rows(new MemberRows(*m_users, *m_clients, m_state, this))
 {
     setObjectName(u"membersTab"_s);
     m_rows->addSourceModel(m_users);
