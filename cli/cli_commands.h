@@ -16,3 +16,4 @@ int runVcom(const QStringList &args);
 int runProbe(const QStringList &args);
 int runDoctor(const QStringList &args);
 int runResources(const QStringList &args);
+int runSupportBundle(const QStringList &args);

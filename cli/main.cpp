@@ -1,3 +1,4 @@
+#include "app/base/client_log.h"
 #include "app/core/settings.h"
 #include "app/core/velmora_localizations.h"
 #include "cli/cli_commands.h"
@@ -55,6 +56,8 @@ const CliCommand kCommands[] = {
     {"doctor", "doctor RESOURCE_ID | HOST PORT [--json]", "逐项检查业务为什么打不开：登录、隧道、网段、网关和端口",
      runDoctor},
     {"resources", "resources [--json]", "本账号可用的业务、地址和最近一次检查", runResources},
+    {"support-bundle", "support-bundle FILE [--force]", "把诊断信息（不含令牌、密钥、配置、密码和手机号）写入 FILE",
+     runSupportBundle},
 };
 
 // A synopsis and its summary; long synopses get the summary after two spaces.
@@ -92,13 +95,15 @@ bool takeOption(QStringList &args, std::initializer_list<const char *> names)
 }
 
 // Developer lines (requests, session steps) stay out of a command's output unless asked for with
-// --verbose; QT_LOGGING_RULES still decides over both.
+// --verbose; QT_LOGGING_RULES still decides over both. The client's log file gets the
+// information and warning lines of the client either way.
 void quietLogging(bool verbose)
 {
     if (verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.*=true"));
     else
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral(
+            "*.debug=false\n*.info=false\n*.warning=false\nvelmora.*.info=true\nvelmora.*.warning=true"));
 }
 
 // Commands that talk to the cloud or act on its session refuse an address that is not https.
@@ -121,7 +126,14 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 
     QStringList args = app.arguments().mid(1);
-    quietLogging(takeOption(args, {"--verbose"}));
+    const bool verbose = takeOption(args, {"--verbose"});
+    quietLogging(verbose);
+    // Rules from the environment print what they let through, as without the log file.
+    const bool rulesFromEnvironment = qEnvironmentVariableIsSet("QT_LOGGING_RULES");
+    client_log::install(Settings::fromEnvironment().dataDir, QStringLiteral("velmora-cli"),
+                        [verbose, rulesFromEnvironment](QtMsgType type, const char *) {
+                            return verbose || rulesFromEnvironment || type == QtCriticalMsg || type == QtFatalMsg;
+                        });
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h")) {
         printHelp(args.isEmpty() ? cliErr() : cliOut());

@@ -1,3 +1,4 @@
+#include "app/base/client_log.h"
 #include "app/core/app_services.h"
 #include "app/core/settings.h"
 #include "app/core/velmora_localizations.h"
@@ -85,8 +86,13 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool verbose = args.contains(QLatin1String("--verbose"));
     const bool quitRunning = args.contains(QLatin1String("--quit"));
+    // The client's information lines go to its log file (for the support bundle), not the terminal.
     if (!verbose)
-        QLoggingCategory::setFilterRules(QStringLiteral("velmora.*.debug=false\nvelmora.*.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.*.debug=false"));
+    client_log::install(Settings::fromEnvironment().dataDir, QStringLiteral("velmora"),
+                        [verbose](QtMsgType type, const char *category) {
+                            return verbose || type != QtInfoMsg || qstrncmp(category, "velmora", 7) != 0;
+                        });
 
     AppServices services;
     const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(services.settings());

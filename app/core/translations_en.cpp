@@ -789,6 +789,15 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"业务证书未被当前设备信任。请让管理员核对证书和访问地址，不要直接跳过安全警告。", "This computer does not trust the service's certificate. Ask your administrator to check the certificate and address; do not skip the security warning."},
     {"检查通过只代表本机当前这一层可用，请再实际打开业务确认。", "A passed check only means this layer works from this computer now. Open the service to confirm."},
     {"目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。", "This is as far as the test can tell. Note the time and the message, then contact your administrator."},
+
+    // Diagnostics: support bundle (velmora-cli support-bundle)
+    {"把诊断信息（不含令牌、密钥、配置、密码和手机号）写入 FILE", "write the diagnostic information (without tokens, keys, configurations, passwords and phone numbers) to FILE"},
+    {"诊断信息已写入 %1", "Diagnostic information written to %1"},
+    {"%1 已存在，没有覆盖；要覆盖请加上 --force", "%1 already exists and was not overwritten; add --force to overwrite it"},
+    {"诊断信息没有写入：%1", "The diagnostic information was not written: %1"},
+    {"请指定要写入的文件", "Name the file to write"},
+    {"这是一个文件夹，请指定文件名", "This is a folder; name a file"},
+    {"文件夹不存在：%1", "The folder does not exist: %1"},
 };
 // clang-format on
 

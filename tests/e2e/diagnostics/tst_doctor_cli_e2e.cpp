@@ -1,16 +1,19 @@
 // `velmora-cli doctor` against the local cloud, the real tunnel service and the access node of the
 // test's own namespaces: a run where every link holds, and runs that stop at the tunnel being down,
 // a restricted destination, a gateway the cloud reports offline and a refused port, each with its
-// advice. The client runs as an unprivileged member of the service's group.
+// advice. Then the support bundle made in that session holds its facts and none of its secrets. The
+// client runs as an unprivileged member of the service's group.
 #include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
 #include "tests/support/tunneld_process.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +72,8 @@ private:
         driver.setEnv(u"HOME"_s, m_data);
         driver.setEnv(u"VELMORA_TUNNELD_SOCKET"_s, m_service->socketPath());
         driver.setWrapper(asMember());
+        // Every developer line on, so that the client's log (and the bundle) gets all it would log.
+        driver.setEnv(u"QT_LOGGING_RULES"_s, u"velmora.*=true"_s);
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
             answers.append({u"短信验证码已发送到"_s, [this, phone] { return m_cloud->lastSmsCode(phone); }});
@@ -209,6 +214,91 @@ private Q_SLOTS:
         QVERIFY(tcp.value(u"figure"_s).toInt(-1) >= 0);
         QCOMPARE(report.value(u"verdict"_s).toString(),
                  u"目标有回应，但这个端口没有服务在监听：请核对业务是否已启动、端口是否正确。"_s);
+    }
+
+    void supportBundleHoldsNoSecret()
+    {
+        const QString path = m_data + u"/bundle.zip"_s;
+        const CliResult made = cli({u"support-bundle"_s, path});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const CliResult again = cli({u"support-bundle"_s, path});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(u"--force"_s), qPrintable(again.err));
+        QCOMPARE(cli({u"support-bundle"_s, path, u"--force"_s}).exitCode, 0);
+
+        QProcess test;
+        test.start(u"unzip"_s, {u"-t"_s, path});
+        QVERIFY(test.waitForFinished(30000));
+        QVERIFY2(test.exitCode() == 0, test.readAllStandardOutput().constData());
+        const auto entry = [&](const QString &name) {
+            QProcess p;
+            p.start(u"unzip"_s, {u"-p"_s, path, u"velmora-support/"_s + name});
+            p.waitForFinished(30000);
+            return p.readAllStandardOutput();
+        };
+        const QByteArray summaryBytes = entry(u"summary.json"_s);
+        const QByteArray diagnostics = entry(u"diagnostics.json"_s);
+        const QByteArray log = entry(u"client.log"_s);
+        const QJsonObject summary = QJsonDocument::fromJson(summaryBytes).object();
+        QCOMPARE(summary[u"client"_s][u"version"_s].toString(), QStringLiteral(VELMORA_VERSION));
+        QVERIFY(!summary[u"client"_s][u"platform"_s].toString().isEmpty());
+        QCOMPARE(summary[u"session"_s][u"userType"_s].toString(), u"admin"_s);
+        const QJsonObject status = QJsonDocument::fromJson(cli({u"status"_s, u"--json"_s}).out.toUtf8()).object();
+        QCOMPARE(summary[u"session"_s][u"orgId"_s], status.value(u"orgId"_s));
+        QCOMPARE(summary[u"session"_s][u"orgName"_s].toString(), u"沃岚演示科技"_s);
+        QCOMPARE(summary[u"session"_s][u"contextKey"_s], status.value(u"contextKey"_s));
+        QVERIFY(!summary[u"session"_s][u"role"_s].toString().isEmpty());
+        QVERIFY(!summary[u"session"_s][u"contextKey"_s].toString().isEmpty());
+        QCOMPARE(summary[u"tunnel"_s][u"status"_s].toString(), u"connected"_s);
+        QVERIFY(summary[u"tunnel"_s][u"handshakeAgeS"_s].toInt(-1) >= 0);
+        QVERIFY(QJsonDocument::fromJson(diagnostics)[u"results"_s].toArray().size() >= 5);
+        QVERIFY2(log.contains("velmora."), log.left(2000).constData());
+
+        // Every secret this session holds: the password, the tokens and keys of its store, the
+        // configuration text and the phone number.
+        QStringList secrets{m_cloud->password(), u"13800000001"_s, u"138****0001"_s};
+        QDirIterator it(m_data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        bool storeSeen = false;
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+            if (o.value(u"format"_s).toString() != u"velmora-secure-store"_s)
+                continue;
+            storeSeen = true;
+            const QJsonObject values = o.value(u"values"_s).toObject();
+            for (auto v = values.begin(); v != values.end(); ++v) {
+                const QString value = QString::fromUtf8(QByteArray::fromBase64(v.value().toString().toLatin1()));
+                if (v.key().startsWith(u"vl_priv_"_s) || v.key().contains(u"token"_s))
+                    secrets << value;
+                if (v.key().startsWith(u"velmora_conf_"_s)) {
+                    for (const QString &line : value.split(u'\n')) {
+                        if (line.startsWith(u"PrivateKey"_s))
+                            secrets << line.section(u'=', 1).trimmed();
+                    }
+                }
+                if (v.key().startsWith(u"velmora_session"_s)) {
+                    const QJsonObject session = QJsonDocument::fromJson(value.toUtf8()).object();
+                    for (const QString &side : {u"personal"_s, u"active"_s}) {
+                        const QJsonObject snap = session.value(side).toObject();
+                        for (auto s = snap.begin(); s != snap.end(); ++s) {
+                            if (s.key().contains(u"token"_s) && s.value().isString())
+                                secrets << s.value().toString();
+                        }
+                    }
+                }
+            }
+        }
+        QVERIFY(storeSeen);
+        secrets.removeAll(QString());
+        QVERIFY2(secrets.size() >= 5, "expected tokens and a private key in the secure store");
+        for (const QByteArray &part : {summaryBytes, diagnostics, log}) {
+            const QString text = QString::fromUtf8(part);
+            for (const QString &secret : std::as_const(secrets))
+                QVERIFY2(!text.contains(secret), qPrintable(u"the bundle holds a secret: "_s + secret.left(4)));
+            QVERIFY2(!text.contains(u"[Interface]"_s) && !text.contains(u"[Peer]"_s),
+                     "the bundle holds a configuration text");
+        }
     }
 
     void disconnects()

@@ -1,0 +1,175 @@
+#include "app/base/client_log.h"
+
+#include "app/base/secret_redaction.h"
+#include "app/core/data_dir_guard.h"
+#include "app/core/secure_store.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+struct LogState {
+    QMutex mutex;
+    QString path;
+    QString program;
+    QtMessageHandler previous = nullptr;
+    client_log::Echo echo;
+};
+
+LogState &state()
+{
+    static LogState s;
+    return s;
+}
+
+thread_local bool t_inHandler = false;
+
+const char *typeLetter(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "D";
+    case QtInfoMsg:
+        return "I";
+    case QtWarningMsg:
+        return "W";
+    case QtCriticalMsg:
+        return "C";
+    case QtFatalMsg:
+        return "F";
+    }
+    return "?";
+}
+
+QString logDir(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("logs"));
+}
+
+// Appends one line; moves a full log aside first. Never throws.
+void append(const QString &path, const QByteArray &line)
+{
+    try {
+        const QString dir = QFileInfo(path).absolutePath();
+        if (!QDir(dir).exists()) {
+            if (!QDir().mkpath(dir))
+                return;
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        data_dir_guard::requirePrivateDirectory(dir);
+        data_dir_guard::refuseLink(path);
+        if (QFile::exists(path) && QFile(path).size() + line.size() > client_log::kMaxBytes) {
+            const QString older = path + QStringLiteral(".1");
+            data_dir_guard::refuseLink(older);
+            QFile::remove(older);
+            QFile::rename(path, older);
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(line);
+    } catch (const StoreError &) {
+        // A planted link: the message stays out of the file.
+    }
+}
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    LogState &s = state();
+    if (!t_inHandler) {
+        t_inHandler = true;
+        const QString category = QString::fromLatin1(context.category ? context.category : "default");
+        QString text = message;
+        text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+                             s.program + QLatin1Char('[') + QString::number(QCoreApplication::applicationPid()) +
+                             QStringLiteral("] ") + QLatin1String(typeLetter(type)) + QLatin1Char(' ') + category +
+                             QStringLiteral(": ") + redactSecrets(text) + QLatin1Char('\n');
+        {
+            QMutexLocker lock(&s.mutex);
+            if (!s.path.isEmpty())
+                append(s.path, line.toUtf8());
+        }
+        t_inHandler = false;
+    }
+    if (s.previous && (!s.echo || s.echo(type, context.category ? context.category : "default")))
+        s.previous(type, context, message);
+}
+
+QStringList tailLines(const QString &path, qint64 maxBytes)
+{
+    try {
+        const data_dir_guard::FileRead file = data_dir_guard::readWithoutFollowing(path, 4 * client_log::kMaxBytes);
+        if (file.kind != data_dir_guard::FileRead::Kind::bytes)
+            return {};
+        QByteArray bytes = file.bytes;
+        if (bytes.size() > maxBytes) {
+            bytes = bytes.right(maxBytes);
+            const qsizetype firstEnd = bytes.indexOf('\n');
+            bytes = firstEnd < 0 ? QByteArray() : bytes.mid(firstEnd + 1);
+        }
+        return QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    } catch (const StoreError &) {
+        return {};
+    }
+}
+
+} // namespace
+
+namespace client_log {
+
+void install(const QString &dataDir, const QString &program, Echo echo)
+{
+    LogState &s = state();
+    QString path;
+    try {
+        // A data directory the stores have not made yet gets no log: a command such as --help
+        // leaves nothing behind.
+        if (!dataDir.isEmpty() && QDir(dataDir).exists()) {
+            data_dir_guard::requirePrivateDirectory(dataDir);
+            path = QDir(logDir(dataDir)).filePath(program + QStringLiteral(".log"));
+        }
+    } catch (const StoreError &) {
+        path.clear();
+    }
+    {
+        QMutexLocker lock(&s.mutex);
+        s.path = path;
+        s.program = program;
+        s.echo = std::move(echo);
+    }
+    s.previous = qInstallMessageHandler(handler);
+}
+
+QString recent(const QString &dataDir, qint64 maxBytes)
+{
+    const QString dir = logDir(dataDir);
+    QStringList lines;
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.log"), QStringLiteral("*.log.1")}, QDir::Files);
+    for (const QString &name : files)
+        lines += tailLines(QDir(dir).filePath(name), maxBytes);
+    // Every line starts with its UTC time in the same format, so the text order is the time order.
+    std::stable_sort(lines.begin(), lines.end());
+    QStringList kept;
+    qint64 size = 0;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = redactSecrets(*it);
+        size += line.toUtf8().size() + 1;
+        if (size > maxBytes)
+            break;
+        kept.append(std::move(line));
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept.isEmpty() ? QString() : kept.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace client_log

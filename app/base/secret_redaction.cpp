@@ -1,0 +1,49 @@
+#include "app/base/secret_redaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct Rule {
+    QRegularExpression pattern;
+    QString replacement;
+};
+
+const QList<Rule> &rules()
+{
+    static const QList<Rule> list = [] {
+        const auto rule = [](const char *pattern, const char *replacement) {
+            return Rule{
+                QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption |
+                                                                     QRegularExpression::UseUnicodePropertiesOption),
+                QString::fromLatin1(replacement)};
+        };
+        return QList<Rule>{
+            // A configuration text from its first section header to the end of the text: every
+            // key, address and endpoint of it goes.
+            rule(R"(\[(Interface|Peer)\][\s\S]*)", "[configuration removed]"),
+            rule(R"(\b(PrivateKey|PresharedKey|private_key)\b\s*[=:]\s*"?[^\s",}]+"?)", "\\1 = [removed]"),
+            rule(R"(\bBearer\s+\S+)", "Bearer [removed]"),
+            // Fields of JSON bodies and query strings whose values are secrets.
+            rule(R"#("([a-z_]*(token|password|secret|totp|code)[a-z_]*)"\s*:\s*"[^"]*")#", "\"\\1\":\"[removed]\""),
+            rule(R"#(\b([a-z_]*(token|password|secret|totp)[a-z_]*)=[^\s&"]+)#", "\\1=[removed]"),
+            // Keys (Base64 of 32 bytes), then tokens: long unbroken runs of Base64, Base64url or hex
+            // letters ("/" left out there, so that paths stay readable).
+            rule(R"((?<![A-Za-z0-9+/])[A-Za-z0-9+/]{43}=)", "[key removed]"),
+            rule(R"((?<![A-Za-z0-9+_-])[A-Za-z0-9+_-]{32,}={0,2})", "[token removed]"),
+            // Mainland mobile numbers, with or without the country code, and their masked forms.
+            rule(R"((?<!\d)(\+?86[ -]?)?1[3-9]\d{9}(?!\d))", "[phone removed]"),
+            rule(R"((?<!\d)1[3-9]\d[*xX]{4}\d{4}(?!\d))", "[phone removed]"),
+        };
+    }();
+    return list;
+}
+
+} // namespace
+
+QString redactSecrets(QString text)
+{
+    for (const Rule &r : rules())
+        text.replace(r.pattern, r.replacement);
+    return text;
+}

@@ -1,0 +1,85 @@
+// velmora-cli support-bundle FILE: the support bundle of this computer (the diagnostics screen's
+// "导出诊断信息"), from the same session, tunnel, diagnostics results and client log.
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/velmora_translator.h"
+#include "app/diagnostics/support_bundle.h"
+#include "app/tunnel/tunnel_service.h"
+#include "cli/cli_commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *kUsage = "support-bundle FILE [--force]";
+
+QCoro::Task<int> writeBundle(AppServices &services, QString path, bool overwrite)
+{
+    AppState *state = co_await services.readyAppState();
+    TunnelService *tunnel = co_await services.syncedTunnelService();
+    auto collecting = support_bundle::collectSummary(*state, *tunnel, services.tunnelProbe(), services.clock(),
+                                                     QStringLiteral(VELMORA_VERSION));
+    const QJsonObject summary = co_await std::move(collecting);
+    const QByteArray bytes = support_bundle::archiveFor(services.settings().dataDir, summary, services.clock().now());
+    QString error;
+    switch (support_bundle::write(path, bytes, overwrite, &error)) {
+    case support_bundle::WriteResult::written:
+        cliOut() << cliText("诊断信息已写入 %1").arg(QDir::toNativeSeparators(path)) << "\n";
+        co_return 0;
+    case support_bundle::WriteResult::exists:
+        cliErr() << "velmora-cli: " << cliText("%1 已存在，没有覆盖；要覆盖请加上 --force").arg(path) << "\n";
+        co_return 1;
+    case support_bundle::WriteResult::failed:
+        break;
+    }
+    cliErr() << "velmora-cli: " << cliText("诊断信息没有写入：%1").arg(error) << "\n";
+    co_return 1;
+}
+
+QCoro::Task<> drive(AppServices &services, QString path, bool overwrite, int &rc)
+{
+    try {
+        auto body = writeBundle(services, path, overwrite);
+        rc = co_await std::move(body);
+    } catch (...) {
+        cliErr() << "velmora-cli: " << velmoraTr(Api::userFacingError(std::current_exception())) << "\n";
+        rc = 1;
+    }
+}
+
+} // namespace
+
+int runSupportBundle(const QStringList &args)
+{
+    QString path;
+    bool overwrite = false;
+    bool optionsEnded = false;
+    for (const QString &a : args) {
+        if (!optionsEnded && a == u"--"_s) {
+            optionsEnded = true;
+        } else if (!optionsEnded && a == u"--force"_s) {
+            overwrite = true;
+        } else if ((optionsEnded || !a.startsWith(u"-"_s)) && path.isEmpty() && !a.isEmpty()) {
+            path = a;
+        } else {
+            cliErr() << cliUsage(kUsage);
+            return 2;
+        }
+    }
+    if (path.isEmpty()) {
+        cliErr() << cliUsage(kUsage);
+        return 2;
+    }
+    VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
+    AppServices::Parts parts = AppServices::realParts();
+    parts.checkForUpdates = false;
+    AppServices services(std::move(parts));
+    int rc = 1;
+    QCoro::waitFor(drive(services, path, overwrite, rc));
+    services.dispose();
+    return rc;
+}
