@@ -798,6 +798,17 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"请指定要写入的文件", "Name the file to write"},
     {"这是一个文件夹，请指定文件名", "This is a folder; name a file"},
     {"文件夹不存在：%1", "The folder does not exist: %1"},
+
+    // Diagnostics screen: why the service does not open, support bundle
+    {"逐项排查", "Check link by link"},
+    {"从登录到端口逐项检查，停在第一个出问题的环节。", "Checks each link from sign-in to the port and stops at the first one that fails."},
+    {"逐项检查", "Check each link"},
+    {"检查中…", "Checking…"},
+    {"诊断信息", "Diagnostic information"},
+    {"导出本机版本、会话、隧道状态、最近的检查结果和日志，发给技术支持；不含令牌、密钥、配置、密码和手机号。", "Exports this computer's version, session, tunnel state, latest check results and log for support, without tokens, keys, configurations, passwords or phone numbers."},
+    {"导出诊断信息", "Export diagnostic information"},
+    {"ZIP 压缩包 (*.zip)", "ZIP archive (*.zip)"},
+    {"诊断信息已导出：%1", "Diagnostic information exported: %1"},
 };
 // clang-format on
 

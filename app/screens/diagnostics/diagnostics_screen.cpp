@@ -4,7 +4,9 @@
 #include "app/api/api_outcome.h"
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
+#include "app/diagnostics/diagnostics_journal.h"
 #include "app/diagnostics/probes.h"
+#include "app/screens/diagnostics/reach_ladder_section.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
@@ -169,6 +171,10 @@ DiagnosticsScreen::DiagnosticsScreen(AppServices &services, std::optional<Busine
     for (QLineEdit *edit : {m_host, m_port, m_url})
         connect(edit, &QLineEdit::returnPressed, this, &DiagnosticsScreen::start);
 
+    // "Why can't I reach it?" and the support bundle, below the single test.
+    m_sections->addWidget(new ReachLadderSection(
+        services, m_resource, [this] { return this->form(); }, sections));
+
     if (m_resource) {
         // Told once the screen is in its window, where notices are shown.
         QTimer::singleShot(0, this, [this] { showNotice(this, tr("已自动填入业务地址，直接开始检查即可")); });
@@ -230,6 +236,11 @@ void DiagnosticsScreen::start()
         setRunning(false);
         showResult(result);
         record(test, result);
+        // Kept for the support bundle.
+        const QString target = test.type == DiagnosticsTestType::web    ? test.url
+                               : test.type == DiagnosticsTestType::ping ? test.host
+                                                                        : test.host + u':' + test.port;
+        DiagnosticsJournal(m_services.settings().dataDir).recordProbe(result, target, m_services.clock().now());
         Q_EMIT resultShown(result);
     });
 }

@@ -158,6 +158,8 @@ QLabel[role="error"] { color: %DANGER%; font-size: 13px; }
 QLabel[role="heading"][outcome="failed"] { color: %DANGER%; }
 QLabel[role="danger"] { color: %DANGER%; }
 QLabel[role="tag"] { color: %ACCENT%; border: 1px solid %ACCENT%; border-radius: 9px; padding: 1px 8px; font-size: 12px; }
+QLabel[role="tag"][outcome="failed"] { color: %DANGER%; border: 1px solid %DANGER%; }
+QLabel[role="tag"][outcome="skipped"], QLabel[role="tag"][outcome="notRun"] { color: %MUTED%; border: 1px solid %MUTED%; }
 QLabel[role="avatar"] { color: white; background: %ACCENT%; border-radius: 24px; font-size: 22px; font-weight: 600; }
 QLineEdit { background: %FIELD%; border: 1px solid %FIELDBORDER%; border-radius: 10px; padding: 9px 10px; color: %TEXT%; }
 QLineEdit:focus { border: 1px solid %ACCENT%; }

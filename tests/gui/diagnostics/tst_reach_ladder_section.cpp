@@ -1,0 +1,262 @@
+// The diagnostics screen's "why can't I reach it?" card and its support bundle against the local
+// cloud: opened from a resource's "打不开？" it runs the ladder at once and stops at the broken link
+// (the tunnel down; then, with a tunnel up, a refused port), with each link's state, figure and
+// advice; a typed target is checked first; "导出诊断信息" writes the bundle to the chosen file.
+// Every text fits at 430 px in zh, en and ko; PNGs of the stopped ladder in zh and en.
+#include "app/diagnostics/support_bundle.h"
+#include "app/screens/diagnostics/diagnostics_screen.h"
+#include "app/screens/diagnostics/reach_ladder_section.h"
+#include "app/screens/root/velmora_app.h"
+#include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/theme_style.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/task_capture.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWidth = 430;
+
+// What does not fit at the window's width: a label that cannot wrap and is wider than it, a
+// button whose text is cut, or a widget past the right edge.
+QString notFitting(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    QStringList problems;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->width() == 0)
+            continue;
+        const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!label->wordWrap() && label->sizeHint().width() > label->width())
+                problems << u"label cut: "_s + label->text();
+            if (box.right() > window->width())
+                problems << u"label past the edge: "_s + label->text();
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            if (button->sizeHint().width() > button->width())
+                problems << u"button cut: "_s + button->text();
+            if (box.right() > window->width())
+                problems << u"button past the edge: "_s + button->text();
+        }
+    }
+    return problems.join(u'\n');
+}
+
+QString textOf(QWidget *root, const QString &name)
+{
+    auto *label = root->findChild<QLabel *>(name);
+    return label && label->isVisibleTo(root) ? label->text() : QString();
+}
+
+// A loopback port nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class ReachLadderSectionTest : public QObject {
+    Q_OBJECT
+
+    DevcloudProcess m_cloud{{u"--prep-seconds"_s, u"0"_s}};
+
+    BusinessResource addResource(gui::Session &s, quint16 port)
+    {
+        const QJsonObject reply = m_cloud.dev(u"POST"_s, u"/_dev/resource"_s,
+                                              {{u"org_id"_s, u"org-1"_s},
+                                               {u"name"_s, u"本机测试业务"_s},
+                                               {u"protocol"_s, u"tcp"_s},
+                                               {u"host"_s, u"127.0.0.1"_s},
+                                               {u"port"_s, port},
+                                               {u"path"_s, u"/"_s}});
+        const QString id = reply.value(u"id"_s).toString();
+        const auto read = runTask(s.state().api().businessResources());
+        for (const BusinessResource &r : read.value.value_or(QList<BusinessResource>{}))
+            if (r.id == id)
+                return r;
+        return {};
+    }
+
+    static std::unique_ptr<PageStack> page()
+    {
+        auto stack = std::make_unique<PageStack>(new QWidget);
+        stack->setFixedWidth(kWidth);
+        stack->resize(kWidth, 1500);
+        stack->show();
+        return stack;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText()));
+        VelmoraApp::applyThemeStyle(ThemeStyle::forCode(u"glass_light"_s));
+    }
+
+    void stopsAtTheBrokenLink_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("tunnelUp");
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("states"); // P passed, F failed, S skipped, N not run
+        QTest::newRow("zh, tunnel down") << u"zh_CN"_s << false << u"tunnel"_s << u"PFNNNNN"_s;
+        QTest::newRow("en, tunnel down") << u"en_US"_s << false << u"tunnel"_s << u"PFNNNNN"_s;
+        QTest::newRow("ko, tunnel down") << u"ko_KR"_s << false << u"tunnel"_s << u"PFNNNNN"_s;
+        QTest::newRow("zh, port refused") << u"zh_CN"_s << true << u"tcp"_s << u"PPPSSFN"_s;
+        QTest::newRow("en, port refused") << u"en_US"_s << true << u"tcp"_s << u"PPPSSFN"_s;
+        QTest::newRow("ko, port refused") << u"ko_KR"_s << true << u"tcp"_s << u"PPPSSFN"_s;
+    }
+
+    void stopsAtTheBrokenLink()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, tunnelUp);
+        QFETCH(QString, broken);
+        QFETCH(QString, states);
+
+        gui::Session s(m_cloud, locale, {}, true);
+        if (tunnelUp) {
+            *s.initialStage = u"connected"_s;
+            s.probe->handshakeSource = [] { return std::optional<QDateTime>(QDateTime::currentDateTimeUtc()); };
+        }
+        QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
+        const auto synced = runTask(s.services->syncedTunnelService());
+        QVERIFY(synced.finished);
+        QCOMPARE(s.services->tunnelService().status(), tunnelUp ? TunnelStatus::connected : TunnelStatus::disconnected);
+        const BusinessResource resource = addResource(s, closedPort());
+        QVERIFY(!resource.id.isEmpty());
+
+        auto stack = page();
+        // As the resource's "打不开？" opens it.
+        DiagnosticsScreen *screen = DiagnosticsScreen::open(stack->widget(0), *s.services, resource);
+        QVERIFY(screen);
+        auto *section = screen->findChild<ReachLadderSection *>();
+        QVERIFY(section);
+        QTRY_VERIFY_WITH_TIMEOUT(section->report().has_value(), gui::kWaitMs);
+        const LadderReport report = *section->report();
+        QString shownStates;
+        for (const LadderStepResult &step : report.steps)
+            shownStates += u"PFSN"_s.at(int(step.state));
+        QCOMPARE(shownStates, states);
+        QCOMPARE(ladderStepName(report.broken()->step), broken);
+
+        // Each link shows its state; the broken one its advice, which is also the verdict.
+        for (const LadderStepResult &step : report.steps)
+            QCOMPARE(textOf(screen, u"ladder-state-"_s + ladderStepName(step.step)), ladderStateText(step.state));
+        const QString advice = textOf(screen, u"ladder-advice-"_s + broken);
+        QVERIFY(!advice.isEmpty());
+        QCOMPARE(advice, report.broken()->advice);
+        QCOMPARE(textOf(screen, u"diagnostics-ladder-verdict"_s), advice);
+        if (locale == u"zh_CN"_s && !tunnelUp)
+            QCOMPARE(advice, u"请先在接入页连接公司网络，连上后再检查。"_s);
+        if (tunnelUp) {
+            // The handshake's age and the probe's time are shown with their link.
+            QVERIFY(!textOf(screen, u"ladder-figure-handshake"_s).isEmpty());
+            QVERIFY(!textOf(screen, u"ladder-figure-tcp"_s).isEmpty());
+            QCOMPARE(report.steps.at(int(LadderStep::tcp)).probe->status, ProbeStatus::refused);
+        }
+        if (locale != u"zh_CN"_s)
+            QVERIFY2(!advice.contains(QRegularExpression(u"[\\x{4e00}-\\x{9fff}]"_s)), qPrintable(advice));
+
+        auto *run = screen->findChild<QPushButton *>(u"diagnostics-ladder-run"_s);
+        QVERIFY(run && run->isEnabled() && (run->focusPolicy() & Qt::TabFocus) && !run->accessibleName().isEmpty());
+        QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
+        if (locale != u"ko_KR"_s) {
+            // The section itself: the screen scrolls it below the single test.
+            gui::savePng(section, u"diagnostics_ladder_%1_%2"_s.arg(
+                                      broken == u"tcp"_s ? u"port_refused"_s : u"tunnel_down"_s, locale.left(2)));
+        }
+    }
+
+    void typedTargetIsCheckedFirst()
+    {
+        gui::Session s(m_cloud, u"zh_CN"_s, {}, true);
+        QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
+        auto stack = page();
+        DiagnosticsScreen *screen = DiagnosticsScreen::open(stack->widget(0), *s.services);
+        auto *section = screen->findChild<ReachLadderSection *>();
+        QVERIFY(section);
+        QSignalSpy shown(section, &ReachLadderSection::reportShown);
+        gui::type(screen, u"diagnostics-host"_s, u"-n"_s);
+        gui::type(screen, u"diagnostics-port"_s, u"80"_s);
+        gui::click(screen, u"diagnostics-ladder-run"_s);
+        QVERIFY(!textOf(screen, u"diagnostics-ladder-problem"_s).isEmpty());
+        QVERIFY(!section->running());
+        QCOMPARE(shown.size(), 0);
+
+        gui::type(screen, u"diagnostics-host"_s, u"127.0.0.1"_s);
+        gui::type(screen, u"diagnostics-port"_s, QString::number(closedPort()));
+        gui::click(screen, u"diagnostics-ladder-run"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, gui::kWaitMs);
+        QVERIFY(textOf(screen, u"diagnostics-ladder-problem"_s).isEmpty());
+        QCOMPARE(section->report()->target.host, u"127.0.0.1"_s);
+        QCOMPARE(section->report()->broken()->step, LadderStep::tunnel);
+
+        // A web address gives its host, port and address.
+        DiagnosticsForm web;
+        web.type = DiagnosticsTestType::web;
+        web.url = u"https://10.77.0.10/x"_s;
+        const auto target = ReachLadderSection::targetFor(std::nullopt, web, nullptr);
+        QVERIFY(target);
+        QCOMPARE(target->port, quint16(443));
+        QCOMPARE(target->webUrl, u"https://10.77.0.10/x"_s);
+    }
+
+    void exportWritesTheBundle()
+    {
+        if (QStandardPaths::findExecutable(u"unzip"_s).isEmpty())
+            QSKIP("unzip is not installed");
+        gui::Session s(m_cloud, u"en_US"_s, {}, true);
+        QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
+        auto stack = page();
+        DiagnosticsScreen *screen = DiagnosticsScreen::open(stack->widget(0), *s.services);
+        auto *section = screen->findChild<ReachLadderSection *>();
+        QTemporaryDir out;
+        const QString path = out.filePath(u"support.zip"_s);
+        QString suggested;
+        bool cancel = true;
+        section->setFileChooser([&](const QString &name) {
+            suggested = name;
+            return cancel ? QString() : path;
+        });
+        QSignalSpy written(section, &ReachLadderSection::bundleWritten);
+
+        gui::click(screen, u"diagnostics-export"_s);
+        QVERIFY(suggested.endsWith(u".zip"_s) && suggested.contains(u"velmora-support-"_s));
+        QTest::qWait(50);
+        QCOMPARE(written.size(), 0);
+        QVERIFY(!QFile::exists(path));
+
+        cancel = false;
+        gui::click(screen, u"diagnostics-export"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, gui::kWaitMs);
+        QCOMPARE(written.first().first().toString(), path);
+        QProcess unzip;
+        unzip.start(u"unzip"_s, {u"-p"_s, path, u"velmora-support/summary.json"_s});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QJsonObject summary = QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
+        QCOMPARE(summary[u"session"_s][u"userType"_s].toString(), u"admin"_s);
+        QCOMPARE(summary[u"session"_s][u"contextKey"_s].toString(), s.state().contextKey());
+        QCOMPARE(summary[u"tunnel"_s][u"status"_s].toString(), u"disconnected"_s);
+        auto *button = screen->findChild<QPushButton *>(u"diagnostics-export"_s);
+        QVERIFY(!button->accessibleName().isEmpty() && (button->focusPolicy() & Qt::TabFocus));
+    }
+};
+
+QTEST_MAIN(ReachLadderSectionTest)
+#include "tst_reach_ladder_section.moc"
