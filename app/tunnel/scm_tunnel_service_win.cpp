@@ -362,6 +362,32 @@ WindowsServiceState WindowsTunnelService::state() const
     return stateOf(status.dwCurrentState);
 }
 
+std::optional<std::int64_t> WindowsTunnelService::runningSinceMs() const noexcept
+{
+    ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager.handle)
+        return std::nullopt;
+    ScHandle service(OpenServiceW(manager.handle, _name.c_str(), SERVICE_QUERY_STATUS));
+    SERVICE_STATUS_PROCESS status{};
+    if (!service.handle || !queryStatus(service.handle, status) || status.dwCurrentState != SERVICE_RUNNING ||
+        status.dwProcessId == 0)
+        return std::nullopt;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, status.dwProcessId);
+    if (!process)
+        return std::nullopt;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool read = GetProcessTimes(process, &created, &exited, &kernel, &user) != FALSE;
+    CloseHandle(process);
+    if (!read)
+        return std::nullopt;
+    // 100 ns ticks since 1601-01-01 UTC.
+    const std::uint64_t ticks = (std::uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    constexpr std::uint64_t kUnixEpochTicks = 116444736000000000ULL;
+    if (ticks <= kUnixEpochTicks)
+        return std::nullopt;
+    return std::int64_t((ticks - kUnixEpochTicks) / 10000);
+}
+
 bool WindowsTunnelService::stop(int rounds, unsigned intervalMs) const noexcept
 {
     ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));

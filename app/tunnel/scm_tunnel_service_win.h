@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +52,10 @@ public:
 
     // The service's state; notInstalled when there is no such service. Throws WindowsServiceError.
     WindowsServiceState state() const;
+
+    // When the running service's process started, in milliseconds since 1970-01-01 UTC: the time
+    // the tunnel came up. None when it is not running or the time cannot be read.
+    std::optional<std::int64_t> runningSinceMs() const noexcept;
 
     // Asks a running service to stop (unless it is already stopping) and waits up to rounds ×
     // intervalMs for it to stop. True when it is stopped or not installed.

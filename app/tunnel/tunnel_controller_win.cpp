@@ -4,6 +4,7 @@
 #include "app/tunnel/wg_config_text.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -108,6 +109,16 @@ public:
     {
         _requireInitialized();
         co_return QString::fromLatin1(WindowsTunnelService::stageText(_service.state()));
+    }
+
+    // The tunnel is the service's process: it came up when that process started.
+    QCoro::Task<std::optional<QDateTime>> upSince() override
+    {
+        _requireInitialized();
+        const std::optional<std::int64_t> since = _service.runningSinceMs();
+        if (!since)
+            co_return std::nullopt;
+        co_return QDateTime::fromMSecsSinceEpoch(*since, Qt::UTC);
     }
 
 private:

@@ -9,7 +9,9 @@
 #include <windows.h>
 // The other Win32 headers need windows.h before them.
 #include <aclapi.h>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sddl.h>
 #include <string>
 #include <vector>
@@ -284,15 +286,24 @@ void serviceLifecycle(const std::wstring &dir)
     const auto command = native.commandLine(kName);
     CHECK(command && *command == WindowsTunnelService::commandLineFor(kHost, path));
 
+    CHECK(!service.runningSinceMs());
+    FILETIME before{};
+    GetSystemTimeAsFileTime(&before);
+    const std::int64_t beforeMs = std::int64_t(
+        ((std::uint64_t(before.dwHighDateTime) << 32 | before.dwLowDateTime) - 116444736000000000ULL) / 10000);
     service.start();
     CHECK(waitForState(service, WindowsServiceState::running));
     CHECK(std::string(WindowsTunnelService::stageText(service.state())) == "connected");
+    // The service's process start is when the tunnel came up.
+    const std::optional<std::int64_t> since = service.runningSinceMs();
+    CHECK(since && *since >= beforeMs - 1000 && *since <= beforeMs + 60000);
     service.start();
     const std::string seen = readFile(path + L".seen");
     CHECK(seen == std::string(reinterpret_cast<const char *>(path.data()), path.size() * sizeof(wchar_t)));
 
     CHECK(service.stop());
     CHECK(service.state() == WindowsServiceState::stopped);
+    CHECK(!service.runningSinceMs());
     CHECK(service.stop());
 
     // Without its configuration the service ends at once instead of running.
