@@ -4,6 +4,7 @@
 #include "app/api/api_outcome.h"
 #include "app/base/signal_wait.h"
 #include "app/core/secure_store.h"
+#include "app/core/velmora_localizations.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,8 +40,26 @@ NetworkError::NetworkError(QString detail, bool timedOut, bool tls, bool cancell
 
 // ---- The shared HTTP client ----
 
+namespace {
+
+// The service writes its messages in the language the person reads the client in.
+QByteArray languageTag(const Settings &settings)
+{
+    switch (VelmoraLocalizations::forSettings(settings).language()) {
+    case VelmoraLocalizations::Language::Chinese:
+        return "zh-CN";
+    case VelmoraLocalizations::Language::Korean:
+        return "ko";
+    case VelmoraLocalizations::Language::English:
+        break;
+    }
+    return "en";
+}
+
+} // namespace
+
 Api::Api(const Settings &settings)
-    : _settings(settings), _baseUrl(settings.cloudBaseUrl),
+    : _settings(settings), _baseUrl(settings.cloudBaseUrl), _acceptLanguage(languageTag(settings)),
       _network(std::make_shared<Network>(settings.tlsConfiguration())), _owns(true)
 {
     while (_baseUrl.endsWith(u'/'))
@@ -49,8 +68,8 @@ Api::Api(const Settings &settings)
 
 Api::Api(const Api &parent, std::optional<QString> token)
     : _settings(parent._settings), _baseUrl(parent._baseUrl), _token(std::move(token)), _deviceId(parent._deviceId),
-      _deviceName(parent._deviceName), _network(parent._network), _owns(false), _scope(parent._scope),
-      _scoped(parent._scoped)
+      _deviceName(parent._deviceName), _acceptLanguage(parent._acceptLanguage), _network(parent._network), _owns(false),
+      _scope(parent._scope), _scoped(parent._scoped)
 {
 }
 
@@ -211,6 +230,7 @@ QList<std::pair<QByteArray, QByteArray>> Api::_headers() const
 {
     QList<std::pair<QByteArray, QByteArray>> headers;
     headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    headers.append(std::pair<QByteArray, QByteArray>("Accept-Language", _acceptLanguage));
     const auto safe = [](const QString &value) {
         for (QChar ch : value) {
             if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)

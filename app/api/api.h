@@ -67,6 +67,9 @@ public:
     QString deviceId() const { return _deviceId; }
     void setDeviceId(const QString &id) { _deviceId = id; }
     QString deviceName() const { return _deviceName; }
+    // What every request asks the service to write its messages in: the UI language's tag
+    // ("zh-CN", "en", "ko").
+    QByteArray acceptLanguage() const { return _acceptLanguage; }
     void setDeviceName(const QString &name) { _deviceName = name; }
     const Settings &settings() const { return _settings; }
     bool owns() const { return _owns; }
@@ -208,6 +211,7 @@ private:
     std::optional<QString> _token;
     QString _deviceId;
     QString _deviceName;
+    QByteArray _acceptLanguage;
     std::shared_ptr<Network> _network;
     bool _owns = true;
     QPointer<QObject> _scope;

@@ -809,6 +809,12 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"导出诊断信息", "Export diagnostic information"},
     {"ZIP 压缩包 (*.zip)", "ZIP archive (*.zip)"},
     {"诊断信息已导出：%1", "Diagnostic information exported: %1"},
+    // Consent: links to the documents after declining
+    {"查看用户许可协议", "View User License Agreement"},
+    // Required fields checked before a call
+    {"请输入账号", "Enter your account"},
+    {"请输入密码", "Enter your password"},
+    {"请输入当前密码", "Enter your current password"},
 };
 // clang-format on
 

@@ -809,6 +809,12 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"导出诊断信息", "진단 정보 내보내기"},
     {"ZIP 压缩包 (*.zip)", "ZIP 압축 파일 (*.zip)"},
     {"诊断信息已导出：%1", "진단 정보를 내보냈습니다: %1"},
+    // Consent: links to the documents after declining
+    {"查看用户许可协议", "사용자 라이선스 계약 보기"},
+    // Required fields checked before a call
+    {"请输入账号", "계정을 입력하세요"},
+    {"请输入密码", "비밀번호를 입력하세요"},
+    {"请输入当前密码", "현재 비밀번호를 입력하세요"},
 };
 // clang-format on
 

@@ -331,9 +331,10 @@ CloudResponse AccessCalls::recordResourceCheck(const CloudRequest &req, const QS
 CloudResponse AccessCalls::employeeSerialDevices(const CloudRequest &req, const QStringList &, const RequestBody &)
 {
     const Principal p = m_ctx.auth->require(req, Scope::Account);
-    return CloudResponse::json({{QStringLiteral("code"), 200},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("devices"),
-                                                                      ConsoleCalls::serialDevices(m_ctx, p.orgId)}}}});
+    return CloudResponse::json(
+        {{QStringLiteral("code"), 200},
+         {QStringLiteral("data"),
+          QJsonObject{{QStringLiteral("devices"), ConsoleCalls::serialDevices(m_ctx, p.orgId, req.language())}}}});
 }
 
 CloudResponse AccessCalls::heartbeat(const CloudRequest &req, const QStringList &, const RequestBody &b)

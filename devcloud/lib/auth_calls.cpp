@@ -44,7 +44,7 @@ bool AuthCalls::isMainlandPhone(const QString &phone)
     return re.match(phone).hasMatch();
 }
 
-QJsonObject AuthCalls::planOf(CloudContext &ctx, qint64 orgId)
+QJsonObject AuthCalls::planOf(CloudContext &ctx, qint64 orgId, CloudLanguage language)
 {
     QJsonObject out;
     const auto org =
@@ -53,6 +53,10 @@ QJsonObject AuthCalls::planOf(CloudContext &ctx, qint64 orgId)
                     {orgId});
     if (org)
         out = *org;
+    // The plans' own names are the service's texts; a name given to one organization stays as it is.
+    const QString planName = out.value(QStringLiteral("plan_name")).toString();
+    if (!planName.isEmpty())
+        out.insert(QStringLiteral("plan_name"), CloudTexts::translateName(planName, language));
     const qint64 gateways =
         ctx.db
             ->scalar(
@@ -274,7 +278,7 @@ QJsonArray AuthCalls::accountsOfPhone(const QString &phone) const
         {phone});
 }
 
-CloudResponse AuthCalls::sendPhoneSignInCode(const CloudRequest &, const QStringList &, const RequestBody &b)
+CloudResponse AuthCalls::sendPhoneSignInCode(const CloudRequest &req, const QStringList &, const RequestBody &b)
 {
     const QString phone = b.text(QStringLiteral("phone"), 32, true);
     if (!isMainlandPhone(phone))
@@ -283,7 +287,7 @@ CloudResponse AuthCalls::sendPhoneSignInCode(const CloudRequest &, const QString
         throw HttpError(400, QStringLiteral("请先完成滑块验证"), QStringLiteral("captcha_required"));
     if (accountsOfPhone(phone).isEmpty())
         throw HttpError(404, QStringLiteral("该手机号尚未注册"), QStringLiteral("phone_not_registered"));
-    m_ctx.sms->send(phone, QStringLiteral("phone-login"));
+    m_ctx.sms->send(phone, QStringLiteral("phone-login"), req.language());
     const QString challenge =
         m_ctx.auth->issue(QStringLiteral("challenge"), 0, 0, kStepTtl,
                           {{QStringLiteral("phone"), phone}, {QStringLiteral("verified"), false}});
@@ -366,13 +370,13 @@ SessionAuth::TokenRow AuthCalls::takeWechat(const RequestBody &b, bool consume) 
     return *row;
 }
 
-CloudResponse AuthCalls::sendWechatBindCode(const CloudRequest &, const QStringList &, const RequestBody &b)
+CloudResponse AuthCalls::sendWechatBindCode(const CloudRequest &req, const QStringList &, const RequestBody &b)
 {
     const QString phone = b.text(QStringLiteral("phone"), 32, true);
     if (!isMainlandPhone(phone))
         throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
     takeWechat(b, false);
-    m_ctx.sms->send(phone, QStringLiteral("wechat-bind"));
+    m_ctx.sms->send(phone, QStringLiteral("wechat-bind"), req.language());
     return CloudResponse::json(wrap(ok()));
 }
 
@@ -426,7 +430,7 @@ CloudResponse AuthCalls::verifyCaptcha(const CloudRequest &, const QStringList &
         {{QStringLiteral("token"), token}, {QStringLiteral("expires_in"), CaptchaStore::kLifetimeS}});
 }
 
-CloudResponse AuthCalls::sendSignUpCode(const CloudRequest &, const QStringList &, const RequestBody &b)
+CloudResponse AuthCalls::sendSignUpCode(const CloudRequest &req, const QStringList &, const RequestBody &b)
 {
     const QString phone = b.text(QStringLiteral("phone"), 32, true);
     if (!isMainlandPhone(phone))
@@ -436,7 +440,7 @@ CloudResponse AuthCalls::sendSignUpCode(const CloudRequest &, const QStringList 
     if (m_ctx.db->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE kind = 'admin' AND login = ?"), {phone})
             .toLongLong() > 0)
         throw HttpError(409, QStringLiteral("该手机号已注册，请直接登录"), QStringLiteral("phone_registered"));
-    m_ctx.sms->send(phone, QStringLiteral("signup"));
+    m_ctx.sms->send(phone, QStringLiteral("signup"), req.language());
     return CloudResponse::json(ok());
 }
 
@@ -461,7 +465,7 @@ CloudResponse AuthCalls::signUp(const CloudRequest &req, const QStringList &, co
     if (!m_ctx.sms->verify(phone, QStringLiteral("signup"), code))
         throw HttpError(400, QStringLiteral("验证码错误或已过期"), QStringLiteral("sms_invalid"));
     if (orgName.isEmpty())
-        orgName = QStringLiteral("%1的企业").arg(phone);
+        orgName = req.text(QStringLiteral("%1的企业")).arg(phone);
     const QString now = m_ctx.nowIso();
     const qint64 org = m_ctx.db->insert(
         QStringLiteral("INSERT INTO orgs(name, plan_code, plan_name, plan_status, licensed_devices, created_at)"
@@ -482,7 +486,7 @@ CloudResponse AuthCalls::signUp(const CloudRequest &req, const QStringList &, co
 CloudResponse AuthCalls::consoleMe(const CloudRequest &req, const QStringList &, const RequestBody &)
 {
     const Principal p = m_ctx.auth->require(req, Scope::Console);
-    QJsonObject out = planOf(m_ctx, p.orgId);
+    QJsonObject out = planOf(m_ctx, p.orgId, req.language());
     out.insert(QStringLiteral("email"), p.login);
     out.insert(QStringLiteral("display_name"), p.displayName);
     out.insert(QStringLiteral("role"), p.role);
@@ -510,7 +514,7 @@ CloudResponse AuthCalls::employeeCheck(const CloudRequest &req, const QStringLis
         if (client)
             ClientRegistry::requireClientActive(*client);
     }
-    QJsonObject data = planOf(m_ctx, p.orgId);
+    QJsonObject data = planOf(m_ctx, p.orgId, req.language());
     data.insert(QStringLiteral("username"), p.login);
     data.insert(QStringLiteral("display_name"),
                 p.isMembership() && !p.membershipName.isEmpty() ? p.membershipName : p.displayName);
@@ -566,13 +570,13 @@ SessionAuth::TokenRow AuthCalls::takePre(const QString &kind, const RequestBody 
     return *row;
 }
 
-CloudResponse AuthCalls::sendStepSms(const QString &kind, const CloudRequest &, const QStringList &,
+CloudResponse AuthCalls::sendStepSms(const QString &kind, const CloudRequest &req, const QStringList &,
                                      const RequestBody &b)
 {
     const auto pre = takePre(kind, b, QStringLiteral("sms"), false);
     const QString phone =
         m_ctx.db->scalar(QStringLiteral("SELECT phone FROM accounts WHERE id = ?"), {pre.accountId}).toString();
-    m_ctx.sms->send(phone, QStringLiteral("login-step"));
+    m_ctx.sms->send(phone, QStringLiteral("login-step"), req.language());
     return CloudResponse::json(
         QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("phone_masked"), SmsOutbox::mask(phone)}});
 }
@@ -594,14 +598,14 @@ CloudResponse AuthCalls::verifyStepSms(const QString &kind, const CloudRequest &
     return CloudResponse::json(sessionReply(pre.accountId, deviceId, pre.data));
 }
 
-CloudResponse AuthCalls::sendStepPhoneCode(const QString &kind, const CloudRequest &, const QStringList &,
+CloudResponse AuthCalls::sendStepPhoneCode(const QString &kind, const CloudRequest &req, const QStringList &,
                                            const RequestBody &b)
 {
     const QString phone = b.text(QStringLiteral("phone"), 32, true);
     if (!isMainlandPhone(phone))
         throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
     const auto pre = takePre(kind, b, QStringLiteral("phone"), false);
-    m_ctx.sms->send(phone, QStringLiteral("bind-") + QString::number(pre.accountId));
+    m_ctx.sms->send(phone, QStringLiteral("bind-") + QString::number(pre.accountId), req.language());
     return CloudResponse::json(ok());
 }
 
@@ -631,7 +635,7 @@ CloudResponse AuthCalls::sendPhoneChangeCode(bool employee, const CloudRequest &
     const QString phone = b.text(QStringLiteral("phone"), 32, true);
     if (!isMainlandPhone(phone))
         throw HttpError(400, QStringLiteral("请输入 11 位大陆手机号"), QStringLiteral("bad_phone"));
-    m_ctx.sms->send(phone, QStringLiteral("change-") + QString::number(p.accountId));
+    m_ctx.sms->send(phone, QStringLiteral("change-") + QString::number(p.accountId), req.language());
     return CloudResponse::json(ok());
 }
 

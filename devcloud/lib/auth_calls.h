@@ -21,7 +21,7 @@ public:
     void registerRoutes(CloudRouter &router);
 
     // Plan figures of an organization: plan_* keys, licensed_* and device_count.
-    static QJsonObject planOf(CloudContext &ctx, qint64 orgId);
+    static QJsonObject planOf(CloudContext &ctx, qint64 orgId, CloudLanguage language);
     static bool isMainlandPhone(const QString &phone);
 
 private:

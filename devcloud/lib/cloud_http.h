@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devcloud/lib/cloud_texts.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -21,6 +23,10 @@ struct CloudRequest {
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     QString bearerToken() const;
     QString deviceId() const;
+    // The language the caller reads messages in (Accept-Language).
+    CloudLanguage language() const { return CloudTexts::languageOf(header("accept-language")); }
+    // A Chinese message or name of the service in that language.
+    QString text(const QString &chinese) const { return CloudTexts::translate(chinese, language()); }
 };
 
 // The answer; delayMs holds a reply back (a time-out as the client sees it).
@@ -39,7 +45,8 @@ struct CloudResponse {
     static CloudResponse html(const QByteArray &page, int status = 200);
 };
 
-// Thrown by handlers; the router turns it into CloudResponse::error.
+// Thrown by handlers; the router turns it into CloudResponse::error, its message in the
+// caller's language.
 class HttpError {
 public:
     HttpError(int status, QString message, QString errorCode = {}, QJsonObject extra = {})

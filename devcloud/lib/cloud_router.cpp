@@ -22,6 +22,8 @@ void CloudRouter::add(const QString &method, const QString &pattern, Handler han
 
 CloudResponse CloudRouter::handle(const CloudRequest &request) const
 {
+    const CloudLanguage language = request.language();
+    const auto say = [language](const QString &chinese) { return CloudTexts::translate(chinese, language); };
     bool envelope = false;
     try {
         if (m_before) {
@@ -58,16 +60,17 @@ CloudResponse CloudRouter::handle(const CloudRequest &request) const
             return route.handler(request, params, body);
         }
         if (pathKnown)
-            return CloudResponse::error(405, QStringLiteral("不支持的请求方法"), QStringLiteral("method_not_allowed"));
-        return CloudResponse::error(404, QStringLiteral("接口不存在"), QStringLiteral("not_found"));
+            return CloudResponse::error(405, say(QStringLiteral("不支持的请求方法")),
+                                        QStringLiteral("method_not_allowed"));
+        return CloudResponse::error(404, say(QStringLiteral("接口不存在")), QStringLiteral("not_found"));
     } catch (const HttpError &e) {
         if (envelope && e.status == 401)
-            return CloudResponse::envelopeError(401, e.message, e.errorCode);
-        return CloudResponse::error(e.status, e.message, e.errorCode, e.extra);
+            return CloudResponse::envelopeError(401, say(e.message), e.errorCode);
+        return CloudResponse::error(e.status, say(e.message), e.errorCode, e.extra);
     } catch (const DatabaseError &e) {
         qCWarning(lcRouter) << "database failure on" << request.method << request.path << e.what();
     } catch (const std::exception &e) {
         qCWarning(lcRouter) << "failure on" << request.method << request.path << e.what();
     }
-    return CloudResponse::error(500, QStringLiteral("服务内部错误，请稍后重试"), QStringLiteral("internal"));
+    return CloudResponse::error(500, say(QStringLiteral("服务内部错误，请稍后重试")), QStringLiteral("internal"));
 }

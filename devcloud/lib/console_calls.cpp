@@ -61,13 +61,19 @@ QString deviceJoins()
                           " LEFT JOIN sites ps ON ps.id = d.prebind_site_id");
 }
 
-QJsonArray withSerialObjects(QJsonArray rows)
+// The serial settings as objects, their reasons (the service's texts) in language.
+QJsonArray withSerialObjects(QJsonArray rows, CloudLanguage language)
 {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QJsonObject o = rows[i].toObject();
-        if (o.contains(QStringLiteral("serial")))
-            o.insert(QStringLiteral("serial"),
-                     QJsonDocument::fromJson(o.value(QStringLiteral("serial")).toString().toUtf8()).object());
+        if (o.contains(QStringLiteral("serial"))) {
+            QJsonObject serial =
+                QJsonDocument::fromJson(o.value(QStringLiteral("serial")).toString().toUtf8()).object();
+            const QString reason = serial.value(QStringLiteral("reason")).toString();
+            if (!reason.isEmpty())
+                serial.insert(QStringLiteral("reason"), CloudTexts::translateName(reason, language));
+            o.insert(QStringLiteral("serial"), serial);
+        }
         if (o.value(QStringLiteral("state")).toString().isEmpty())
             o.remove(QStringLiteral("state"));
         rows[i] = o;
@@ -77,11 +83,12 @@ QJsonArray withSerialObjects(QJsonArray rows)
 
 } // namespace
 
-QJsonArray ConsoleCalls::deviceList(CloudContext &ctx, qint64 orgId, bool withClients)
+QJsonArray ConsoleCalls::deviceList(CloudContext &ctx, qint64 orgId, bool withClients, CloudLanguage language)
 {
     QJsonArray out = withSerialObjects(ctx.db->rows(QStringLiteral("SELECT ") + deviceColumns() + deviceJoins() +
                                                         QStringLiteral(" WHERE d.org_id = ? ORDER BY d.id"),
-                                                    {orgId}));
+                                                    {orgId}),
+                                       language);
     if (withClients) {
         const QJsonArray clients =
             ctx.db->rows(QStringLiteral("SELECT 'cl-' || c.id AS id, 'SC-' || printf('%06d', c.id) AS sn, 'client' AS "
@@ -98,13 +105,14 @@ QJsonArray ConsoleCalls::deviceList(CloudContext &ctx, qint64 orgId, bool withCl
     return out;
 }
 
-QJsonArray ConsoleCalls::serialDevices(CloudContext &ctx, qint64 orgId)
+QJsonArray ConsoleCalls::serialDevices(CloudContext &ctx, qint64 orgId, CloudLanguage language)
 {
     return withSerialObjects(
         ctx.db->rows(QStringLiteral("SELECT ") + deviceColumns() + deviceJoins() +
                          QStringLiteral(" WHERE d.org_id = ? AND d.serial IS NOT NULL AND d.status = 'active'"
                                         " ORDER BY d.id"),
-                     {orgId}));
+                     {orgId}),
+        language);
 }
 
 void ConsoleCalls::registerRoutes(CloudRouter &router)
@@ -267,7 +275,7 @@ CloudResponse ConsoleCalls::listSites(const CloudRequest &req, const QStringList
 CloudResponse ConsoleCalls::listDevices(const CloudRequest &req, const QStringList &, const RequestBody &)
 {
     const Principal p = m_ctx.auth->require(req, Scope::Console);
-    return CloudResponse::json({{QStringLiteral("devices"), deviceList(m_ctx, p.orgId, true)}});
+    return CloudResponse::json({{QStringLiteral("devices"), deviceList(m_ctx, p.orgId, true, req.language())}});
 }
 
 CloudResponse ConsoleCalls::claimDevice(const CloudRequest &req, const QStringList &, const RequestBody &b)
@@ -448,6 +456,8 @@ CloudResponse ConsoleCalls::addRule(const CloudRequest &req, const QStringList &
         QStringLiteral("INSERT INTO acl_rules(org_id, name, src_device_id, dst_cidr, proto, port, enabled, note)"
                        " VALUES(?, ?, ?, ?, ?, ?, 1, ?)"),
         {p.orgId, name, src, dst, proto, port, b.text(QStringLiteral("note"), 256)});
+    // What the configurations now list, the access node refuses from now on.
+    m_ctx.node->syncRules();
     return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("id"), CloudIds::make("acl-", id)}});
 }
 
@@ -459,6 +469,7 @@ CloudResponse ConsoleCalls::toggleRule(const CloudRequest &req, const QStringLis
         {b.boolean(QStringLiteral("enabled"), true) ? 1 : 0, CloudIds::parse("acl-", params[0]), p.orgId});
     if (q.numRowsAffected() == 0)
         throw notFound();
+    m_ctx.node->syncRules();
     return CloudResponse::json(ok());
 }
 
@@ -469,20 +480,29 @@ CloudResponse ConsoleCalls::deleteRule(const CloudRequest &req, const QStringLis
                            {CloudIds::parse("acl-", params[0]), p.orgId});
     if (q.numRowsAffected() == 0)
         throw notFound();
+    m_ctx.node->syncRules();
     return CloudResponse::json(ok());
 }
 
 CloudResponse ConsoleCalls::listAlerts(const CloudRequest &req, const QStringList &, const RequestBody &)
 {
     const Principal p = m_ctx.auth->require(req, Scope::Console);
-    return CloudResponse::json(
-        {{QStringLiteral("alerts"),
-          m_ctx.db->rows(
-              QStringLiteral("SELECT 'al-' || a.id AS id, a.severity AS severity, a.kind AS kind, a.message AS message,"
-                             " d.sn AS device_sn, o.name AS org_name, a.opened_at AS opened_at FROM alerts a"
-                             " JOIN orgs o ON o.id = a.org_id LEFT JOIN devices d ON d.id = a.device_id"
-                             " WHERE a.org_id = ? AND a.closed = 0 ORDER BY a.opened_at DESC"),
-              {p.orgId})}});
+    QJsonArray alerts = m_ctx.db->rows(
+        QStringLiteral("SELECT 'al-' || a.id AS id, a.severity AS severity, a.kind AS kind, a.message AS message,"
+                       " d.sn AS device_sn, o.name AS org_name, a.opened_at AS opened_at FROM alerts a"
+                       " JOIN orgs o ON o.id = a.org_id LEFT JOIN devices d ON d.id = a.device_id"
+                       " WHERE a.org_id = ? AND a.closed = 0 ORDER BY a.opened_at DESC"),
+        {p.orgId});
+    // Alerts are written by the service, so their messages follow the caller's language.
+    const CloudLanguage language = req.language();
+    for (qsizetype i = 0; i < alerts.size(); ++i) {
+        QJsonObject alert = alerts[i].toObject();
+        const QString message = alert.value(QStringLiteral("message")).toString();
+        if (!message.isEmpty())
+            alert.insert(QStringLiteral("message"), CloudTexts::translateName(message, language));
+        alerts[i] = alert;
+    }
+    return CloudResponse::json({{QStringLiteral("alerts"), alerts}});
 }
 
 CloudResponse ConsoleCalls::listClients(const CloudRequest &req, const QStringList &, const RequestBody &)
@@ -627,7 +647,8 @@ CloudResponse ConsoleCalls::listSerialDevices(const CloudRequest &req, const QSt
     const Principal p = m_ctx.auth->require(req, Scope::Console);
     return CloudResponse::json(
         {{QStringLiteral("code"), 200},
-         {QStringLiteral("data"), QJsonObject{{QStringLiteral("devices"), serialDevices(m_ctx, p.orgId)}}}});
+         {QStringLiteral("data"),
+          QJsonObject{{QStringLiteral("devices"), serialDevices(m_ctx, p.orgId, req.language())}}}});
 }
 
 // One-time bridge from the client to the web console, redeemed by the console page.

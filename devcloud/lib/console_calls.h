@@ -22,8 +22,8 @@ public:
     void registerRoutes(CloudRouter &router);
 
     // Gateways of an organization with their serial links (and, with withClients, its access clients).
-    static QJsonArray deviceList(CloudContext &ctx, qint64 orgId, bool withClients);
-    static QJsonArray serialDevices(CloudContext &ctx, qint64 orgId);
+    static QJsonArray deviceList(CloudContext &ctx, qint64 orgId, bool withClients, CloudLanguage language);
+    static QJsonArray serialDevices(CloudContext &ctx, qint64 orgId, CloudLanguage language);
 
 private:
     // The caller's site, gateway or employee account by its text id; 404 when it is not in orgId.

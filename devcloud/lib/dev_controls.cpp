@@ -29,7 +29,15 @@ HttpError notFound(const QString &what)
 
 std::optional<CloudResponse> DevControls::injectedFault(const CloudRequest &request)
 {
-    if (m_faults.isEmpty() || request.path.startsWith(QLatin1String("/_dev/")))
+    if (request.path.startsWith(QLatin1String("/_dev/")))
+        return std::nullopt;
+    // Paths are only those a caller chose to try; the log keeps a bounded number of them.
+    if (m_asked.contains(request.path) || m_asked.size() < 4096) {
+        Asked &asked = m_asked[request.path];
+        ++asked.count;
+        asked.acceptLanguage = request.header("accept-language").left(256);
+    }
+    if (m_faults.isEmpty())
         return std::nullopt;
     auto it = m_faults.find(request.path);
     if (it == m_faults.end())
@@ -77,6 +85,7 @@ void DevControls::registerRoutes(CloudRouter &router)
     router.add(QStringLiteral("POST"), d + QStringLiteral("/online"), this, &DevControls::setOnline);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/wechat"), this, &DevControls::pendingWechat);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/resource"), this, &DevControls::addResource);
+    router.add(QStringLiteral("GET"), d + QStringLiteral("/requests"), this, &DevControls::requestLog);
 }
 
 CloudResponse DevControls::smsOfPhone(const CloudRequest &, const QStringList &, const RequestBody &b)
@@ -334,4 +343,12 @@ CloudResponse DevControls::addResource(const CloudRequest &, const QStringList &
          b.text(QStringLiteral("host"), 254, true), b.integer(QStringLiteral("port"), 1, 65535, 80),
          path.isEmpty() ? QStringLiteral("/") : path, siteId, b.text(QStringLiteral("note"), 256)});
     return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("id"), CloudIds::make("res-", id)}});
+}
+
+// ?path=P: {"count": requests received on P, "accept_language": what the last one asked for}.
+CloudResponse DevControls::requestLog(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const Asked asked = m_asked.value(b.text(QStringLiteral("path"), 512, true));
+    return CloudResponse::json({{QStringLiteral("count"), asked.count},
+                                {QStringLiteral("accept_language"), QString::fromLatin1(asked.acceptLanguage)}});
 }

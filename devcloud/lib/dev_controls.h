@@ -15,13 +15,15 @@ struct CloudContext;
 // Switches for tests and demos under /_dev/ (only with --dev-controls): suspend or restore an
 // account, organization, membership or device; quota errors; the preparation state; failing
 // the next calls of a path; the last SMS code; solving a captcha; the current authenticator code;
-// a business resource of a test's own (a server it started on loopback).
+// a business resource of a test's own (a server it started on loopback); what was asked of a
+// path (how many requests, the language the last one asked for).
 class DevControls {
 public:
     DevControls(CloudContext &ctx, ClientRegistry &clients) : m_ctx(ctx), m_clients(clients) {}
     void registerRoutes(CloudRouter &router);
 
-    // A planned failure for this request, if any (the router's before-hook).
+    // A planned failure for this request, if any (the router's before-hook); notes the request
+    // in the request log first.
     std::optional<CloudResponse> injectedFault(const CloudRequest &request);
 
 private:
@@ -41,6 +43,7 @@ private:
     CloudResponse setOnline(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse pendingWechat(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse addResource(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse requestLog(const CloudRequest &, const QStringList &, const RequestBody &);
 
     struct Fault {
         QString kind; // "5xx", "timeout", "nonjson"
@@ -50,4 +53,9 @@ private:
     CloudContext &m_ctx;
     ClientRegistry &m_clients;
     QHash<QString, Fault> m_faults; // path -> fault
+    struct Asked {
+        qint64 count = 0;
+        QByteArray acceptLanguage; // of the last request
+    };
+    QHash<QString, Asked> m_asked; // path -> what was asked of it (every path outside /_dev/)
 };

@@ -12,7 +12,7 @@ SmsOutbox::SmsOutbox(Clock clock, bool keepLastForDevControls)
 {
 }
 
-void SmsOutbox::send(const QString &phone, const QString &purpose)
+void SmsOutbox::send(const QString &phone, const QString &purpose, CloudLanguage language)
 {
     const QDateTime now = m_clock();
     const auto last = m_lastSent.constFind(phone);
@@ -28,8 +28,8 @@ void SmsOutbox::send(const QString &phone, const QString &purpose)
         m_last = {phone, code};
     }
     // Demo mode: the log stands in for the SMS gateway, so the code is the message itself.
-    fprintf(stderr, "[sms] to %s (%s): 验证码 %s，5 分钟内有效\n", qPrintable(mask(phone)), qPrintable(purpose),
-            qPrintable(code));
+    const QString message = CloudTexts::translate(QStringLiteral("验证码 %1，5 分钟内有效"), language).arg(code);
+    fprintf(stderr, "[sms] to %s (%s): %s\n", qPrintable(mask(phone)), qPrintable(purpose), qPrintable(message));
     fflush(stderr);
 }
 

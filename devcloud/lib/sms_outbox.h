@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devcloud/lib/cloud_texts.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -14,8 +16,9 @@ public:
     using Clock = std::function<QDateTime()>;
     explicit SmsOutbox(Clock clock, bool keepLastForDevControls);
 
-    // Throws HttpError 429 when the phone got a code less than 60 s ago.
-    void send(const QString &phone, const QString &purpose);
+    // Throws HttpError 429 when the phone got a code less than 60 s ago. The message is written
+    // in language (the one its requester reads).
+    void send(const QString &phone, const QString &purpose, CloudLanguage language = CloudLanguage::Chinese);
     // True once for the right code of that phone and purpose while it is valid. Five wrong tries
     // void the code.
     bool verify(const QString &phone, const QString &purpose, const QString &code);

@@ -136,6 +136,8 @@ Settings DevcloudProcess::clientSettings(const QString &clientDataDir) const
     s.productDomain = QUrl(m_baseUrl).host().toLower();
     s.caFile = caFile();
     s.dataDir = clientDataDir;
+    // Chinese, the service's own language, unless a test asks for another.
+    s.locale = QStringLiteral("zh_CN");
     return s;
 }
 

@@ -238,8 +238,17 @@ void TunnelHero::refresh()
         }
         case TunnelStatus::disconnected:
             title = trHero("连接断开");
-            subtitle = trHero("点左侧按钮连接企业内网");
+            // While the owner works the button is a spinner, not something to press.
+            subtitle = busy ? trHero("请稍候") : trHero("点左侧按钮连接企业内网");
             break;
+        }
+        // A connect whose configuration is still being fetched is a connect already: the card
+        // says so rather than inviting another press (a failed earlier attempt included).
+        if (m_connectPending && (status == TunnelStatus::disconnected || status == TunnelStatus::error)) {
+            color = kBlue;
+            title = trHero("连接中…");
+            subtitle = trHero("请稍候");
+            error = false;
         }
     }
 
@@ -303,6 +312,8 @@ void TunnelHero::toggle()
     QCoro::connect(std::move(asking), this, [this](bool accepted) {
         if (!accepted || !m_prepare)
             return settle();
+        m_connectPending = true;
+        refresh();
         auto connecting = prepareAndConnect(m_tunnel, m_prepare, m_name);
         QCoro::connect(std::move(connecting), this, [this](const Outcome<void> &outcome) {
             if (!outcome && !outcome.errorText().isEmpty())
@@ -314,6 +325,7 @@ void TunnelHero::toggle()
 
 void TunnelHero::settle()
 {
+    m_connectPending = false;
     m_localBusy = false;
     refresh();
 }

@@ -76,6 +76,7 @@ private:
     QString m_name;
     bool m_busy = false;
     bool m_localBusy = false;
+    bool m_connectPending = false; // a pressed connect runs (its configuration fetched, then the tunnel started)
     std::function<void()> m_onForget;
     QList<RestrictedDst> m_restricted;
     Prepare m_prepare;

@@ -43,6 +43,21 @@ ConsentScreen::ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *
     scroll->setWidget(m_text);
     card->body()->addWidget(scroll, 1);
 
+    // After declining, the documents stay one click away.
+    m_documents = new QWidget(card);
+    auto *documents = new QHBoxLayout(m_documents);
+    documents->setContentsMargins(0, 0, 0, 0);
+    m_terms = makeButton(tr("《用户许可协议》"), QStringLiteral("link"), QStringLiteral("consentTerms"), m_documents);
+    m_policy = makeButton(tr("《隐私政策》"), QStringLiteral("link"), QStringLiteral("consentPolicy"), m_documents);
+    m_terms->setAccessibleName(tr("查看用户许可协议"));
+    m_policy->setAccessibleName(tr("查看隐私政策"));
+    documents->addStretch(1);
+    documents->addWidget(m_terms);
+    documents->addWidget(m_policy);
+    documents->addStretch(1);
+    m_documents->hide();
+    card->body()->addWidget(m_documents);
+
     m_agree = makeButton(QString(), QStringLiteral("primary"), QStringLiteral("consentAgree"), card);
     m_decline = makeButton(QString(), QString(), QStringLiteral("consentDecline"), card);
     auto *buttons = new QVBoxLayout;
@@ -57,6 +72,8 @@ ConsentScreen::ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *
         else if (link == u"policy")
             m_consent.openPolicy();
     });
+    connect(m_terms, &QPushButton::clicked, this, [this] { m_consent.openTerms(); });
+    connect(m_policy, &QPushButton::clicked, this, [this] { m_consent.openPolicy(); });
     connect(m_agree, &QPushButton::clicked, this, &ConsentScreen::agree);
     connect(m_decline, &QPushButton::clicked, this, [this] {
         if (m_declined)
@@ -76,6 +93,7 @@ void ConsentScreen::showFirstView()
         AgreementLine::agreementHtml(tr("欢迎使用沃岚通！我们非常重视您的个人信息保护。在您使用前，请仔细阅读"),
                                      palette().color(QPalette::Link)) +
         summary);
+    m_documents->hide();
     m_agree->setText(tr("同意"));
     m_decline->setText(tr("不同意"));
 }
@@ -85,6 +103,7 @@ void ConsentScreen::showDeclinedView()
     m_declined = true;
     m_title->setText(tr("温馨提示"));
     m_text->setText(tr(VelmoraTexts::kConsentDeclined).toHtmlEscaped());
+    m_documents->show();
     m_agree->setText(tr("同意并继续"));
     m_decline->setText(tr("退出应用"));
     m_decline->setObjectName(QStringLiteral("consentQuit"));

@@ -26,6 +26,9 @@ private:
     PrivacyConsent &m_consent;
     QLabel *m_title;
     QLabel *m_text;
+    QWidget *m_documents;
+    QPushButton *m_terms;
+    QPushButton *m_policy;
     QPushButton *m_agree;
     QPushButton *m_decline;
     bool m_declined = false;

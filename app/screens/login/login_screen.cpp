@@ -250,13 +250,22 @@ void LoginScreen::passwordSignIn()
         return;
     const QString account = m_account->text().trimmed();
     const QString password = m_password->text();
-    if (account.isEmpty() || password.isEmpty()) {
-        setError(tr("请输入账号和密码"));
+    if (account.isEmpty()) {
+        setError(tr("请输入账号"));
+        return;
+    }
+    if (password.isEmpty()) {
+        setError(tr("请输入密码"));
         return;
     }
     std::optional<QString> code;
-    if (m_mfaAsked)
+    if (m_mfaAsked) {
         code = m_mfa->text().trimmed();
+        if (!isSixDigitCode(*code)) {
+            setError(tr("请输入验证器上的 6 位动态码"));
+            return;
+        }
+    }
     m_sentAuthenticator = code && !code->isEmpty();
     setBusy(true);
     setError(QString());
@@ -329,6 +338,10 @@ void LoginScreen::phoneSignIn()
         return;
     }
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    if (m_mfaAsked && !isSixDigitCode(totp)) {
+        setError(tr("请输入验证器上的 6 位动态码"));
+        return;
+    }
     m_sentAuthenticator = !totp.isEmpty();
     setBusy(true);
     setError(QString());
@@ -349,6 +362,10 @@ void LoginScreen::pick(const AccountChoice &choice)
     if (m_busy)
         return;
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    if (m_mfaAsked && !isSixDigitCode(totp)) {
+        setError(tr("请输入验证器上的 6 位动态码"));
+        return;
+    }
     m_sentAuthenticator = !totp.isEmpty();
     setBusy(true);
     setError(QString());

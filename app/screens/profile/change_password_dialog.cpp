@@ -68,7 +68,17 @@ void ChangePasswordDialog::submit()
 {
     if (m_busy)
         return;
-    // The service judges the new password; the client does not check it itself.
+    // Both fields are required; what else makes a good new password the service judges.
+    if (m_old->text().isEmpty()) {
+        showErrorLine(m_error, tr("请输入当前密码"));
+        m_old->setFocus();
+        return;
+    }
+    if (m_new->text().isEmpty()) {
+        showErrorLine(m_error, tr("请输入新密码"));
+        m_new->setFocus();
+        return;
+    }
     Api api = m_state.personalApi().scopedTo(this);
     m_busy = true;
     m_ok->setEnabled(false);

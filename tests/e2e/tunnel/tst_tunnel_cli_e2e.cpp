@@ -132,6 +132,38 @@ private:
         return r.exitCode == 0;
     }
 
+    // A console token of account, signed in on a device the cloud trusts.
+    QString consoleToken(const QString &account) const
+    {
+        const QString device = QStringLiteral("e2e-console");
+        m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
+                     {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), device}});
+        const QJsonObject reply = m_cloud->request(
+            QStringLiteral("POST"), QStringLiteral("/api/v1/console/login"),
+            {{QStringLiteral("email"), account}, {QStringLiteral("password"), m_cloud->password()}}, {}, device);
+        return reply.value(QStringLiteral("token")).toString();
+    }
+
+    // The id of the organization's rule for the network dst.
+    QString ruleId(const QString &token, const QString &dst) const
+    {
+        const QJsonObject reply =
+            m_cloud->request(QStringLiteral("GET"), QStringLiteral("/api/v1/console/acl"), {}, token);
+        for (const auto &v : reply.value(QStringLiteral("rules")).toArray()) {
+            if (v.toObject().value(QStringLiteral("dst_cidr")).toString() == dst)
+                return v.toObject().value(QStringLiteral("id")).toString();
+        }
+        return {};
+    }
+
+    bool setRule(const QString &token, const QString &id, bool enabled) const
+    {
+        const QJsonObject reply = m_cloud->request(
+            QStringLiteral("POST"), QStringLiteral("/api/v1/console/acl/") + id + QStringLiteral("/toggle"),
+            {{QStringLiteral("enabled"), enabled}}, token);
+        return reply.value(QStringLiteral("ok")).toBool();
+    }
+
     QStringList stateFilesLeft() const
     {
         return QDir(m_service->stateDir())
@@ -357,7 +389,19 @@ private Q_SLOTS:
         QVERIFY(signIn(data, QStringLiteral("admin@velmora.demo"), QStringLiteral("13800000001")));
         const CliResult first = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        // The organization restricts 10.77.0.11:502 (TCP): the access node refuses it, while the
+        // other gateway's service answers.
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "allowed\n"), QByteArray("allowed\n"));
+        QVERIFY(exchange(QStringLiteral("10.77.0.11"), 502, "modbus frame\n").startsWith("no connection"));
+        // Switched off in the console, the rule no longer holds; switched on, it holds again.
+        const QString token = consoleToken(QStringLiteral("admin@velmora.demo"));
+        QVERIFY(!token.isEmpty());
+        const QString rule = ruleId(token, QStringLiteral("10.77.0.11/32"));
+        QVERIFY(!rule.isEmpty());
+        QVERIFY(setRule(token, rule, false));
         QCOMPARE(exchange(QStringLiteral("10.77.0.11"), 502, "modbus frame\n"), QByteArray("modbus frame\n"));
+        QVERIFY(setRule(token, rule, true));
+        QVERIFY(exchange(QStringLiteral("10.77.0.11"), 502, "modbus frame\n").startsWith("no connection"));
         QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
 
         m_cloud->stop();

@@ -9,9 +9,11 @@
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 
@@ -87,6 +89,8 @@ private slots:
     void refusedDisclosureOrPreparationDoesNotConnect_data();
     void refusedDisclosureOrPreparationDoesNotConnect();
     void spinnerWhileTheOwnerGenerates();
+    void preparingConnectSaysConnecting_data();
+    void preparingConnectSaysConnecting();
     void preparingCardTexts_data();
     void preparingCardTexts();
     void preparingCardPng();
@@ -335,6 +339,52 @@ void TunnelHeroTest::refusedDisclosureOrPreparationDoesNotConnect()
     QVERIFY(rig.toggle()->isEnabled());
 }
 
+void TunnelHeroTest::preparingConnectSaysConnecting_data()
+{
+    QTest::addColumn<bool>("failedBefore");
+    QTest::newRow("from disconnected") << false;
+    QTest::newRow("after a failed connect") << true;
+}
+
+// While a pressed connect waits for its configuration, the card is in the connecting state and the
+// button is a busy spinner; once it arrives the tunnel starts.
+void TunnelHeroTest::preparingConnectSaysConnecting()
+{
+    QFETCH(bool, failedBefore);
+    HeroRig rig;
+    QVERIFY(rig.start());
+    if (failedBefore) {
+        rig.gui.ctl->startResults = {QStringLiteral("denied"), QStringLiteral("denied"), QStringLiteral("denied")};
+        QVERIFY(rig.press());
+        QVERIFY(
+            rig.gui.runUntil([&] { return rig.gui.tunnel().status() == TunnelStatus::error && !rig.hero->isBusy(); }));
+        QCOMPARE(rig.hero->title(), QStringLiteral("连接失败"));
+        rig.gui.ctl->startResults.clear();
+    }
+    bool released = false;
+    bool asked = false;
+    rig.hero->setPrepare([&]() -> QCoro::Task<std::optional<QString>> {
+        asked = true;
+        while (!released) {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(10);
+            co_await wait;
+        }
+        co_return storedConf();
+    });
+    QVERIFY(rig.press());
+    QVERIFY(rig.gui.runUntil([&] { return asked; }));
+    QCOMPARE(rig.hero->title(), QStringLiteral("连接中…"));
+    QCOMPARE(rig.hero->subtitle(), QStringLiteral("请稍候"));
+    QCOMPARE(rig.toggle()->face(), TunnelToggleButton::Face::spinner);
+    QVERIFY(!rig.toggle()->isEnabled());
+    released = true;
+    QVERIFY(rig.gui.runUntil([&] { return rig.gui.tunnel().status() == TunnelStatus::connected; }));
+    QVERIFY(rig.gui.runUntil([&] { return !rig.hero->isBusy(); }));
+    QCOMPARE(rig.hero->title(), QStringLiteral("连接正常"));
+}
+
 void TunnelHeroTest::spinnerWhileTheOwnerGenerates()
 {
     HeroRig rig;
@@ -343,7 +393,10 @@ void TunnelHeroTest::spinnerWhileTheOwnerGenerates()
     QCOMPARE(rig.gui.tunnel().status(), TunnelStatus::disconnected);
     QCOMPARE(rig.toggle()->face(), TunnelToggleButton::Face::spinner);
     QVERIFY(!rig.toggle()->isEnabled());
+    // No invitation to press a button that is a spinner.
+    QCOMPARE(rig.hero->subtitle(), QStringLiteral("请稍候"));
     rig.hero->setBusy(false);
+    QCOMPARE(rig.hero->subtitle(), QStringLiteral("点左侧按钮连接企业内网"));
     QCOMPARE(rig.toggle()->face(), TunnelToggleButton::Face::power);
     QVERIFY(rig.toggle()->isEnabled());
 }

@@ -39,6 +39,13 @@ private Q_SLOTS:
         QCOMPARE(title->text(), QStringLiteral("温馨提示"));
         QVERIFY(text->text().contains(QStringLiteral("如您不同意，将无法使用本应用")));
         gui::savePng(&app, QStringLiteral("consent-declined"));
+
+        // The declined card offers both documents as buttons.
+        gui::click(&app, QStringLiteral("consentTerms"));
+        gui::click(&app, QStringLiteral("consentPolicy"));
+        QCOMPARE(session.opener().opened.size(), 4);
+        QCOMPARE(session.opener().opened.at(2).path(), QStringLiteral("/terms"));
+        QCOMPARE(session.opener().opened.at(3).path(), QStringLiteral("/privacy"));
         QCOMPARE(session.exitCode, -1);
         QCOMPARE(app.rootState(), QStringLiteral("consent"));
 

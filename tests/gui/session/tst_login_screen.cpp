@@ -70,10 +70,10 @@ private Q_SLOTS:
                                               << "请先阅读并同意用户许可协议和隐私政策";
         QTest::newRow("blank account") << true << "   "
                                        << "secret"
-                                       << "请输入账号和密码";
+                                       << "请输入账号";
         QTest::newRow("no password") << true << "admin@velmora.demo"
                                      << ""
-                                     << "请输入账号和密码";
+                                     << "请输入密码";
         QTest::newRow("wrong password") << true << "admin@velmora.demo"
                                         << "not-the-password"
                                         << "账号或密码错误";
@@ -103,6 +103,37 @@ private Q_SLOTS:
         QVERIFY(!screen->busy());
         QCOMPARE(app.rootState(), QStringLiteral("login"));
         QVERIFY(!session.state().isLoggedIn());
+    }
+
+    // The cloud answers in the language the client asks for; the screen shows its text.
+    void cloudMessageInUiLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("en") << "en_US"
+                            << "Incorrect account or password";
+        QTest::newRow("ko") << "ko_KR"
+                            << "계정 또는 비밀번호가 올바르지 않습니다";
+        QTest::newRow("zh") << "zh_CN"
+                            << "账号或密码错误";
+    }
+
+    void cloudMessageInUiLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, error);
+        gui::Session session(m_cloud, locale, {}, true);
+        VelmoraApp app(*session.services);
+        app.show();
+        QVERIFY(session.waitReady());
+        auto *screen = gui::waitFor<LoginScreen>(&app, QStringLiteral("loginScreen"));
+        QVERIFY(screen);
+        gui::click(screen, QStringLiteral("agreementCheck"));
+        gui::type(screen, QStringLiteral("accountInput"), QStringLiteral("admin@velmora.demo"));
+        gui::type(screen, QStringLiteral("passwordInput"), QStringLiteral("not-the-password"));
+        gui::click(screen, QStringLiteral("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), error, gui::kWaitMs);
+        gui::savePng(&app, QStringLiteral("login-wrong-password-") + QTest::currentDataTag());
     }
 
     // The only test that sends a code to 13800000001: the cloud limits how often one phone gets one.

@@ -198,6 +198,54 @@ private Q_SLOTS:
         QVERIFY(other.signIn(m_cloud, QStringLiteral("lapsed@velmora.demo"), QStringLiteral("changed2026")));
     }
 
+    // A field left empty is named before anything is sent: the service gets no request.
+    void changePasswordNeedsBothFields_data()
+    {
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "请输入当前密码";
+        QTest::newRow("no current password") << ""
+                                             << "changed2026"
+                                             << "请输入当前密码";
+        QTest::newRow("no new password") << "not-it"
+                                         << ""
+                                         << "请输入新密码";
+    }
+
+    void changePasswordNeedsBothFields()
+    {
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, error);
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("fleet@velmora.demo")));
+        ProfileTab tab(*session.services);
+        tab.show();
+        const QString path = QStringLiteral("/api/v1/console/me/password");
+        const auto asked = [this, &path] {
+            return m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/requests?path=") + path)
+                .value(QStringLiteral("count"))
+                .toInteger(-1);
+        };
+        const qint64 before = asked();
+        QVERIFY(before >= 0);
+        gui::click(&tab, QStringLiteral("rowPassword"));
+        gui::type(&tab, QStringLiteral("oldPassword"), oldPassword);
+        gui::type(&tab, QStringLiteral("newPassword"), newPassword);
+        gui::click(&tab, QStringLiteral("changePasswordOk"));
+        auto *line = gui::waitFor<QLabel>(&tab, QStringLiteral("changePasswordError"));
+        QVERIFY(line);
+        QTRY_COMPARE(line->text(), error);
+        QVERIFY(gui::waitFor<QWidget>(&tab, QStringLiteral("changePasswordDialog")));
+        // A later call of another kind reaches the cloud, so a request sent meanwhile would be counted.
+        QVERIFY(m_cloud.request(QStringLiteral("POST"), path, {}).contains(QStringLiteral("_status")));
+        QCOMPARE(asked(), before + 1);
+        gui::click(&tab, QStringLiteral("changePasswordCancel"));
+    }
+
     void accountDeletionMailsSupport()
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);

@@ -1,16 +1,23 @@
+#include "devcloud/lib/access_node.h"
 #include "devcloud/lib/captcha_store.h"
 #include "devcloud/lib/cloud_context.h"
 #include "devcloud/lib/cloud_crypto.h"
 #include "devcloud/lib/cloud_http.h"
 #include "devcloud/lib/cloud_service.h"
+#include "devcloud/lib/cloud_texts.h"
 #include "devcloud/lib/request_body.h"
 #include "devcloud/lib/sms_outbox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The local cloud's building blocks on their own: authenticator codes, keys, ids, body checks,
-// captcha answers and SMS codes under a clock the test moves.
+// captcha answers and SMS codes under a clock the test moves, messages in the caller's language.
 class DevcloudInternalsTest : public QObject {
     Q_OBJECT
 
@@ -192,6 +199,172 @@ private slots:
             enabled ? 200 : 404);
         QCOMPARE(call("GET", "/downloads/version.json").status, enabled ? 503 : 200);
         QCOMPARE(call("GET", "/downloads/version.json").status, 200);
+    }
+
+    void acceptLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("language");
+        const int zh = int(CloudLanguage::Chinese), en = int(CloudLanguage::English), ko = int(CloudLanguage::Korean);
+        QTest::newRow("none") << QByteArray() << zh;
+        QTest::newRow("zh-CN") << QByteArray("zh-CN") << zh;
+        QTest::newRow("zh-TW") << QByteArray("zh-TW") << zh;
+        QTest::newRow("en") << QByteArray("en") << en;
+        QTest::newRow("case and region") << QByteArray("EN-us") << en;
+        QTest::newRow("ko") << QByteArray("ko") << ko;
+        QTest::newRow("browser list") << QByteArray("ko-KR,ko;q=0.9,en-US;q=0.8,en;q=0.7") << ko;
+        QTest::newRow("weights decide") << QByteArray("fr, en;q=0.5, ko;q=0.8") << ko;
+        QTest::newRow("tie keeps the first") << QByteArray("en;q=0.5, ko;q=0.5") << en;
+        QTest::newRow("q=0 is refused") << QByteArray("en;q=0, ko;q=0") << zh;
+        QTest::newRow("bad weight") << QByteArray("ko;q=abc, en") << en;
+        QTest::newRow("unsupported only") << QByteArray("de-DE, fr;q=0.9, *;q=0.1") << zh;
+    }
+    void acceptLanguage()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, language);
+        QCOMPARE(int(CloudTexts::languageOf(header)), language);
+    }
+
+    // Messages through the router, patterns with values included, in the language asked for.
+    void messagesInTheCallersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QByteArray login = "/api/v1/console/login";
+        const QByteArray wrong = R"({"email": "admin@velmora.demo", "password": "wrong-password"})";
+        QTest::newRow("wrong password zh")
+            << QByteArray() << QByteArray("POST") << login << wrong << 401 << QStringLiteral("账号或密码错误");
+        QTest::newRow("wrong password en") << QByteArray("en") << QByteArray("POST") << login << wrong << 401
+                                           << QStringLiteral("Incorrect account or password");
+        QTest::newRow("wrong password ko") << QByteArray("ko-KR") << QByteArray("POST") << login << wrong << 401
+                                           << QStringLiteral("계정 또는 비밀번호가 올바르지 않습니다");
+        QTest::newRow("no password en") << QByteArray("en") << QByteArray("POST") << login
+                                        << QByteArray(R"({"email": "a@b.c"})") << 400
+                                        << QStringLiteral("Enter your account and password");
+        QTest::newRow("missing field en")
+            << QByteArray("en") << QByteArray("POST") << QByteArray("/api/v1/auth/phone-login/send") << QByteArray("{}")
+            << 400 << QStringLiteral("Missing field phone");
+        QTest::newRow("too long ko") << QByteArray("ko") << QByteArray("POST") << login
+                                     << QByteArray(R"({"email": ")") + QByteArray(300, 'a') +
+                                            QByteArray(R"(", "password": "x"})")
+                                     << 400 << QStringLiteral("email 필드가 너무 깁니다(최대 254자)");
+        QTest::newRow("unknown path en") << QByteArray("en") << QByteArray("GET") << QByteArray("/api/v1/nothing")
+                                         << QByteArray() << 404 << QStringLiteral("No such endpoint");
+        QTest::newRow("expired token envelope en")
+            << QByteArray("en") << QByteArray("GET") << QByteArray("/api/v1/auth/check") << QByteArray() << 200
+            << QStringLiteral("Your sign-in has expired. Sign in again.");
+    }
+    void messagesInTheCallersLanguage()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CloudOptions options;
+        options.dataDir = dir.path();
+        options.demoPassword = QStringLiteral("internals-password");
+        CloudService service(options);
+        service.open();
+        CloudRequest req;
+        req.method = QString::fromLatin1(method);
+        req.path = QString::fromLatin1(path);
+        req.body = body;
+        if (!language.isEmpty())
+            req.headers.insert("accept-language", language);
+        const CloudResponse res = service.handle(req);
+        QCOMPARE(res.status, status);
+        const QJsonObject reply = QJsonDocument::fromJson(res.body).object();
+        QCOMPARE(reply.contains(QStringLiteral("error")) ? reply.value(QStringLiteral("error")).toString()
+                                                         : reply.value(QStringLiteral("message")).toString(),
+                 error);
+    }
+
+    // A value is put in as it is: a "%2" inside it is no placeholder; other texts pass unchanged.
+    void patternsKeepValues()
+    {
+        QCOMPARE(CloudTexts::translate(QStringLiteral("字段 %2 过长（最多 5 个字符）"), CloudLanguage::English),
+                 QStringLiteral("Field %2 is too long (at most 5 characters)"));
+        QCOMPARE(CloudTexts::translate(QStringLiteral("缺少字段 a%1b"), CloudLanguage::Korean),
+                 QStringLiteral("a%1b 필드가 없습니다"));
+        QCOMPARE(CloudTexts::translate(QStringLiteral("沃岚演示科技"), CloudLanguage::English),
+                 QStringLiteral("沃岚演示科技"));
+        QCOMPARE(CloudTexts::translateName(QStringLiteral("标准版"), CloudLanguage::English),
+                 QStringLiteral("Standard"));
+        // Stored texts are compared whole: a name that only looks like a pattern stays.
+        QCOMPARE(CloudTexts::translateName(QStringLiteral("缺少字段 x"), CloudLanguage::English),
+                 QStringLiteral("缺少字段 x"));
+    }
+
+    // Every Chinese message the service throws has an English and a Korean row.
+    void everyThrownMessageHasRows()
+    {
+        const QDir dir(QStringLiteral(VELMORA_SOURCE_DIR "/devcloud/lib"));
+        static const QRegularExpression thrown(
+            QStringLiteral("HttpError\\(\\s*\\d+\\s*,\\s*QStringLiteral\\(\"([^\"]*)\"\\)"));
+        int seen = 0;
+        const auto files = dir.entryList({QStringLiteral("*.cpp")}, QDir::Files);
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            auto it = thrown.globalMatch(source);
+            while (it.hasNext()) {
+                const QString message = it.next().captured(1);
+                bool chinese = false;
+                for (QChar c : message)
+                    chinese = chinese || c.unicode() >= 0x3000;
+                if (!chinese)
+                    continue;
+                ++seen;
+                for (const CloudLanguage language : {CloudLanguage::English, CloudLanguage::Korean}) {
+                    QVERIFY2(CloudTexts::translate(message, language) != message,
+                             qPrintable(name + QStringLiteral(": ") + message));
+                }
+            }
+        }
+        QVERIFY2(seen > 0, "the sources were not read");
+    }
+
+    // The access node's firewall text: each restriction refused for its client alone, built from
+    // parsed values; a row with a value that is not one is left out, so no text becomes an option.
+    void accessNodeFirewall()
+    {
+        using R = AccessNode::Restriction;
+        const QByteArray text = AccessNode::firewallText({
+            R{QStringLiteral("10.77.1.2"), QStringLiteral("192.168.30.0/24"), QStringLiteral("any"), 0},
+            R{QStringLiteral("10.77.1.2"), QStringLiteral("10.77.0.11/32"), QStringLiteral("tcp"), 502},
+            R{QStringLiteral("10.77.1.3"), QStringLiteral("10.77.0.11"), QStringLiteral("UDP"), 0},
+            R{QStringLiteral("10.77.1.3"), QStringLiteral("10.77.0.0/16"), QStringLiteral("icmp"), 0},
+            R{QStringLiteral("10.77.1.4"), QStringLiteral("10.0.0.0/24 -j ACCEPT"), QStringLiteral("any"), 0},
+            R{QStringLiteral("10.77.1.4"), QStringLiteral("10.0.0.0/24"), QStringLiteral("tcp -j ACCEPT"), 0},
+            R{QStringLiteral("10.77.1.4 "), QStringLiteral("10.0.0.0/33"), QStringLiteral("any"), 0},
+            R{QStringLiteral("fe80::1"), QStringLiteral("10.0.0.0/24"), QStringLiteral("any"), 0},
+            R{QStringLiteral("10.77.1.4"), QStringLiteral("10.0.0.0/24"), QStringLiteral("udp"), 70000},
+        });
+        QCOMPARE(text, QByteArray("*filter\n"
+                                  ":VELMORA-ACL - [0:0]\n"
+                                  "-A VELMORA-ACL -s 10.77.1.2/32 -d 192.168.30.0/24 -p tcp -j REJECT --reject-with "
+                                  "tcp-reset\n"
+                                  "-A VELMORA-ACL -s 10.77.1.2/32 -d 192.168.30.0/24 -j REJECT --reject-with "
+                                  "icmp-admin-prohibited\n"
+                                  "-A VELMORA-ACL -s 10.77.1.2/32 -d 10.77.0.11/32 -p tcp --dport 502 -j REJECT "
+                                  "--reject-with tcp-reset\n"
+                                  "-A VELMORA-ACL -s 10.77.1.3/32 -d 10.77.0.11/32 -p udp -j REJECT --reject-with "
+                                  "icmp-port-unreachable\n"
+                                  "-A VELMORA-ACL -s 10.77.1.3/32 -d 10.77.0.0/16 -p icmp -j REJECT --reject-with "
+                                  "icmp-admin-prohibited\n"
+                                  "COMMIT\n"));
+        // No restrictions: the chain is emptied.
+        QCOMPARE(AccessNode::firewallText({}), QByteArray("*filter\n:VELMORA-ACL - [0:0]\nCOMMIT\n"));
     }
 
     void smsCodes()

@@ -28,6 +28,8 @@ private slots:
 
     void headers_data();
     void headers();
+    void acceptLanguage_data();
+    void acceptLanguage();
     void postSendsEmptyObjectWithoutBody();
     void slowReplyTimesOutAsNetworkError();
     void untrustedServerIsRefused();
@@ -282,6 +284,40 @@ void ApiTransportTest::headers()
         if (sendsToken)
             QCOMPARE(request.header("Authorization"), "Bearer " + token->toUtf8());
     }
+}
+
+void ApiTransportTest::acceptLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::newRow("simplified chinese") << u"zh_CN"_s << QByteArray("zh-CN");
+    QTest::newRow("traditional chinese") << u"zh_TW"_s << QByteArray("zh-CN");
+    QTest::newRow("english") << u"en_US"_s << QByteArray("en");
+    QTest::newRow("korean") << u"ko_KR.UTF-8"_s << QByteArray("ko");
+    QTest::newRow("unsupported falls back to english") << u"de_DE"_s << QByteArray("en");
+}
+
+// Every call, of the owner, its forks and scoped copies, asks for the UI language.
+void ApiTransportTest::acceptLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, tag);
+    _tls->server.setResponse(u"/api/v1/echo"_s, Response::json({}));
+    _tls->server.clearRequests();
+    Settings settings = _tls->settings;
+    settings.locale = locale;
+    Api api(settings);
+    QCOMPARE(api.acceptLanguage(), tag);
+    QObject scope;
+    const Api fork = api.forkedWithToken(u"t"_s);
+    const Api scoped = api.scopedTo(&scope);
+    QVERIFY(!run(api._get(api._v1(u"/echo"_s))).error);
+    QVERIFY(!run(fork._post(fork._v1(u"/echo"_s))).error);
+    QVERIFY(!run(scoped._get(scoped._v1(u"/echo"_s))).error);
+    const auto requests = _tls->server.requestsTo(u"/api/v1/echo"_s);
+    QCOMPARE(requests.size(), 3);
+    for (const auto &request : requests)
+        QCOMPARE(request.header("Accept-Language"), tag);
 }
 
 void ApiTransportTest::postSendsEmptyObjectWithoutBody()

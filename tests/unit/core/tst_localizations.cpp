@@ -754,6 +754,11 @@ const char *const kRowKeys[] = {
     "导出诊断信息",
     "ZIP 压缩包 (*.zip)",
     "诊断信息已导出：%1",
+    // Required fields and the consent's document links
+    "请输入账号",
+    "请输入密码",
+    "请输入当前密码",
+    "查看用户许可协议",
 };
 // clang-format on
 
