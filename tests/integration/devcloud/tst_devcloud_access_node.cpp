@@ -126,6 +126,49 @@ private slots:
         QVERIFY(allowedIpsOf(key).isEmpty());
     }
 
+    // The node's firewall follows the peers and the rules: each active client is refused its
+    // organization's enabled restrictions, a suspended one has no rules left.
+    void firewallFollowsPeersAndRules()
+    {
+        Api admin = signedInAdmin(*m_cloud, QStringLiteral("admin@velmora.demo"));
+        const QJsonObject created = sync(admin.createClient(QStringLiteral("本机"), QStringLiteral("防火墙测试")));
+        const QJsonObject client = created.value(QStringLiteral("client")).toObject();
+        const QString source = client.value(QStringLiteral("overlay_ip")).toString() + QStringLiteral("/32");
+        const QString id = client.value(QStringLiteral("id")).toString();
+        const QString modbus = QStringLiteral("-s %1 -d 10.77.0.11/32 -p tcp -m tcp --dport 502 -j REJECT").arg(source);
+        const QString warehouse = QStringLiteral("-s %1 -d 192.168.30.0/24 -j REJECT").arg(source);
+        QVERIFY2(chainHas(modbus), qPrintable(chain()));
+        QVERIFY(chainHas(warehouse));
+        QVERIFY(!chainHas(QStringLiteral("-s %1 -d 10.99.0.0/16").arg(source))); // a disabled rule
+        const QStringList jumps = run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), m_netns,
+                                                             QStringLiteral("iptables"), QStringLiteral("-S")})
+                                      .split(QLatin1Char('\n'));
+        QVERIFY(jumps.contains(QStringLiteral("-A INPUT -i %1 -j VELMORA-ACL").arg(kInterface)));
+        QVERIFY(jumps.contains(QStringLiteral("-A FORWARD -i %1 -j VELMORA-ACL").arg(kInterface)));
+
+        // A rule switched off is no longer refused, switched on again it is.
+        QString rule;
+        for (const QJsonObject &r : sync(admin.aclRules()))
+            if (r.value(QStringLiteral("dst_cidr")).toString() == u"10.77.0.11/32")
+                rule = r.value(QStringLiteral("id")).toString();
+        QVERIFY(!rule.isEmpty());
+        const QJsonObject off =
+            m_cloud->request(QStringLiteral("POST"), QStringLiteral("/api/v1/console/acl/%1/toggle").arg(rule),
+                             {{QStringLiteral("enabled"), false}}, admin.token().value_or(QString()));
+        QVERIFY(off.value(QStringLiteral("ok")).toBool());
+        QVERIFY(!chainHas(modbus));
+        QVERIFY(chainHas(warehouse));
+        sync(admin.aclToggle(rule));
+        QVERIFY(chainHas(modbus));
+
+        m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"),
+                     {{QStringLiteral("target"), QStringLiteral("client")},
+                      {QStringLiteral("id"), id},
+                      {QStringLiteral("status"), QStringLiteral("suspended")}});
+        QVERIFY(!chain().contains(source));
+        sync(admin.revokeClient(id));
+    }
+
     void restartPutsPeersBack()
     {
         QVERIFY(!m_employeeKey.isEmpty());
@@ -144,6 +187,23 @@ private:
                    QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_netns, QStringLiteral("wg")} + args,
                    rc);
     }
+    // The rules of the node's restriction chain, one per line.
+    QString chain()
+    {
+        return run(QStringLiteral("ip"),
+                   {QStringLiteral("netns"), QStringLiteral("exec"), m_netns, QStringLiteral("iptables"),
+                    QStringLiteral("-S"), QStringLiteral("VELMORA-ACL")});
+    }
+    bool chainHas(const QString &rule)
+    {
+        const QStringList lines = chain().split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("-A VELMORA-ACL ") + rule))
+                return true;
+        }
+        return false;
+    }
+
     // The allowed IPs of a peer on the node's interface, "" when it is not a peer.
     QString allowedIpsOf(const QString &key)
     {
