@@ -1,9 +1,14 @@
 #include "devcloud/lib/guarded_ssl_server.h"
 
+#include "devcloud/lib/cloud_texts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -14,15 +19,6 @@ struct Watch {
     qint64 bodyLeft = 0;
     QTimer deadline;
 };
-
-// The service's error envelope (see CloudResponse), written by hand: no request object exists yet.
-QByteArray reply(int status, const char *reason, const char *error, const char *code)
-{
-    const QByteArray body = QByteArray(R"({"error":")") + error + R"(","error_code":")" + code + R"("})";
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-           "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
 
 // The value of a header in a header block (names compared case-insensitively), or none.
 std::optional<QByteArray> headerValue(const QByteArray &head, const QByteArray &name)
@@ -35,6 +31,19 @@ std::optional<QByteArray> headerValue(const QByteArray &head, const QByteArray &
             return line.mid(colon + 1).trimmed();
     }
     return std::nullopt;
+}
+
+// The service's error envelope (see CloudResponse), written by hand: no request object exists yet.
+// The message follows the Accept-Language of the header block, as far as it arrived.
+QByteArray reply(int status, const char *reason, const char *error, const char *code, const QByteArray &head)
+{
+    const CloudLanguage language = CloudTexts::languageOf(headerValue(head, "Accept-Language").value_or(QByteArray()));
+    const QJsonObject object{{QStringLiteral("error"), CloudTexts::translate(QString::fromUtf8(error), language)},
+                             {QStringLiteral("error_code"), QString::fromLatin1(code)}};
+    const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+           "\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 } // namespace
@@ -109,26 +118,30 @@ void GuardedSslServer::_watch(QTcpSocket *socket)
                 watch->head += fresh.mid(at);
                 at = fresh.size();
                 if (watch->head.size() > limits.maxHeaderBytes)
-                    return refuse(reply(431, "Request Header Fields Too Large", "请求头过大", "headers_too_large"), 0);
+                    return refuse(
+                        reply(431, "Request Header Fields Too Large", "请求头过大", "headers_too_large", watch->head),
+                        0);
                 break;
             }
             const qsizetype consumed = end + 4 - watch->head.size();
             watch->head += fresh.mid(at, consumed);
             at += consumed;
             if (watch->head.size() > limits.maxHeaderBytes)
-                return refuse(reply(431, "Request Header Fields Too Large", "请求头过大", "headers_too_large"), 0);
+                return refuse(
+                    reply(431, "Request Header Fields Too Large", "请求头过大", "headers_too_large", watch->head), 0);
             if (headerValue(watch->head, "Transfer-Encoding"))
-                return refuse(reply(411, "Length Required", "请求须带 Content-Length", "length_required"), 0);
+                return refuse(reply(411, "Length Required", "请求须带 Content-Length", "length_required", watch->head),
+                              0);
             qint64 length = 0;
             if (const auto declared = headerValue(watch->head, "Content-Length")) {
                 bool ok = false;
                 length = declared->toLongLong(&ok);
                 if (!ok || length < 0)
-                    return refuse(reply(400, "Bad Request", "Content-Length 无效", "bad_length"), 0);
+                    return refuse(reply(400, "Bad Request", "Content-Length 无效", "bad_length", watch->head), 0);
             }
-            watch->head.clear();
+            const QByteArray head = std::exchange(watch->head, QByteArray());
             if (length > limits.maxBodyBytes)
-                return refuse(reply(400, "Bad Request", "请求体过大（最多 1 MiB）", "body_too_large"),
+                return refuse(reply(400, "Bad Request", "请求体过大（最多 1 MiB）", "body_too_large", head),
                               at + std::min<qint64>(length, 2 * limits.maxBodyBytes));
             if (length == 0) {
                 watch->deadline.start();

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,6 +217,33 @@ private slots:
         client.socket.write(sent);
         client.untilClosed();
         QCOMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // The guard's own answers are written in the language the request asked for.
+    void earlyAnswersInTheCallersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("none") << QByteArray() << QStringLiteral("请求体过大（最多 1 MiB）");
+        QTest::newRow("en") << QByteArray("en-US,en;q=0.9")
+                            << QStringLiteral("The request body is too large (at most 1 MiB)");
+        QTest::newRow("ko") << QByteArray("ko") << QStringLiteral("요청 본문이 너무 큽니다(최대 1 MiB)");
+    }
+    void earlyAnswersInTheCallersLanguage()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, error);
+        RawClient client;
+        QVERIFY(client.connect(*m_cloud));
+        QByteArray request = "POST /api/v1/console/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 268435456\r\n";
+        if (!language.isEmpty())
+            request += "Accept-Language: " + language + "\r\n";
+        client.socket.write(request + "\r\n");
+        const QByteArray answer = client.untilClosed();
+        QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
+        const QJsonObject body = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+        QCOMPARE(body.value(QStringLiteral("error")).toString(), error);
+        QCOMPARE(body.value(QStringLiteral("error_code")).toString(), QStringLiteral("body_too_large"));
     }
 
     void chunkedBodiesAreRefused()
