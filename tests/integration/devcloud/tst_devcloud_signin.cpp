@@ -11,6 +11,31 @@ class DevcloudSigninTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
 
+    // The plan's name is the service's text: it follows the language the client asks in, while the
+    // organization's own name stays as it was given.
+    void planNameInTheUiLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("plan");
+        QTest::newRow("zh") << "zh_CN" << QStringLiteral("标准版");
+        QTest::newRow("en") << "en_US" << QStringLiteral("Standard");
+        QTest::newRow("ko") << "ko_KR" << QStringLiteral("스탠다드");
+    }
+    void planNameInTheUiLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, plan);
+        const Api signedIn = signedInAdmin(m_cloud, QStringLiteral("admin@velmora.demo"));
+        Settings settings = m_cloud.clientSettings(QString());
+        settings.locale = locale;
+        Api api(settings);
+        api.setDeviceId(signedIn.deviceId());
+        api.setToken(signedIn.token());
+        const QJsonObject me = sync(api.me());
+        QCOMPARE(me.value(QStringLiteral("plan_name")).toString(), plan);
+        QCOMPARE(me.value(QStringLiteral("org_name")).toString(), QStringLiteral("沃岚演示科技"));
+    }
+
     void adminNeedsSmsOnNewDeviceOnly()
     {
         Api api(m_cloud.clientSettings({}));
