@@ -6,9 +6,13 @@
 
 namespace {
 
-QByteArray page(const QString &title, const QString &body)
+QByteArray page(const QString &title, const QString &body, CloudLanguage language = CloudLanguage::Chinese)
 {
-    return (QStringLiteral("<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>") + title +
+    const QString tag = language == CloudLanguage::English  ? QStringLiteral("en")
+                        : language == CloudLanguage::Korean ? QStringLiteral("ko")
+                                                            : QStringLiteral("zh-CN");
+    return (QStringLiteral("<!doctype html><html lang=\"") + tag +
+            QStringLiteral("\"><head><meta charset=\"utf-8\"><title>") + title +
             QStringLiteral("</title><style>body{font-family:sans-serif;max-width:760px;margin:40px auto;padding:0 16px;"
                            "line-height:1.7;color:#1f2937}h1{font-size:24px}</style></head><body>") +
             body + QStringLiteral("</body></html>"))
@@ -55,9 +59,40 @@ void WebSite::registerRoutes(CloudRouter &router)
                    r.headers.append({"Content-Disposition", "attachment; filename=\"" + params[0].toLatin1() + '"'});
                    return r;
                });
+    // The documents in the reader's language (the browser's Accept-Language).
     router.add(
         QStringLiteral("GET"), QStringLiteral("/terms"),
-        [](const CloudRequest &, const QStringList &, const RequestBody &) {
+        [](const CloudRequest &req, const QStringList &, const RequestBody &) {
+            const CloudLanguage language = req.language();
+            if (language == CloudLanguage::English)
+                return CloudResponse::html(
+                    page(QStringLiteral("Velmora User License Agreement"),
+                         QStringLiteral(
+                             "<h1>Velmora User License Agreement</h1>"
+                             "<p>This agreement is between you and the provider of the Velmora service and covers "
+                             "the use of the Velmora client and cloud service. By using the software you agree to "
+                             "it.</p>"
+                             "<h2>1. The service</h2><p>Velmora connects an organization's sites, gives zero-trust "
+                             "secure access and manages devices from the cloud.</p>"
+                             "<h2>2. Your account</h2><p>Keep your account, password and SMS codes safe and do not "
+                             "lend them to anyone.</p>"
+                             "<h2>3. Use</h2><p>Do not use the service for anything against the law.</p>"
+                             "<p>This page is served by the local development cloud.</p>"),
+                         language));
+            if (language == CloudLanguage::Korean)
+                return CloudResponse::html(page(
+                    QStringLiteral("Velmora 사용자 라이선스 계약"),
+                    QStringLiteral("<h1>Velmora 사용자 라이선스 계약</h1>"
+                                   "<p>이 계약은 Velmora 클라이언트와 클라우드 서비스 이용에 관한 이용자와 Velmora "
+                                   "서비스 제공자 사이의 약정입니다. 소프트웨어를 사용하면 이 계약에 동의한 것으로 "
+                                   "봅니다.</p>"
+                                   "<h2>1. 서비스 내용</h2><p>Velmora는 기업 원격 네트워킹, 제로 트러스트 보안 접속, "
+                                   "클라우드 장치 관리를 제공합니다.</p>"
+                                   "<h2>2. 계정</h2><p>계정, 비밀번호, SMS 인증 코드를 안전하게 보관하고 다른 "
+                                   "사람에게 빌려주지 마세요.</p>"
+                                   "<h2>3. 이용 규칙</h2><p>법령에 어긋나는 활동에 서비스를 이용하지 마세요.</p>"
+                                   "<p>이 페이지는 로컬 개발 클라우드가 제공합니다.</p>"),
+                    language));
             return CloudResponse::html(page(
                 QStringLiteral("沃岚通用户许可协议"),
                 QStringLiteral("<h1>沃岚通用户许可协议</h1>"
@@ -70,7 +105,31 @@ void WebSite::registerRoutes(CloudRouter &router)
         });
     router.add(
         QStringLiteral("GET"), QStringLiteral("/privacy"),
-        [](const CloudRequest &, const QStringList &, const RequestBody &) {
+        [](const CloudRequest &req, const QStringList &, const RequestBody &) {
+            const CloudLanguage language = req.language();
+            if (language == CloudLanguage::English)
+                return CloudResponse::html(
+                    page(QStringLiteral("Velmora Privacy Policy"),
+                         QStringLiteral(
+                             "<h1>Velmora Privacy Policy</h1>"
+                             "<p>We collect only what the service needs: the phone number, SMS codes, account and "
+                             "organization for signing in; the device model, system version, device identifier, "
+                             "connection state and traffic figures (never what is sent).</p>"
+                             "<p>We include no advertising, analytics or push SDK and do not sell personal "
+                             "information. You can sign out or delete your account at any time.</p>"
+                             "<p>This page is served by the local development cloud.</p>"),
+                         language));
+            if (language == CloudLanguage::Korean)
+                return CloudResponse::html(page(
+                    QStringLiteral("Velmora 개인정보 처리방침"),
+                    QStringLiteral("<h1>Velmora 개인정보 처리방침</h1>"
+                                   "<p>서비스에 필요한 정보만 수집합니다: 로그인에 필요한 휴대폰 번호, SMS 인증 코드, "
+                                   "계정과 조직, 그리고 기기 모델, 시스템 버전, 기기 식별자, 연결 상태와 트래픽 "
+                                   "통계(전송 내용은 제외)입니다.</p>"
+                                   "<p>광고, 통계, 푸시 SDK를 넣지 않으며 개인정보를 판매하지 않습니다. 언제든지 "
+                                   "로그아웃하거나 계정을 삭제할 수 있습니다.</p>"
+                                   "<p>이 페이지는 로컬 개발 클라우드가 제공합니다.</p>"),
+                    language));
             return CloudResponse::html(page(
                 QStringLiteral("沃岚通隐私政策"),
                 QStringLiteral("<h1>沃岚通隐私政策</h1>"

@@ -288,6 +288,40 @@ private slots:
                  error);
     }
 
+    // The documents the consent links open, in the reader's language.
+    void documentsInTheReadersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("terms zh") << QByteArray("/terms") << QByteArray()
+                                  << QStringLiteral("<h1>沃岚通用户许可协议</h1>");
+        QTest::newRow("terms en") << QByteArray("/terms") << QByteArray("en-GB,en;q=0.8")
+                                  << QStringLiteral("<h1>Velmora User License Agreement</h1>");
+        QTest::newRow("privacy ko") << QByteArray("/privacy") << QByteArray("ko-KR")
+                                    << QStringLiteral("<h1>Velmora 개인정보 처리방침</h1>");
+    }
+    void documentsInTheReadersLanguage()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, language);
+        QFETCH(QString, heading);
+        QTemporaryDir dir;
+        CloudOptions options;
+        options.dataDir = dir.path();
+        options.demoPassword = QStringLiteral("internals-password");
+        CloudService service(options);
+        service.open();
+        CloudRequest req;
+        req.method = QStringLiteral("GET");
+        req.path = QString::fromLatin1(path);
+        if (!language.isEmpty())
+            req.headers.insert("accept-language", language);
+        const CloudResponse res = service.handle(req);
+        QCOMPARE(res.status, 200);
+        QVERIFY2(QString::fromUtf8(res.body).contains(heading), res.body.constData());
+    }
+
     // A value is put in as it is: a "%2" inside it is no placeholder; other texts pass unchanged.
     void patternsKeepValues()
     {
