@@ -14,13 +14,15 @@ struct Row {
     const char *korean;
 };
 
+// Where the client's own tables hold the same Chinese text, the wording here is theirs, so a
+// message reads the same whichever side translated it.
 // clang-format off
 constexpr Row kRows[] = {
     // Sign-in and account
     {"账号或密码错误", "Incorrect account or password", "계정 또는 비밀번호가 올바르지 않습니다"},
     {"请输入账号和密码", "Enter your account and password", "계정과 비밀번호를 입력하세요"},
-    {"账号已停用，请联系企业管理员", "This account is suspended. Contact your organization's administrator.",
-     "계정이 정지되었습니다. 조직 관리자에게 문의하세요"},
+    {"账号已停用，请联系企业管理员", "Account disabled. Contact your organization administrator.",
+     "계정이 비활성화되었습니다. 조직 관리자에게 연락하세요."},
     {"企业已停用，请联系管理员", "This organization is suspended. Contact your administrator.",
      "조직이 정지되었습니다. 관리자에게 문의하세요"},
     {"您在该企业的成员身份已被停用或移除", "Your membership in this organization was suspended or removed",
@@ -28,8 +30,8 @@ constexpr Row kRows[] = {
     {"登录已过期，请重新登录", "Your sign-in has expired. Sign in again.", "로그인이 만료되었습니다. 다시 로그인하세요"},
     {"登录步骤已过期，请重新登录", "This sign-in step has expired. Sign in again.",
      "로그인 단계가 만료되었습니다. 다시 로그인하세요"},
-    {"动态码错误或已过期", "The authenticator code is wrong or has expired", "인증 코드가 올바르지 않거나 만료되었습니다"},
-    {"请输入验证器上的 6 位动态码", "Enter the 6-digit code from your authenticator", "인증 앱의 6자리 코드를 입력하세요"},
+    {"动态码错误或已过期", "The authenticator code is wrong or has expired", "인증 코드가 틀렸거나 만료되었습니다"},
+    {"请输入验证器上的 6 位动态码", "Enter the 6-digit code from your authenticator app", "인증 앱에 표시된 6자리 코드를 입력하세요"},
     {"该账号没有验证器", "This account has no authenticator", "이 계정에는 인증 앱이 없습니다"},
     {"当前密码不正确", "The current password is incorrect", "현재 비밀번호가 올바르지 않습니다"},
     {"密码至少 8 位", "The password needs at least 8 characters", "비밀번호는 8자 이상이어야 합니다"},
@@ -51,14 +53,14 @@ constexpr Row kRows[] = {
 
     // SMS and phone numbers
     {"验证码 %1，5 分钟内有效", "Your verification code is %1, valid for 5 minutes", "인증 코드는 %1이며 5분간 유효합니다"},
-    {"请求过于频繁，请稍后再试", "Too many requests. Try again later.", "요청이 너무 많습니다. 잠시 후 다시 시도하세요"},
+    {"请求过于频繁，请稍后再试", "Too many requests. Please try again later.", "요청이 너무 많습니다. 잠시 후 다시 시도하세요."},
     {"验证码错误或已过期", "The verification code is wrong or has expired", "인증 코드가 올바르지 않거나 만료되었습니다"},
     {"验证码已过期，请重新获取", "The verification code has expired. Request a new one.",
      "인증 코드가 만료되었습니다. 새 코드를 받으세요"},
     {"验证已过期，请重新获取验证码", "The verification has expired. Request a new code.",
      "인증이 만료되었습니다. 인증 코드를 다시 받으세요"},
     {"请输入 11 位大陆手机号", "Enter an 11-digit mainland China mobile number", "11자리 중국 본토 휴대폰 번호를 입력하세요"},
-    {"请填写 11 位手机号（短信验证用）", "Enter an 11-digit mobile number (for SMS verification)",
+    {"请填写 11 位手机号（短信验证用）", "Enter an 11-digit phone number (for SMS verification)",
      "11자리 휴대폰 번호를 입력하세요(SMS 인증용)"},
     {"该手机号尚未注册", "This phone number is not registered", "등록되지 않은 휴대폰 번호입니다"},
     {"该手机号已注册，请直接登录", "This phone number is already registered. Sign in instead.",
@@ -69,7 +71,7 @@ constexpr Row kRows[] = {
 
     // Captcha
     {"请先完成滑块验证", "Complete the slider check first", "먼저 슬라이더 인증을 완료하세요"},
-    {"验证未通过，请重试", "The check did not pass. Try again.", "인증에 실패했습니다. 다시 시도하세요"},
+    {"验证未通过，请重试", "Verification failed. Please try again.", "인증에 실패했습니다. 다시 시도하세요."},
     {"验证已过期，请换一张", "The check has expired. Get a new one.", "인증이 만료되었습니다. 새 퍼즐을 받으세요"},
     {"验证不存在或已用过", "This check does not exist or was already used", "존재하지 않거나 이미 사용한 인증입니다"},
     {"缺少滑块位置或用时", "The slider position or duration is missing", "슬라이더 위치 또는 소요 시간이 없습니다"},
@@ -159,14 +161,14 @@ constexpr Row kRows[] = {
     {"不支持的平台", "Unsupported platform", "지원하지 않는 플랫폼입니다"},
     {"业务不存在", "The service does not exist", "업무 서비스가 존재하지 않습니다"},
     {"probe_kind 只能是 http 或 tcp", "probe_kind must be http or tcp", "probe_kind는 http 또는 tcp여야 합니다"},
-    {"本机", "This device", "이 기기"},
+    {"本机", "This computer", "이 컴퓨터"},
     {"透传到 RS485", "Passed through to RS485", "RS485로 투명 전송"},
     {"Modbus 仅开放 502", "Modbus on port 502 only", "Modbus는 502 포트만 열려 있습니다"},
     {"网关主动连接远端服务器，上位机无需添加 COM 口",
      "The gateway connects to the remote server itself; the host computer needs no COM port",
      "게이트웨이가 원격 서버에 직접 연결하므로 상위 컴퓨터에 COM 포트를 추가할 필요가 없습니다"},
-    {"MQTT 上报，上位机不直连", "Reports over MQTT; the host computer does not connect directly",
-     "MQTT로 보고하며 상위 컴퓨터는 직접 연결하지 않습니다"},
+    {"MQTT 上报，上位机不直连", "Reported over MQTT; host software does not connect directly",
+     "MQTT로 보고되며 상위 소프트웨어는 직접 연결하지 않습니다"},
 
     // Requests
     {"缺少字段 %1", "Missing field %1", "%1 필드가 없습니다"},

@@ -4,6 +4,7 @@
 #include "app/screens/login/signup_screen.h"
 #include "app/screens/login/sms_step_screen.h"
 #include "app/screens/root/velmora_app.h"
+#include "tests/support/fake_api_server.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/memory_stores.h"
 
@@ -134,6 +135,33 @@ private Q_SLOTS:
         gui::click(screen, QStringLiteral("loginButton"));
         QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), error, gui::kWaitMs);
         gui::savePng(&app, QStringLiteral("login-wrong-password-") + QTest::currentDataTag());
+    }
+
+    // A cloud that ignores the language asked for still reads in the UI's language: the client
+    // passes the Chinese text it sends through its own tables.
+    void chineseMessageOfAnotherCloudIsTranslated()
+    {
+        FakeApiServer other;
+        QVERIFY(other.start());
+        other.reply(QStringLiteral("/api/v1/console/login"),
+                    {{QStringLiteral("error"), QStringLiteral("请求过于频繁，请稍后再试")},
+                     {QStringLiteral("error_code"), QStringLiteral("rate_limited")}},
+                    429);
+        gui::Session session(m_cloud, QStringLiteral("en_US"), {}, true, other.settings());
+        VelmoraApp app(*session.services);
+        app.show();
+        QVERIFY(session.waitReady());
+        auto *screen = gui::waitFor<LoginScreen>(&app, QStringLiteral("loginScreen"));
+        QVERIFY(screen);
+        gui::click(screen, QStringLiteral("agreementCheck"));
+        gui::type(screen, QStringLiteral("accountInput"), QStringLiteral("admin@velmora.demo"));
+        gui::type(screen, QStringLiteral("passwordInput"), QStringLiteral("whatever-it-is"));
+        gui::click(screen, QStringLiteral("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("Too many requests. Please try again later."),
+                                  gui::kWaitMs);
+        const auto asked = other.requestsTo(QStringLiteral("/api/v1/console/login"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).header("Accept-Language"), QByteArray("en"));
     }
 
     // The only test that sends a code to 13800000001: the cloud limits how often one phone gets one.
