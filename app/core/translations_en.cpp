@@ -815,6 +815,24 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"请输入账号", "Enter your account"},
     {"请输入密码", "Enter your password"},
     {"请输入当前密码", "Enter your current password"},
+    // Console: devices tab, device detail sheet, add-device dialog
+    {"{count} 台 · 在线 {online} 台", "{count} devices · {online} online"},
+    {"关闭", "Close"},
+    {"将 {sn} 从企业解绑？隧道会拆除、虚拟 IP 回收。设备本地配置不受影响，可用新授权码重新接入。", "Unlink {sn} from the organization? Its tunnel and virtual IP will be removed. Local settings will be kept, and a new authorization code can reconnect it."},
+    {"序列号 {sn}", "Serial number {sn}"},
+    {"添加于 {ago}", "Added {ago}"},
+    {"终端", "Access client"},
+    {"网关", "Gateway"},
+    {"设备列表", "Device list"},
+    {"设备已添加到站点「{site}」", "Device added to site \"{site}\""},
+
+    // Console: overview tab
+    {"到期：{date}", "Expires: {date}"},
+    {"告警加载失败，请下拉刷新重试", "Alerts could not be loaded. Refresh to try again."},
+    {"已用 {count} 台", "{count} in use"},
+    {"授权 {count} 台", "{count} licensed"},
+    {"设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条", "{devices_online} / {devices} devices online · {open_alerts} open alerts"},
+    {"软件 {soft} · 硬件 {hw}", "Software {soft} · Hardware {hw}"},
 };
 // clang-format on
 

@@ -815,6 +815,24 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"请输入账号", "계정을 입력하세요"},
     {"请输入密码", "비밀번호를 입력하세요"},
     {"请输入当前密码", "현재 비밀번호를 입력하세요"},
+    // Console: devices tab, device detail sheet, add-device dialog
+    {"{count} 台 · 在线 {online} 台", "기기 {count}대 · 온라인 {online}대"},
+    {"关闭", "닫기"},
+    {"将 {sn} 从企业解绑？隧道会拆除、虚拟 IP 回收。设备本地配置不受影响，可用新授权码重新接入。", "{sn}을(를) 조직에서 연결 해제할까요? 터널이 제거되고 가상 IP가 회수됩니다. 기기의 로컬 설정은 유지되며 새 인증 코드로 다시 연결할 수 있습니다."},
+    {"序列号 {sn}", "일련번호 {sn}"},
+    {"添加于 {ago}", "{ago} 추가됨"},
+    {"终端", "접속 단말"},
+    {"网关", "게이트웨이"},
+    {"设备列表", "기기 목록"},
+    {"设备已添加到站点「{site}」", "기기가 사이트 \"{site}\"에 추가되었습니다"},
+
+    // Console: overview tab
+    {"到期：{date}", "만료: {date}"},
+    {"告警加载失败，请下拉刷新重试", "알림을 불러오지 못했습니다. 새로 고침하여 다시 시도하세요."},
+    {"已用 {count} 台", "{count}대 사용 중"},
+    {"授权 {count} 台", "{count}대 라이선스"},
+    {"设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条", "온라인 기기 {devices_online} / {devices}대 · 미처리 알림 {open_alerts}건"},
+    {"软件 {soft} · 硬件 {hw}", "소프트웨어 {soft} · 하드웨어 {hw}"},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 // Times the devices list at 1,000 / 10,000 / 100,000 gateways: a device list reply parsed into
-// records and shown (model, filter, list view laid out and painted), the same reply again (a
+// records and shown (model, filter, list view with the devices tab's card delegate laid out and
+// painted), the same reply again (a
 // refresh that changes nothing), and each keystroke of a search from the text change to the
 // filtered list painted. Runs offscreen in memory; it makes no file, process or connection.
 //
@@ -8,6 +9,9 @@
 #include "app/api/console_records.h"
 #include "app/base/json_values.h"
 #include "app/console/console_list_models.h"
+#include "app/core/clock.h"
+#include "app/core/velmora_localizations.h"
+#include "app/screens/console/device_card_delegate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,8 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,25 +56,6 @@ QByteArray reply(int count)
     return QJsonDocument(QJsonObject{{QStringLiteral("devices"), devices}}).toJson(QJsonDocument::Compact);
 }
 
-// A two-line card per row: serial number and site, the state at the right.
-class CardDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {430, 64}; }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const auto *proxy = static_cast<const QSortFilterProxyModel *>(index.model());
-        const auto *devices = static_cast<const DeviceListModel *>(proxy->sourceModel());
-        const Device &d = devices->at(proxy->mapToSource(index).row());
-        const QRect r = option.rect.adjusted(8, 4, -8, -4);
-        p->fillRect(r, option.palette.base());
-        p->drawText(r.adjusted(12, 6, -80, -26), Qt::AlignLeft | Qt::AlignVCenter, d.sn);
-        p->drawText(r.adjusted(12, 26, -80, -6), Qt::AlignLeft | Qt::AlignVCenter, d.siteName);
-        p->drawText(r.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    d.online ? QStringLiteral("在线") : QStringLiteral("离线"));
-    }
-};
-
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -102,7 +85,9 @@ Figures measure(int count, int runs)
         DeviceFilterModel shown;
         shown.setSourceModel(&devices);
         QListView view;
-        CardDelegate delegate;
+        // The devices tab's own card delegate, so a repaint costs what the tab's does.
+        SystemClock clock;
+        DeviceCardDelegate delegate(devices, clock, VelmoraLocalizations(QLocale(QStringLiteral("zh_CN"))));
         view.setItemDelegate(&delegate);
         view.setUniformItemSizes(true);
         view.setModel(&shown);

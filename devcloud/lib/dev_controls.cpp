@@ -83,6 +83,7 @@ void DevControls::registerRoutes(CloudRouter &router)
     router.add(QStringLiteral("POST"), d + QStringLiteral("/trust-device"), this, &DevControls::trustDevice);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/expire-tokens"), this, &DevControls::expireTokens);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/online"), this, &DevControls::setOnline);
+    router.add(QStringLiteral("GET"), d + QStringLiteral("/device"), this, &DevControls::deviceRecord);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/wechat"), this, &DevControls::pendingWechat);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/resource"), this, &DevControls::addResource);
     router.add(QStringLiteral("GET"), d + QStringLiteral("/requests"), this, &DevControls::requestLog);
@@ -314,6 +315,30 @@ CloudResponse DevControls::setOnline(const CloudRequest &, const QStringList &, 
     if (q.numRowsAffected() == 0)
         throw notFound(id);
     return CloudResponse::json(ok());
+}
+
+// ?sn=SN: a gateway as the service keeps it, whichever organization holds it (or none), with the
+// number of Wake-on-LAN commands it was sent.
+CloudResponse DevControls::deviceRecord(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const QString sn = b.text(QStringLiteral("sn"), 64, true);
+    const auto d = m_ctx.db->row(
+        QStringLiteral("SELECT d.id, d.org_id, d.status, d.state, d.online, d.wol_count, s.name AS site_name,"
+                       " p.name AS prebind_site_name FROM devices d LEFT JOIN sites s ON s.id = d.site_id"
+                       " LEFT JOIN sites p ON p.id = d.prebind_site_id WHERE d.sn = ?"),
+        {sn});
+    if (!d)
+        throw notFound(sn);
+    QJsonObject out{{QStringLiteral("id"), CloudIds::make("gw-", d->value(QStringLiteral("id")).toInteger())},
+                    {QStringLiteral("sn"), sn},
+                    {QStringLiteral("claimed"), d->contains(QStringLiteral("org_id"))},
+                    {QStringLiteral("status"), d->value(QStringLiteral("status")).toString()},
+                    {QStringLiteral("state"), d->value(QStringLiteral("state")).toString()},
+                    {QStringLiteral("online"), d->value(QStringLiteral("online")).toBool()},
+                    {QStringLiteral("wol_count"), d->value(QStringLiteral("wol_count")).toInteger()},
+                    {QStringLiteral("site_name"), d->value(QStringLiteral("site_name")).toString()},
+                    {QStringLiteral("prebind_site_name"), d->value(QStringLiteral("prebind_site_name")).toString()}};
+    return CloudResponse::json(out);
 }
 
 // A WeChat sign-in that found no bound account: the state and poll token of the binding.

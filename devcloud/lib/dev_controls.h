@@ -41,6 +41,7 @@ private:
     CloudResponse trustDevice(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse expireTokens(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse setOnline(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse deviceRecord(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse pendingWechat(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse addResource(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse requestLog(const CloudRequest &, const QStringList &, const RequestBody &);

@@ -8,9 +8,10 @@
 QStringList PrebindChecklist::steps(const QString &serial, const QString &hotline)
 {
     const QString number = hotline.isEmpty() ? QString::fromLatin1(Settings::kSupportHotline) : hotline;
-    QString call = velmoraTr(QStringLiteral("仍未上线, 请联系客服 {hotline}, 并提供设备序列号 ") + serial);
-    // The Chinese text is shown untranslated and still carries the placeholder.
-    call.replace(QStringLiteral("{hotline}"), number);
+    // The translation knows this sentence by its beginning with the number in place.
+    QString source = QStringLiteral("仍未上线, 请联系客服 {hotline}, 并提供设备序列号 ") + serial;
+    source.replace(QStringLiteral("{hotline}"), number);
+    const QString call = velmoraTr(source);
     const QStringList texts{
         velmoraTr(QStringLiteral("网线接在设备的 WAN 口, 并且这根网线本身能上网(或已插好 4G 卡);")),
         velmoraTr(QStringLiteral("设备已通电, 等待约 3 分钟;")),

@@ -5,8 +5,11 @@
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/console/access_rules_screen.h"
+#include "app/screens/console/alerts_screen.h"
+#include "app/screens/console/devices_tab.h"
 #include "app/screens/console/members_tab.h"
-#include "app/screens/home/empty_tab_page.h"
+#include "app/screens/console/overview_tab.h"
+#include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/widgets/page_stack.h"
@@ -34,15 +37,17 @@ QWidget *createEmployeeHome(AppServices &services)
 
 QWidget *createOverviewTab(AppServices &services, std::function<void(int)> go)
 {
-    Q_UNUSED(services);
-    Q_UNUSED(go);
-    return new EmptyTabPage(trHome("概览"));
+    auto *tab = new OverviewTab(services, std::move(go));
+    tab->setAlertsScreen([&services]() -> QWidget * { return new AlertsScreen(services); });
+    tab->setAccessRulesScreen(
+        [&services]() -> QWidget * { return new AccessRulesScreen(services, QString(), trHome("全企业")); });
+    tab->setDiagnosticsScreen([&services]() -> QWidget * { return new DiagnosticsScreen(services); });
+    return tab;
 }
 
 QWidget *createDevicesTab(AppServices &services)
 {
-    Q_UNUSED(services);
-    return new EmptyTabPage(trHome("设备"));
+    return new DevicesTab(services);
 }
 
 QWidget *createMembersTab(AppServices &services)

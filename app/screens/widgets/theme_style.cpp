@@ -172,6 +172,10 @@ QPushButton[variant="danger"] { color: %DANGER%; }
 QPushButton[variant="link"] { background: transparent; border: none; color: %ACCENT%; padding: 2px 4px; }
 QPushButton[variant="row"] { background: transparent; border: none; border-radius: 0; text-align: left; padding: 12px 14px; }
 QPushButton[variant="row"]:hover { background: %ROWHOVER%; }
+QPushButton[variant="destructive"] { background: %DANGER%; color: white; border: none; font-weight: 600; padding: 10px 14px; }
+QPushButton[variant="chip"] { border-radius: 14px; padding: 5px 14px; font-size: 13px; }
+QPushButton[variant="shortcut"] { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: 12px; padding: 8px 4px; font-size: 13px; }
+QPushButton[variant="chip"]:checked { background: %ACCENT%; color: %ACCENTTEXT%; border: 1px solid %ACCENT%; }
 QCheckBox { background: transparent; }
 QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %FIELDBORDER%; border-radius: 4px; background: %FIELD%; }
 QCheckBox::indicator:checked { background: %ACCENT%; border: 1px solid %ACCENT%; }

@@ -759,6 +759,22 @@ const char *const kRowKeys[] = {
     "请输入密码",
     "请输入当前密码",
     "查看用户许可协议",
+    // Console: devices tab, device detail sheet, add-device dialog, overview tab
+    "{count} 台 · 在线 {online} 台",
+    "关闭",
+    "将 {sn} 从企业解绑？隧道会拆除、虚拟 IP 回收。设备本地配置不受影响，可用新授权码重新接入。",
+    "序列号 {sn}",
+    "添加于 {ago}",
+    "终端",
+    "网关",
+    "设备列表",
+    "设备已添加到站点「{site}」",
+    "到期：{date}",
+    "告警加载失败，请下拉刷新重试",
+    "已用 {count} 台",
+    "授权 {count} 台",
+    "设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条",
+    "软件 {soft} · 硬件 {hw}",
 };
 // clang-format on
 

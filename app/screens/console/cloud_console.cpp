@@ -1,0 +1,28 @@
+#include "app/screens/console/cloud_console.h"
+
+#include "app/api/api_outcome.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/url_opener.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/widgets/notice.h"
+
+#include <QUrl>
+#include <QWidget>
+
+void openCloudConsole(QWidget *screen, AppServices &services, const QString &query)
+{
+    auto linking = attempt(services.appState().consoleLink(query));
+    QCoro::connect(std::move(linking), screen, [screen, &services](const Outcome<QUrl> &link) {
+        bool opened = false;
+        if (link) {
+            try {
+                opened = services.urlOpener().open(link.value());
+            } catch (...) {
+                opened = false;
+            }
+        }
+        if (!opened)
+            showNotice(screen, velmoraTr(QStringLiteral("无法打开管理后台，请使用浏览器访问")));
+    });
+}

@@ -1,0 +1,71 @@
+#include "app/screens/console/device_texts.h"
+
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
+
+#include <chrono>
+
+namespace deviceText {
+
+namespace {
+QString t(const char *source)
+{
+    return velmoraTr(QString::fromUtf8(source));
+}
+} // namespace
+
+QString age(const QString &iso, const QDateTime &now, const VelmoraLocalizations &language)
+{
+    if (iso.isEmpty())
+        return QStringLiteral("—");
+    const QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!at.isValid())
+        return QStringLiteral("—");
+    return language.ago(std::chrono::milliseconds(at.msecsTo(now)));
+}
+
+QString cardSubtitle(const Device &d)
+{
+    if (d.awaitsFirstOnline()) {
+        if (!d.prebindSiteName.isEmpty())
+            return t("已预约到：") + d.prebindSiteName;
+        return t("等待首次上线");
+    }
+    return d.siteName.isEmpty() ? t("未分配站点") : d.siteName;
+}
+
+QString stateText(const Device &d)
+{
+    if (d.awaitsFirstOnline())
+        return t("等待首次上线");
+    return d.online ? t("在线") : t("离线");
+}
+
+QString siteLine(const Device &d)
+{
+    if (d.awaitsFirstOnline())
+        return d.prebindSiteName.isEmpty() ? t("未分配") : t("已预约到：") + d.prebindSiteName;
+    return d.siteName.isEmpty() ? t("未分配") : d.siteName;
+}
+
+QString statusText(const Device &d)
+{
+    if (d.awaitsFirstOnline())
+        return t("等待首次上线");
+    if (d.status == u"active")
+        return t("正常");
+    if (d.status == u"suspended")
+        return t("已停用");
+    if (d.status == u"stock")
+        return t("在库");
+    return d.status;
+}
+
+bool offlineAfterOnline(const Device &d)
+{
+    if (d.state == u"offline")
+        return true;
+    return d.state.isEmpty() && !d.online && d.status == u"active";
+}
+
+} // namespace deviceText

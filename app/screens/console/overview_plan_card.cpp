@@ -1,0 +1,157 @@
+#include "app/screens/console/overview_plan_card.h"
+
+#include "app/core/app_state.h"
+#include "app/core/velmora_translator.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+QString t(const char *source)
+{
+    return velmoraTr(QString::fromUtf8(source));
+}
+} // namespace
+
+OverviewPlan OverviewPlan::fromState(const AppState &state)
+{
+    OverviewPlan p;
+    p.code = state.planCode();
+    p.name = state.planName();
+    p.status = state.planStatus();
+    p.expiresAt = state.planExpiresAt();
+    p.licensedSoft = state.licensedSoft();
+    p.licensedHw = state.licensedHw();
+    p.licensedDevices = state.licensedDevices();
+    p.deviceCount = state.deviceCount();
+    p.role = state.role();
+    return p;
+}
+
+bool OverviewPlan::isFree() const
+{
+    return !code || *code == u"free";
+}
+
+QString OverviewPlan::title() const
+{
+    if (isFree())
+        return t("免费体验版");
+    if (name && !name->isEmpty())
+        return *name;
+    return t("当前套餐");
+}
+
+QString OverviewPlan::tag() const
+{
+    if (isFree() || !status)
+        return {};
+    if (*status == u"grace")
+        return t("宽限期");
+    if (*status == u"suspended")
+        return t("已暂停");
+    return {};
+}
+
+QString OverviewPlan::detail() const
+{
+    QStringList parts;
+    QDateTime expires;
+    if (expiresAt)
+        expires = QDateTime::fromString(*expiresAt, Qt::ISODateWithMs);
+    if (!expires.isValid() && expiresAt)
+        expires = QDateTime(QDate::fromString(expiresAt->left(10), Qt::ISODate), QTime(0, 0));
+    if (expires.isValid())
+        parts << t("到期：{date}")
+                     .replace(QStringLiteral("{date}"), expires.date().toString(QStringLiteral("yyyy-MM-dd")));
+    else
+        parts << t("不限期");
+    if (licensedSoft && licensedHw)
+        parts << t("软件 {soft} · 硬件 {hw}")
+                     .replace(QStringLiteral("{soft}"), QString::number(*licensedSoft))
+                     .replace(QStringLiteral("{hw}"), QString::number(*licensedHw));
+    else if (licensedDevices && *licensedDevices >= 1)
+        parts << t("授权 {count} 台").replace(QStringLiteral("{count}"), QString::number(*licensedDevices));
+    if (deviceCount)
+        parts << t("已用 {count} 台").replace(QStringLiteral("{count}"), QString::number(*deviceCount));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString OverviewPlan::action() const
+{
+    if (role == u"org_viewer")
+        return {};
+    if (isFree())
+        return t("去升级");
+    if (status && (*status == u"grace" || *status == u"suspended"))
+        return t("去续费");
+    return {};
+}
+
+OverviewPlanCard::OverviewPlanCard(const OverviewPlan &plan, QWidget *parent) : Card(parent)
+{
+    setObjectName(QStringLiteral("overviewPlanCard"));
+    m_texts = new QWidget(this);
+    auto *texts = new QVBoxLayout(m_texts);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *caption = makeLabel(t("当前套餐"), QStringLiteral("small"), m_texts);
+    titleRow->addWidget(caption);
+    auto *name = makeLabel(plan.title(), QStringLiteral("heading"), m_texts);
+    name->setObjectName(QStringLiteral("planName"));
+    titleRow->addWidget(name, 1);
+    const QString tag = plan.tag();
+    if (!tag.isEmpty()) {
+        auto *tagLabel = makeLabel(tag, QStringLiteral("tag"), m_texts);
+        tagLabel->setObjectName(QStringLiteral("planTag"));
+        tagLabel->setStyleSheet(QStringLiteral("color: #e5484d; border-color: #e5484d;"));
+        titleRow->addWidget(tagLabel, 0, Qt::AlignVCenter);
+    }
+    texts->addLayout(titleRow);
+    auto *detail = makeLabel(plan.detail(), QStringLiteral("muted"), m_texts);
+    detail->setObjectName(QStringLiteral("planDetail"));
+    texts->addWidget(detail);
+
+    m_wide = new QHBoxLayout;
+    m_wide->setSpacing(12);
+    m_wide->addWidget(m_texts, 1);
+    body()->addLayout(m_wide);
+    m_below = new QHBoxLayout;
+    m_below->addStretch(1);
+    body()->addLayout(m_below);
+    const QString action = plan.action();
+    if (!action.isEmpty()) {
+        m_button = makeButton(action, QStringLiteral("primary"), QStringLiteral("planAction"), this);
+        m_button->setAccessibleName(action);
+        connect(m_button, &QPushButton::clicked, this, &OverviewPlanCard::actionRequested);
+        m_wide->addWidget(m_button, 0, Qt::AlignVCenter);
+    }
+}
+
+void OverviewPlanCard::resizeEvent(QResizeEvent *event)
+{
+    Card::resizeEvent(event);
+    const bool narrow = event->size().width() < kNarrowWidth;
+    if (narrow != m_narrow)
+        place(narrow);
+}
+
+void OverviewPlanCard::place(bool narrow)
+{
+    m_narrow = narrow;
+    if (!m_button)
+        return;
+    if (narrow) {
+        m_wide->removeWidget(m_button);
+        m_below->addWidget(m_button);
+    } else {
+        m_below->removeWidget(m_button);
+        m_wide->addWidget(m_button, 0, Qt::AlignVCenter);
+    }
+}

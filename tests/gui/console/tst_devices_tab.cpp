@@ -1,0 +1,454 @@
+// The devices tab, the device detail sheet and the add-device dialog against the local cloud:
+// the list with its filters and search, every device action checked in the cloud afterwards,
+// claiming with both reply forms, what each role may do, and a failed refresh that keeps the
+// list. Saves PNGs of the tab, of the sheet for each device state and of the claim's success
+// view in Chinese and English.
+#include "app/api/api.h"
+#include "app/core/velmora_translator.h"
+#include "app/screens/console/add_device_dialog.h"
+#include "app/screens/console/device_card_delegate.h"
+#include "app/screens/console/device_detail_sheet.h"
+#include "app/screens/widgets/notice.h"
+#include "tests/gui/console/console_gui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+class DevicesTabTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_cloud.start(), qPrintable(m_cloud.errorText())); }
+
+    void listFiltersAndSearch()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        const QList<Device> all = recordsFrom<Device>(QCoro::waitFor(session.state().api().devices()));
+        int gateways = 0, online = 0, clients = 0;
+        for (const Device &d : all) {
+            if (d.isClient()) {
+                ++clients;
+                continue;
+            }
+            ++gateways;
+            online += d.online ? 1 : 0;
+        }
+        QVERIFY2(clients > 0, "the demo organization lists its access clients among its devices");
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        QCOMPARE(tab->devices().rowCount(), gateways);
+        QCOMPARE(gui::waitFor<QLabel>(tab, QStringLiteral("devicesSubtitle"))->text(),
+                 QStringLiteral("%1 台 · 在线 %2 台").arg(gateways).arg(online));
+        QVERIFY(gui::waitFor<QPushButton>(tab, QStringLiteral("devicesAdd")));
+
+        QVERIFY(console::rowOf(*tab, QStringLiteral("VL-GW-1004")) >= 0); // awaiting, shown under "全部"
+        gui::click(tab, QStringLiteral("devicesFilterOffline"));
+        QVERIFY(console::rowOf(*tab, QStringLiteral("VL-GW-1003")) >= 0);
+        QCOMPARE(console::rowOf(*tab, QStringLiteral("VL-GW-1004")), -1);
+        QCOMPARE(console::rowOf(*tab, QStringLiteral("VL-GW-1001")), -1);
+        gui::click(tab, QStringLiteral("devicesFilterOnline"));
+        QVERIFY(console::rowOf(*tab, QStringLiteral("VL-GW-1001")) >= 0);
+        QCOMPARE(console::rowOf(*tab, QStringLiteral("VL-GW-1003")), -1);
+        gui::click(tab, QStringLiteral("devicesFilterAll"));
+        QCOMPARE(tab->shown().rowCount(), gateways);
+
+        // Search by overlay address, and by serial number in another case.
+        gui::type(tab, QStringLiteral("devicesSearch"), QStringLiteral("10.77.0.1"));
+        QVERIFY(console::rowOf(*tab, QStringLiteral("VL-GW-1001")) >= 0);
+        QCOMPARE(console::rowOf(*tab, QStringLiteral("VL-GW-1004")), -1);
+        gui::type(tab, QStringLiteral("devicesSearch"), QStringLiteral("vl-gw-1002"));
+        QCOMPARE(console::shownSerials(*tab), QStringList{QStringLiteral("VL-GW-1002")});
+        gui::type(tab, QStringLiteral("devicesSearch"), QStringLiteral("no such device"));
+        QCOMPARE(gui::waitFor<QLabel>(tab, QStringLiteral("devicesMessage"))->text(), QStringLiteral("暂无设备"));
+        QVERIFY(!tab->listView()->isVisibleTo(tab) || tab->shown().rowCount() == 0);
+        gui::waitFor<QLineEdit>(tab, QStringLiteral("devicesSearch"))->clear();
+
+        // A click on a card opens its sheet; from the keyboard Enter does, once.
+        QListView *list = tab->listView();
+        const QModelIndex first = tab->shown().index(console::rowOf(*tab, QStringLiteral("VL-GW-1001")), 0);
+        list->scrollTo(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        auto *sheet = gui::waitFor<DeviceDetailSheet>(nullptr, QStringLiteral("deviceDetailSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->device().sn, QStringLiteral("VL-GW-1001"));
+        gui::click(sheet, QStringLiteral("deviceClose"));
+        QTRY_VERIFY(!visibleSheet());
+        list->setFocus();
+        list->setCurrentIndex(tab->shown().index(console::rowOf(*tab, QStringLiteral("VL-GW-1002")), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        sheet = gui::waitFor<DeviceDetailSheet>(nullptr, QStringLiteral("deviceDetailSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->device().sn, QStringLiteral("VL-GW-1002"));
+        QCOMPARE(sheetCount(), 1);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleSheet());
+    }
+
+    // What each device state offers in its sheet; PNGs of the tab and each sheet.
+    void sheetPerState_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh") << QStringLiteral("zh_CN");
+        QTest::newRow("en") << QStringLiteral("en_US");
+        QTest::newRow("ko") << QStringLiteral("ko_KR");
+    }
+    void sheetPerState()
+    {
+        QFETCH(QString, locale);
+        gui::Session session(m_cloud, locale, {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        gui::savePng(home.app.get(), QStringLiteral("devices_tab_") + QTest::currentDataTag());
+        struct Expect {
+            const char *sn, *state;
+            QStringList shown, hidden;
+        };
+        const QList<Expect> expects{
+            {"VL-GW-1001",
+             "online",
+             {"deviceSuspend", "deviceMoveSite", "deviceWake", "deviceUnbind", "deviceRetire", "deviceConsole"},
+             {"deviceResume", "deviceRevoke", "deviceWebAdmin", "prebind-checklist"}},
+            {"VL-GW-1003",
+             "offline",
+             {"deviceSuspend", "deviceUnbind", "deviceRetire", "prebind-checklist"},
+             {"deviceWake", "deviceResume"}},
+            {"VL-GW-1004",
+             "awaiting",
+             {"deviceRevoke", "prebind-checklist"},
+             {"deviceMoveSite", "deviceUnbind", "deviceRetire", "deviceWake"}},
+            {"VL-GW-1005", "suspended", {"deviceResume", "deviceUnbind", "deviceRetire"}, {"deviceSuspend"}},
+            {"VL-GW-1006", "retired", {"deviceUnbind"}, {"deviceRetire", "deviceSuspend", "deviceResume"}},
+        };
+        for (const Expect &e : expects) {
+            const QString sn = QString::fromLatin1(e.sn);
+            const int row = console::rowOf(*tab, sn);
+            QVERIFY2(row >= 0, e.sn);
+            tab->openRow(row);
+            auto *sheet = gui::waitFor<DeviceDetailSheet>(nullptr, QStringLiteral("deviceDetailSheet"));
+            QVERIFY(sheet);
+            for (const QString &name : e.shown)
+                QVERIFY2(visibleChild(sheet, name), qPrintable(sn + QStringLiteral(" lacks ") + name));
+            for (const QString &name : e.hidden)
+                QVERIFY2(!visibleChild(sheet, name), qPrintable(sn + QStringLiteral(" shows ") + name));
+            gui::savePng(sheet, QStringLiteral("device_sheet_%1_%2")
+                                    .arg(QString::fromLatin1(e.state), QString::fromLatin1(QTest::currentDataTag())));
+            sheet->reject();
+            QTRY_VERIFY(!visibleSheet());
+        }
+    }
+
+    void deviceActions()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        const QString gw = QStringLiteral("VL-GW-1001");
+
+        QVERIFY(act(tab, gw, QStringLiteral("deviceSuspend"), {}, QStringLiteral("已停用")));
+        QCOMPARE(cloudField(gw, "status"), QStringLiteral("suspended"));
+        QVERIFY(act(tab, gw, QStringLiteral("deviceResume"), {}, QStringLiteral("已恢复")));
+        QCOMPARE(cloudField(gw, "status"), QStringLiteral("active"));
+
+        // Change site: the picker lists the sites; dismissing it changes nothing.
+        QString target;
+        for (const Site &s : tab->sites()) {
+            if (s.name == u"杭州仓库")
+                target = s.id;
+        }
+        QVERIFY(!target.isEmpty());
+        openSheet(tab, gw);
+        gui::click(nullptr, QStringLiteral("deviceMoveSite"));
+        gui::click(nullptr, QStringLiteral("sitePickerCancel"));
+        QVERIFY(visibleSheet());
+        QVERIFY(cloudField(gw, "site_name") != u"杭州仓库");
+        visibleSheet()->reject();
+        QTRY_VERIFY(!visibleSheet());
+        QVERIFY(act(tab, gw, QStringLiteral("deviceMoveSite"), QStringLiteral("site_") + target,
+                    QStringLiteral("已改站点")));
+        QCOMPARE(cloudField(gw, "site_name"), QStringLiteral("杭州仓库"));
+        QCOMPARE(
+            tab->devices().at(tab->shown().mapToSource(tab->shown().index(console::rowOf(*tab, gw), 0)).row()).siteName,
+            QStringLiteral("杭州仓库"));
+
+        // Wake-on-LAN: "发送" waits for an address; the cloud counts the command.
+        const qint64 woken = console::cloudDevice(m_cloud, gw).value(QStringLiteral("wol_count")).toInteger();
+        openSheet(tab, gw);
+        gui::click(nullptr, QStringLiteral("deviceWake"));
+        auto *send = gui::waitFor<QPushButton>(nullptr, QStringLiteral("wakeSend"));
+        QVERIFY(send && !send->isEnabled());
+        gui::type(nullptr, QStringLiteral("wakeMac"), QStringLiteral("  AA:BB:CC:DD:EE:01 "));
+        QSignalSpy loaded(tab, &DevicesTab::loaded);
+        gui::click(nullptr, QStringLiteral("wakeSend"));
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QCOMPARE(currentNotice(tab), QStringLiteral("唤醒指令已下发"));
+        QCOMPARE(console::cloudDevice(m_cloud, gw).value(QStringLiteral("wol_count")).toInteger(), woken + 1);
+
+        // A refused action keeps the sheet open with the cloud's reason.
+        openSheet(tab, gw);
+        gui::click(nullptr, QStringLiteral("deviceWake"));
+        gui::type(nullptr, QStringLiteral("wakeMac"), QStringLiteral("not-a-mac"));
+        gui::click(nullptr, QStringLiteral("wakeSend"));
+        QTRY_VERIFY_WITH_TIMEOUT(currentNotice(visibleSheet()).startsWith(u"操作失败："), gui::kWaitMs);
+        QVERIFY(visibleChild(visibleSheet(), QStringLiteral("deviceWake")));
+        visibleSheet()->reject();
+        QTRY_VERIFY(!visibleSheet());
+
+        // Destructive actions ask first, naming the device; cancelling sends nothing.
+        const QString retiring = QStringLiteral("VL-GW-1002");
+        openSheet(tab, retiring);
+        gui::click(nullptr, QStringLiteral("deviceRetire"));
+        auto *text = gui::waitFor<QLabel>(nullptr, QStringLiteral("confirmText"));
+        QVERIFY(text && text->text().contains(retiring));
+        gui::click(nullptr, QStringLiteral("confirmCancel"));
+        QCOMPARE(cloudField(retiring, "status"), QStringLiteral("active"));
+        visibleSheet()->reject();
+        QTRY_VERIFY(!visibleSheet());
+        QVERIFY(
+            act(tab, retiring, QStringLiteral("deviceRetire"), QStringLiteral("confirmOk"), QStringLiteral("已退役")));
+        QCOMPARE(cloudField(retiring, "status"), QStringLiteral("retired"));
+
+        const QString unbinding = QStringLiteral("VL-GW-1003");
+        QVERIFY(
+            act(tab, unbinding, QStringLiteral("deviceUnbind"), QStringLiteral("confirmOk"), QStringLiteral("已解绑")));
+        QCOMPARE(console::cloudDevice(m_cloud, unbinding).value(QStringLiteral("claimed")).toBool(), false);
+        QCOMPARE(cloudField(unbinding, "status"), QStringLiteral("stock"));
+        QCOMPARE(console::rowOf(*tab, unbinding), -1);
+
+        const QString reserved = QStringLiteral("VL-GW-1004");
+        QVERIFY(act(tab, reserved, QStringLiteral("deviceRevoke"), QStringLiteral("confirmOk"),
+                    QStringLiteral("已撤销预约")));
+        QCOMPARE(console::cloudDevice(m_cloud, reserved).value(QStringLiteral("claimed")).toBool(), false);
+        QCOMPARE(console::rowOf(*tab, reserved), -1);
+    }
+
+    void claim_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("sn");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("awaiting");
+        QTest::newRow("awaiting first online, zh")
+            << QStringLiteral("zh_CN") << QStringLiteral("VL-GW-2001") << QStringLiteral("40817263") << true;
+        QTest::newRow("online at once") << QStringLiteral("zh_CN") << QStringLiteral("VL-GW-2002")
+                                        << QStringLiteral("51928374") << false;
+        QTest::newRow("awaiting first online, en")
+            << QStringLiteral("en_US") << QStringLiteral("VL-GW-2003") << QStringLiteral("62039485") << true;
+    }
+    void claim()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, sn);
+        QFETCH(QString, code);
+        QFETCH(bool, awaiting);
+        gui::Session session(m_cloud, locale, {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        gui::click(tab, QStringLiteral("devicesAdd"));
+        auto *dialog = gui::waitFor<AddDeviceDialog>(nullptr, QStringLiteral("addDeviceDialog"));
+        QVERIFY(dialog);
+        // Blank fields are refused before anything is sent.
+        gui::type(dialog, QStringLiteral("addDeviceSerial"), QStringLiteral("   "));
+        gui::click(dialog, QStringLiteral("addDeviceOk"));
+        QCOMPARE(dialog->errorText(), velmoraTr(QStringLiteral("请输入设备序列号")));
+        gui::type(dialog, QStringLiteral("addDeviceSerial"), sn);
+        gui::click(dialog, QStringLiteral("addDeviceOk"));
+        QCOMPARE(dialog->errorText(), velmoraTr(QStringLiteral("请输入校验码")));
+        QVERIFY(!dialog->busy());
+        QCOMPARE(console::cloudDevice(m_cloud, sn).value(QStringLiteral("claimed")).toBool(), false);
+        // A wrong code: the cloud's message, nothing claimed.
+        gui::type(dialog, QStringLiteral("addDeviceCode"), QStringLiteral("00000000"));
+        gui::click(dialog, QStringLiteral("addDeviceOk"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->busy() && !dialog->errorText().isEmpty(), gui::kWaitMs);
+        QCOMPARE(console::cloudDevice(m_cloud, sn).value(QStringLiteral("claimed")).toBool(), false);
+
+        gui::type(dialog, QStringLiteral("addDeviceCode"), code);
+        QSignalSpy loaded(tab, &DevicesTab::loaded);
+        // Enter in the code field submits; a second Enter while the claim runs sends nothing more.
+        auto *codeField = gui::waitFor<QLineEdit>(dialog, QStringLiteral("addDeviceCode"));
+        QTest::keyClick(codeField, Qt::Key_Return);
+        QVERIFY(dialog->busy() || dialog->showsSuccess() || !dialog->isVisible());
+        QTest::keyClick(codeField, Qt::Key_Return);
+        if (awaiting) {
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->showsSuccess(), gui::kWaitMs);
+            QVERIFY(gui::waitFor<QWidget>(dialog, QStringLiteral("prebind-checklist")));
+            // Every step in the dialog's language, the last one naming the serial number.
+            const auto steps = dialog->findChildren<QLabel *>(QStringLiteral("prebind-step"));
+            QCOMPARE(steps.size(), 4);
+            QVERIFY(steps.last()->text().endsWith(sn));
+            if (locale.startsWith(u"en"))
+                QVERIFY2(steps.last()->text().startsWith(u"4. Still offline"), qPrintable(steps.last()->text()));
+            QCOMPARE(gui::waitFor<QLabel>(dialog, QStringLiteral("addDeviceSuccessSerial"))->text(),
+                     velmoraTr(QStringLiteral("序列号 {sn}")).replace(QStringLiteral("{sn}"), sn));
+            gui::savePng(dialog, QStringLiteral("add_device_success_") + locale.left(2));
+            gui::click(dialog, QStringLiteral("addDeviceDone"));
+        }
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        const QJsonObject record = console::cloudDevice(m_cloud, sn);
+        QCOMPARE(record.value(QStringLiteral("claimed")).toBool(), true);
+        QCOMPARE(record.value(QStringLiteral("state")).toString(),
+                 awaiting ? QStringLiteral("awaiting_first_online") : QString());
+        const QString site = awaiting ? record.value(QStringLiteral("prebind_site_name")).toString()
+                                      : record.value(QStringLiteral("site_name")).toString();
+        QVERIFY(!site.isEmpty());
+        QCOMPARE(currentNotice(tab),
+                 velmoraTr(QStringLiteral("设备已添加到站点「{site}」")).replace(QStringLiteral("{site}"), site));
+        QVERIFY(console::rowOf(*tab, sn) >= 0);
+    }
+
+    void roles_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("mayAdd");
+        QTest::addColumn<bool>("webAdmin");
+        QTest::newRow("admin") << QStringLiteral("admin@velmora.demo") << true << false;
+        QTest::newRow("superadmin") << QStringLiteral("super@velmora.demo") << false << true;
+        QTest::newRow("org_viewer") << QStringLiteral("viewer@velmora.demo") << false << false;
+    }
+    void roles()
+    {
+        QFETCH(QString, account);
+        QFETCH(bool, mayAdd);
+        QFETCH(bool, webAdmin);
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, account));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        QCOMPARE(tab->mayAdd(), mayAdd);
+        QCOMPARE(visibleChild(tab, QStringLiteral("devicesAdd")), mayAdd);
+        // The empty state's button follows the same rule.
+        auto *emptyAdd = tab->findChild<QPushButton *>(QStringLiteral("devicesEmptyAdd"));
+        QVERIFY(emptyAdd);
+        QCOMPARE(!emptyAdd->isHidden(), mayAdd);
+        tab->openRow(console::rowOf(*tab, QStringLiteral("VL-GW-1005")));
+        auto *sheet = gui::waitFor<DeviceDetailSheet>(nullptr, QStringLiteral("deviceDetailSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(visibleChild(sheet, QStringLiteral("deviceWebAdmin")), webAdmin);
+        QVERIFY(visibleChild(sheet, QStringLiteral("deviceConsole")));
+        if (webAdmin) {
+            gui::click(sheet, QStringLiteral("deviceWebAdmin"));
+            QTRY_VERIFY_WITH_TIMEOUT(!session.opener().opened.isEmpty(), gui::kWaitMs);
+            QVERIFY(session.opener().opened.last().toString().contains(QStringLiteral("view=devices")));
+        }
+        sheet->reject();
+        QTRY_VERIFY(!visibleSheet());
+    }
+
+    void emptyOrganization()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("fleet@velmora.demo")));
+        console::Home home(session);
+        home.home->select(1);
+        auto *tab = qobject_cast<DevicesTab *>(home.home->tab(1));
+        QVERIFY(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->loading(), gui::kWaitMs);
+        QCOMPARE(tab->devices().rowCount(), 0);
+        QVERIFY(gui::waitFor<QWidget>(tab, QStringLiteral("devicesEmpty")));
+        QVERIFY(gui::waitFor<QPushButton>(tab, QStringLiteral("devicesEmptyAdd")));
+        QVERIFY(!tab->listView()->isVisible());
+    }
+
+    void failedRefreshKeepsTheList()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        const QStringList before = console::shownSerials(*tab);
+        tab->listView()->setCurrentIndex(tab->shown().index(1, 0));
+        QScrollBar *scroll = tab->listView()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum() / 2);
+        const int scrolled = scroll->value();
+        m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/fault"),
+                    QJsonObject{{QStringLiteral("path"), QStringLiteral("/api/v1/console/devices")},
+                                {QStringLiteral("count"), 1},
+                                {QStringLiteral("kind"), QStringLiteral("5xx")},
+                                {QStringLiteral("status"), 503}});
+        QSignalSpy loaded(tab, &DevicesTab::loaded);
+        gui::click(tab, QStringLiteral("devicesRefresh"));
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QVERIFY2(tab->errorText().startsWith(u"加载失败："), qPrintable(tab->errorText()));
+        QCOMPARE(gui::waitFor<QLabel>(tab, QStringLiteral("devicesMessage"))->text(), tab->errorText());
+        QCOMPARE(console::shownSerials(*tab), before);
+        QCOMPARE(tab->listView()->currentIndex().row(), 1);
+        gui::click(tab, QStringLiteral("devicesRetry"));
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QCOMPARE(tab->errorText(), QString());
+        // A refresh keeps where the list was scrolled to and the selected card.
+        QCOMPARE(tab->listView()->currentIndex().row(), 1);
+        QCOMPARE(scroll->value(), scrolled);
+    }
+
+private:
+    static DeviceDetailSheet *visibleSheet()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *s = qobject_cast<DeviceDetailSheet *>(w); s && s->isVisible())
+                return s;
+        }
+        return nullptr;
+    }
+    static int sheetCount()
+    {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<DeviceDetailSheet *>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    }
+    static bool visibleChild(QWidget *root, const QString &name)
+    {
+        const auto children = root->findChildren<QWidget *>(name);
+        for (QWidget *c : children) {
+            if (c->isVisibleTo(root))
+                return true;
+        }
+        return false;
+    }
+    QString cloudField(const QString &sn, const char *key) const
+    {
+        return console::cloudDevice(m_cloud, sn).value(QString::fromLatin1(key)).toString();
+    }
+    void openSheet(DevicesTab *tab, const QString &sn)
+    {
+        const int row = console::rowOf(*tab, sn);
+        QVERIFY2(row >= 0, qPrintable(sn));
+        tab->openRow(row);
+        QVERIFY(gui::waitFor<DeviceDetailSheet>(nullptr, QStringLiteral("deviceDetailSheet")));
+    }
+    // Opens sn's sheet, presses action (then answer in the dialog it opens, when given) and waits
+    // for the notice and the reloaded list.
+    bool act(DevicesTab *tab, const QString &sn, const QString &action, const QString &answer, const QString &notice)
+    {
+        openSheet(tab, sn);
+        QSignalSpy loaded(tab, &DevicesTab::loaded);
+        gui::click(nullptr, action);
+        if (!answer.isEmpty())
+            gui::click(nullptr, answer);
+        if (!loaded.wait(gui::kWaitMs))
+            return false;
+        if (visibleSheet() || currentNotice(tab) != notice) {
+            qWarning("after %s: notice %s", qPrintable(action), qPrintable(currentNotice(tab)));
+            return false;
+        }
+        return true;
+    }
+
+    DevcloudProcess m_cloud{QStringList{QStringLiteral("--prep-seconds"), QStringLiteral("0")}};
+};
+
+QTEST_MAIN(DevicesTabTest)
+#include "tst_devices_tab.moc"
