@@ -101,7 +101,8 @@ QCoro::Task<int> list(AppServices &services, bool json)
     }
     for (const BusinessResource &r : std::as_const(catalog.resources)) {
         cliOut() << "\n"
-                 << r.id << "  " << plainCloudText(r.name) << "  (" << plainCloudText(r.protocol) << ")\n"
+                 << plainCloudText(r.id) << "  " << plainCloudText(r.name) << "  (" << plainCloudText(r.protocol)
+                 << ")\n"
                  << "  " << businessResourceSubtitle(r) << "\n"
                  << "  " << businessCheckText(catalog, r.id) << "\n";
     }

@@ -102,6 +102,20 @@ private Q_SLOTS:
         QVERIFY2(noChecks.exitCode == 0, qPrintable(noChecks.err));
         QCOMPARE(noChecks.out.count(u"业务检查记录读取失败，当前可达性未知"_s), list.size());
 
+        // Cloud texts reach the terminal without control characters: no escape sequence of a
+        // resource's name or site can recolour or rewrite what the command prints.
+        const QJsonObject added = m_cloud.dev(u"POST"_s, u"/_dev/resource"_s,
+                                              {{u"org_id"_s, u"org-1"_s},
+                                               {u"name"_s, u"\x1b[2J\x1b[31m伪造\r业务"_s},
+                                               {u"protocol"_s, u"tcp"_s},
+                                               {u"host"_s, u"127.0.0.1"_s},
+                                               {u"port"_s, 9}});
+        QVERIFY2(!added.contains(u"_error"_s), qPrintable(added.value(u"_error"_s).toString()));
+        const CliResult escaped = run({u"resources"_s});
+        QVERIFY2(escaped.exitCode == 0, qPrintable(escaped.err));
+        QVERIFY(escaped.out.contains(u" [2J [31m伪造 业务  (tcp)\n"_s));
+        QVERIFY(!escaped.out.contains(QChar(0x1b)) && !escaped.out.contains(u'\r'));
+
         // A failing resource call fails the command with its reason.
         QVERIFY(fault(u"/api/v1/account/resources"_s));
         const CliResult failed = run({u"resources"_s});
