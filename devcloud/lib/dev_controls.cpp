@@ -84,6 +84,7 @@ void DevControls::registerRoutes(CloudRouter &router)
     router.add(QStringLiteral("POST"), d + QStringLiteral("/expire-tokens"), this, &DevControls::expireTokens);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/online"), this, &DevControls::setOnline);
     router.add(QStringLiteral("GET"), d + QStringLiteral("/device"), this, &DevControls::deviceRecord);
+    router.add(QStringLiteral("POST"), d + QStringLiteral("/alert"), this, &DevControls::addAlert);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/wechat"), this, &DevControls::pendingWechat);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/resource"), this, &DevControls::addResource);
     router.add(QStringLiteral("GET"), d + QStringLiteral("/requests"), this, &DevControls::requestLog);
@@ -368,6 +369,23 @@ CloudResponse DevControls::addResource(const CloudRequest &, const QStringList &
          b.text(QStringLiteral("host"), 254, true), b.integer(QStringLiteral("port"), 1, 65535, 80),
          path.isEmpty() ? QStringLiteral("/") : path, siteId, b.text(QStringLiteral("note"), 256)});
     return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("id"), CloudIds::make("res-", id)}});
+}
+
+// {"org_id", "severity", "kind", "message"?, "minutes_ago"?}: an open alert of that organization,
+// opened that many minutes ago (default 0; negative: in the future).
+CloudResponse DevControls::addAlert(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    const qint64 org = CloudIds::parse("org-", b.text(QStringLiteral("org_id"), 32, true));
+    if (!m_ctx.db->row(QStringLiteral("SELECT id FROM orgs WHERE id = ?"), {org}))
+        throw notFound(b.text(QStringLiteral("org_id"), 32));
+    const qint64 minutesAgo = b.integer(QStringLiteral("minutes_ago"), -1440, 525600, 0);
+    const QString message = b.text(QStringLiteral("message"), 256);
+    const qint64 id = m_ctx.db->insert(
+        QStringLiteral("INSERT INTO alerts(org_id, severity, kind, message, opened_at) VALUES(?, ?, ?, ?, ?)"),
+        {org, b.text(QStringLiteral("severity"), 16, true), b.text(QStringLiteral("kind"), 64, true),
+         message.isEmpty() ? QVariant() : QVariant(message),
+         m_ctx.now().addSecs(-60 * minutesAgo).toString(Qt::ISODate)});
+    return CloudResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("id"), id}});
 }
 
 // ?path=P: {"count": requests received on P, "accept_language": what the last one asked for}.

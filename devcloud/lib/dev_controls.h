@@ -42,6 +42,7 @@ private:
     CloudResponse expireTokens(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse setOnline(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse deviceRecord(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse addAlert(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse pendingWechat(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse addResource(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse requestLog(const CloudRequest &, const QStringList &, const RequestBody &);

@@ -285,6 +285,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!card.narrow());
     }
 
+    // Runs last: it adds alerts to the demo organization.
+    void fiveOfManyAlertsAndUnreadSinceTheMark()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        auto addAlert = [this](int minutesAgo) {
+            const QJsonObject reply = m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/alert"),
+                                                  QJsonObject{{QStringLiteral("org_id"), QStringLiteral("org-1")},
+                                                              {QStringLiteral("severity"), QStringLiteral("warning")},
+                                                              {QStringLiteral("kind"), QStringLiteral("cpu_high")},
+                                                              {QStringLiteral("minutes_ago"), minutesAgo}});
+            return reply.value(QStringLiteral("ok")).toBool();
+        };
+        while (QCoro::waitFor(session.state().api().alerts()).size() < 6)
+            QVERIFY(addAlert(30));
+        // Seen a minute ago: only an alert opened since then is unread.
+        session.services->preferences().setValue(QString::fromLatin1(OverviewTab::kAlertsSeenKey),
+                                                 QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODateWithMs));
+        QVERIFY(addAlert(0));
+        console::Home home(session);
+        OverviewTab *tab = overviewOf(home);
+        QVERIFY(tab);
+        QVERIFY(tab->alerts().size() >= 7);
+        QCOMPARE(count(tab, "alertRow"), 5);
+        QCOMPARE(count(tab, "alertDivider"), 4);
+        QCOMPARE(tab->unread(), 1);
+        QCOMPARE(text(tab, "alertsBadge"), QStringLiteral("1"));
+    }
+
 private:
     static OverviewTab *overviewOf(console::Home &home)
     {
