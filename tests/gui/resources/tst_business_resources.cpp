@@ -370,6 +370,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 1, gui::kWaitMs);
         QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
         stack->resize(kWidth, 960);
+        // The picture shows the result, not the notice that passes over it.
+        for (QLabel *notice : stack->findChildren<QLabel *>(u"notice"_s))
+            notice->hide();
         gui::savePng(stack.get(),
                      u"diagnostics_%1_%2"_s.arg(status == u"success"_s ? u"success"_s : u"failure"_s + u"_"_s + status,
                                                 locale.left(2)));
