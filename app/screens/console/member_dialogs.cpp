@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,6 +31,30 @@ QString trMembers(const char *text)
 }
 
 constexpr int kPhoneLength = 11;
+
+// A choice drawn like the form's fields (the theme styles line edits, not combo boxes), with a
+// chevron of its own since a styled drop-down loses the native arrow.
+class FieldCombo : public QComboBox {
+public:
+    explicit FieldCombo(QWidget *parent) : QComboBox(parent)
+    {
+        setStyleSheet(u"QComboBox { background: palette(base); border: 1px solid palette(mid); border-radius: 10px;"
+                      " padding: 8px 30px 8px 10px; }"
+                      " QComboBox:focus { border: 1px solid palette(highlight); }"
+                      " QComboBox::drop-down { border: none; width: 26px; }"_s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::PlaceholderText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c(width() - 16, height() / 2.0 + 1);
+        p.drawPolyline(QPolygonF({c + QPointF(-4, -2.5), c + QPointF(0, 1.5), c + QPointF(4, -2.5)}));
+    }
+};
 
 } // namespace
 
@@ -205,7 +231,7 @@ AddMemberSheet::AddMemberSheet(Api api, QList<Site> sites, QWidget *parent)
     if (!m_sites.isEmpty()) {
         auto *caption = makeLabel(trMembers("归属站点（决定可访问网段）"), u"small"_s, this);
         m_layout->addWidget(caption);
-        m_site = new QComboBox(this);
+        m_site = new FieldCombo(this);
         m_site->setObjectName(u"memberSite"_s);
         m_site->setAccessibleName(trMembers("归属站点（决定可访问网段）"));
         for (const Site &s : std::as_const(m_sites))

@@ -150,6 +150,16 @@ private Q_SLOTS:
             if (tag != u"zh")
                 gui::savePng(shown.stack.get(),
                              u"access-rules-"_s + (device.isEmpty() ? u"organization-"_s : u"client-"_s) + tag);
+            if (!device.isEmpty())
+                continue;
+            gui::click(shown.screen, u"accessRulesAdd"_s);
+            QDialog *dialog = consolegui::dialog(u"customNetworkDialog"_s);
+            QVERIFY(dialog);
+            gui::click(dialog, u"customAdd"_s);
+            QCOMPARE(consolegui::cutTexts(dialog), QStringList());
+            if (tag != u"zh")
+                gui::savePng(dialog, u"access-rules-custom-"_s + tag);
+            dialog->reject();
         }
     }
 
