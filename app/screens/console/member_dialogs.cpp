@@ -2,7 +2,6 @@
 
 #include "app/api/api_outcome.h"
 #include "app/console/member_credentials.h"
-#include "app/screens/console/console_row_paint.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
@@ -19,6 +18,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -350,8 +350,9 @@ QCoro::Task<bool> confirmDestructive(QWidget *parent, QString title, QString tex
     auto *dialog = new ConfirmDialog(title, text, trMembers("取消"), trMembers("删除"), parent);
     dialog->setObjectName(objectName);
     if (auto *ok = dialog->findChild<QPushButton *>(u"confirmOk"_s)) {
-        ok->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; font-weight: 600; }"_s.arg(
-            consolepaint::danger().name()));
+        ok->setProperty("variant", u"destructive"_s);
+        ok->style()->unpolish(ok);
+        ok->style()->polish(ok);
     }
     QPointer<ConfirmDialog> guard(dialog);
     auto opening = openDialog(dialog);
