@@ -27,9 +27,9 @@ const QList<Rule> &rules()
             // Fields of JSON bodies and query strings whose values are secrets.
             rule(R"#("([a-z_]*(token|password|secret|totp|code)[a-z_]*)"\s*:\s*"[^"]*")#", "\"\\1\":\"[removed]\""),
             rule(R"#(\b([a-z_]*(token|password|secret|totp)[a-z_]*)=[^\s&"]+)#", "\\1=[removed]"),
-            // Keys (Base64 of 32 bytes), then tokens: long unbroken runs of Base64, Base64url or hex
-            // letters ("/" left out there, so that paths stay readable).
-            rule(R"((?<![A-Za-z0-9+/])[A-Za-z0-9+/]{43}=)", "[key removed]"),
+            // Keys (Base64 of 32 bytes, or any Base64 run that long), then tokens: long unbroken runs
+            // of Base64url or hex letters ("/" left out there, so that paths stay readable).
+            rule(R"((?<![A-Za-z0-9+/])[A-Za-z0-9+/]{40,}={0,2})", "[key removed]"),
             rule(R"((?<![A-Za-z0-9+_-])[A-Za-z0-9+_-]{32,}={0,2})", "[token removed]"),
             // Mainland mobile numbers, with or without the country code, and their masked forms.
             rule(R"((?<!\d)(\+?86[ -]?)?1[3-9]\d{9}(?!\d))", "[phone removed]"),

@@ -18,6 +18,8 @@ private Q_SLOTS:
 
         const QString key = u"yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk="_s;
         QTest::newRow("WireGuard key") << u"peer %1 added"_s.arg(key) << key << u"peer"_s;
+        const QString blob = u"QUJD/ERk+ZmdoaWprbG1ub3BxcnN0dXZ3eHl6QUJDREVGR0hJSktMTU5PUFFSU1RVVldY"_s;
+        QTest::newRow("longer Base64 with slashes") << u"blob=%1=="_s.arg(blob) << blob.left(20) << u"blob"_s;
         QTest::newRow("configuration text")
             << u"start: [Interface]\nPrivateKey = abc\nAddress = 10.77.1.4/32"_s << u"10.77.1.4"_s << u"start:"_s;
         QTest::newRow("private key line") << u"PrivateKey = shortvalue"_s << u"shortvalue"_s << u"PrivateKey"_s;
