@@ -123,28 +123,19 @@ LadderStepResult checkRoute(const TunnelRoutes &routes, const QHostAddress &addr
                            {{u"ip"_s, ip}, {u"networks"_s, routes.allowedIps.join(u", "_s)}}),
                       tr(u"这个地址不经过隧道：请让管理员把它所在的网段加入站点或路由。"_s));
     }
-    QStringList narrowed;
-    bool open = false;
+    // A restriction blocks its network, or only its protocol and port there: the access node refuses
+    // what the tunnel card lists as blocked.
     for (const RestrictedDst &r : routes.restricted) {
         if (!restricted::cidrWithin(own, r.cidr))
             continue;
-        if (r.isWhole()) {
+        const bool tcp = r.proto.compare(u"tcp"_s, Qt::CaseInsensitive) == 0;
+        if (r.isWhole() || (tcp && (r.port <= 0 || r.port == port))) {
             return result(LadderStep::route, LadderState::failed,
                           fill(tr(u"{ip} 被访问规则 {rule} 禁止"_s), {{u"ip"_s, ip}, {u"rule"_s, r.label()}}),
                           tr(u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s));
         }
-        narrowed << r.label();
-        const bool tcp = r.proto.compare(u"tcp"_s, Qt::CaseInsensitive) == 0;
-        open = open || (tcp && (r.port <= 0 || r.port == port));
     }
-    if (!narrowed.isEmpty() && !open) {
-        return result(LadderStep::route, LadderState::failed,
-                      fill(tr(u"访问规则只开放 {rules}"_s), {{u"rules"_s, narrowed.join(u", "_s)}}),
-                      tr(u"企业的访问规则没有开放这个端口：请核对端口，或联系管理员。"_s));
-    }
-    QString detail = fill(tr(u"{ip} 在隧道网段 {network} 内"_s), {{u"ip"_s, ip}, {u"network"_s, carrying}});
-    if (!narrowed.isEmpty())
-        detail += tr(u"，访问规则开放 {rules}"_s).replace(u"{rules}"_s, narrowed.join(u", "_s));
+    const QString detail = fill(tr(u"{ip} 在隧道网段 {network} 内"_s), {{u"ip"_s, ip}, {u"network"_s, carrying}});
     return result(LadderStep::route, LadderState::passed, detail);
 }
 

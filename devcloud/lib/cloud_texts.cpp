@@ -163,7 +163,7 @@ constexpr Row kRows[] = {
     {"probe_kind 只能是 http 或 tcp", "probe_kind must be http or tcp", "probe_kind는 http 또는 tcp여야 합니다"},
     {"本机", "This computer", "이 컴퓨터"},
     {"透传到 RS485", "Passed through to RS485", "RS485로 투명 전송"},
-    {"Modbus 仅开放 502", "Modbus on port 502 only", "Modbus는 502 포트만 열려 있습니다"},
+    {"禁止访问 Modbus 502", "Block Modbus 502", "Modbus 502 차단"},
     {"网关主动连接远端服务器，上位机无需添加 COM 口",
      "The gateway connects to the remote server itself; the host computer needs no COM port",
      "게이트웨이가 원격 서버에 직접 연결하므로 상위 컴퓨터에 COM 포트를 추가할 필요가 없습니다"},

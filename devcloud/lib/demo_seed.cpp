@@ -207,8 +207,8 @@ QStringList DemoSeed::seed(CloudDatabase &db, const QString &password)
         };
         rule(QStringLiteral("禁止访问 192.168.30.0/24"), QStringLiteral("192.168.30.0/24"), QStringLiteral("any"), 0,
              true, QStringLiteral("仓库网段暂不开放"));
-        rule(QStringLiteral("Modbus 仅开放 502"), QStringLiteral("10.77.0.11/32"), QStringLiteral("tcp"), 502, true,
-             QStringLiteral("工厂网关只允许 Modbus TCP"));
+        rule(QStringLiteral("禁止访问 Modbus 502"), QStringLiteral("10.77.0.11/32"), QStringLiteral("tcp"), 502, true,
+             QStringLiteral("员工不直连工厂网关的 Modbus TCP"));
         rule(QStringLiteral("禁止访问 10.99.0.0/16"), QStringLiteral("10.99.0.0/16"), QStringLiteral("any"), 0, false,
              QString());
 

@@ -177,18 +177,19 @@ private Q_SLOTS:
 
     void restrictedDestinationStopsAtTheRoute()
     {
-        // The Modbus gateway is open for TCP 502 only.
-        const auto [rc, report] = doctor({u"10.77.0.11"_s, u"80"_s});
+        // The organization blocks TCP 502 of the Modbus gateway, and the access node refuses it.
+        const auto [rc, report] = doctor({u"10.77.0.11"_s, u"502"_s});
         QCOMPARE(rc, 1);
         QCOMPARE(report.value(u"brokenStep"_s).toString(), u"route"_s);
         QVERIFY(stepOf(report, u"route"_s).value(u"detail"_s).toString().contains(u"10.77.0.11:502（TCP）"_s));
-        QCOMPARE(report.value(u"verdict"_s).toString(),
-                 u"企业的访问规则没有开放这个端口：请核对端口，或联系管理员。"_s);
+        QCOMPARE(report.value(u"verdict"_s).toString(), u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s);
         QCOMPARE(stepOf(report, u"tcp"_s).value(u"state"_s).toString(), u"notRun"_s);
 
-        const auto [open, allowed] = doctor({u"10.77.0.11"_s, u"502"_s});
-        QVERIFY2(open == 0, qPrintable(QJsonDocument(allowed).toJson()));
-        QCOMPARE(stepOf(allowed, u"http"_s).value(u"state"_s).toString(), u"skipped"_s);
+        // Another port of the same host is not blocked: the route passes and the probe decides.
+        const auto [other, otherReport] = doctor({u"10.77.0.11"_s, u"80"_s});
+        QCOMPARE(other, 1);
+        QCOMPARE(stepOf(otherReport, u"route"_s).value(u"state"_s).toString(), u"passed"_s);
+        QCOMPARE(otherReport.value(u"brokenStep"_s).toString(), u"tcp"_s);
     }
 
     void offlineGatewayStopsAtTheGateway()

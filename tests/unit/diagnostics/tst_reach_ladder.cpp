@@ -184,10 +184,10 @@ private Q_SLOTS:
         QTest::newRow("outside the tunnel's networks") << f << u"PPPFNNN"_s << u"10.77.0.0/16"_s;
         f.target = tcpTarget(u"192.168.30.7"_s, 80);
         QTest::newRow("inside a blocked network") << f << u"PPPFNNN"_s << u"192.168.30.0/24"_s;
-        f.target = tcpTarget(u"10.77.0.11"_s, 80);
-        QTest::newRow("narrowed to another port") << f << u"PPPFNNN"_s << u"10.77.0.11:502（TCP）"_s;
         f.target = tcpTarget(u"10.77.0.11"_s, 502);
-        QTest::newRow("narrowed to this port") << f << u"PPPPPPS"_s << u"probe message"_s;
+        QTest::newRow("the blocked port") << f << u"PPPFNNN"_s << u"10.77.0.11:502（TCP）"_s;
+        f.target = tcpTarget(u"10.77.0.11"_s, 80);
+        QTest::newRow("another port of a blocked service's host") << f << u"PPPPPPS"_s << u"probe message"_s;
         f.target = tcpTarget(u"nowhere.example"_s, 80);
         QTest::newRow("name that does not resolve") << f << u"PPPFNNN"_s << u"nowhere.example"_s;
         f.target = tcpTarget(u"gw.example"_s, 80);
