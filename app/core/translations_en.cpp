@@ -830,6 +830,10 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"授权 {count} 台", "{count} licensed"},
     {"设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条", "{devices_online} / {devices} devices online · {open_alerts} open alerts"},
     {"软件 {soft} · 硬件 {hw}", "Software {soft} · Hardware {hw}"},
+    // Keyboard and screen readers: names of controls that show an icon or a symbol
+    {"返回", "Back"},
+    {"连接", "Connect"},
+    {"断开连接", "Disconnect"},
 };
 // clang-format on
 

@@ -830,6 +830,10 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"授权 {count} 台", "{count}대 라이선스"},
     {"设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条", "온라인 기기 {devices_online} / {devices}대 · 미처리 알림 {open_alerts}건"},
     {"软件 {soft} · 硬件 {hw}", "소프트웨어 {soft} · 하드웨어 {hw}"},
+    // Keyboard and screen readers: names of controls that show an icon or a symbol
+    {"返回", "뒤로"},
+    {"连接", "연결"},
+    {"断开连接", "연결 끊기"},
 };
 // clang-format on
 

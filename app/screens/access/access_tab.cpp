@@ -11,6 +11,7 @@
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/confirm_dialog.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
@@ -69,6 +70,11 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
         card->hide();
         layout->addWidget(card);
     }
+    // The card shown next takes over the keyboard focus that a card gave up.
+    m_cardFocus = new PanelFocus({static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing),
+                                  static_cast<QWidget *>(m_setup), static_cast<QWidget *>(m_stale),
+                                  static_cast<QWidget *>(m_hero)},
+                                 this);
 
     m_rulesCard = new Card(content);
     m_rulesCard->setObjectName(QStringLiteral("access-rules-card"));
@@ -112,6 +118,7 @@ void AccessTab::showEvent(QShowEvent *event)
 
 void AccessTab::render()
 {
+    m_cardFocus->begin();
     const AppState &state = m_services.appState();
     const AdminAccess &m = *m_model;
     const bool revoked = state.accessRevokedNotice().has_value();
@@ -147,6 +154,7 @@ void AccessTab::render()
     m_hero->setVisible(shown == QLatin1String("tunnel"));
     m_rulesCard->setVisible(!revoked && m.conf() && m.clientId());
     m_slots->setVisible(!revoked);
+    m_cardFocus->settle();
 }
 
 void AccessTab::connectFirstTime()

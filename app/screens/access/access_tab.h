@@ -11,6 +11,7 @@ class AccessNoticeCard;
 class Card;
 class AdminAccess;
 class AppServices;
+class PanelFocus;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -56,6 +57,7 @@ private:
     bool m_loaded = false;
     bool m_rechecking = false;
     QString m_shown;
+    PanelFocus *m_cardFocus = nullptr;
 
     AccessNoticeCard *m_revoked;
     TunnelPreparingCard *m_preparing;

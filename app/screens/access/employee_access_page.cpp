@@ -9,6 +9,7 @@
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
@@ -97,6 +98,10 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
         card->hide();
         layout->addWidget(card);
     }
+    // The card shown next takes over the keyboard focus that a card gave up.
+    m_cardFocus = new PanelFocus({static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
+                                  static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)},
+                                 this);
 
     m_slots = std::make_unique<AccessSlots>(services, layout, content);
     layout->addStretch(1);
@@ -129,6 +134,7 @@ void EmployeeAccessPage::reload()
 
 void EmployeeAccessPage::render()
 {
+    m_cardFocus->begin();
     const AppState &state = m_services.appState();
     const EmployeeAccess &m = *m_model;
     const bool revoked = state.accessRevokedNotice().has_value();
@@ -172,4 +178,5 @@ void EmployeeAccessPage::render()
     m_error->setVisible(shown == QLatin1String("error"));
     m_hero->setVisible(shown == QLatin1String("tunnel"));
     m_slots->setVisible(!revoked);
+    m_cardFocus->settle();
 }

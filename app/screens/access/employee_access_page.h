@@ -8,6 +8,7 @@
 
 class AccessNoticeCard;
 class AppServices;
+class PanelFocus;
 class EmployeeAccess;
 class QLabel;
 class QVBoxLayout;
@@ -48,6 +49,7 @@ private:
     EmployeeAccess *m_model;
     bool m_loaded = false;
     QString m_shown;
+    PanelFocus *m_cardFocus = nullptr;
 
     QLabel *m_subtitle;
     QLabel *m_stepMarks[3];

@@ -1,6 +1,6 @@
 #include "app/screens/access/hero_action.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -10,11 +10,18 @@ constexpr int kMinLabelPx = 8;
 } // namespace
 
 HeroAction::HeroAction(const QIcon &icon, const QString &label, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_label(label), m_onTap(std::move(onTap))
+    : QAbstractButton(parent), m_icon(icon), m_label(label), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("hero-action"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setText(label);
+    setAccessibleName(label);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        Q_EMIT tapped();
+        if (m_onTap)
+            m_onTap();
+    });
 }
 
 QSize HeroAction::sizeHint() const
@@ -26,6 +33,11 @@ void HeroAction::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(isDown() ? QColor(255, 255, 255, 40) : QColor(Qt::transparent));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
     const QRect iconBox((width() - kIcon) / 2, 4, kIcon, kIcon);
     if (!m_icon.isNull()) {
         // Drawn as a white silhouette whatever the icon's own colours.
@@ -48,11 +60,12 @@ void HeroAction::paintEvent(QPaintEvent *)
     p.drawText(QRect(2, iconBox.bottom() + 4, width() - 4, px + 6), Qt::AlignHCenter | Qt::AlignTop, m_label);
 }
 
-void HeroAction::mouseReleaseEvent(QMouseEvent *event)
+void HeroAction::keyPressEvent(QKeyEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
         return;
-    Q_EMIT tapped();
-    if (m_onTap)
-        m_onTap();
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QIcon>
-#include <QWidget>
 
 #include <functional>
 
-// A white icon over a white label, the label shrunk to fit; tapping runs onTap. Sits in the
+// A white icon over a white label, the label shrunk to fit; tapping (or Space, Enter) runs onTap.
+// A button named by its label, with a white ring while it has the keyboard focus. Sits in the
 // action bar of a HeroCard.
-class HeroAction : public QWidget {
+class HeroAction : public QAbstractButton {
     Q_OBJECT
 public:
     HeroAction(const QIcon &icon, const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
@@ -20,7 +21,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QIcon m_icon;

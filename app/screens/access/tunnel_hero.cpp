@@ -4,6 +4,7 @@
 #include "app/api/api_outcome.h"
 #include "app/core/privacy_consent.h"
 #include "app/screens/access/tunnel_toggle_button.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
 #include "app/tunnel/tunnel_service.h"
@@ -78,6 +79,8 @@ TunnelHero::TunnelHero(TunnelService &tunnel, TunnelPrivacyDisclosure &disclosur
     auto *row = new QHBoxLayout;
     row->setSpacing(14);
     m_toggle = new TunnelToggleButton(m_main);
+    // Busy, the button cannot be pressed; the focus comes back to it once it can.
+    handFocusWhileDisabled(m_toggle);
     row->addWidget(m_toggle, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -265,6 +268,16 @@ void TunnelHero::refresh()
     m_toggle->setFace(busy                 ? TunnelToggleButton::Face::spinner
                       : pressDisconnects() ? TunnelToggleButton::Face::shield
                                            : TunnelToggleButton::Face::power);
+    // A screen reader hears what pressing the button does now, and the state the card shows.
+    const QString action = pressDisconnects() ? trHero("断开连接") : trHero("连接");
+    if (m_toggle->accessibleName() != action)
+        m_toggle->setAccessibleName(action);
+    if (m_toggle->accessibleDescription() != title)
+        m_toggle->setAccessibleDescription(title);
+    if (m_main->accessibleName() != title)
+        m_main->setAccessibleName(title);
+    if (m_main->accessibleDescription() != subtitle)
+        m_main->setAccessibleDescription(subtitle);
     // Deleting the configuration waits for the tunnel to settle.
     m_forget->setEnabled(!busy);
 }

@@ -1,5 +1,6 @@
 #include "app/screens/access/tunnel_toggle_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -42,7 +43,19 @@ void TunnelToggleButton::paintEvent(QPaintEvent *)
         fill = fill.darker(115);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawEllipse(box);
+    if (hasFocus()) {
+        // The focus ring sits outside the disc, in the page's text colour.
+        QColor ring = palette().color(QPalette::WindowText);
+        ring.setAlpha(255);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(box.adjusted(2, 2, -2, -2));
+    } else {
+        p.drawEllipse(box);
+    }
 
     const QPointF c = box.center();
     const qreal r = box.width() * 0.22;
@@ -72,4 +85,15 @@ void TunnelToggleButton::paintEvent(QPaintEvent *)
         break;
     }
     }
+}
+
+void TunnelToggleButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (isEnabled())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -5,7 +5,8 @@
 #include <QTimer>
 
 // The round connect/disconnect button of the tunnel card: a spinner while busy (and then it cannot
-// be pressed), a shield when connected, a power symbol otherwise. Named "tunnel-toggle".
+// be pressed), a shield when connected, a power symbol otherwise. Named "tunnel-toggle". Space or
+// Enter presses it; a ring shows the keyboard focus. The card names it by what a press does.
 class TunnelToggleButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Face m_face = Face::power;

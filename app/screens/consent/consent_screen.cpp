@@ -8,6 +8,7 @@
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ ConsentScreen::ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *
     m_text->setTextFormat(Qt::RichText);
     m_text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto *scroll = new QScrollArea(card);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_text);
@@ -81,6 +83,8 @@ ConsentScreen::ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *
         else
             showDeclinedView();
     });
+    // The answer most people give takes the focus; Tab leads to the text and the other choice.
+    setInitialFocus(this, m_agree);
     showFirstView();
 }
 
@@ -88,6 +92,9 @@ void ConsentScreen::showFirstView()
 {
     m_declined = false;
     m_title->setText(tr("用户许可协议与隐私政策"));
+    // Tab reaches the two titles in the text, Enter opens them.
+    m_text->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_scroll->setAccessibleName(m_title->text());
     const QString summary = tr(VelmoraTexts::kConsentSummary).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
     m_text->setText(
         AgreementLine::agreementHtml(tr("欢迎使用沃岚通！我们非常重视您的个人信息保护。在您使用前，请仔细阅读"),
@@ -102,11 +109,14 @@ void ConsentScreen::showDeclinedView()
 {
     m_declined = true;
     m_title->setText(tr("温馨提示"));
+    m_text->setTextInteractionFlags(Qt::NoTextInteraction); // no links here: not a Tab stop
+    m_scroll->setAccessibleName(m_title->text());
     m_text->setText(tr(VelmoraTexts::kConsentDeclined).toHtmlEscaped());
     m_documents->show();
     m_agree->setText(tr("同意并继续"));
     m_decline->setText(tr("退出应用"));
     m_decline->setObjectName(QStringLiteral("consentQuit"));
+    m_agree->setFocus(Qt::OtherFocusReason);
 }
 
 void ConsentScreen::agree()

@@ -7,6 +7,7 @@ class AppState;
 class PrivacyConsent;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // Shown until the person agrees to the licence agreement and the privacy policy. First the
 // summary with "同意" / "不同意"; after declining, "温馨提示" with "同意并继续" / "退出应用".
@@ -29,6 +30,7 @@ private:
     QWidget *m_documents;
     QPushButton *m_terms;
     QPushButton *m_policy;
+    QScrollArea *m_scroll;
     QPushButton *m_agree;
     QPushButton *m_decline;
     bool m_declined = false;

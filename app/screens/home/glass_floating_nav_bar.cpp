@@ -1,14 +1,20 @@
 #include "app/screens/home/glass_floating_nav_bar.h"
 
+#include "app/screens/widgets/accessible_role.h"
+
+#include <QButtonGroup>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 
 GlassFloatingNavBar::GlassFloatingNavBar(int selectedIndex, std::function<void(int)> onSelected,
                                          QList<NavDestination> destinations, bool glass, QWidget *parent)
     : QWidget(parent), m_selected(selectedIndex), m_onSelected(std::move(onSelected)), m_glass(glass)
 {
     setObjectName(glass ? QStringLiteral("glassDock") : QStringLiteral("classicNavBar"));
+    setAccessibleRole(this, QAccessible::PageTabList);
+    auto *group = new QButtonGroup(this);
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
     if (glass) {
@@ -27,6 +33,7 @@ GlassFloatingNavBar::GlassFloatingNavBar(int selectedIndex, std::function<void(i
         auto *item = new NavDockItem(i, destinations.at(i), glass, this);
         item->setSelected(i == m_selected);
         row->addWidget(item, 1); // equal widths
+        group->addButton(item, i);
         m_items.append(item);
         connect(item, &NavDockItem::tapped, this, [this](int index) {
             if (index == m_selected)
@@ -34,6 +41,16 @@ GlassFloatingNavBar::GlassFloatingNavBar(int selectedIndex, std::function<void(i
             setSelectedIndex(index);
             if (m_onSelected)
                 m_onSelected(index);
+        });
+    }
+    // Ctrl+1, Ctrl+2, ... select the tabs from anywhere in the window while the bar is shown.
+    for (int i = 0; i < std::min<int>(int(m_items.size()), 9); ++i) {
+        auto *shortcut =
+            new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + i))), this);
+        connect(shortcut, &QShortcut::activated, this, [this, i] {
+            NavDockItem *item = m_items.value(i);
+            item->setFocus(Qt::ShortcutFocusReason);
+            item->click();
         });
     }
     m_slide.setDuration(kSelectionAnimationMs);

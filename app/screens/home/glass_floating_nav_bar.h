@@ -10,7 +10,8 @@
 
 // The navigation bar of the home. With a glass theme a floating rounded dock 64 pixels high with a
 // translucent backdrop and a tinted highlight that slides to the selected entry over 180 ms; with
-// the classic theme a standard bottom bar with a top border line.
+// the classic theme a standard bottom bar with a top border line. A tab list for the keyboard and
+// screen readers: the arrow keys move between its tabs, Ctrl+1..9 select a tab from anywhere.
 class GlassFloatingNavBar : public QWidget {
     Q_OBJECT
 public:

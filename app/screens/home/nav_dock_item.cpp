@@ -1,24 +1,67 @@
 #include "app/screens/home/nav_dock_item.h"
 
-#include <QMouseEvent>
+#include "app/screens/widgets/accessible_role.h"
+
+#include <QButtonGroup>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 NavDockItem::NavDockItem(int index, NavDestination destination, bool dock, QWidget *parent)
-    : QWidget(parent), m_index(index), m_destination(std::move(destination)), m_dock(dock)
+    : QAbstractButton(parent), m_index(index), m_destination(std::move(destination)), m_dock(dock)
 {
     setObjectName(QStringLiteral("nav_%1").arg(index));
     setCursor(Qt::PointingHandCursor);
+    setCheckable(true);
+    setText(m_destination.label);
     setAccessibleName(m_destination.label);
+    setAccessibleRole(this, QAccessible::PageTab);
     setMinimumHeight(dock ? 52 : 54);
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT tapped(m_index); });
 }
 
 void NavDockItem::setSelected(bool selected)
 {
-    if (m_selected == selected)
+    setChecked(selected);
+}
+
+void NavDockItem::keyPressEvent(QKeyEvent *event)
+{
+    const QList<QAbstractButton *> row = group() ? group()->buttons() : QList<QAbstractButton *>{};
+    const qsizetype at = row.indexOf(this);
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    QAbstractButton *target = nullptr;
+    if (plain && !row.isEmpty()) {
+        switch (event->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            click();
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            target = row.value((at + row.size() - 1) % row.size());
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            target = row.value((at + 1) % row.size());
+            break;
+        case Qt::Key_Home:
+            target = row.first();
+            break;
+        case Qt::Key_End:
+            target = row.last();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!target) {
+        QAbstractButton::keyPressEvent(event);
         return;
-    m_selected = selected;
-    update();
+    }
+    // A tab list: moving to a tab selects it.
+    target->setFocus(Qt::TabFocusReason);
+    target->click();
 }
 
 void NavDockItem::drawIcon(QPainter &p, NavIcon icon, const QRectF &b, const QColor &color, bool filled)
@@ -92,21 +135,23 @@ void NavDockItem::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = palette().color(QPalette::Highlight);
     QColor muted = palette().color(QPalette::PlaceholderText);
-    const QColor color = m_selected ? accent : muted;
+    const bool selected = isChecked();
+    const QColor color = selected ? accent : muted;
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::WindowText);
+        ring.setAlpha(255);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 14, 14);
+    }
     const QRectF iconBox(width() / 2.0 - 10, 8, 20, 20);
-    drawIcon(p, m_destination.icon, iconBox, color, m_selected);
+    drawIcon(p, m_destination.icon, iconBox, color, selected);
     QFont f = font();
     f.setPixelSize(12);
-    f.setBold(m_selected);
+    f.setBold(selected);
     p.setFont(f);
     p.setPen(color);
     const QRect textRect(2, 31, width() - 4, height() - 33);
     const QString text = QFontMetrics(f).elidedText(m_destination.label, Qt::ElideRight, textRect.width());
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
-}
-
-void NavDockItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT tapped(m_index);
 }

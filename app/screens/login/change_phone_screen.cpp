@@ -40,12 +40,14 @@ ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked
     m_phone = new QLineEdit(card);
     m_phone->setObjectName(QStringLiteral("newPhoneInput"));
     m_phone->setPlaceholderText(tr("新手机号"));
+    m_phone->setAccessibleName(m_phone->placeholderText());
     m_phone->setMaxLength(11);
     card->body()->addWidget(m_phone);
     auto *row = new QHBoxLayout;
     m_code = new QLineEdit(card);
     m_code->setObjectName(QStringLiteral("changePhoneCode"));
     m_code->setPlaceholderText(tr("验证码"));
+    m_code->setAccessibleName(m_code->placeholderText());
     m_code->setMaxLength(6);
     m_send = new CountdownButton(
         tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }, card);

@@ -15,15 +15,18 @@
 #include "app/screens/login/signup_screen.h"
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/login/sms_step_screen.h"
+#include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/session/sign_in_steps.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +40,7 @@ QLineEdit *makeInput(const QString &placeholder, const QString &name, QWidget *p
 {
     auto *edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
+    edit->setAccessibleName(placeholder);
     edit->setObjectName(name);
     edit->setClearButtonEnabled(false);
     return edit;
@@ -64,15 +68,25 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     form->addWidget(title);
     form->addWidget(makeLabel(tr("异地组网 · 零信任 · 云管理"), QStringLiteral("muted"), card));
 
-    auto *modes = new QHBoxLayout;
-    m_modePhone = makeButton(tr("验证码登录"), QStringLiteral("link"), QStringLiteral("modePhone"), card);
-    m_modePassword = makeButton(tr("密码登录"), QStringLiteral("link"), QStringLiteral("modePassword"), card);
-    for (QPushButton *b : {m_modePhone, m_modePassword})
+    // The two modes are the tabs of a tab list: Tab reaches them in the order shown, the arrow
+    // keys switch between them.
+    auto *modeBar = new QWidget(card);
+    modeBar->setObjectName(QStringLiteral("signInModes"));
+    setAccessibleRole(modeBar, QAccessible::PageTabList);
+    auto *modes = new QHBoxLayout(modeBar);
+    modes->setContentsMargins(0, 0, 0, 0);
+    m_modePassword = makeButton(tr("密码登录"), QStringLiteral("link"), QStringLiteral("modePassword"), modeBar);
+    m_modePhone = makeButton(tr("验证码登录"), QStringLiteral("link"), QStringLiteral("modePhone"), modeBar);
+    auto *modeGroup = new QButtonGroup(modeBar);
+    for (QPushButton *b : {m_modePassword, m_modePhone}) {
         b->setCheckable(true);
+        setAccessibleRole(b, QAccessible::PageTab);
+        modeGroup->addButton(b);
+    }
     modes->addWidget(m_modePassword);
     modes->addWidget(m_modePhone);
     modes->addStretch();
-    form->addLayout(modes);
+    form->addWidget(modeBar);
 
     m_pages = new QStackedWidget(card);
     m_pages->addWidget(buildPhonePage());
@@ -84,6 +98,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     m_mfa->setInputMethodHints(Qt::ImhDigitsOnly);
     m_mfa->hide();
     form->addWidget(m_mfa);
+    connect(m_mfa, &QLineEdit::returnPressed, this, &LoginScreen::submit);
 
     m_agreement = new AgreementLine(card);
     form->addWidget(m_agreement);
@@ -105,6 +120,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     buttonRow->addWidget(m_spinner);
     buttonRow->addStretch();
     form->addWidget(m_login);
+    handFocusWhileDisabled(m_login);
 
     m_choices = new AccountChoiceList(card);
     m_choices->hide();
@@ -149,6 +165,13 @@ QWidget *LoginScreen::buildPasswordPage()
     v->addWidget(m_account);
     v->addWidget(m_password);
     connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::submit);
+    // Enter in the account field goes on to the password, or signs in once both are filled.
+    connect(m_account, &QLineEdit::returnPressed, this, [this] {
+        if (m_password->text().isEmpty())
+            m_password->setFocus(Qt::TabFocusReason);
+        else
+            submit();
+    });
     return page;
 }
 
@@ -173,6 +196,15 @@ QWidget *LoginScreen::buildPhonePage()
     v->addLayout(row);
     connect(m_sendCode, &QPushButton::clicked, this, [this] { sendCode(); });
     connect(m_smsCode, &QLineEdit::returnPressed, this, &LoginScreen::submit);
+    // Enter in the phone field asks for the code; once one was sent it goes on to the code.
+    connect(m_phone, &QLineEdit::returnPressed, this, [this] {
+        if (m_sendCode->running())
+            m_smsCode->setFocus(Qt::TabFocusReason);
+        else
+            m_sendCode->click();
+    });
+    // While sending, the typing goes on in the code field.
+    handFocusWhileDisabled(m_sendCode, m_smsCode, false);
     return page;
 }
 

@@ -42,6 +42,7 @@ SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget 
     auto input = [card](const QString &placeholder, const QString &name) {
         auto *edit = new QLineEdit(card);
         edit->setPlaceholderText(placeholder);
+        edit->setAccessibleName(edit->placeholderText());
         edit->setObjectName(name);
         return edit;
     };

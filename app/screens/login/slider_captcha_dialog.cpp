@@ -4,9 +4,11 @@
 #include "app/api/api_outcome.h"
 #include "app/base/json_values.h"
 #include "app/core/velmora_translator.h"
+#include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/async.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -67,6 +69,9 @@ CaptchaSlider::CaptchaSlider(QWidget *parent) : QWidget(parent)
     setFixedHeight(40);
     setMinimumWidth(kDisplayWidth);
     setCursor(Qt::OpenHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(this, QAccessible::Slider);
+    setAccessibleName(velmoraTr(QStringLiteral("拖动下方滑块，将拼图移到缺口处")));
 }
 
 void CaptchaSlider::setPuzzleWidth(int width, int pieceWidth)
@@ -80,6 +85,7 @@ void CaptchaSlider::reset()
 {
     m_knob = 0;
     m_dragging = false;
+    m_keyMoving = false;
     update();
 }
 
@@ -87,7 +93,7 @@ void CaptchaSlider::setEnabledForDrag(bool enabled)
 {
     m_dragEnabled = enabled;
     if (!enabled)
-        m_dragging = false;
+        m_dragging = m_keyMoving = false;
 }
 
 int CaptchaSlider::travel() const
@@ -123,6 +129,14 @@ void CaptchaSlider::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(track);
     p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::WindowText);
+        ring.setAlpha(255);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), height() / 2.0 - 1, height() / 2.0 - 1);
+        p.setPen(Qt::NoPen);
+    }
     QColor done = accent;
     done.setAlpha(70);
     p.setBrush(done);
@@ -174,6 +188,54 @@ void CaptchaSlider::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT released(puzzleOffset(), m_dragTime.elapsed());
 }
 
+void CaptchaSlider::moveKnobBy(double pixels)
+{
+    if (!m_keyMoving) {
+        m_keyMoving = true;
+        m_dragTime.start();
+    }
+    m_knob = qBound(0.0, m_knob + pixels, double(travel()));
+    update();
+    Q_EMIT moved(puzzleOffset());
+}
+
+void CaptchaSlider::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_dragEnabled || m_dragging) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        moveKnobBy(-1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        moveKnobBy(1);
+        return;
+    case Qt::Key_PageDown:
+        moveKnobBy(-10);
+        return;
+    case Qt::Key_PageUp:
+        moveKnobBy(10);
+        return;
+    case Qt::Key_Home:
+        moveKnobBy(-m_knob);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_keyMoving) {
+            m_keyMoving = false;
+            Q_EMIT released(puzzleOffset(), m_dragTime.elapsed());
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 // ---- SliderCaptchaDialog ----
 
 SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
@@ -206,6 +268,7 @@ SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
     m_image->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_image, 0, Qt::AlignHCenter);
     layout->addWidget(m_slider);
+    m_slider->setFocus(Qt::OtherFocusReason);
     m_status->setObjectName(QStringLiteral("captchaStatus"));
     m_status->setProperty("role", QStringLiteral("muted"));
     m_status->setMinimumHeight(20);

@@ -28,7 +28,9 @@ struct CaptchaPuzzle {
 };
 
 // The track under the puzzle: dragging the knob moves the piece. Reports the offset in background
-// pixels and how long the drag took when the knob is let go.
+// pixels and how long the drag took when the knob is let go. From the keyboard the arrow keys move
+// the knob (Page Up/Down in larger steps, Home back to the start) and Enter or Space lets it go;
+// the time counts from the first key.
 class CaptchaSlider : public QWidget {
     Q_OBJECT
 public:
@@ -51,8 +53,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void moveKnobBy(double pixels);
+
     int knobWidth() const { return height(); }
     int travel() const;
     QRect knobRect() const;
@@ -60,6 +65,7 @@ private:
     int m_pieceWidth = 50;
     double m_knob = 0; // knob position in track pixels
     bool m_dragging = false;
+    bool m_keyMoving = false;
     bool m_dragEnabled = true;
     int m_grabOffset = 0;
     QElapsedTimer m_dragTime;

@@ -8,6 +8,7 @@
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/session/sign_in_steps.h"
@@ -46,6 +47,7 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
         m_phone = new QLineEdit(card);
         m_phone->setObjectName(QStringLiteral("stepPhoneInput"));
         m_phone->setPlaceholderText(tr("手机号"));
+        m_phone->setAccessibleName(m_phone->placeholderText());
         m_phone->setMaxLength(11);
         card->body()->addWidget(m_phone);
     }
@@ -53,6 +55,7 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     m_code = new QLineEdit(card);
     m_code->setObjectName(QStringLiteral("stepCodeInput"));
     m_code->setPlaceholderText(tr("短信验证码"));
+    m_code->setAccessibleName(m_code->placeholderText());
     m_code->setMaxLength(6);
     m_send = new CountdownButton(
         tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }, card);
@@ -67,6 +70,9 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     m_verify = makeButton(bindsPhone() ? tr("绑定并登录") : tr("验证并登录"), QStringLiteral("primary"),
                           QStringLiteral("stepVerifyButton"), card);
     card->body()->addWidget(m_verify);
+    // While a code is sent or checked the buttons wait: the typing goes on in the code field.
+    handFocusWhileDisabled(m_send, m_code, false);
+    handFocusWhileDisabled(m_verify, m_code, false);
 
     auto *cardRow = new QHBoxLayout;
     cardRow->setContentsMargins(12, 0, 12, 0);
@@ -77,6 +83,8 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
     connect(m_verify, &QPushButton::clicked, this, [this] { verify(); });
     connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
+    if (m_phone)
+        connect(m_phone, &QLineEdit::returnPressed, this, [this] { send(); });
 }
 
 QString SmsStepScreen::errorText() const

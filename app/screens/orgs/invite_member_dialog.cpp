@@ -27,9 +27,12 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<Site> sites, QString orgI
     m_account = new QLineEdit(this);
     m_account->setObjectName(QStringLiteral("inviteAccount"));
     m_account->setPlaceholderText(tr("登录账号或邮箱"));
+    m_account->setAccessibleName(m_account->placeholderText());
     layout->addWidget(m_account);
-    layout->addWidget(makeLabel(tr("归属站点"), QStringLiteral("small"), this));
+    auto *siteLabel = makeLabel(tr("归属站点"), QStringLiteral("small"), this);
+    layout->addWidget(siteLabel);
     m_site = new QComboBox(this);
+    siteLabel->setBuddy(m_site);
     m_site->setObjectName(QStringLiteral("inviteSite"));
     for (const Site &site : std::as_const(sites))
         m_site->addItem(site.name, site.id);

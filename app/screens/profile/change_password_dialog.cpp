@@ -25,10 +25,12 @@ ChangePasswordDialog::ChangePasswordDialog(AppState &state, QWidget *parent) : Q
     m_old = new QLineEdit(this);
     m_old->setObjectName(QStringLiteral("oldPassword"));
     m_old->setPlaceholderText(tr("当前密码"));
+    m_old->setAccessibleName(m_old->placeholderText());
     m_old->setEchoMode(QLineEdit::Password);
     m_new = new QLineEdit(this);
     m_new->setObjectName(QStringLiteral("newPassword"));
     m_new->setPlaceholderText(tr("新密码"));
+    m_new->setAccessibleName(m_new->placeholderText());
     m_new->setEchoMode(QLineEdit::Password);
     layout->addWidget(m_old);
     layout->addWidget(m_new);

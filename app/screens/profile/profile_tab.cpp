@@ -55,8 +55,8 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     auto *themeRow = addRow(list, QStringLiteral("rowTheme"), tr("界面主题"), &m_themeValue);
     auto *phoneRow = addRow(list, QStringLiteral("rowPhone"), tr("绑定手机"), &m_phoneValue);
     auto *passwordRow = addRow(list, QStringLiteral("rowPassword"), tr("修改密码"), nullptr);
-    auto *versionRow = addRow(list, QStringLiteral("rowVersion"), tr("版本"), &m_versionValue);
-    versionRow->setCursor(Qt::ArrowCursor);
+    // The version is only read: a row of text, not a button.
+    addRow(list, QStringLiteral("rowVersion"), tr("版本"), &m_versionValue, false);
     auto *termsRow = addRow(list, QStringLiteral("rowTerms"), tr("用户许可协议"), nullptr);
     auto *policyRow = addRow(list, QStringLiteral("rowPolicy"), tr("隐私政策"), nullptr);
     auto *deleteRow = addRow(list, QStringLiteral("rowDeleteAccount"), tr("注销账号"), nullptr);
@@ -95,13 +95,19 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     refresh();
 }
 
-QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value)
+QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value,
+                                bool pressable)
 {
-    auto *row = new QPushButton(list->parentWidget());
+    QPushButton *button = pressable ? new QPushButton(list->parentWidget()) : nullptr;
+    QWidget *row = button ? button : new QWidget(list->parentWidget());
     row->setObjectName(name);
-    row->setProperty("variant", QStringLiteral("row"));
-    row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(46);
+    row->setAccessibleName(title);
+    if (button) {
+        button->setProperty("variant", QStringLiteral("row"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(true);
+    }
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(16, 0, 14, 0);
     h->addWidget(new QLabel(title, row), 1);
@@ -111,10 +117,10 @@ QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QS
         (*value)->setObjectName(name + QStringLiteral("Value"));
         h->addWidget(*value);
     }
-    auto *chevron = makeLabel(QStringLiteral("›"), QStringLiteral("muted"), row);
-    h->addWidget(chevron);
+    if (button)
+        h->addWidget(makeLabel(QStringLiteral("›"), QStringLiteral("muted"), row));
     list->addWidget(row);
-    return row;
+    return button;
 }
 
 void ProfileTab::refresh()

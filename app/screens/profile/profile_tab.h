@@ -29,7 +29,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value);
+    // A row of the list: a button (returned) unless it is only read (then null).
+    QPushButton *addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value,
+                        bool pressable = true);
 
     AppServices &m_services;
     UpdateCard *m_update;

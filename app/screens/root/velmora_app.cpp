@@ -11,6 +11,7 @@
 #include "app/screens/login/login_screen.h"
 #include "app/screens/root/account_watch_view.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
@@ -152,6 +153,7 @@ void VelmoraApp::rebuild()
     m_content = next;
     m_stack->addWidget(next);
     m_stack->setCurrentWidget(next);
+    focusFirstField(next);
     if (old) {
         m_stack->removeWidget(old);
         old->hide();

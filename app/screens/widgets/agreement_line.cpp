@@ -12,6 +12,10 @@ AgreementLine::AgreementLine(QWidget *parent) : QWidget(parent), m_check(new QCh
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::RichText);
     m_label->setText(agreementHtml(tr("我已阅读并同意"), palette().color(QPalette::Link)));
+    // Tab reaches the two titles, Enter opens them.
+    m_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // The tick box is announced with the whole line, as it reads.
+    m_check->setAccessibleName(agreementText(tr("我已阅读并同意")));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -33,6 +37,11 @@ bool AgreementLine::isChecked() const
 void AgreementLine::setChecked(bool checked)
 {
     m_check->setChecked(checked);
+}
+
+QString AgreementLine::agreementText(const QString &lead)
+{
+    return lead + tr("《用户许可协议》") + tr("和") + tr("《隐私政策》");
 }
 
 QString AgreementLine::agreementHtml(const QString &lead, const QColor &link)

@@ -15,6 +15,8 @@ public:
 
     // The line's rich text, the parts translated: used by the consent screen too.
     static QString agreementHtml(const QString &lead, const QColor &link);
+    // The same line as plain text (the tick box's accessible name).
+    static QString agreementText(const QString &lead);
 
 Q_SIGNALS:
     void termsRequested();

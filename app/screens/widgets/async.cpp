@@ -2,6 +2,9 @@
 
 #include "app/base/signal_wait.h"
 
+#include <QApplication>
+#include <QPointer>
+
 QCoro::Task<int> openDialog(QDialog *dialog)
 {
     if (!dialog)
@@ -9,6 +12,17 @@ QCoro::Task<int> openDialog(QDialog *dialog)
     int result = QDialog::Rejected;
     QObject receiver;
     QObject::connect(dialog, &QDialog::finished, &receiver, [&result](int code) { result = code; });
+    // The opener gets the focus back as soon as the dialog is done, before the caller goes on.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    QObject::connect(dialog, &QDialog::finished, &receiver, [opener] {
+        if (!opener || !opener->isVisible() || !opener->isEnabled())
+            return;
+        // A window manager gives the activation back to the opener's window itself; where
+        // none does, it is asked for.
+        if (!QApplication::activeWindow())
+            opener->activateWindow();
+        opener->setFocus(Qt::PopupFocusReason);
+    });
     SignalAwaiter finished(dialog, &QDialog::finished);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();

@@ -6,5 +6,6 @@
 #include <QDialog>
 
 // Opens dialog (window-modal, without a nested event loop) and completes with its result code.
-// A dialog destroyed before it finished counts as rejected.
+// A dialog destroyed before it finished counts as rejected. Once it is closed (Esc closes it too),
+// the keyboard focus is back on the control that had it when the dialog opened.
 QCoro::Task<int> openDialog(QDialog *dialog);

@@ -38,5 +38,7 @@ QPushButton *makeButton(const QString &text, const QString &variant, const QStri
     if (!objectName.isEmpty())
         button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
+    // Enter presses a focused button as Space does (dialogs already work so).
+    button->setAutoDefault(true);
     return button;
 }

@@ -4,6 +4,7 @@ CountdownButton::CountdownButton(QString idleText, std::function<QString(int)> f
     : QPushButton(parent), m_idle(std::move(idleText)), m_format(std::move(format))
 {
     setCursor(Qt::PointingHandCursor);
+    setAutoDefault(true);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &CountdownButton::tick);
     refresh();

@@ -1,8 +1,12 @@
 #include "app/screens/widgets/page_stack.h"
 
+#include "app/screens/widgets/keyboard_focus.h"
+
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 PageStack::PageStack(QWidget *root, QWidget *parent) : QStackedWidget(parent)
 {
@@ -12,8 +16,10 @@ PageStack::PageStack(QWidget *root, QWidget *parent) : QStackedWidget(parent)
 
 void PageStack::push(QWidget *page)
 {
+    m_openers.append(QApplication::focusWidget());
     addWidget(page);
     setCurrentWidget(page);
+    focusFirstField(page);
 }
 
 void PageStack::pop()
@@ -21,10 +27,15 @@ void PageStack::pop()
     if (count() <= 1)
         return;
     QWidget *page = widget(count() - 1);
+    const QPointer<QWidget> opener = m_openers.isEmpty() ? nullptr : m_openers.takeLast();
     removeWidget(page);
     setCurrentIndex(count() - 1);
     page->hide();
     page->deleteLater();
+    if (opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *shown = currentWidget())
+        focusFirstField(shown);
 }
 
 void PageStack::popAll()
@@ -56,6 +67,7 @@ PageHeader::PageHeader(const QString &title, QWidget *parent) : QWidget(parent)
     back->setProperty("variant", QStringLiteral("link"));
     back->setStyleSheet(QStringLiteral("font-size: 26px;"));
     back->setCursor(Qt::PointingHandCursor);
+    back->setAccessibleName(tr("返回"));
     auto *label = new QLabel(title, this);
     label->setObjectName(QStringLiteral("pageTitle"));
     label->setProperty("role", QStringLiteral("heading"));
@@ -63,6 +75,9 @@ PageHeader::PageHeader(const QString &title, QWidget *parent) : QWidget(parent)
     row->addWidget(back);
     row->addWidget(label, 1);
     connect(back, &QPushButton::clicked, this, &PageHeader::backRequested);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), parent ? parent : this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &PageHeader::backRequested);
 }
 
 void PageHeader::setTitle(const QString &title)

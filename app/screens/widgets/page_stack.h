@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QStackedWidget>
 
 class QLabel;
 
 // Screens opened on top of a root screen (step, sign-up, organizations, change phone). The first
-// widget stays; pushed pages are deleted when they are popped.
+// widget stays; pushed pages are deleted when they are popped. A pushed page gets the keyboard focus
+// on its first field; popping it gives the focus back to what had it when the page was opened.
 class PageStack : public QStackedWidget {
     Q_OBJECT
 public:
@@ -20,9 +23,13 @@ public:
 
     // The nearest stack that widget is shown in, or null.
     static PageStack *of(QWidget *widget);
+
+private:
+    QList<QPointer<QWidget>> m_openers;
 };
 
-// The top bar of a pushed page: a back button ("pageBack") and a title.
+// The top bar of a pushed page: a back button ("pageBack", named "返回") and a title. Esc anywhere
+// on the page asks for the way back too.
 class PageHeader : public QWidget {
     Q_OBJECT
 public:

@@ -9,6 +9,8 @@ QVBoxLayout *addScrollBody(QVBoxLayout *outer, int stretch)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop of its own: Tab walks the controls inside and the area scrolls to each.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll, stretch);
     auto *content = new QWidget(scroll);
     scroll->setWidget(content);

@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/velmora_translator.h"
+#include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/theme_style.h"
 
@@ -50,6 +51,10 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
         row->setCheckable(true);
         row->setChecked(theme == current);
         row->setMinimumHeight(64);
+        // One of a radio group: named by the theme, described by its line, checked when in use.
+        setAccessibleRole(row, QAccessible::RadioButton);
+        row->setAccessibleName(velmoraTr(visualThemeName(theme)));
+        row->setAccessibleDescription(velmoraTr(visualThemeDescription(theme)));
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(12, 8, 12, 8);
         auto *icon = new QLabel(row);

@@ -105,6 +105,14 @@ ThemeStyle ThemeStyle::blend(const ThemeStyle &from, const ThemeStyle &to, qreal
     return s;
 }
 
+QColor ThemeStyle::focusRing() const
+{
+    // The text colour: it contrasts with the page, the fields and the accent-filled buttons alike.
+    QColor ring = text;
+    ring.setAlpha(255);
+    return ring;
+}
+
 QPalette ThemeStyle::palette() const
 {
     QPalette p;
@@ -162,7 +170,7 @@ QLabel[role="tag"][outcome="failed"] { color: %DANGER%; border: 1px solid %DANGE
 QLabel[role="tag"][outcome="skipped"], QLabel[role="tag"][outcome="notRun"] { color: %MUTED%; border: 1px solid %MUTED%; }
 QLabel[role="avatar"] { color: white; background: %ACCENT%; border-radius: 24px; font-size: 22px; font-weight: 600; }
 QLineEdit { background: %FIELD%; border: 1px solid %FIELDBORDER%; border-radius: 10px; padding: 9px 10px; color: %TEXT%; }
-QLineEdit:focus { border: 1px solid %ACCENT%; }
+QLineEdit:focus { border: 2px solid %ACCENT%; padding: 8px 9px; }
 QPushButton { background: %FIELD%; border: 1px solid %FIELDBORDER%; border-radius: 10px; padding: 8px 14px; color: %TEXT%; }
 QPushButton:hover { border: 1px solid %ACCENT%; }
 QPushButton:disabled { color: %MUTED%; }
@@ -176,7 +184,15 @@ QPushButton[variant="destructive"] { background: %DANGER%; color: white; border:
 QPushButton[variant="chip"] { border-radius: 14px; padding: 5px 14px; font-size: 13px; }
 QPushButton[variant="shortcut"] { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: 12px; padding: 8px 4px; font-size: 13px; }
 QPushButton[variant="chip"]:checked { background: %ACCENT%; color: %ACCENTTEXT%; border: 1px solid %ACCENT%; }
-QCheckBox { background: transparent; }
+QPushButton:focus { border: 2px solid %FOCUS%; padding: 7px 13px; }
+QPushButton[variant="primary"]:focus { border: 2px solid %FOCUS%; padding: 8px 12px; }
+QPushButton[variant="link"]:focus { border: 2px solid %FOCUS%; border-radius: 6px; padding: 0px 2px; }
+QPushButton[variant="row"]:focus { border: 2px solid %FOCUS%; border-radius: 6px; padding: 10px 12px; }
+QPushButton[variant="destructive"]:focus { border: 2px solid %FOCUS%; padding: 8px 12px; }
+QPushButton[variant="chip"]:focus { border: 2px solid %FOCUS%; padding: 4px 13px; }
+QPushButton[variant="shortcut"]:focus { border: 2px solid %FOCUS%; padding: 7px 3px; }
+QCheckBox { background: transparent; border: 2px solid transparent; border-radius: 6px; }
+QCheckBox:focus { border: 2px solid %FOCUS%; }
 QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %FIELDBORDER%; border-radius: 4px; background: %FIELD%; }
 QCheckBox::indicator:checked { background: %ACCENT%; border: 1px solid %ACCENT%; }
 QRadioButton { background: transparent; spacing: 8px; padding: 4px 0; }
@@ -209,6 +225,7 @@ QLabel#notice { background: rgba(30,36,48,225); color: white; border-radius: 12p
         .replace(QStringLiteral("%FIELDBORDER%"), cssColor(fieldBorder))
         .replace(QStringLiteral("%FIELD%"), cssColor(field))
         .replace(QStringLiteral("%ROWHOVER%"), cssColor(rowHover))
+        .replace(QStringLiteral("%FOCUS%"), cssColor(focusRing()))
         .replace(QStringLiteral("%R%"), radius);
     return css;
 }

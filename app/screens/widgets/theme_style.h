@@ -30,6 +30,8 @@ struct ThemeStyle {
     static ThemeStyle forCode(const QString &code);
     static bool isKnownCode(const QString &code);
 
+    // The ring drawn around the control that has the keyboard focus.
+    QColor focusRing() const;
     QPalette palette() const;
     QString styleSheet() const;
 

@@ -31,6 +31,8 @@ TunnelPrivacyDialog::TunnelPrivacyDialog(Language language, QWidget *parent) : Q
     scroll->setWidgetResizable(true);
     scroll->setWidget(body);
     scroll->setMinimumHeight(260);
+    // A Tab stop for reading: the arrow keys scroll the text.
+    scroll->setAccessibleName(title->text());
     layout->addWidget(scroll, 1);
     auto *buttons = new QHBoxLayout;
     auto *later = new QPushButton(tr("暂不连接"), this);

@@ -11,6 +11,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/task_capture.h"
 
 #include <QDialog>
@@ -113,6 +114,7 @@ void AccessTabTest::cards()
     if (card == QLatin1String("revoked"))
         QVERIFY(labelText(tab.get(), QStringLiteral("access-revoked-card-text"))
                     .contains(QStringLiteral("当前终端已被管理员停用")));
+    VELMORA_VERIFY_A11Y(tab.get());
     savePng(tab.get(), QStringLiteral("access_tab_") + card);
 }
 
@@ -157,6 +159,7 @@ void AccessTabTest::waitingForTheAccessNodesCanBeCancelled()
     gui.clock->advance(std::chrono::seconds(2));
     QVERIFY(QTest::qWaitFor(
         [&] { return labelText(card, QStringLiteral("preparing-waited")) == QStringLiteral("已等待 2 秒"); }, kWaitMs));
+    VELMORA_VERIFY_A11Y(tab.get());
     savePng(tab.get(), QStringLiteral("access_tab_preparing"));
 
     QTest::mouseClick(find<QPushButton>(card, QStringLiteral("preparing-cancel")), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/task_capture.h"
 
 #include <QPushButton>
@@ -115,6 +116,7 @@ void EmployeeHomeTest::homeFetchesAndConnects()
     QCOMPARE(gui.ctl->starts[0].config, cached);
     QVERIFY(cached.contains(QStringLiteral("Endpoint = 198.51.100.4:51820")));
     QCOMPARE(gui.cloud.requestsTo(cloud::path::wgConfig).size(), 2);
+    VELMORA_VERIFY_A11Y(home.get());
     savePng(home.get(), QStringLiteral("employee_home"));
 }
 
@@ -137,6 +139,7 @@ void EmployeeHomeTest::tabsStayAlive()
     QCOMPARE(home->selectedIndex(), 1);
     QVERIFY(home->profileTab()->isVisible());
     QVERIFY(!page->isVisible());
+    VELMORA_VERIFY_A11Y(home.get());
     savePng(home.get(), QStringLiteral("employee_home_profile"));
     QTest::mouseClick(nav->item(0), Qt::LeftButton);
     QCOMPARE(home->selectedIndex(), 0);
@@ -174,6 +177,7 @@ void EmployeeHomeTest::errorCardRetries()
     QVERIFY(waitCard(page, QStringLiteral("error")));
     QCOMPARE(labelText(page, QStringLiteral("employee-error-card-title")),
              QStringLiteral("获取接入配置失败：") + EmployeeAccess::incompleteMessage());
+    VELMORA_VERIFY_A11Y(home.get());
     savePng(home.get(), QStringLiteral("employee_home_error"));
     QTest::mouseClick(find<QPushButton>(page, QStringLiteral("employee-retry")), Qt::LeftButton);
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));
@@ -216,6 +220,7 @@ void EmployeeHomeTest::revocationShowsTheRevokedCard()
     QVERIFY(!gui.secure->values.contains(gui.key(QStringLiteral("velmora_emp_conf_"))));
     QVERIFY(!page->resourcesSlot()->parentWidget()->isVisibleTo(page));
     QVERIFY(!stepDone(page, 2));
+    VELMORA_VERIFY_A11Y(home.get());
     savePng(home.get(), QStringLiteral("employee_home_revoked"));
     QTest::mouseClick(find<QPushButton>(page, QStringLiteral("access-recheck")), Qt::LeftButton);
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));

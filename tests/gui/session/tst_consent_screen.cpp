@@ -1,6 +1,7 @@
 #include "app/core/privacy_consent.h"
 #include "app/screens/consent/consent_screen.h"
 #include "app/screens/root/velmora_app.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
 
 #include <QLabel>
@@ -26,6 +27,7 @@ private Q_SLOTS:
         QCOMPARE(title->text(), QStringLiteral("用户许可协议与隐私政策"));
         auto *text = gui::waitFor<QLabel>(&app, QStringLiteral("consentText"));
         QVERIFY(text->text().contains(QStringLiteral("点击「同意」即表示您已阅读并同意上述协议。")));
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("consent"));
 
         // The links open the documents of the product web site.
@@ -38,6 +40,7 @@ private Q_SLOTS:
         gui::click(&app, QStringLiteral("consentDecline"));
         QCOMPARE(title->text(), QStringLiteral("温馨提示"));
         QVERIFY(text->text().contains(QStringLiteral("如您不同意，将无法使用本应用")));
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("consent-declined"));
 
         // The declined card offers both documents as buttons.

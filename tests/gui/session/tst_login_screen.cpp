@@ -4,6 +4,7 @@
 #include "app/screens/login/signup_screen.h"
 #include "app/screens/login/sms_step_screen.h"
 #include "app/screens/root/velmora_app.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/fake_api_server.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/memory_stores.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
         else
             QVERIFY(!login->text().contains(QStringLiteral("登录")));
         QCOMPARE(app.windowTitle().startsWith(QStringLiteral("沃岚通-异地组网")), locale.startsWith(u"zh"));
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("login-") + QTest::currentDataTag());
     }
 
@@ -236,6 +238,7 @@ private Q_SLOTS:
         QString code;
         QVERIFY(QTest::qWaitFor([&] { return !(code = m_cloud.lastSmsCode(QStringLiteral("13800000005"))).isEmpty(); },
                                 gui::kWaitMs));
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("step"));
         auto *send = gui::waitFor<QPushButton>(step, QStringLiteral("stepSendButton"));
         QTRY_VERIFY(send->text().contains(QStringLiteral("秒后可重新发送")));

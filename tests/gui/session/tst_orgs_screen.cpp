@@ -7,6 +7,7 @@
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
 
 #include <QComboBox>
@@ -45,6 +46,7 @@ private Q_SLOTS:
         QVERIFY(!fleet.isEmpty());
         QCOMPARE(stateOf(screen, QStringLiteral("membership_") + partner), QStringLiteral("已加入"));
         QCOMPARE(stateOf(screen, QStringLiteral("membership_") + fleet), QStringLiteral("待接受"));
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("organizations"));
 
         // To the organization: the tunnel goes down first, the context changes, a new home is built.

@@ -7,6 +7,7 @@
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/theme_picker.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
 
 #include <QLabel>
@@ -43,6 +44,7 @@ private Q_SLOTS:
         QVERIFY(profile);
         QTRY_VERIFY_WITH_TIMEOUT(!gui::waitFor<QLabel>(profile, QStringLiteral("planDetail"))->text().isEmpty(),
                                  gui::kWaitMs);
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("profile"));
     }
 
@@ -134,6 +136,7 @@ private Q_SLOTS:
         QTRY_VERIFY(home->navBar()->isDock());
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
         QTest::qWait(VelmoraApp::kThemeAnimationMs + 100); // the picture after the change has settled
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("profile-dark"));
         QCoro::waitFor(session.state().setVisualTheme(VisualTheme::glassLight));
     }

@@ -1,6 +1,7 @@
 #include "app/screens/login/login_screen.h"
 #include "app/screens/login/signup_screen.h"
 #include "app/screens/root/velmora_app.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
 
 #include <QLabel>
@@ -36,6 +37,7 @@ private Q_SLOTS:
         gui::type(screen, QStringLiteral("signupConfirm"), QStringLiteral("onlyletters"));
         gui::type(screen, QStringLiteral("signupOrg"), QStringLiteral("新公司"));
         gui::click(screen, QStringLiteral("agreementCheck"));
+        VELMORA_VERIFY_A11Y(&app);
         gui::savePng(&app, QStringLiteral("signup"));
         gui::click(screen, QStringLiteral("signupSubmit"));
         QCOMPARE(screen->errorText(), QStringLiteral("密码至少 8 位，需同时包含字母和数字"));

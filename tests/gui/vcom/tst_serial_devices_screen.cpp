@@ -6,6 +6,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/vcom/vcom_service.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/fake_port_pairs.h"
 #include "tests/support/fake_vcom_worker.h"
 #include "tests/support/gui_session.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(sawMqttWithoutAddress);
+        VELMORA_VERIFY_A11Y(&stack);
         gui::savePng(&stack, QStringLiteral("serial_devices_") + locale.left(2));
 
         // Delete: the dialog with the device's name, then the pair goes.
@@ -167,6 +169,7 @@ private Q_SLOTS:
             QVERIFY(labelsText(dialog).contains(QStringLiteral("删除虚拟串口 COM5")));
             QVERIFY(labelsText(dialog).contains(QStringLiteral("将删除本机的 COM5 并停止与 总部网关 的转发。")));
         }
+        VELMORA_VERIFY_A11Y(dialog);
         gui::savePng(dialog, QStringLiteral("serial_devices_delete_") + locale.left(2));
         gui::click(dialog, QStringLiteral("confirmOk"));
         QTRY_COMPARE(service.mappings().size(), 2);

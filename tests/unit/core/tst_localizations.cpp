@@ -772,6 +772,10 @@ const char *const kRowKeys[] = {
     "授权 {count} 台",
     "设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条",
     "软件 {soft} · 硬件 {hw}",
+    // Keyboard and screen readers: names of controls that show an icon or a symbol
+    "返回",
+    "连接",
+    "断开连接",
 };
 // clang-format on
 
