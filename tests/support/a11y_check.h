@@ -223,8 +223,11 @@ inline QStringList accessibilityProblems(QWidget *screen)
     QStringList out;
     if (!screen || !screen->isVisible())
         return {QStringLiteral("the screen is not shown")};
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    // Widgets that have just been made are laid out in a few rounds, from the inside out.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     walkTree(QAccessible::queryAccessibleInterface(screen), out);
 

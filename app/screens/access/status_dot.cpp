@@ -1,5 +1,6 @@
 #include "app/screens/access/status_dot.h"
 
+#include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/card.h"
 
 #include <QHBoxLayout>
@@ -19,6 +20,9 @@ StatusDot::StatusDot(bool online, const QString &label, QWidget *parent) : QWidg
     m_label = makeLabel(label, QStringLiteral("small"), this);
     m_label->setWordWrap(false);
     layout->addWidget(m_label);
+    // Read as one status text, the label's words.
+    setAccessibleRole(this, QAccessible::StaticText);
+    setAccessibleName(label);
 }
 
 QString StatusDot::label() const

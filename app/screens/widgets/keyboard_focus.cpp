@@ -94,8 +94,10 @@ void setInitialFocus(QWidget *page, QWidget *control)
 
 void focusFirstField(QWidget *page)
 {
-    QTimer::singleShot(0, page, [page] {
-        if (!page->isVisible())
+    // A move of the focus between now and then (by the person, or by the page itself) is kept.
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    QTimer::singleShot(0, page, [page, before] {
+        if (!page->isVisible() || QApplication::focusWidget() != before)
             return;
         auto *chosen = qobject_cast<QWidget *>(page->property(kInitialFocus).value<QObject *>());
         if (chosen && takesFocus(chosen, page)) {

@@ -13,7 +13,8 @@ void handFocusWhileDisabled(QWidget *control, QWidget *next = nullptr, bool come
 
 // Gives the keyboard focus to the control page chose with setInitialFocus, else to its first field
 // (a line edit) that is shown and enabled, else to its first Tab stop. Done once the events pending
-// now are handled, so that it comes after the focus moves of the stack that shows the page.
+// now are handled, so that it comes after the focus moves of the stack that shows the page; a focus
+// moved meanwhile (the person typed on, the page chose) stays where it is.
 void focusFirstField(QWidget *page);
 // The control that takes the focus when page is shown (a screen without fields: its main button).
 void setInitialFocus(QWidget *page, QWidget *control);
