@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace a11y {
 
 namespace detail {
@@ -216,8 +218,9 @@ inline void walkTree(QAccessibleInterface *iface, QStringList &out, int depth = 
 
 } // namespace detail
 
-// Every problem of screen (a shown widget and what it holds), one line each; empty when none.
-inline QStringList accessibilityProblems(QWidget *screen)
+namespace detail {
+
+inline QStringList problemsNow(QWidget *screen)
 {
     using namespace detail;
     QStringList out;
@@ -250,7 +253,12 @@ inline QStringList accessibilityProblems(QWidget *screen)
         if (stops.contains(widget)) {
             if (widget->width() <= 1 || widget->height() <= 1 ||
                 (widget->visibleRegion().isEmpty() && !insideScrollArea(widget)))
-                out << QStringLiteral("Tab stops at an element that is not on screen: %1").arg(describe(widget));
+                out << QStringLiteral("Tab stops at an element that is not on screen: %1 (%2x%3 at %4,%5)")
+                           .arg(describe(widget))
+                           .arg(widget->width())
+                           .arg(widget->height())
+                           .arg(widget->x())
+                           .arg(widget->y());
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             auto *label = qobject_cast<QLabel *>(widget);
             const bool linkLabel =
@@ -275,6 +283,26 @@ inline QStringList accessibilityProblems(QWidget *screen)
             else if (!stops.contains(focusTarget(widget)) && !reachedThroughGroup(widget, stops))
                 out << QStringLiteral("clickable but Tab never reaches it: %1").arg(describe(widget));
         }
+    }
+    return out;
+}
+
+} // namespace detail
+
+// Every problem of screen (a shown widget and what it holds), one line each; empty when none.
+// Content that has just arrived (a list filled by a reply) may be laid out over a few event loop
+// turns: a stop without a size is looked at again for up to half a second before it counts.
+inline QStringList accessibilityProblems(QWidget *screen)
+{
+    QStringList out = detail::problemsNow(screen);
+    for (int again = 0; again < 5; ++again) {
+        const bool unsized = std::any_of(out.cbegin(), out.cend(), [](const QString &p) {
+            return p.startsWith(QLatin1String("Tab stops at an element that is not on screen"));
+        });
+        if (!unsized)
+            break;
+        QTest::qWait(100);
+        out = detail::problemsNow(screen);
     }
     return out;
 }

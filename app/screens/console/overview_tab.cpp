@@ -19,6 +19,7 @@
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/theme_picker.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -285,8 +286,10 @@ void OverviewTab::render()
     if (key == m_renderedKey)
         return;
     m_renderedKey = key;
-    // Keep the focused control's name so that keyboard focus survives the rebuild.
-    QWidget *focused = focusWidget();
+    // Keep the focused control's name so that keyboard focus survives the rebuild. Only the focus
+    // the window has now counts: focusWidget() remembers the last one here even after the focus left
+    // this tab, and giving it back would pull the focus into a tab that may not even be shown.
+    QWidget *focused = QApplication::focusWidget();
     const QString focusName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
     setUpdatesEnabled(false);
     clearBody();
