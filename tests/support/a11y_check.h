@@ -10,7 +10,8 @@
 //   checked button of its exclusive group (a radio group or tab list is one Tab stop);
 // - every Tab stop is on screen with a size, is a control, and does something (a push button
 //   nobody listens to is a stop that does nothing); a scroll area may be a stop when it is named
-//   (a text read by scrolling it with the keys), and a label only for its links.
+//   (a text read by scrolling it with the keys), and a label only for its links or for text to
+//   select and copy by keys.
 // VELMORA_VERIFY_A11Y(screen) fails the test with one line per problem. Call it once the screen
 // is shown and laid out, e.g. per language of a test's _data() table.
 // tabTo() and focusedName() help keyboard-only tests: no mouse event is sent by either.
@@ -261,8 +262,10 @@ inline QStringList problemsNow(QWidget *screen)
                            .arg(widget->y());
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             auto *label = qobject_cast<QLabel *>(widget);
+            // A label is a stop for its links, or for its text to select and copy by keys.
             const bool linkLabel =
-                label && hasLinks(label) && (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+                label && ((hasLinks(label) && (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard)) ||
+                          (label->textInteractionFlags() & Qt::TextSelectableByKeyboard));
             // A text to read that scrolls by keys may be a stop of its own, named by what it holds.
             const bool readingArea =
                 qobject_cast<QAbstractScrollArea *>(widget) && !qobject_cast<QAbstractItemView *>(widget);

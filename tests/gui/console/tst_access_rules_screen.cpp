@@ -4,6 +4,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui.h"
+#include "tests/support/a11y_check.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@ private Q_SLOTS:
         QVERIFY(!toggleOf(screen, u"192.168.30.0/24"_s)->isChecked());
         QVERIFY(toggleOf(screen, u"192.168.30.0/24"_s)->isEnabled());
         QVERIFY(toggleOf(screen, u"10.99.0.0/16"_s)->isChecked());
+        VELMORA_VERIFY_A11Y(shown.stack.get());
         gui::savePng(shown.stack.get(), u"access-rules-organization-zh"_s);
 
         // Blocking a network whose rule is disabled re-enables that rule: no second rule.
@@ -63,6 +65,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         gui::click(dialog, u"customAdd"_s);
         QCOMPARE(gui::waitFor<QLabel>(dialog, u"customError"_s)->text(), u"请输入网段 CIDR"_s);
+        VELMORA_VERIFY_A11Y(dialog);
         gui::savePng(dialog, u"access-rules-custom-zh"_s);
         gui::type(dialog, u"customCidr"_s, u" 10.0.5.0/24 "_s);
         QSignalSpy loaded(screen, &AccessRulesScreen::loaded);
@@ -95,6 +98,7 @@ private Q_SLOTS:
         QCOMPARE(labelOf(screen, u"10.66.0.0/24"_s), u"自定义 · 全企业已禁止"_s);
         QVERIFY(!toggleOf(screen, u"10.66.0.0/24"_s)->isChecked());
         QVERIFY(!toggleOf(screen, u"10.66.0.0/24"_s)->isEnabled());
+        VELMORA_VERIFY_A11Y(shown.stack.get());
         gui::savePng(shown.stack.get(), u"access-rules-client-zh"_s);
         // Switching it anyway changes nothing.
         screen->setAllowed(u"10.66.0.0/24"_s, true);
@@ -147,6 +151,7 @@ private Q_SLOTS:
         for (const QString &device : {QString(), clientIdOf(session, u"运维笔记本"_s)}) {
             Shown shown(session, device, device.isEmpty() ? u"全企业"_s : u"运维笔记本"_s);
             QCOMPARE(consolegui::cutTexts(shown.stack.get()), QStringList());
+            VELMORA_VERIFY_A11Y(shown.stack.get());
             if (tag != u"zh")
                 gui::savePng(shown.stack.get(),
                              u"access-rules-"_s + (device.isEmpty() ? u"organization-"_s : u"client-"_s) + tag);
@@ -157,6 +162,7 @@ private Q_SLOTS:
             QVERIFY(dialog);
             gui::click(dialog, u"customAdd"_s);
             QCOMPARE(consolegui::cutTexts(dialog), QStringList());
+            VELMORA_VERIFY_A11Y(dialog);
             if (tag != u"zh")
                 gui::savePng(dialog, u"access-rules-custom-"_s + tag);
             dialog->reject();

@@ -3,6 +3,7 @@
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui.h"
+#include "tests/support/a11y_check.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -76,6 +77,7 @@ private Q_SLOTS:
             QVERIFY(r.right() <= screen->list()->viewport()->width());
         }
         QCOMPARE(consolegui::cutTexts(&stack), QStringList());
+        VELMORA_VERIFY_A11Y(&stack);
         gui::savePng(&stack, u"alerts-"_s + QTest::currentDataTag());
 
         // A reload that fails keeps the cards and says why.

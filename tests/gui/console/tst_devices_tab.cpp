@@ -10,6 +10,7 @@
 #include "app/screens/console/device_detail_sheet.h"
 #include "app/screens/widgets/notice.h"
 #include "tests/gui/console/console_gui_fixture.h"
+#include "tests/support/a11y_check.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,7 @@ private Q_SLOTS:
         console::Home home(session);
         DevicesTab *tab = home.devices();
         QVERIFY(tab);
+        VELMORA_VERIFY_A11Y(home.app.get());
         gui::savePng(home.app.get(), QStringLiteral("devices_tab_") + QTest::currentDataTag());
         struct Expect {
             const char *sn, *state;
@@ -137,6 +139,7 @@ private Q_SLOTS:
                 QVERIFY2(visibleChild(sheet, name), qPrintable(sn + QStringLiteral(" lacks ") + name));
             for (const QString &name : e.hidden)
                 QVERIFY2(!visibleChild(sheet, name), qPrintable(sn + QStringLiteral(" shows ") + name));
+            VELMORA_VERIFY_A11Y(sheet);
             gui::savePng(sheet, QStringLiteral("device_sheet_%1_%2")
                                     .arg(QString::fromLatin1(e.state), QString::fromLatin1(QTest::currentDataTag())));
             sheet->reject();
@@ -290,6 +293,7 @@ private Q_SLOTS:
                 QVERIFY2(steps.last()->text().startsWith(u"4. Still offline"), qPrintable(steps.last()->text()));
             QCOMPARE(gui::waitFor<QLabel>(dialog, QStringLiteral("addDeviceSuccessSerial"))->text(),
                      velmoraTr(QStringLiteral("序列号 {sn}")).replace(QStringLiteral("{sn}"), sn));
+            VELMORA_VERIFY_A11Y(dialog);
             gui::savePng(dialog, QStringLiteral("add_device_success_") + locale.left(2));
             gui::click(dialog, QStringLiteral("addDeviceDone"));
         }

@@ -8,6 +8,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui.h"
+#include "tests/support/a11y_check.h"
 
 #include <QClipboard>
 #include <QListView>
@@ -46,6 +47,7 @@ private Q_SLOTS:
         gui::click(sheet, u"memberCreate"_s);
         QCOMPARE(errorOf(sheet), u"请填写 11 位手机号（短信验证用）"_s);
         QVERIFY(!cloudUser(session, u"chen.jie"_s));
+        VELMORA_VERIFY_A11Y(sheet);
         gui::savePng(sheet, u"members-add-sheet-zh"_s);
         // An empty name sends the account as the name; while the call runs the form takes nothing.
         gui::type(sheet, u"memberNewPhone"_s, u"13912345678"_s);
@@ -57,6 +59,7 @@ private Q_SLOTS:
         QCOMPARE(credentials->windowTitle(), u"员工账号已创建"_s);
         QCOMPARE(gui::waitFor<QLabel>(credentials, u"credentialsAccount"_s)->text(), u"chen.jie"_s);
         QCOMPARE(gui::waitFor<QLabel>(credentials, u"credentialsPassword"_s)->text(), u"Start-2026x"_s);
+        VELMORA_VERIFY_A11Y(credentials);
         gui::savePng(credentials, u"members-credentials-zh"_s);
         gui::click(credentials, u"credentialsCopy"_s);
         QCOMPARE(
@@ -129,6 +132,7 @@ private Q_SLOTS:
         QVERIFY(confirm);
         QCOMPARE(confirm->windowTitle(), u"删除员工 · chen.jie"_s);
         QCOMPARE(gui::waitFor<QAbstractButton>(confirm, u"confirmOk"_s)->text(), u"删除"_s);
+        VELMORA_VERIFY_A11Y(confirm);
         gui::savePng(confirm, u"members-delete-zh"_s);
         gui::click(confirm, u"confirmCancel"_s);
         QTRY_VERIFY(!confirm || !confirm->isVisible());
@@ -158,6 +162,7 @@ private Q_SLOTS:
         gui::click(tab, u"membersRefresh"_s);
         QVERIFY(loaded.wait(gui::kWaitMs));
         QCOMPARE(tab->ownClientId(), laptop);
+        VELMORA_VERIFY_A11Y(shown.stack.get());
         gui::savePng(shown.stack.get(), u"members-tab-zh"_s);
 
         // The client's access rules open with its name, from the keyboard too.
@@ -246,6 +251,7 @@ private Q_SLOTS:
         Shown shown(session);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         QCOMPARE(consolegui::cutTexts(shown.stack.get()), QStringList());
+        VELMORA_VERIFY_A11Y(shown.stack.get());
         gui::savePng(shown.stack.get(), u"members-tab-"_s + tag);
         gui::click(shown.tab, u"membersAdd"_s);
         QDialog *sheet = consolegui::dialog(u"addMemberSheet"_s);
@@ -253,6 +259,7 @@ private Q_SLOTS:
         gui::click(sheet, u"memberCreate"_s);
         QCOMPARE(consolegui::cutTexts(sheet), QStringList());
         QVERIFY(sheet->width() <= VelmoraApp::kWindowWidth);
+        VELMORA_VERIFY_A11Y(sheet);
         gui::savePng(sheet, u"members-add-sheet-"_s + tag);
         sheet->reject();
         auto *credentials =
@@ -260,6 +267,7 @@ private Q_SLOTS:
         credentials->show();
         QVERIFY(QTest::qWaitForWindowExposed(credentials));
         QCOMPARE(consolegui::cutTexts(credentials), QStringList());
+        VELMORA_VERIFY_A11Y(credentials);
         gui::savePng(credentials, u"members-credentials-"_s + tag);
         gui::click(credentials, u"credentialsCopy"_s);
         if (locale != u"zh_CN")
@@ -275,6 +283,7 @@ private Q_SLOTS:
         gui::type(phone, u"memberPhone"_s, u"123"_s);
         gui::click(phone, u"memberPhoneSave"_s);
         QCOMPARE(consolegui::cutTexts(phone), QStringList());
+        VELMORA_VERIFY_A11Y(phone);
         gui::savePng(phone, u"members-phone-"_s + tag);
         phone->reject();
         openRow(shown.tab, shown.tab->userRow(u"zhang.wei"_s));
@@ -283,6 +292,7 @@ private Q_SLOTS:
         QVERIFY(reset);
         gui::click(reset, u"resetPasswordOk"_s);
         QCOMPARE(consolegui::cutTexts(reset), QStringList());
+        VELMORA_VERIFY_A11Y(reset);
         gui::savePng(reset, u"members-reset-password-"_s + tag);
         reset->reject();
         // The menu and confirmation of a row.
@@ -291,6 +301,7 @@ private Q_SLOTS:
         QDialog *confirm = consolegui::dialog(u"deleteMemberDialog"_s);
         QVERIFY(confirm);
         QCOMPARE(consolegui::cutTexts(confirm), QStringList());
+        VELMORA_VERIFY_A11Y(confirm);
         gui::savePng(confirm, u"members-delete-"_s + tag);
         gui::click(confirm, u"confirmCancel"_s);
     }

@@ -10,6 +10,7 @@
 #include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui_fixture.h"
+#include "tests/support/a11y_check.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private Q_SLOTS:
         QCOMPARE(count(tab, "alertRow"), rows);
         QCOMPARE(count(tab, "alertDivider"), rows - 1);
         QCOMPARE(tab->unread(), alerts); // no seen mark yet
+        VELMORA_VERIFY_A11Y(home.app.get());
         gui::savePng(home.app.get(), QStringLiteral("overview_tab_") + QTest::currentDataTag());
 
         // The shortcuts switch tabs.
@@ -123,6 +125,7 @@ private Q_SLOTS:
         QCOMPARE(text(tab, "planName"), QStringLiteral("免费体验版"));
         QVERIFY(text(tab, "planDetail").startsWith(u"不限期") || text(tab, "planDetail").startsWith(u"到期："));
         QCOMPARE(qobject_cast<QPushButton *>(find(tab, "planAction"))->text(), QStringLiteral("去升级"));
+        VELMORA_VERIFY_A11Y(home.app.get());
         gui::savePng(home.app.get(), QStringLiteral("overview_tab_new_organization"));
         gui::click(tab, QStringLiteral("planAction"));
         QCOMPARE(home.home->selectedIndex(), 4);

@@ -9,6 +9,7 @@
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/theme_style.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/task_capture.h"
 
@@ -178,6 +179,7 @@ private Q_SLOTS:
         QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
         if (locale != u"ko_KR"_s) {
             // The section itself: the screen scrolls it below the single test.
+            VELMORA_VERIFY_A11Y(section);
             gui::savePng(section, u"diagnostics_ladder_%1_%2"_s.arg(
                                       broken == u"tcp"_s ? u"port_refused"_s : u"tunnel_down"_s, locale.left(2)));
         }

@@ -12,6 +12,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/theme_style.h"
+#include "tests/support/a11y_check.h"
 #include "tests/support/fake_process_runner.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/task_capture.h"
@@ -211,6 +212,7 @@ private Q_SLOTS:
             QVERIFY(!visibleText(list).contains(u"检查通过"_s));
         }
         QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
+        VELMORA_VERIFY_A11Y(stack.get());
         gui::savePng(stack.get(), u"business_resources_"_s + locale.left(2));
 
         // Opening goes through the launcher; copying puts the address on the clipboard.
@@ -263,6 +265,7 @@ private Q_SLOTS:
         QCOMPARE(list->tiles().size(), all.size());
         for (BusinessResourceTile *t : list->tiles())
             QCOMPARE(t->checkText(), u"业务检查记录读取失败，当前可达性未知"_s);
+        VELMORA_VERIFY_A11Y(stack.get());
         gui::savePng(stack.get(), u"business_resources_checks_failed_zh"_s);
 
         QSignalSpy loaded(list, &BusinessResourceList::loaded);
@@ -288,6 +291,7 @@ private Q_SLOTS:
         QVERIFY(list->tiles().isEmpty());
         QVERIFY(visibleText(list).contains(u"Could not load the services"_s));
         QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
+        VELMORA_VERIFY_A11Y(stack.get());
         gui::savePng(stack.get(), u"business_resources_failed_en"_s);
         gui::click(list, u"business-retry"_s);
         QTRY_COMPARE_WITH_TIMEOUT(list->shownState(), u"list"_s, gui::kWaitMs);
@@ -373,6 +377,7 @@ private Q_SLOTS:
         // The picture shows the result, not the notice that passes over it.
         for (QLabel *notice : stack->findChildren<QLabel *>(u"notice"_s))
             notice->hide();
+        VELMORA_VERIFY_A11Y(stack.get());
         gui::savePng(stack.get(),
                      u"diagnostics_%1_%2"_s.arg(status == u"success"_s ? u"success"_s : u"failure"_s + u"_"_s + status,
                                                 locale.left(2)));
@@ -434,6 +439,7 @@ private Q_SLOTS:
         QVERIFY(visibleText(screen).contains(
             velmoraTr(u"收包 {received}/{sent}"_s).replace(u"{received}"_s, u"4"_s).replace(u"{sent}"_s, u"4"_s)));
         QVERIFY2(notFitting(&stack).isEmpty(), qPrintable(notFitting(&stack)));
+        VELMORA_VERIFY_A11Y(&stack);
         gui::savePng(&stack, u"diagnostics_ping_ko"_s);
 
         // Another port of the same host: a real answer, but not about this resource.
@@ -489,6 +495,7 @@ private Q_SLOTS:
         QCOMPARE(screen->result()->status, ProbeStatus::failed);
         QVERIFY(visibleText(screen).contains(u"请输入不带账号信息的 http:// 或 https:// 地址"_s));
         QVERIFY(visibleText(screen).contains(u"目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。"_s));
+        VELMORA_VERIFY_A11Y(&stack);
         gui::savePng(&stack, u"diagnostics_failure_bad_address_zh"_s);
     }
 };
