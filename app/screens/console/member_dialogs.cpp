@@ -40,8 +40,9 @@ public:
     {
         setStyleSheet(u"QComboBox { background: palette(base); border: 1px solid palette(mid); border-radius: 10px;"
                       " padding: 8px 30px 8px 10px; }"
-                      " QComboBox:focus { border: 1px solid palette(highlight); }"
-                      " QComboBox::drop-down { border: none; width: 26px; }"_s);
+                      " QComboBox:focus { border: 2px solid palette(highlight); padding: 7px 29px 7px 9px; }"
+                      " QComboBox::drop-down { border: none; width: 26px; }"
+                      " QComboBox::down-arrow { image: none; }"_s);
     }
 
 protected:

@@ -191,6 +191,10 @@ QPushButton[variant="row"]:focus { border: 2px solid %FOCUS%; border-radius: 6px
 QPushButton[variant="destructive"]:focus { border: 2px solid %FOCUS%; padding: 8px 12px; }
 QPushButton[variant="chip"]:focus { border: 2px solid %FOCUS%; padding: 4px 13px; }
 QPushButton[variant="shortcut"]:focus { border: 2px solid %FOCUS%; padding: 7px 3px; }
+QComboBox { background: %FIELD%; border: 1px solid %FIELDBORDER%; border-radius: 10px; padding: 7px 10px; color: %TEXT%; }
+QComboBox:focus { border: 2px solid %FOCUS%; padding: 6px 9px; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow { image: url(:/widgets/chevron_down.png); width: 10px; height: 6px; }
 QCheckBox { background: transparent; border: 2px solid transparent; border-radius: 6px; }
 QCheckBox:focus { border: 2px solid %FOCUS%; }
 QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %FIELDBORDER%; border-radius: 4px; background: %FIELD%; }

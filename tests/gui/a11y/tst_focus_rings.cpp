@@ -6,6 +6,7 @@
 #include "tests/support/gui_session.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +51,12 @@ private Q_SLOTS:
             {QStringLiteral("shortcut"),
              [](QWidget *p) { return makeButton(QStringLiteral("添加设备"), QStringLiteral("shortcut"), {}, p); }},
             {QStringLiteral("radio"), [](QWidget *p) { return new QRadioButton(QStringLiteral("员工"), p); }},
+            {QStringLiteral("combo"),
+             [](QWidget *p) {
+                 auto *c = new QComboBox(p);
+                 c->addItems({QStringLiteral("总部"), QStringLiteral("工厂")});
+                 return c;
+             }},
             {QStringLiteral("check"), [](QWidget *p) { return new QCheckBox(QStringLiteral("我已阅读并同意"), p); }},
             {QStringLiteral("nav"),
              [](QWidget *p) {
