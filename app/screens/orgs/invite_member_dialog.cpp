@@ -49,6 +49,8 @@ InviteMemberDialog::InviteMemberDialog(Api &api, QList<Site> sites, QString orgI
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &InviteMemberDialog::submit);
+    // Enter in the field invites; Esc cancels.
+    m_ok->setDefault(true);
     if (sites.isEmpty()) {
         showErrorLine(m_error, tr("请先创建可用站点"));
         m_ok->setEnabled(false);

@@ -46,6 +46,8 @@ ChangePasswordDialog::ChangePasswordDialog(AppState &state, QWidget *parent) : Q
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &ChangePasswordDialog::submit);
+    // Enter in a field submits; Esc cancels.
+    m_ok->setDefault(true);
     setMinimumWidth(320);
 }
 

@@ -66,8 +66,20 @@ private Q_SLOTS:
             auto *dialog = gui::waitFor<QDialog>(nullptr, dialogName);
             QVERIFY2(dialog, qPrintable(dialogName));
             VELMORA_VERIFY_A11Y(dialog);
-            dialog->reject();
+            if (dialogName == u"changePasswordDialog") {
+                // Enter in its first field submits the form (and asks for the new password); it
+                // does not press the first button, Cancel.
+                QTRY_COMPARE(a11y::focusedName(), QStringLiteral("oldPassword"));
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("old-secret"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QVERIFY(dialog->isVisible());
+                QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("changePasswordError"))->isHidden());
+            }
+            // Esc closes it and the focus is back on the row that opened it.
+            QTRY_VERIFY(dialog->isActiveWindow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(!dialog->isVisible());
+            QTRY_COMPARE(a11y::focusedName(), row);
         }
         gui::click(home, QStringLiteral("rowPhone"));
         QVERIFY(gui::waitFor<QWidget>(&app, QStringLiteral("changePhoneScreen")));
