@@ -7,6 +7,7 @@
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 
@@ -68,6 +69,11 @@ ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked
     layout->addStretch();
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { verify(); });
+    // Enter in the phone field sends the code, in the code field it verifies.
+    connect(m_phone, &QLineEdit::returnPressed, this, [this] { send(); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
+    handFocusWhileDisabled(m_send, m_code, false);
+    handFocusWhileDisabled(m_submit, m_code, false);
 }
 
 QString ChangePhoneScreen::maskPhone(const QString &phone)

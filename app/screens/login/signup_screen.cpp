@@ -12,6 +12,7 @@
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
@@ -87,6 +88,13 @@ SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget 
     connect(m_send, &QPushButton::clicked, this, [this] { sendCode(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     connect(toLogin, &QPushButton::clicked, this, &SignupScreen::back);
+    // Enter in the phone field asks for the code; in the other fields it submits the form.
+    connect(m_phone, &QLineEdit::returnPressed, this, [this] { sendCode(); });
+    for (QLineEdit *field : {m_code, m_password, m_confirm, m_org})
+        connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
+    // While a code is sent or the form submitted, the typing goes on in the code field.
+    handFocusWhileDisabled(m_send, m_code, false);
+    handFocusWhileDisabled(m_submit);
 }
 
 QString SignupScreen::errorText() const
