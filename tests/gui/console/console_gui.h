@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 
 namespace consolegui {
 
@@ -80,6 +81,13 @@ inline QStringList cutTexts(QWidget *root)
             cut << l->text();
     }
     return cut;
+}
+
+// Waits until dialog is gone: the coroutine that opened it has ended (it deletes the dialog).
+inline bool waitGone(QDialog *dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    return QTest::qWaitFor([&] { return guard.isNull(); }, gui::kWaitMs);
 }
 
 // A visible dialog named name, waiting for it.

@@ -166,6 +166,7 @@ private Q_SLOTS:
             if (tag != u"zh")
                 gui::savePng(dialog, u"access-rules-custom-"_s + tag);
             dialog->reject();
+            QVERIFY(consolegui::waitGone(dialog));
         }
     }
 

@@ -262,6 +262,7 @@ private Q_SLOTS:
         VELMORA_VERIFY_A11Y(sheet);
         gui::savePng(sheet, u"members-add-sheet-"_s + tag);
         sheet->reject();
+        QVERIFY(consolegui::waitGone(sheet));
         auto *credentials =
             new CredentialsDialog(u"title"_s, u"zhang.wei"_s, u"Start-2026x"_s, locale == u"zh_CN", shown.stack.get());
         credentials->show();
@@ -286,6 +287,7 @@ private Q_SLOTS:
         VELMORA_VERIFY_A11Y(phone);
         gui::savePng(phone, u"members-phone-"_s + tag);
         phone->reject();
+        QVERIFY(consolegui::waitGone(phone));
         openRow(shown.tab, shown.tab->userRow(u"zhang.wei"_s));
         QVERIFY(consolegui::trigger(u"resetpw"_s));
         QDialog *reset = consolegui::dialog(u"resetPasswordDialog"_s);
@@ -295,6 +297,7 @@ private Q_SLOTS:
         VELMORA_VERIFY_A11Y(reset);
         gui::savePng(reset, u"members-reset-password-"_s + tag);
         reset->reject();
+        QVERIFY(consolegui::waitGone(reset));
         // The menu and confirmation of a row.
         openRow(shown.tab, shown.tab->userRow(u"zhang.wei"_s));
         QVERIFY(consolegui::trigger(u"delete"_s));
@@ -304,6 +307,7 @@ private Q_SLOTS:
         VELMORA_VERIFY_A11Y(confirm);
         gui::savePng(confirm, u"members-delete-"_s + tag);
         gui::click(confirm, u"confirmCancel"_s);
+        QVERIFY(consolegui::waitGone(confirm));
     }
 
 private:
