@@ -42,9 +42,10 @@ namespace a11y {
 
 namespace detail {
 
-// QObject::isSignalConnected is protected; this reads it without subclassing the button.
+// QObject::isSignalConnected is protected; a member pointer taken through this class reads it on
+// any object (no cast of the button to a class it is not, which would be undefined behaviour).
 struct SignalPeek : QObject {
-    using QObject::isSignalConnected;
+    static constexpr auto isConnected = &SignalPeek::isSignalConnected;
 };
 
 inline QString describe(const QWidget *w)
@@ -161,11 +162,11 @@ inline bool doesNothing(QAbstractButton *b)
         return false;
     if (auto *tool = qobject_cast<QToolButton *>(b); tool && (tool->menu() || tool->defaultAction()))
         return false;
-    auto *peek = static_cast<SignalPeek *>(static_cast<QObject *>(b));
+    const QObject *object = b;
     for (const QMetaMethod &signal :
          {QMetaMethod::fromSignal(&QAbstractButton::clicked), QMetaMethod::fromSignal(&QAbstractButton::pressed),
           QMetaMethod::fromSignal(&QAbstractButton::released)}) {
-        if (peek->isSignalConnected(signal))
+        if ((object->*SignalPeek::isConnected)(signal))
             return false;
     }
     return true;
