@@ -528,7 +528,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"云管理后台", "Cloud console"},
     {"准备接入企业内网", "Ready to connect to the corporate network"},
     {"首次点击将自动完成本机授权配置并建立安全连接", "The first click sets up this computer's authorization and configuration and establishes a secure connection"},
-    {"一键连接企业内网", "One-click connect to the corporate network"},
+    {"一键连接企业内网", "Connect to the corporate network"},
     {"重新配置并连接", "Reconfigure and connect"},
     {"检测到同一账号在其他设备上重新生成过接入配置（或本机配置较旧）。点下方「重新配置并连接」即可恢复。", "The same account has generated a new access configuration on another device (or this computer's configuration is out of date). Click \"Reconfigure and connect\" below to restore access."},
 
@@ -834,6 +834,21 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"返回", "Back"},
     {"连接", "Connect"},
     {"断开连接", "Disconnect"},
+    // Layouts that fit the window: shorter texts where the long one had no room
+    {"向右拖动滑块", "Slide to the right"},
+
+    // Texts of the screens that had no rows: update card, forget dialog, account choice, separators
+    {"到期：", "Expires: "},
+    {"已绑定手机：", "Bound phone: "},
+    {"（%1）", " (%1)"},
+    {"、", ", "},
+    {"沃岚通-异地组网", "velmora"},
+    {"发现新版本 v", "New version available: v"},
+    {"下载新安装包覆盖安装即可完成更新", "Download the new installer and install it over this version to update"},
+    {"下载", "Download"},
+    {"无法打开下载链接，请到官网下载页获取", "Could not open the download link. Get the installer from the website's download page."},
+    {"验证成功，请选择要登录的账号", "Verified. Choose the account to sign in to"},
+    {"仅清除本机保存的配置，不影响该接入身份：同一账号每个平台保留一个员工终端，重新生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。", "This only clears the configuration saved on this computer; the access identity stays. An account keeps one client per platform, and generating a new one replaces the keys of that platform's other devices. To revoke it for good, use the Members tab."},
 };
 // clang-format on
 

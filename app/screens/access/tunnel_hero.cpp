@@ -304,7 +304,7 @@ void TunnelHero::renderRanges()
     m_rangesNote->setText(note);
     m_rangesNote->setVisible(!note.isEmpty());
     if (!view.labels.isEmpty())
-        m_restrictedLine->setText(trHero("其中以下地址禁止访问：") + view.labels.join(QStringLiteral("、")));
+        m_restrictedLine->setText(trHero("其中以下地址禁止访问：") + view.labels.join(trHero("、")));
     m_restrictedLine->setVisible(!view.labels.isEmpty());
 }
 

@@ -20,8 +20,8 @@ AccountChoiceList::AccountChoiceList(QWidget *parent) : QWidget(parent), m_rows(
 QString AccountChoiceList::entryText(const AccountChoice &choice)
 {
     const QString org = choice.orgName.isEmpty() ? tr("企业") : choice.orgName;
-    return org + QStringLiteral(" · ") + (choice.isAdmin() ? tr("管理员") : tr("员工")) + QStringLiteral("（") +
-           choice.account + QStringLiteral("）");
+    return org + QStringLiteral(" · ") + (choice.isAdmin() ? tr("管理员") : tr("员工")) +
+           tr("（%1）").arg(choice.account);
 }
 
 void AccountChoiceList::setChoices(const QList<AccountChoice> &choices)

@@ -32,8 +32,7 @@ ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked
     });
     auto *card = new Card(this);
     auto *current =
-        makeLabel(tr("已绑定手机") + QStringLiteral("：") + (phoneMasked.isEmpty() ? tr("未绑定") : phoneMasked),
-                  QString(), card);
+        makeLabel(tr("已绑定手机：") + (phoneMasked.isEmpty() ? tr("未绑定") : phoneMasked), QString(), card);
     current->setObjectName(QStringLiteral("currentPhone"));
     card->body()->addWidget(current);
     card->body()->addWidget(makeLabel(tr("验证码会发到新手机号，验证通过后立即生效；之后登录短信验证都用新号。"),

@@ -114,6 +114,21 @@ QPoint CaptchaSlider::knobCentreFor(double puzzleX) const
     return QPoint(int(knob + knobWidth() / 2.0 + 0.5), height() / 2);
 }
 
+QString CaptchaSlider::hint()
+{
+    return velmoraTr(QStringLiteral("向右拖动滑块"));
+}
+
+QRect CaptchaSlider::hintRect() const
+{
+    return rect().adjusted(knobWidth() + 4, 0, -height() / 2, 0);
+}
+
+QString CaptchaSlider::shownHint() const
+{
+    return fontMetrics().elidedText(hint(), Qt::ElideRight, hintRect().width());
+}
+
 QRect CaptchaSlider::knobRect() const
 {
     return QRect(int(m_knob), 0, knobWidth(), height());
@@ -143,8 +158,7 @@ void CaptchaSlider::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(0, 0, m_knob + knobWidth(), height()), height() / 2.0, height() / 2.0);
     if (m_knob < 1) {
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(rect().adjusted(knobWidth(), 0, 0, 0), Qt::AlignCenter,
-                   velmoraTr(QStringLiteral("拖动下方滑块，将拼图移到缺口处")));
+        p.drawText(hintRect(), Qt::AlignCenter, shownHint());
     }
     p.setPen(Qt::NoPen);
     p.setBrush(accent);

@@ -43,6 +43,9 @@ public:
     double puzzleOffset() const;
     // Knob centre in widget coordinates for a puzzle offset (used to drive it from outside).
     QPoint knobCentreFor(double puzzleX) const;
+    // The short hint in the track before the drag, and as much of it as the track shows.
+    static QString hint();
+    QString shownHint() const;
 
 Q_SIGNALS:
     void moved(double puzzleX);
@@ -61,6 +64,7 @@ private:
     int knobWidth() const { return height(); }
     int travel() const;
     QRect knobRect() const;
+    QRect hintRect() const;
     int m_puzzleWidth = 300;
     int m_pieceWidth = 50;
     double m_knob = 0; // knob position in track pixels

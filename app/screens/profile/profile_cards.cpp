@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/velmora_translator.h"
+#include "app/screens/widgets/elided_label.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -73,16 +74,19 @@ AccountCard::AccountCard(QWidget *parent) : Card(parent)
     m_avatar->setAlignment(Qt::AlignCenter);
     row->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
-    m_name = makeLabel(QString(), QStringLiteral("heading"), this);
+    // Name and account elide (the whole value in the tooltip); the role tag sits under them, so
+    // a long account never pushes it out of the card.
+    m_name = new ElidedLabel(QStringLiteral("heading"), this);
     m_name->setObjectName(QStringLiteral("accountName"));
-    m_handle = makeLabel(QString(), QStringLiteral("muted"), this);
+    m_handle = new ElidedLabel(QStringLiteral("muted"), this);
     m_handle->setObjectName(QStringLiteral("accountHandle"));
+    texts->setSpacing(3);
     texts->addWidget(m_name);
     texts->addWidget(m_handle);
-    row->addLayout(texts, 1);
     m_role = makeLabel(QString(), QStringLiteral("tag"), this);
     m_role->setObjectName(QStringLiteral("accountRole"));
-    row->addWidget(m_role, 0, Qt::AlignTop);
+    texts->addWidget(m_role, 0, Qt::AlignLeft);
+    row->addLayout(texts, 1);
     body()->addLayout(row);
 }
 
@@ -111,9 +115,9 @@ QString AccountCard::handle(const QString &displayName, const QString &account)
 void AccountCard::refresh(const AppState &state)
 {
     m_avatar->setText(avatarLetter(state.displayName()));
-    m_name->setText(shownName(state.displayName(), state.account()));
+    m_name->setFullText(shownName(state.displayName(), state.account()));
     const QString h = handle(state.displayName(), state.account());
-    m_handle->setText(h);
+    m_handle->setFullText(h);
     m_handle->setVisible(!h.isEmpty());
     if (state.userType() == UserType::employee)
         m_role->setText(tr("员工"));
@@ -155,7 +159,7 @@ bool PlanCard::shownFor(const AppState &state)
 QString PlanCard::detailLine(const AppState &state)
 {
     const auto expires = state.planExpiresAt();
-    QString line = velmoraTr(QStringLiteral("到期")) + QStringLiteral("：") +
+    QString line = velmoraTr(QStringLiteral("到期：")) +
                    (expires && !expires->isEmpty() ? dateOnly(*expires) : velmoraTr(QStringLiteral("不限期")));
     const QString unit = velmoraTr(QStringLiteral("台"));
     if (state.licensedSoft() && state.licensedHw()) {

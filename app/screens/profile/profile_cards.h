@@ -4,6 +4,7 @@
 
 class AppState;
 class QLabel;
+class ElidedLabel;
 class QPushButton;
 
 // "发现新版本 v{version}" with "下载"; hidden while no update is offered.
@@ -36,8 +37,8 @@ public:
 
 private:
     QLabel *m_avatar;
-    QLabel *m_name;
-    QLabel *m_handle;
+    ElidedLabel *m_name;
+    ElidedLabel *m_handle;
     QLabel *m_role;
 };
 

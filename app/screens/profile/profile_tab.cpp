@@ -14,6 +14,7 @@
 #include "app/screens/profile/profile_cards.h"
 #include "app/screens/profile/sign_out_flow.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
@@ -95,7 +96,7 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     refresh();
 }
 
-QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value,
+QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QString &title, ElidedLabel **value,
                                 bool pressable)
 {
     QPushButton *button = pressable ? new QPushButton(list->parentWidget()) : nullptr;
@@ -110,12 +111,16 @@ QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QS
     }
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(16, 0, 14, 0);
-    h->addWidget(new QLabel(title, row), 1);
+    auto *titleLabel = new QLabel(title, row);
+    titleLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    h->addWidget(titleLabel);
+    h->addStretch(1);
     if (value) {
-        *value = makeLabel(QString(), QStringLiteral("muted"), row);
-        (*value)->setWordWrap(false);
+        // A long value (an organization's name) gives way to the title and elides.
+        *value = new ElidedLabel(QStringLiteral("muted"), row);
         (*value)->setObjectName(name + QStringLiteral("Value"));
-        h->addWidget(*value);
+        (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(*value, 100);
     }
     if (button)
         h->addWidget(makeLabel(QStringLiteral("›"), QStringLiteral("muted"), row));
@@ -132,11 +137,11 @@ void ProfileTab::refresh()
     m_plan->refresh(state);
     const auto org = state.orgName();
     m_orgRow->setVisible(org.has_value() && !org->isEmpty());
-    m_orgValue->setText(org.value_or(QString()));
-    m_themeValue->setText(velmoraTr(visualThemeName(state.visualTheme())));
-    m_phoneValue->setText(state.phoneMasked().isEmpty() ? tr("未绑定") : state.phoneMasked());
+    m_orgValue->setFullText(org.value_or(QString()));
+    m_themeValue->setFullText(velmoraTr(visualThemeName(state.visualTheme())));
+    m_phoneValue->setFullText(state.phoneMasked().isEmpty() ? tr("未绑定") : state.phoneMasked());
     const QString version = state.appVersion();
-    m_versionValue->setText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
+    m_versionValue->setFullText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
     QString label;
     if (!version.isEmpty()) {
         label = tr("沃岚通") + QStringLiteral(" v") + version;

@@ -7,6 +7,7 @@ class AccountCard;
 class AppServices;
 class PlanCard;
 class QLabel;
+class ElidedLabel;
 class QPushButton;
 class QVBoxLayout;
 class UpdateCard;
@@ -30,7 +31,7 @@ protected:
 
 private:
     // A row of the list: a button (returned) unless it is only read (then null).
-    QPushButton *addRow(QVBoxLayout *list, const QString &name, const QString &title, QLabel **value,
+    QPushButton *addRow(QVBoxLayout *list, const QString &name, const QString &title, ElidedLabel **value,
                         bool pressable = true);
 
     AppServices &m_services;
@@ -38,10 +39,10 @@ private:
     AccountCard *m_account;
     PlanCard *m_plan;
     QPushButton *m_orgRow;
-    QLabel *m_orgValue = nullptr;
-    QLabel *m_themeValue = nullptr;
-    QLabel *m_phoneValue = nullptr;
-    QLabel *m_versionValue = nullptr;
+    ElidedLabel *m_orgValue = nullptr;
+    ElidedLabel *m_themeValue = nullptr;
+    ElidedLabel *m_phoneValue = nullptr;
+    ElidedLabel *m_versionValue = nullptr;
     QLabel *m_footer;
     QPushButton *m_signOutButton;
     bool m_signingOut = false;

@@ -1,6 +1,7 @@
 #include "app/screens/widgets/async.h"
 
 #include "app/base/signal_wait.h"
+#include "app/screens/widgets/dialog_placement.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -25,6 +26,7 @@ QCoro::Task<int> openDialog(QDialog *dialog)
     });
     SignalAwaiter finished(dialog, &QDialog::finished);
     dialog->setWindowModality(Qt::WindowModal);
+    placeOverWindow(dialog);
     dialog->open();
     co_await finished;
     co_return result;

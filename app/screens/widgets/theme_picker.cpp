@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -15,24 +16,72 @@
 
 namespace {
 
-// A small gradient swatch of a theme.
-QPixmap swatch(VisualTheme theme)
+// A row of the picker: a button whose texts sit in its own layout, so its height follows the
+// wrapped description instead of the button's one-line size hint.
+class ThemeRow : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override { return layoutSize(layout() ? layout()->sizeHint() : QPushButton::sizeHint()); }
+    QSize minimumSizeHint() const override
+    {
+        return layoutSize(layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint());
+    }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        return qMax(minimumHeight(),
+                    layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width));
+    }
+
+private:
+    QSize layoutSize(QSize size) const { return size.expandedTo(minimumSize()); }
+};
+
+} // namespace
+
+QPixmap ThemePicker::swatch(VisualTheme theme)
 {
+    // Each theme's own look in small: the window's background, a card on it and the accent.
     const ThemeStyle s = ThemeStyle::forCode(visualThemeCode(theme));
-    QPixmap pm(40, 40);
+    constexpr int kSize = 40;
+    QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 40, 40);
-    g.setColorAt(0, s.background);
-    g.setColorAt(1, s.accent);
-    p.setBrush(g);
-    p.setPen(QPen(s.cardBorder.isValid() ? s.muted : Qt::gray, 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 39, 39), 10, 10);
+    const QRectF frame(0.5, 0.5, kSize - 1, kSize - 1);
+    if (s.glass) {
+        // Glass: the background's gradient with a frosted pane and the hero's gradient.
+        QLinearGradient bg(0, 0, kSize, kSize);
+        bg.setColorAt(0, s.heroStart);
+        bg.setColorAt(1, s.heroEnd);
+        p.setBrush(bg);
+        p.setPen(QPen(s.dark ? s.cardBorder : s.fieldBorder, 1));
+        p.drawRoundedRect(frame, 10, 10);
+        QColor pane = s.dark ? s.background : s.backgroundEnd;
+        pane.setAlpha(200);
+        p.setBrush(pane);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(8, 16, 24, 16), 5, 5);
+        p.setBrush(s.accent);
+        p.drawEllipse(QRectF(12, 20, 8, 8));
+    } else {
+        // Classic: a flat white card with square corners on a grey page, a solid accent bar on top.
+        p.setBrush(s.background);
+        p.setPen(QPen(s.fieldBorder, 1));
+        p.drawRoundedRect(frame, 4, 4);
+        p.setBrush(s.card);
+        p.setPen(QPen(s.cardBorder, 1));
+        p.drawRect(QRectF(6.5, 12.5, 27, 21));
+        p.setPen(Qt::NoPen);
+        p.setBrush(s.accent);
+        p.drawRect(QRectF(6, 6, 28, 5));
+        p.setBrush(s.muted);
+        p.drawRect(QRectF(10, 18, 19, 2));
+        p.drawRect(QRectF(10, 24, 13, 2));
+    }
     return pm;
 }
-
-} // namespace
 
 ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
 {
@@ -45,7 +94,7 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
     layout->addWidget(title);
     const auto themes = allVisualThemes();
     for (VisualTheme theme : themes) {
-        auto *row = new QPushButton(this);
+        auto *row = new ThemeRow(this);
         row->setObjectName(QStringLiteral("theme_") + visualThemeCode(theme));
         row->setProperty("variant", QStringLiteral("row"));
         row->setCheckable(true);
@@ -59,17 +108,24 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
         h->setContentsMargins(12, 8, 12, 8);
         auto *icon = new QLabel(row);
         icon->setPixmap(swatch(theme));
-        h->addWidget(icon);
+        icon->setObjectName(QStringLiteral("themeSwatch_") + visualThemeCode(theme));
+        h->addWidget(icon, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         auto *name = new QLabel(velmoraTr(visualThemeName(theme)), row);
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
         auto *desc = new QLabel(velmoraTr(visualThemeDescription(theme)), row);
         desc->setProperty("role", QStringLiteral("small"));
+        desc->setWordWrap(true);
+        texts->setSpacing(2);
         texts->addWidget(name);
         texts->addWidget(desc);
         h->addLayout(texts, 1);
-        if (theme == current)
-            h->addWidget(new QLabel(QStringLiteral("✓"), row));
+        // The mark keeps a column of its own beside the texts (empty on the other rows).
+        auto *mark = new QLabel(theme == current ? QStringLiteral("✓") : QString(), row);
+        mark->setObjectName(QStringLiteral("themeMark"));
+        mark->setFixedWidth(mark->fontMetrics().horizontalAdvance(QStringLiteral("✓")) + 6);
+        mark->setAlignment(Qt::AlignCenter);
+        h->addWidget(mark, 0, Qt::AlignVCenter);
         connect(row, &QPushButton::clicked, this, [this, theme] {
             m_chosen = theme;
             accept();

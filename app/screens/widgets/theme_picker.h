@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QPixmap>
 
 #include <optional>
 
@@ -16,6 +17,9 @@ class ThemePicker : public QDialog {
 public:
     ThemePicker(VisualTheme current, QWidget *parent = nullptr);
     std::optional<VisualTheme> chosen() const { return m_chosen; }
+
+    // The small picture of a theme in its row: each theme's looks different.
+    static QPixmap swatch(VisualTheme theme);
 
     // Shows the picker and applies the chosen theme through AppState.
     static QCoro::Task<> pick(QWidget *parent, AppState &state);

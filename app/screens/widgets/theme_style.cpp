@@ -209,12 +209,23 @@ QStackedWidget { background: transparent; }
 QListWidget { background: %CARD%; border: 1px solid %CARDBORDER%; border-radius: %R%; }
 QListWidget::item { padding: 10px; }
 QListWidget::item:selected { background: %ROWHOVER%; color: %TEXT%; }
+QScrollBar:vertical { background: transparent; border: none; width: 10px; margin: 2px 2px 2px 0; }
+QScrollBar:horizontal { background: transparent; border: none; height: 10px; margin: 0 2px 2px 2px; }
+QScrollBar::handle:vertical { background: %SCROLL%; border-radius: 4px; min-height: 28px; }
+QScrollBar::handle:horizontal { background: %SCROLL%; border-radius: 4px; min-width: 28px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %SCROLLHOVER%; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: transparent; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QLabel#notice { background: rgba(30,36,48,225); color: white; border-radius: 12px; padding: 10px 16px; }
 )");
     QColor dim = accent;
     dim.setAlpha(110);
     QColor rowHover = accent;
     rowHover.setAlpha(28);
+    QColor scroll = muted;
+    scroll.setAlpha(110);
+    QColor scrollHover = muted;
+    scrollHover.setAlpha(190);
     css.replace(QStringLiteral("%TEXT%"), cssColor(text))
         .replace(QStringLiteral("%BG%"), cssColor(backgroundEnd))
         .replace(QStringLiteral("%CARDBORDER%"), cssColor(cardBorder))
@@ -230,6 +241,8 @@ QLabel#notice { background: rgba(30,36,48,225); color: white; border-radius: 12p
         .replace(QStringLiteral("%FIELD%"), cssColor(field))
         .replace(QStringLiteral("%ROWHOVER%"), cssColor(rowHover))
         .replace(QStringLiteral("%FOCUS%"), cssColor(focusRing()))
+        .replace(QStringLiteral("%SCROLLHOVER%"), cssColor(scrollHover))
+        .replace(QStringLiteral("%SCROLL%"), cssColor(scroll))
         .replace(QStringLiteral("%R%"), radius);
     return css;
 }

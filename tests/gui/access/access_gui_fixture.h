@@ -7,6 +7,8 @@
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
 #include "app/core/privacy_consent.h"
+#include "app/core/velmora_localizations.h"
+#include "app/core/velmora_translator.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/cloud_fixture.h"
@@ -66,6 +68,7 @@ struct Gui {
     FakeTunnelProbe *probe = nullptr;
     FakeTunnelController *ctl = nullptr;
     std::unique_ptr<AppServices> services;
+    std::unique_ptr<VelmoraTranslator> translator;
 
     static QJsonObject snapshot(bool employee)
     {
@@ -88,8 +91,9 @@ struct Gui {
                            {QStringLiteral("org_id"), QJsonValue::Null}};
     }
 
-    // A signed-in session of that kind, booted, the tunnel disclosure already accepted.
-    bool start(bool employee = false)
+    // A signed-in session of that kind, booted, the tunnel disclosure already accepted, in the
+    // language of locale.
+    bool start(bool employee = false, const QString &locale = QStringLiteral("zh_CN"))
     {
         if (!cloud.start())
             return false;
@@ -100,7 +104,10 @@ struct Gui {
 
         AppServices::Parts parts;
         parts.settings = cloud.settings();
-        parts.settings.locale = QStringLiteral("zh_CN");
+        parts.settings.locale = locale;
+        translator =
+            std::make_unique<VelmoraTranslator>(VelmoraLocalizations(VelmoraLocalizations::resolveLocale(locale)));
+        QCoreApplication::installTranslator(translator.get());
         auto s = std::make_unique<MemorySecureStore>();
         secure = s.get();
         const QJsonObject snap = snapshot(employee);
@@ -140,6 +147,8 @@ struct Gui {
     {
         if (services)
             services->dispose();
+        if (translator)
+            QCoreApplication::removeTranslator(translator.get());
     }
 
     AppState &state() { return services->appState(); }

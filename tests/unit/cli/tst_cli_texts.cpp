@@ -3,6 +3,7 @@
 // English or Korean table, is reported with its file and line. Planted cases show that each kind
 // is found and that the allowed forms (command lines to type, machine-readable keys) pass.
 #include "app/core/velmora_localizations.h"
+#include "tests/support/cpp_tokens.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,94 +12,8 @@
 
 namespace {
 
-struct Token {
-    enum Kind { Identifier, String, Punctuation };
-    Kind kind;
-    QString text; // a string's contents with its escapes undone; adjacent strings joined
-    int line;
-};
-
-// A small C++ tokenizer: comments and preprocessor lines dropped, string literals decoded.
-QList<Token> tokenize(const QString &src)
-{
-    QList<Token> tokens;
-    int line = 1;
-    bool lineStart = true;
-    for (qsizetype i = 0; i < src.size();) {
-        const QChar c = src.at(i);
-        if (c == QLatin1Char('\n')) {
-            ++line;
-            ++i;
-            lineStart = true;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (lineStart && c == QLatin1Char('#')) {
-            while (i < src.size() && src.at(i) != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        lineStart = false;
-        if (src.mid(i, 2) == QLatin1String("//")) {
-            while (i < src.size() && src.at(i) != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (src.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = src.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype stop = end < 0 ? src.size() : end + 2;
-            line += int(src.mid(i, stop - i).count(QLatin1Char('\n')));
-            i = stop;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            const int startLine = line;
-            QString text;
-            for (++i; i < src.size() && src.at(i) != QLatin1Char('"'); ++i) {
-                if (src.at(i) == QLatin1Char('\\') && i + 1 < src.size()) {
-                    const QChar e = src.at(++i);
-                    text += e == QLatin1Char('n') ? QLatin1Char('\n') : e == QLatin1Char('t') ? QLatin1Char('\t') : e;
-                } else {
-                    text += src.at(i);
-                }
-            }
-            ++i;
-            // A prefix such as u8 stays an identifier before it; joined literals form one string.
-            if (!tokens.isEmpty() && tokens.last().kind == Token::String)
-                tokens.last().text += text;
-            else
-                tokens.append({Token::String, text, startLine});
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            for (++i; i < src.size() && src.at(i) != QLatin1Char('\''); ++i) {
-                if (src.at(i) == QLatin1Char('\\'))
-                    ++i;
-            }
-            ++i;
-            tokens.append({Token::Punctuation, QStringLiteral("'"), line});
-            continue;
-        }
-        if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
-            const qsizetype start = i;
-            while (i < src.size() && (src.at(i).isLetterOrNumber() || src.at(i) == QLatin1Char('_')))
-                ++i;
-            tokens.append({Token::Identifier, src.mid(start, i - start), line});
-            continue;
-        }
-        if (src.mid(i, 2) == QLatin1String("<<")) {
-            tokens.append({Token::Punctuation, QStringLiteral("<<"), line});
-            i += 2;
-            continue;
-        }
-        tokens.append({Token::Punctuation, QString(c), line});
-        ++i;
-    }
-    return tokens;
-}
+using cpp_tokens::Token;
+using cpp_tokens::tokenize;
 
 bool hasHan(const QString &s)
 {
