@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -196,22 +198,38 @@ void checkCombo(const QComboBox *c, QStringList &out)
         out << describe(c) + QStringLiteral(": text needs %1 px, the box shows %2").arg(need).arg(field.width());
 }
 
-// What most likely makes w too wide: the visible widget inside it that needs the most width.
+// What makes w too wide: follow the child that needs the most width (a stacked widget's hidden
+// pages count, they set its minimum too) down to the widget whose own content needs it.
 QString widestInside(const QWidget *w)
 {
-    const QWidget *widest = nullptr;
-    int most = 0;
-    const auto inside = w->findChildren<QWidget *>();
-    for (const QWidget *c : inside) {
-        if (!c->isVisible() || c->window() != w->window())
-            continue;
-        const int need = minimumWidth(c);
-        if (need > most && need > w->width() / 2 && !c->findChild<QWidget *>()) {
-            most = need;
-            widest = c;
+    const QWidget *at = w;
+    for (;;) {
+        const QWidget *next = nullptr;
+        int most = 0;
+        const bool stacked = qobject_cast<const QStackedWidget *>(at) != nullptr;
+        const auto children = at->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (const QWidget *c : children) {
+            if (c->isWindow() || (c->isHidden() && !stacked))
+                continue;
+            const int need = minimumWidth(c);
+            if (need > most) {
+                most = need;
+                next = c;
+            }
         }
+        int margins = at->contentsMargins().left() + at->contentsMargins().right();
+        if (at->layout())
+            margins += at->layout()->contentsMargins().left() + at->layout()->contentsMargins().right();
+        if (!next || most + margins + 2 < minimumWidth(at) || most <= 0)
+            break; // nothing inside needs it alone: a row of several does
+        at = next;
     }
-    return widest ? QStringLiteral(" (widest inside: %1, needs %2 px)").arg(describe(widest)).arg(most) : QString();
+    if (at == w)
+        return {};
+    return QStringLiteral(" (needed by %1: %2 px%3)")
+        .arg(describe(at))
+        .arg(minimumWidth(at))
+        .arg(at->isVisible() ? QString() : QStringLiteral(", a page not shown"));
 }
 
 // Geometry and text of every visible widget under window (window itself excluded).
@@ -264,7 +282,8 @@ void checkTree(QWidget *window, QStringList &out)
         // Not squeezed below what its layout would give it at least.
         const int min = minimumWidth(w);
         if (min > w->width() && !qobject_cast<const QLabel *>(w) && !qobject_cast<const QAbstractButton *>(w))
-            out << describe(w) + QStringLiteral(": squeezed to %1 px, needs %2").arg(w->width()).arg(min);
+            out << describe(w) + QStringLiteral(": squeezed to %1 px, needs %2").arg(w->width()).arg(min) +
+                       widestInside(w);
 
         if (auto *l = qobject_cast<const QLabel *>(w))
             checkLabel(l, out);

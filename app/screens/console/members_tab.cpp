@@ -139,7 +139,9 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(makeLabel(trMembers("成员"), u"title"_s, this));
-    titles->addWidget(makeLabel(trMembers("员工账号 · 登录 App 即可接入内网"), u"muted"_s, this));
+    auto *subtitle = makeLabel(trMembers("员工账号 · 登录 App 即可接入内网"), u"muted"_s, this);
+    subtitle->setWordWrap(true); // longer than the window's width in English
+    titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
     m_refresh = makeButton(trMembers("刷新"), u"link"_s, u"membersRefresh"_s, this);
     titleRow->addWidget(m_refresh, 0, Qt::AlignTop);
@@ -149,6 +151,10 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
     m_headerButtons->setSpacing(8);
     m_invited = makeButton(trMembers("受邀成员"), QString(), u"membersInvited"_s, this);
     m_orgRules = makeButton(trMembers("全企业访问策略"), QString(), u"membersOrgRules"_s, this);
+    // Their width sets no minimum for the tab (a page not shown in the home would keep the row side
+    // by side and widen the window): fitHeaderButtons stacks them when they do not fit.
+    for (QPushButton *b : {m_invited, m_orgRules})
+        b->setSizePolicy(QSizePolicy::Ignored, b->sizePolicy().verticalPolicy());
     m_headerButtons->addWidget(m_invited, 1);
     m_headerButtons->addWidget(m_orgRules, 1);
     outer->addLayout(m_headerButtons);

@@ -32,13 +32,15 @@ AccountDeletionDialog::AccountDeletionDialog(AppServices &services, QWidget *par
     auto *address = makeLabel(services.settings().supportEmail, QStringLiteral("muted"), this);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(address);
-    auto *buttons = new QHBoxLayout;
+    // The main action on a row of its own, the other two under it: three buttons side by side do
+    // not fit the window's width in every language.
     auto *policy = makeButton(tr("查看隐私政策"), QString(), QStringLiteral("deletionPolicy"), this);
     auto *mail = makeButton(tr("发送邮件"), QStringLiteral("primary"), QStringLiteral("deletionMail"), this);
     auto *cancel = makeButton(tr("取消"), QString(), QStringLiteral("deletionCancel"), this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(policy);
-    buttons->addWidget(mail);
+    layout->addWidget(mail);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(policy, 1);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(policy, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openPolicy(); });

@@ -15,10 +15,12 @@ namespace {
 
 using cpp_tokens::Token;
 
-// Chinese characters or the full-width punctuation of Chinese texts ("：", "（", "。").
+// Chinese characters or the punctuation of Chinese sentences ("：", "（", "。", "、"); full-width
+// symbols such as "＋" read the same in every language.
 bool isChinese(const QString &s)
 {
-    static const QRegularExpression re(QStringLiteral("[\\x{4e00}-\\x{9fff}\\x{3000}-\\x{303f}\\x{ff00}-\\x{ffef}]"));
+    static const QRegularExpression re(QStringLiteral(
+        "[\\x{4e00}-\\x{9fff}\\x{3000}-\\x{303f}\\x{ff01}\\x{ff08}\\x{ff09}\\x{ff0c}\\x{ff1a}\\x{ff1b}\\x{ff1f}]"));
     return s.contains(re);
 }
 
@@ -161,6 +163,7 @@ void ScreenTextsTest::plantedTexts_data()
     QTest::newRow("a full-width colon added") << R"(x = tr("到期") + QStringLiteral("：");)" << 1;
     QTest::newRow("over two lines") << "x = tr(\"从来没有\"\n       \"翻译过的话\");" << 1;
     QTest::newRow("a raw string") << "x = QStringLiteral(R\"(从来没有翻译过的话)\");" << 1;
+    QTest::newRow("a full-width symbol") << R"(x = QStringLiteral("＋ ") + tr("登录");)" << 0;
     QTest::newRow("a text with rows") << R"(auto *l = new QLabel(tr("登录"));)" << 0;
     QTest::newRow("a prefix row") << R"(x = prefixedErrorText("操作失败：", f);)" << 0;
     QTest::newRow("comments") << "// 从来没有翻译过的话\n/* 从来没有翻译过的话 */ x = 1;" << 0;
