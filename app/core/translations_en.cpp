@@ -408,7 +408,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"可以发送验证码", "Ready to send the code"},
     {"还差", "Still need"},
     {"位", "digits"},
-    {"秒后可重新发送", "s until you can resend"},
+    {"秒后可重新发送", "s to resend"},
     {"为保障账号安全，账号需绑定手机号。绑定后首次登录及每 30 天需短信验证一次。", "To keep your account secure, it must be bound to a phone number. After binding, SMS verification is needed at the first sign-in and every 30 days."},
     {"本设备首次登录或距上次验证已超过 30 天，请输入发送到", "This is the first sign-in on this device, or the last verification was more than 30 days ago. Enter the code sent to"},
     {"已绑定手机", "Bound phone"},
