@@ -296,12 +296,18 @@ void checkTree(QWidget *window, QStringList &out)
     }
 }
 
+// Pending layout requests go up a widget's parents one event at a time (a scroll area's content,
+// then the area, then the page): several rounds, then a short wait for timers of zero delay.
 void settle()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -140,6 +140,7 @@ private Q_SLOTS:
         showWindow(app);
         QWidget *profileHost = nullptr;
         if (auto *employee = gui::waitFor<EmployeeHome>(&app, QStringLiteral("employeeHome"), 3000)) {
+            QTest::qWait(300); // the configuration and the business resources arrive
             QVERIFY_LAYOUT_FITS(&app, context("employee home"));
             employee->select(1);
             profileHost = employee;
