@@ -13,6 +13,7 @@
 #include "app/screens/console/overview_plan_card.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
@@ -560,15 +561,15 @@ void OverviewTab::addRecentAlerts()
             rowLayout->addWidget(icon, 0, Qt::AlignVCenter);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
-            auto *titleLabel = new QLabel(row);
+            // Elided to the width the row has in the themed font, the whole text in the tooltip.
+            auto *titleLabel = new ElidedLabel(QString(), row);
             titleLabel->setObjectName(QStringLiteral("alertTitle"));
             titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-            titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, 320));
-            titleLabel->setToolTip(title);
+            titleLabel->setFullText(title);
             texts->addWidget(titleLabel);
             if (!subtitle.isEmpty()) {
-                auto *sub = makeLabel(subtitle, QStringLiteral("small"), row);
-                sub->setWordWrap(false);
+                auto *sub = new ElidedLabel(QStringLiteral("small"), row);
+                sub->setFullText(subtitle);
                 sub->setAttribute(Qt::WA_TransparentForMouseEvents);
                 texts->addWidget(sub);
             }
