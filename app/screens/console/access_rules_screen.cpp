@@ -36,50 +36,6 @@ QString trRules(const char *text)
     return QCoreApplication::translate("AccessRulesScreen", text);
 }
 
-QCoro::Task<AccessRulesPage> fetchRules(Api api)
-{
-    AccessRulesPage page;
-    auto readingSites = api.sites();
-    const QList<QJsonObject> sites = co_await std::move(readingSites);
-    page.sites = recordsFrom<Site>(sites);
-    auto readingRules = api.aclRules();
-    const QList<QJsonObject> rules = co_await std::move(readingRules);
-    page.rules = recordsFrom<AclRule>(rules);
-    // Routes only add networks: without them the sites and rules are still listed.
-    try {
-        auto readingRoutes = api.routes();
-        const QList<QJsonObject> routes = co_await std::move(readingRoutes);
-        page.routes = recordsFrom<Route>(routes);
-    } catch (const std::exception &) {
-        page.routes.clear();
-    }
-    co_return page;
-}
-
-// The change that setAllowed makes, run on the screen's scoped Api.
-QCoro::Task<> applyChange(Api api, accessrules::Change change, QString cidr, QString name, QString deviceId)
-{
-    switch (change.kind) {
-    case accessrules::Change::create: {
-        auto creating = api.aclCreate(cidr, name, deviceId);
-        co_await std::move(creating);
-        break;
-    }
-    case accessrules::Change::toggle: {
-        auto toggling = api.aclToggle(change.ruleId);
-        co_await std::move(toggling);
-        break;
-    }
-    case accessrules::Change::remove: {
-        auto deleting = api.aclDelete(change.ruleId);
-        co_await std::move(deleting);
-        break;
-    }
-    case accessrules::Change::nothing:
-        break;
-    }
-}
-
 // "禁止访问自定义网段": one network, not checked for its form here (the cloud does).
 class CustomNetworkDialog : public QDialog {
 public:
@@ -226,7 +182,7 @@ void AccessRulesScreen::load()
     }
     m_loading = true;
     render();
-    auto loading = attempt(fetchRules(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchAccessRulesPage(m_services.appState().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<AccessRulesPage> &outcome) { _loaded(outcome); });
 }
 
@@ -377,7 +333,8 @@ void AccessRulesScreen::setAllowed(const QString &cidr, bool allowed)
         updateRow(cidr, *it);
     // Without a title the cloud gives the rule its own name.
     const QString name = m_title.isEmpty() ? QString() : accessrules::ruleName(m_title, cidr);
-    auto saving = attempt(applyChange(m_services.appState().api().scopedTo(this), change, cidr, name, m_deviceId));
+    auto saving =
+        attempt(applyAccessRuleChange(m_services.appState().api().scopedTo(this), change, cidr, name, m_deviceId));
     QCoro::connect(std::move(saving), this, [this, cidr](const Outcome<void> &outcome) { _saved(cidr, outcome); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/api/console_records.h"
 #include "app/base/outcome.h"
+#include "app/console/console_pages.h"
 
 #include <QHash>
 #include <QList>
@@ -14,13 +14,6 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class Spinner;
-
-// What an access rules screen shows, read in one go.
-struct AccessRulesPage {
-    QList<Site> sites;
-    QList<Route> routes;
-    QList<AclRule> rules;
-};
 
 // Blocks networks for the whole organization (deviceId "") or for one access client: every known
 // network (site subnets, approved routes, the destinations of rules that apply) with a switch,

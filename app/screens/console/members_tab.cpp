@@ -36,33 +36,6 @@ QString trMembers(const char *text)
     return QCoreApplication::translate("MembersTab", text);
 }
 
-// Users first (their failure fails the load); sites and clients only add to them.
-QCoro::Task<MembersPage> fetchMembers(Api api)
-{
-    MembersPage page;
-    auto readingUsers = api.clientUsers();
-    const QList<QJsonObject> users = co_await std::move(readingUsers);
-    page.users = recordsFrom<ClientUser>(users);
-    try {
-        auto readingSites = api.sites();
-        const QList<QJsonObject> sites = co_await std::move(readingSites);
-        page.sites = recordsFrom<Site>(sites);
-    } catch (const std::exception &) {
-        page.sites.clear();
-    }
-    std::exception_ptr clientsFailed;
-    try {
-        auto readingClients = api.clients();
-        const QList<QJsonObject> clients = co_await std::move(readingClients);
-        page.clients = recordsFrom<AccessClient>(clients);
-    } catch (...) {
-        clientsFailed = std::current_exception();
-    }
-    if (clientsFailed)
-        page.clientsError = Api::userFacingError(clientsFailed);
-    co_return page;
-}
-
 QIcon dangerIcon()
 {
     QPixmap pm(12, 12);
@@ -274,7 +247,7 @@ void MembersTab::load()
     }
     m_loading = true;
     render();
-    auto loading = attempt(fetchMembers(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchMembersPage(m_services.appState().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<MembersPage> &outcome) { _loaded(outcome); });
 }
 

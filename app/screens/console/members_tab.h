@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/api/console_records.h"
 #include "app/base/outcome.h"
+#include "app/console/console_pages.h"
 #include "app/screens/console/member_list_delegate.h"
 
 #include <QWidget>
@@ -18,14 +18,6 @@ class QListView;
 class QModelIndex;
 class QPushButton;
 class Spinner;
-
-// One load of the members tab.
-struct MembersPage {
-    QList<ClientUser> users;
-    QList<Site> sites;
-    QList<AccessClient> clients;
-    std::optional<QString> clientsError; // the client list failed; its rows stay as they were
-};
 
 // The administrator home's "成员" tab: the organization's employee accounts as cards and its access
 // clients below them, in one list view (a delegate paints the rows). A row opens its actions
