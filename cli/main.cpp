@@ -156,6 +156,10 @@ int main(int argc, char **argv)
                 }
             }
             const int rc = c.run(args);
+            // What the command's services handed to the event loop as they closed (a network
+            // manager deleted later, callers resumed after an abort) is done before the program ends.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             cliOut().flush();
             cliErr().flush();
             return rc;
