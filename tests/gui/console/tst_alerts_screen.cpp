@@ -4,6 +4,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui.h"
 #include "tests/support/a11y_check.h"
+#include "tests/support/layout_fit.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -78,6 +79,7 @@ private Q_SLOTS:
         }
         QCOMPARE(consolegui::cutTexts(&stack), QStringList());
         VELMORA_VERIFY_A11Y(&stack);
+        QVERIFY_LAYOUT_FITS(&stack, u"alerts "_s + QTest::currentDataTag());
         gui::savePng(&stack, u"alerts-"_s + QTest::currentDataTag());
 
         // A reload that fails keeps the cards and says why.

@@ -11,6 +11,7 @@
 #include "app/screens/widgets/notice.h"
 #include "tests/gui/console/console_gui_fixture.h"
 #include "tests/support/a11y_check.h"
+#include "tests/support/layout_fit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,7 @@ private Q_SLOTS:
         DevicesTab *tab = home.devices();
         QVERIFY(tab);
         VELMORA_VERIFY_A11Y(home.app.get());
+        QVERIFY_LAYOUT_FITS(home.app.get(), QStringLiteral("devices ") + QTest::currentDataTag());
         gui::savePng(home.app.get(), QStringLiteral("devices_tab_") + QTest::currentDataTag());
         struct Expect {
             const char *sn, *state;

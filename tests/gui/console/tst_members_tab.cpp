@@ -9,6 +9,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui.h"
 #include "tests/support/a11y_check.h"
+#include "tests/support/layout_fit.h"
 
 #include <QClipboard>
 #include <QListView>
@@ -252,6 +253,7 @@ private Q_SLOTS:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         QCOMPARE(consolegui::cutTexts(shown.stack.get()), QStringList());
         VELMORA_VERIFY_A11Y(shown.stack.get());
+        QVERIFY_LAYOUT_FITS(shown.stack.get(), u"members "_s + tag);
         gui::savePng(shown.stack.get(), u"members-tab-"_s + tag);
         gui::click(shown.tab, u"membersAdd"_s);
         QDialog *sheet = consolegui::dialog(u"addMemberSheet"_s);

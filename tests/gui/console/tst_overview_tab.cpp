@@ -11,6 +11,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui_fixture.h"
 #include "tests/support/a11y_check.h"
+#include "tests/support/layout_fit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +59,7 @@ private Q_SLOTS:
         QCOMPARE(count(tab, "alertDivider"), rows - 1);
         QCOMPARE(tab->unread(), alerts); // no seen mark yet
         VELMORA_VERIFY_A11Y(home.app.get());
+        QVERIFY_LAYOUT_FITS(home.app.get(), QStringLiteral("overview ") + QTest::currentDataTag());
         gui::savePng(home.app.get(), QStringLiteral("overview_tab_") + QTest::currentDataTag());
 
         // The shortcuts switch tabs.

@@ -16,6 +16,7 @@
 #include "tests/support/fake_process_runner.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/task_capture.h"
+#include "tests/support/layout_fit.h"
 
 #include <QClipboard>
 #include <QJsonArray>
@@ -213,6 +214,7 @@ private Q_SLOTS:
         }
         QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
         VELMORA_VERIFY_A11Y(stack.get());
+        QVERIFY_LAYOUT_FITS(stack.get(), u"business resources "_s + locale);
         gui::savePng(stack.get(), u"business_resources_"_s + locale.left(2));
 
         // Opening goes through the launcher; copying puts the address on the clipboard.
