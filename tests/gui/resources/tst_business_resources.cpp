@@ -15,8 +15,8 @@
 #include "tests/support/a11y_check.h"
 #include "tests/support/fake_process_runner.h"
 #include "tests/support/gui_session.h"
-#include "tests/support/task_capture.h"
 #include "tests/support/layout_fit.h"
+#include "tests/support/task_capture.h"
 
 #include <QClipboard>
 #include <QJsonArray>
