@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace access_gui;
@@ -200,7 +201,11 @@ void AccessLayoutsTest::disclosureOverTheWindow()
     QVERIFY(QTest::qWaitFor(
         [&] { return (dialog->geometry().center() - tab.geometry().center()).manhattanLength() <= 4; }, kWaitMs));
     QVERIFY_LAYOUT_FITS(&tab, context(QStringLiteral("disclosure after the window moved")));
+    // The answer arrives on the next turn of the event loop, which deletes the dialog: wait for it, so
+    // that no question is left pending when the test ends.
+    const QPointer<QDialog> asked = dialog;
     dialog->reject();
+    QTRY_VERIFY(!asked);
 }
 
 QTEST_MAIN(AccessLayoutsTest)
