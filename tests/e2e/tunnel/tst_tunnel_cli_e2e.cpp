@@ -274,7 +274,13 @@ private Q_SLOTS:
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
         QCOMPARE(tunnelStatus(data).value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
-        QVERIFY(exchange(QStringLiteral("10.77.0.10"), 4001, "gone\n") != QByteArray("gone\n"));
+        // The gateway is out of reach: nothing is sent to it now (with the tunnel down it would leave
+        // through this machine's own default route), the kernel is asked how it would route it.
+        QProcess route;
+        route.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("route"), QStringLiteral("get"),
+                                           QStringLiteral("10.77.0.10")});
+        QVERIFY(route.waitForFinished(5000));
+        QVERIFY(!QString::fromUtf8(route.readAllStandardOutput()).contains(kTunnel));
     }
 
     void killedServiceAdoptsTheTunnelOrCleansUp()
