@@ -10,7 +10,7 @@ namespace {
 const QEvent::Type kCallReturned = QEvent::Type(QEvent::registerEventType());
 
 // Lives in the waiting thread; the worker posts it one event when the call has returned. The event
-// carries nothing: what the call left is read under the lock the worker held while posting.
+// carries nothing: what the call left is read after the lock the worker held while posting.
 class ReturnReceiver final : public QObject {
 public:
     explicit ReturnReceiver(std::mutex &mutex) : m_mutex(mutex) {}
@@ -18,11 +18,13 @@ public:
 
     bool event(QEvent *e) override
     {
-        if (e->type() != kCallReturned)
-            return QObject::event(e);
+        // The worker made the event and posted it while holding the lock, so taking the lock before
+        // reading anything, the event included, orders all it wrote before what this thread reads.
         {
             const std::lock_guard lock(m_mutex);
         }
+        if (e->type() != kCallReturned)
+            return QObject::event(e);
         if (auto h = std::exchange(waiter, {}))
             h.resume();
         return true;
