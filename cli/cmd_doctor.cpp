@@ -11,6 +11,7 @@
 #include "app/diagnostics/session_ladder_sources.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_session.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -119,17 +120,6 @@ QCoro::Task<int> doctor(AppServices &services, Request request)
     co_return report.passed() ? 0 : 1;
 }
 
-QCoro::Task<> drive(AppServices &services, Request request, int &rc)
-{
-    try {
-        auto body = doctor(services, request);
-        rc = co_await std::move(body);
-    } catch (...) {
-        cliErr() << "velmora-cli: " << velmoraTr(Api::userFacingError(std::current_exception())) << "\n";
-        rc = 1;
-    }
-}
-
 } // namespace
 
 int runDoctor(const QStringList &args)
@@ -158,11 +148,5 @@ int runDoctor(const QStringList &args)
     }
 
     VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
-    AppServices::Parts parts = AppServices::realParts();
-    parts.checkForUpdates = false;
-    AppServices services(std::move(parts));
-    int rc = 1;
-    QCoro::waitFor(drive(services, request, rc));
-    services.dispose();
-    return rc;
+    return runWithServices([request](AppServices &s) { return doctor(s, request); });
 }

@@ -8,6 +8,7 @@
 #include "app/resources/business_catalog.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_session.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -18,11 +19,6 @@
 namespace {
 
 const char *kSynopsis = "resources [--json]";
-
-QString shown(const Settings &settings, const QString &source)
-{
-    return VelmoraLocalizations::forSettings(settings).text(source);
-}
 
 QJsonValue orNull(const std::optional<QString> &v)
 {
@@ -75,18 +71,19 @@ QCoro::Task<int> list(AppServices &services, bool json)
         error = std::current_exception();
     }
     if (error) {
-        cliErr() << "velmora-cli: " << cliText("业务目录读取失败：%1").arg(shown(settings, Api::userFacingError(error)))
-                 << "\n";
+        cliErr() << "velmora-cli: "
+                 << cliText("业务目录读取失败：%1").arg(shownText(settings, Api::userFacingError(error))) << "\n";
         co_return 1;
     }
     if (json) {
         QJsonArray rows;
         for (const BusinessResource &r : std::as_const(catalog.resources))
             rows.append(resourceJson(r, catalog));
-        const QJsonObject o{{QStringLiteral("resources"), rows},
-                            {QStringLiteral("checksError"),
-                             orNull(catalog.checksError ? std::optional<QString>(shown(settings, *catalog.checksError))
-                                                        : std::nullopt)}};
+        const QJsonObject o{
+            {QStringLiteral("resources"), rows},
+            {QStringLiteral("checksError"),
+             orNull(catalog.checksError ? std::optional<QString>(shownText(settings, *catalog.checksError))
+                                        : std::nullopt)}};
         cliOut() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << "\n";
         co_return 0;
     }
@@ -119,20 +116,5 @@ int runResources(const QStringList &args)
     }
     const bool json = !args.isEmpty();
     VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
-    AppServices::Parts parts = AppServices::realParts();
-    parts.checkForUpdates = false;
-    AppServices services(std::move(parts));
-    auto guarded = [](AppServices &services, bool json) -> QCoro::Task<int> {
-        try {
-            auto listing = list(services, json);
-            const int rc = co_await std::move(listing);
-            co_return rc;
-        } catch (const std::exception &e) {
-            cliErr() << "velmora-cli: " << shown(services.settings(), Api::userFacingError(e)) << "\n";
-        }
-        co_return 1;
-    };
-    const int rc = QCoro::waitFor(guarded(services, json));
-    services.dispose();
-    return rc;
+    return runWithServices([json](AppServices &s) { return list(s, json); });
 }

@@ -9,6 +9,7 @@
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_session.h"
 #include "cli/terminal_input.h"
 
 #include <QCoro/QCoroTask>
@@ -63,28 +64,6 @@ private:
     bool m_fromStdin;
 };
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QString shown(const Settings &settings, const QString &source)
-{
-    return VelmoraLocalizations::forSettings(settings).text(source);
-}
-
-// The text to print for a failure, in the user's language.
-QString failureText(const Settings &settings, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const StoreError &) {
-        return shown(settings, QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"));
-    } catch (...) {
-        return shown(settings, Api::userFacingError(std::current_exception()));
-    }
-}
-
 // A tunnel status name as a person reads it; unknown names as they are.
 QString tunnelStatusText(const QString &name)
 {
@@ -107,60 +86,13 @@ QJsonValue orNull(const std::optional<int> &v)
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-// A command's task to its end, with its failure caught inside the coroutine (an exception that
-// escaped it would never end the event loop).
-QCoro::Task<> drive(QCoro::Task<int> task, int &rc, std::exception_ptr &error, QEventLoop &loop)
-{
-    try {
-        rc = co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    loop.quit();
-}
-
-// Runs one command against the real services, turning failures into a message and exit code 1.
-int runSession(const std::function<QCoro::Task<int>(AppServices &)> &body)
-{
-    AppServices::Parts parts = AppServices::realParts();
-    parts.checkForUpdates = false;
-    AppServices services(std::move(parts));
-    int rc = 1;
-    std::exception_ptr error;
-    QEventLoop loop;
-    auto task = drive(body(services), rc, error, loop);
-    if (!task.isReady())
-        loop.exec();
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const UsageError &e) {
-            cliErr() << "velmora-cli: " << QString::fromUtf8(e.what()) << "\n";
-            rc = 2;
-        } catch (...) {
-            cliErr() << "velmora-cli: " << failureText(services.settings(), std::current_exception()) << "\n";
-            rc = 1;
-        }
-    }
-    services.dispose();
-    return rc;
-}
-
-QCoro::Task<AppState *> signedInState(AppServices &services)
-{
-    AppState *state = co_await services.readyAppState();
-    if (!state->isLoggedIn())
-        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
-    co_return state;
-}
-
 QCoro::Task<> finishStep(AppState &state, SecretInput &input, LoginPending pending)
 {
     Api &api = state.api();
     const auto need = [&input](const QString &prompt) {
         auto value = input.ask(prompt);
         if (!value || value->trimmed().isEmpty())
-            throw UsageError(cliText("未输入%1").arg(prompt.toLower()).toStdString());
+            throw CliUsageError(cliText("未输入%1").arg(prompt.toLower()).toStdString());
         return value->trimmed();
     };
     if (pending.step == QLatin1String("sms")) {
@@ -188,7 +120,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
     AppState *state = co_await services.readyAppState();
     if (!state->privacyAgreed()) {
         if (!acceptTerms) {
-            cliErr() << shown(services.settings(), QStringLiteral("请先阅读并同意用户许可协议和隐私政策")) << "\n"
+            cliErr() << shownText(services.settings(), QStringLiteral("请先阅读并同意用户许可协议和隐私政策")) << "\n"
                      << "  " << services.settings().webUrl << "/terms\n"
                      << "  " << services.settings().webUrl << "/privacy\n"
                      << cliText("然后加上 --accept-terms 重新运行") << "\n";
@@ -202,10 +134,10 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
     }
     SecretInput input(fromStdin);
     if (!input.canAsk())
-        throw UsageError(cliText("标准输入不是终端；加上 --password-stdin 可从中读取密钥").toStdString());
+        throw CliUsageError(cliText("标准输入不是终端；加上 --password-stdin 可从中读取密钥").toStdString());
     const auto password = input.ask(cliText("密码"));
     if (!password || password->isEmpty() || account.trimmed().isEmpty()) {
-        cliErr() << shown(services.settings(), QStringLiteral("请输入账号和密码")) << "\n";
+        cliErr() << shownText(services.settings(), QStringLiteral("请输入账号和密码")) << "\n";
         co_return 1;
     }
 
@@ -219,11 +151,11 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
         mfa = true;
     }
     if (mfa) {
-        cliErr() << shown(services.settings(), QStringLiteral("请输入验证器上的 6 位动态码")) << "\n";
+        cliErr() << shownText(services.settings(), QStringLiteral("请输入验证器上的 6 位动态码")) << "\n";
         const QString prompt = cliText("动态码（6 位）");
         const auto code = input.ask(prompt);
         if (!code || code->trimmed().isEmpty())
-            throw UsageError(cliText("未输入%1").arg(prompt).toStdString());
+            throw CliUsageError(cliText("未输入%1").arg(prompt).toStdString());
         pending = co_await state->login(account, *password, code->trimmed());
     }
     if (pending)
@@ -231,7 +163,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
 
     // Success only for a session that was kept.
     if (!state->isLoggedIn()) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), QString::fromUtf8(AppState::kNoSessionMessage))
+        cliErr() << "velmora-cli: " << shownText(services.settings(), QString::fromUtf8(AppState::kNoSessionMessage))
                  << "\n";
         co_return 1;
     }
@@ -249,7 +181,7 @@ QCoro::Task<int> logout(AppServices &services, bool force)
     TunnelService *tunnel = co_await services.syncedTunnelService();
     const bool down = co_await tunnel->disconnectForSwitch();
     if (!down && !force) {
-        cliErr() << shown(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n"
+        cliErr() << shownText(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n"
                  << "  " << cliText("velmora-cli logout --force 可强制退出登录") << "\n";
         co_return 1;
     }
@@ -319,7 +251,7 @@ QCoro::Task<int> status(AppServices &services, bool json)
     if (!signedIn) {
         cliOut() << cliText("未登录") << "\n";
         if (signedOutReason)
-            cliOut() << "  " << shown(s, *signedOutReason) << "\n";
+            cliOut() << "  " << shownText(s, *signedOutReason) << "\n";
     } else {
         cliOut() << cliText("账号：%1（%2，%3）").arg(state->account(), userTypeName(state->userType()), state->role())
                  << "\n";
@@ -331,9 +263,9 @@ QCoro::Task<int> status(AppServices &services, bool json)
         cliOut() << cliText("套餐：%1").arg(state->planName().value_or(state->planCode().value_or(QStringLiteral("-"))))
                  << "\n";
         if (const auto notice = state->accessRevokedNotice())
-            cliOut() << cliText("已失去权限：%1").arg(shown(s, *notice)) << "\n";
+            cliOut() << cliText("已失去权限：%1").arg(shownText(s, *notice)) << "\n";
         if (const auto banner = state->bannerNotice())
-            cliOut() << cliText("通知：%1").arg(shown(s, *banner)) << "\n";
+            cliOut() << cliText("通知：%1").arg(shownText(s, *banner)) << "\n";
     }
     const QJsonObject t = o.value(QStringLiteral("tunnel")).toObject();
     cliOut() << cliText("隧道：%1").arg(tunnelStatusText(t.value(QStringLiteral("status")).toString())) << "\n";
@@ -402,7 +334,7 @@ int runLogin(const QStringList &args)
         cliErr() << cliUsage("login ACCOUNT [--password-stdin] [--accept-terms]");
         return 2;
     }
-    return runSession([=](AppServices &s) { return login(s, account, fromStdin, acceptTerms); });
+    return runWithServices([=](AppServices &s) { return login(s, account, fromStdin, acceptTerms); });
 }
 
 int runLogout(const QStringList &args)
@@ -412,7 +344,7 @@ int runLogout(const QStringList &args)
         return 2;
     }
     const bool force = !args.isEmpty();
-    return runSession([force](AppServices &s) { return logout(s, force); });
+    return runWithServices([force](AppServices &s) { return logout(s, force); });
 }
 
 int runStatus(const QStringList &args)
@@ -422,7 +354,7 @@ int runStatus(const QStringList &args)
         return 2;
     }
     const bool json = !args.isEmpty();
-    return runSession([json](AppServices &s) { return status(s, json); });
+    return runWithServices([json](AppServices &s) { return status(s, json); });
 }
 
 int runOrgs(const QStringList &args)
@@ -432,7 +364,7 @@ int runOrgs(const QStringList &args)
         return 2;
     }
     const bool json = !args.isEmpty();
-    return runSession([json](AppServices &s) { return orgs(s, json); });
+    return runWithServices([json](AppServices &s) { return orgs(s, json); });
 }
 
 int runSwitch(const QStringList &args)
@@ -442,5 +374,5 @@ int runSwitch(const QStringList &args)
         return 2;
     }
     const QString target = args.first();
-    return runSession([target](AppServices &s) { return switchTo(s, target); });
+    return runWithServices([target](AppServices &s) { return switchTo(s, target); });
 }

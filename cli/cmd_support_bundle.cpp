@@ -7,6 +7,7 @@
 #include "app/diagnostics/support_bundle.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,17 +41,6 @@ QCoro::Task<int> writeBundle(AppServices &services, QString path, bool overwrite
     co_return 1;
 }
 
-QCoro::Task<> drive(AppServices &services, QString path, bool overwrite, int &rc)
-{
-    try {
-        auto body = writeBundle(services, path, overwrite);
-        rc = co_await std::move(body);
-    } catch (...) {
-        cliErr() << "velmora-cli: " << velmoraTr(Api::userFacingError(std::current_exception())) << "\n";
-        rc = 1;
-    }
-}
-
 } // namespace
 
 int runSupportBundle(const QStringList &args)
@@ -75,11 +65,5 @@ int runSupportBundle(const QStringList &args)
         return 2;
     }
     VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
-    AppServices::Parts parts = AppServices::realParts();
-    parts.checkForUpdates = false;
-    AppServices services(std::move(parts));
-    int rc = 1;
-    QCoro::waitFor(drive(services, path, overwrite, rc));
-    services.dispose();
-    return rc;
+    return runWithServices([path, overwrite](AppServices &s) { return writeBundle(s, path, overwrite); });
 }

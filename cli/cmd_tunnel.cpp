@@ -14,6 +14,7 @@
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_session.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,11 +22,6 @@
 #include <functional>
 
 namespace {
-
-QString shown(const Settings &settings, const QString &source)
-{
-    return VelmoraLocalizations::forSettings(settings).text(source);
-}
 
 void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair<int, qint64>> &last)
 {
@@ -46,7 +42,7 @@ void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair
 
 void printNotice(const Settings &settings, const QString &source)
 {
-    cliErr() << "velmora-cli: " << shown(settings, source) << "\n";
+    cliErr() << "velmora-cli: " << shownText(settings, source) << "\n";
     cliErr().flush();
 }
 
@@ -129,27 +125,6 @@ void tellWhyNotConnected(const Settings &settings, AppState &state, const Connec
     }
 }
 
-int runTunnel(const std::function<QCoro::Task<int>(AppServices &)> &body)
-{
-    AppServices services;
-    int rc = 1;
-    auto guarded = [&]() -> QCoro::Task<int> {
-        try {
-            co_return co_await body(services);
-        } catch (const StoreError &) {
-            cliErr() << "velmora-cli: "
-                     << shown(services.settings(), QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"))
-                     << "\n";
-        } catch (const std::exception &e) {
-            cliErr() << "velmora-cli: " << shown(services.settings(), Api::userFacingError(e)) << "\n";
-        }
-        co_return 1;
-    };
-    rc = QCoro::waitFor(guarded());
-    services.dispose();
-    return rc;
-}
-
 QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acceptDisclosure)
 {
     AppState *state = co_await services.readyAppState();
@@ -204,7 +179,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     const bool ok = co_await tunnel->connect(*c.conf, c.name);
     if (!ok) {
         cliErr() << "velmora-cli: "
-                 << shown(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
+                 << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
         co_return 1;
     }
     cliOut() << cliText("已连接") << "\n";
@@ -217,7 +192,7 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
     co_await tunnel->disconnect();
     if (tunnel->status() != TunnelStatus::disconnected) {
         cliErr() << "velmora-cli: "
-                 << shown(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
+                 << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
         co_return 1;
     }
     cliOut() << cliText("已断开") << "\n";
@@ -240,7 +215,7 @@ int runConnect(const QStringList &args)
             return 2;
         }
     }
-    return runTunnel([=](AppServices &s) { return connectTunnel(s, regenerate, accept); });
+    return runWithServices([=](AppServices &s) { return connectTunnel(s, regenerate, accept); });
 }
 
 int runDisconnect(const QStringList &args)
@@ -249,5 +224,5 @@ int runDisconnect(const QStringList &args)
         cliErr() << cliUsage("disconnect");
         return 2;
     }
-    return runTunnel([](AppServices &s) { return disconnectTunnel(s); });
+    return runWithServices([](AppServices &s) { return disconnectTunnel(s); });
 }

@@ -10,6 +10,7 @@
 #include "app/vcom/vcom_service.h"
 #include "app/vcom/vcom_status_board.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_session.h"
 #include "cli/interrupt.h"
 
 #include <QCoro/QCoroTask>
@@ -38,22 +39,9 @@ QString usage()
     return text;
 }
 
-QString shown(const Settings &settings, const QString &source)
-{
-    return VelmoraLocalizations::forSettings(settings).text(source);
-}
-
-QCoro::Task<AppState *> signedIn(AppServices &services)
-{
-    AppState *state = co_await services.readyAppState();
-    if (!state->isLoggedIn())
-        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
-    co_return state;
-}
-
 QCoro::Task<VcomService *> loadedService(AppServices &services, bool withBridges)
 {
-    AppState *state = co_await signedIn(services);
+    AppState *state = co_await signedInState(services);
     VcomService &vcom = services.vcomService();
     vcom.setStartsBridges(withBridges);
     auto loading = vcom.load(state->contextKey());
@@ -90,21 +78,21 @@ QCoro::Task<int> list(AppServices &services, bool json)
         co_return 0;
     }
     if (rows.isEmpty()) {
-        cliOut() << shown(settings, QStringLiteral("没有已添加的 COM 口")) << "\n";
+        cliOut() << shownText(settings, QStringLiteral("没有已添加的 COM 口")) << "\n";
         co_return 0;
     }
     for (const QJsonValue &value : std::as_const(rows)) {
         const QJsonObject r = value.toObject();
         QString state = r.value(QStringLiteral("state")).toString();
         if (!r.value(QStringLiteral("hosted")).toBool())
-            state = shown(settings, QStringLiteral("未运行"));
+            state = shownText(settings, QStringLiteral("未运行"));
         cliOut() << r.value(QStringLiteral("com")).toString() << "  "
                  << r.value(QStringLiteral("device_name")).toString() << "  " << state << "  ↑ "
                  << byteText(r.value(QStringLiteral("rx")).toInteger()) << " ↓ "
                  << byteText(r.value(QStringLiteral("tx")).toInteger());
         const QString detail = r.value(QStringLiteral("detail")).toString();
         if (!detail.isEmpty())
-            cliOut() << " · " << shown(settings, detail);
+            cliOut() << " · " << shownText(settings, detail);
         cliOut() << "  " << r.value(QStringLiteral("path")).toString() << "\n";
     }
     co_return 0;
@@ -112,7 +100,7 @@ QCoro::Task<int> list(AppServices &services, bool json)
 
 QCoro::Task<int> add(AppServices &services, QString deviceId)
 {
-    AppState *state = co_await signedIn(services);
+    AppState *state = co_await signedInState(services);
     auto fetching = state->api().serialDevices(state->userType() == UserType::employee);
     const QList<QJsonObject> devices = co_await std::move(fetching);
     std::optional<SerialDevice> device;
@@ -122,15 +110,15 @@ QCoro::Task<int> add(AppServices &services, QString deviceId)
             device = d;
     }
     if (!device) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有这台带串口的设备：")) << deviceId
-                 << "\n";
+        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有这台带串口的设备："))
+                 << deviceId << "\n";
         co_return 1;
     }
     auto loading = loadedService(services, false);
     VcomService *vcom = co_await std::move(loading);
     auto adding = vcom->addMapping(*device);
     const QString com = co_await std::move(adding);
-    cliOut() << shown(services.settings(), QStringLiteral("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可"))
+    cliOut() << shownText(services.settings(), QStringLiteral("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可"))
                     .replace(QStringLiteral("{com}"), com)
                     .replace(QStringLiteral("{name}"), device->name)
              << "\n"
@@ -149,7 +137,8 @@ QCoro::Task<int> remove(AppServices &services, QString com)
     auto loading = loadedService(services, false);
     VcomService *vcom = co_await std::move(loading);
     if (!knownCom(vcom, com)) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有这个 COM 口：")) << com << "\n";
+        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有这个 COM 口：")) << com
+                 << "\n";
         co_return 1;
     }
     try {
@@ -157,12 +146,12 @@ QCoro::Task<int> remove(AppServices &services, QString com)
         co_await std::move(removing);
     } catch (const std::exception &e) {
         cliErr() << "velmora-cli: "
-                 << shown(services.settings(), QStringLiteral("端口对清理失败：{error}（映射已移除，请手动删除）"))
-                        .replace(QStringLiteral("{error}"), shown(services.settings(), QString::fromUtf8(e.what())))
+                 << shownText(services.settings(), QStringLiteral("端口对清理失败：{error}（映射已移除，请手动删除）"))
+                        .replace(QStringLiteral("{error}"), shownText(services.settings(), QString::fromUtf8(e.what())))
                  << "\n";
         co_return 1;
     }
-    cliOut() << shown(services.settings(), QStringLiteral("已删除 {com}")).replace(QStringLiteral("{com}"), com)
+    cliOut() << shownText(services.settings(), QStringLiteral("已删除 {com}")).replace(QStringLiteral("{com}"), com)
              << "\n";
     co_return 0;
 }
@@ -172,14 +161,15 @@ QCoro::Task<int> restart(AppServices &services, QString com)
     auto loading = loadedService(services, false);
     VcomService *vcom = co_await std::move(loading);
     if (!knownCom(vcom, com)) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有这个 COM 口：")) << com << "\n";
+        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有这个 COM 口：")) << com
+                 << "\n";
         co_return 1;
     }
     if (!VcomStatusBoard::requestRestart(services.settings().dataDir, com)) {
-        cliErr() << "velmora-cli: " << shown(services.settings(), QStringLiteral("没有正在运行的转发")) << "\n";
+        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有正在运行的转发")) << "\n";
         co_return 1;
     }
-    cliOut() << shown(services.settings(), QStringLiteral("已请求重启 {com}")).replace(QStringLiteral("{com}"), com)
+    cliOut() << shownText(services.settings(), QStringLiteral("已请求重启 {com}")).replace(QStringLiteral("{com}"), com)
              << "\n";
     co_return 0;
 }
@@ -194,24 +184,6 @@ QCoro::Task<int> run(AppServices &services)
     co_return 0;
 }
 
-int runVcomCommand(const std::function<QCoro::Task<int>(AppServices &)> &body)
-{
-    AppServices::Parts parts = AppServices::realParts();
-    parts.checkForUpdates = false;
-    AppServices services(std::move(parts));
-    auto guarded = [&]() -> QCoro::Task<int> {
-        try {
-            co_return co_await body(services);
-        } catch (const std::exception &e) {
-            cliErr() << "velmora-cli: " << shown(services.settings(), Api::userFacingError(e)) << "\n";
-        }
-        co_return 1;
-    };
-    const int rc = QCoro::waitFor(guarded());
-    services.dispose();
-    return rc;
-}
-
 } // namespace
 
 int runVcom(const QStringList &args)
@@ -220,16 +192,16 @@ int runVcom(const QStringList &args)
     const QStringList rest = args.mid(1);
     if (verb == QLatin1String("list") && (rest.isEmpty() || rest == QStringList{QStringLiteral("--json")})) {
         const bool json = !rest.isEmpty();
-        return runVcomCommand([json](AppServices &s) { return list(s, json); });
+        return runWithServices([json](AppServices &s) { return list(s, json); });
     }
     if (verb == QLatin1String("add") && rest.size() == 1)
-        return runVcomCommand([id = rest.first()](AppServices &s) { return add(s, id); });
+        return runWithServices([id = rest.first()](AppServices &s) { return add(s, id); });
     if (verb == QLatin1String("remove") && rest.size() == 1)
-        return runVcomCommand([com = rest.first().toUpper()](AppServices &s) { return remove(s, com); });
+        return runWithServices([com = rest.first().toUpper()](AppServices &s) { return remove(s, com); });
     if (verb == QLatin1String("restart") && rest.size() == 1)
-        return runVcomCommand([com = rest.first().toUpper()](AppServices &s) { return restart(s, com); });
+        return runWithServices([com = rest.first().toUpper()](AppServices &s) { return restart(s, com); });
     if (verb == QLatin1String("run") && rest.isEmpty())
-        return runVcomCommand([](AppServices &s) { return run(s); });
+        return runWithServices([](AppServices &s) { return run(s); });
     if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
         cliOut() << usage();
         return 0;

@@ -2,6 +2,24 @@
 
 #include <exception>
 
+namespace {
+
+// The organization's sites, or none when their call failed: they only add names to other lists.
+QCoro::Task<QList<Site>> sitesOrNone(Api api)
+{
+    QList<Site> sites;
+    try {
+        auto reading = api.sites();
+        const QList<QJsonObject> records = co_await std::move(reading);
+        sites = recordsFrom<Site>(records);
+    } catch (const std::exception &) {
+        sites.clear();
+    }
+    co_return sites;
+}
+
+} // namespace
+
 QCoro::Task<AccessRulesPage> fetchAccessRulesPage(Api api)
 {
     AccessRulesPage page;
@@ -45,19 +63,25 @@ QCoro::Task<> applyAccessRuleChange(Api api, accessrules::Change change, QString
     }
 }
 
+QCoro::Task<DevicesPage> fetchDevicesPage(Api api)
+{
+    DevicesPage page;
+    auto readingDevices = api.devices();
+    const QList<QJsonObject> devices = co_await std::move(readingDevices);
+    page.devices = recordsFrom<Device>(devices);
+    auto readingSites = sitesOrNone(api);
+    page.sites = co_await std::move(readingSites);
+    co_return page;
+}
+
 QCoro::Task<MembersPage> fetchMembersPage(Api api)
 {
     MembersPage page;
     auto readingUsers = api.clientUsers();
     const QList<QJsonObject> users = co_await std::move(readingUsers);
     page.users = recordsFrom<ClientUser>(users);
-    try {
-        auto readingSites = api.sites();
-        const QList<QJsonObject> sites = co_await std::move(readingSites);
-        page.sites = recordsFrom<Site>(sites);
-    } catch (const std::exception &) {
-        page.sites.clear();
-    }
+    auto readingSites = sitesOrNone(api);
+    page.sites = co_await std::move(readingSites);
     std::exception_ptr clientsFailed;
     try {
         auto readingClients = api.clients();

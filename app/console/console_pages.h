@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The reads and writes behind the console's members tab and access rules screens. Each throws what
+// The reads and writes behind the console's devices and members tabs and access rules screens. Each throws what
 // the Api throws; the screens run them through attempt() on an Api scoped to themselves.
 
 // What an access rules screen shows, read in one go.
@@ -25,6 +25,16 @@ QCoro::Task<AccessRulesPage> fetchAccessRulesPage(Api api);
 
 // The call that a switch's change makes (nothing for Change::nothing).
 QCoro::Task<> applyAccessRuleChange(Api api, accessrules::Change change, QString cidr, QString name, QString deviceId);
+
+// One load of the devices tab: the gateways (access clients left out) and the sites, which stay
+// empty when their call failed.
+struct DevicesPage {
+    QList<Device> devices;
+    QList<Site> sites;
+};
+
+// The gateways first (their failure fails the load), then the sites.
+QCoro::Task<DevicesPage> fetchDevicesPage(Api api);
 
 // One load of the members tab.
 struct MembersPage {

@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
@@ -188,11 +187,7 @@ void AccessTab::forget()
                                         "生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。"),
                                      tr("取消"), tr("删除"), this);
     dialog->setObjectName(QStringLiteral("forget-dialog"));
-    if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("confirmOk"))) {
-        ok->setProperty("variant", QStringLiteral("danger"));
-        ok->style()->unpolish(ok);
-        ok->style()->polish(ok);
-    }
+    dialog->setOkVariant(QStringLiteral("danger"));
     auto opening = openDialog(dialog);
     QCoro::connect(std::move(opening), this, [this](int result) {
         if (result == QDialog::Accepted)

@@ -269,12 +269,7 @@ void DeviceDetailSheet::confirmThen(const QString &title, const QString &text, c
         body = m_device.sn + QLatin1Char('\n') + body;
     auto *dialog = new ConfirmDialog(title, body, tr("取消"), tr("确定"), this);
     dialog->setObjectName(objectName);
-    if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("confirmOk"))) {
-        ok->setProperty("variant", QStringLiteral("destructive"));
-        ok->setAccessibleName(tr("确定"));
-    }
-    if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("confirmCancel")))
-        cancel->setAccessibleName(tr("取消"));
+    dialog->setOkVariant(QStringLiteral("destructive"));
     QPointer<ConfirmDialog> guard(dialog);
     QCoro::connect(openDialog(dialog), this, [this, guard, then = std::move(then)](int result) {
         if (guard)

@@ -27,23 +27,6 @@
 
 namespace {
 
-// The gateways and sites of the organization; a failed site list is left empty, not reported.
-QCoro::Task<DevicesPage> fetchDevices(Api api)
-{
-    DevicesPage page;
-    auto readingDevices = api.devices();
-    const QList<QJsonObject> devices = co_await std::move(readingDevices);
-    page.devices = recordsFrom<Device>(devices);
-    try {
-        auto readingSites = api.sites();
-        const QList<QJsonObject> sites = co_await std::move(readingSites);
-        page.sites = recordsFrom<Site>(sites);
-    } catch (...) {
-        page.sites.clear();
-    }
-    co_return page;
-}
-
 struct Chip {
     const char *label;
     const char *filter;
@@ -199,7 +182,7 @@ void DevicesTab::load()
     m_loadedOnce = true;
     m_loading = true;
     render();
-    auto loading = attempt(fetchDevices(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchDevicesPage(m_services.appState().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<DevicesPage> &outcome) { _loaded(outcome); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/api/console_records.h"
 #include "app/base/outcome.h"
+#include "app/console/console_pages.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,13 +19,6 @@ class QListView;
 class QPushButton;
 class Card;
 class Spinner;
-
-// One load of the devices tab: the gateways (access clients left out) and the sites, which stay
-// empty when their call failed.
-struct DevicesPage {
-    QList<Device> devices;
-    QList<Site> sites;
-};
 
 // "设备": the organization's gateways with their online state, a search field, the filter chips
 // "全部" / "在线" / "离线", and adding a device. The list is a QListView over DeviceFilterModel

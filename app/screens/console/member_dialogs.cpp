@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -348,17 +347,5 @@ QCoro::Task<> CredentialsDialog::present(QWidget *parent, QString title, QString
 
 QCoro::Task<bool> confirmDestructive(QWidget *parent, QString title, QString text, QString objectName)
 {
-    auto *dialog = new ConfirmDialog(title, text, trMembers("取消"), trMembers("删除"), parent);
-    dialog->setObjectName(objectName);
-    if (auto *ok = dialog->findChild<QPushButton *>(u"confirmOk"_s)) {
-        ok->setProperty("variant", u"destructive"_s);
-        ok->style()->unpolish(ok);
-        ok->style()->polish(ok);
-    }
-    QPointer<ConfirmDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    return ConfirmDialog::ask(parent, title, text, trMembers("取消"), trMembers("删除"), objectName, u"destructive"_s);
 }

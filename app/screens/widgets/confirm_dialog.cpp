@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &cancelText,
@@ -31,12 +32,22 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     setMinimumWidth(320);
 }
 
+void ConfirmDialog::setOkVariant(const QString &variant)
+{
+    auto *ok = findChild<QPushButton *>(QStringLiteral("confirmOk"));
+    ok->setProperty("variant", variant);
+    ok->style()->unpolish(ok);
+    ok->style()->polish(ok);
+}
+
 QCoro::Task<bool> ConfirmDialog::ask(QWidget *parent, QString title, QString text, QString cancelText, QString okText,
-                                     QString objectName)
+                                     QString objectName, QString okVariant)
 {
     auto *dialog = new ConfirmDialog(title, text, cancelText, okText, parent);
     if (!objectName.isEmpty())
         dialog->setObjectName(objectName);
+    if (!okVariant.isEmpty())
+        dialog->setOkVariant(okVariant);
     QPointer<ConfirmDialog> guard(dialog);
     const int result = co_await openDialog(dialog);
     if (guard)

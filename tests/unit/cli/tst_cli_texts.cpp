@@ -54,7 +54,7 @@ bool printableAsItIs(const QString &s)
 // condition of an if before the print it guards.
 bool skipsArguments(const QString &name)
 {
-    static const QStringList names{QStringLiteral("cliText"), QStringLiteral("cliUsage"), QStringLiteral("shown"),
+    static const QStringList names{QStringLiteral("cliText"), QStringLiteral("cliUsage"), QStringLiteral("shownText"),
                                    QStringLiteral("value"),   QStringLiteral("contains"), QStringLiteral("replace"),
                                    QStringLiteral("if"),      QStringLiteral("while")};
     return names.contains(name);
@@ -160,7 +160,7 @@ void CliTextsTest::plantedTexts_data()
     QTest::newRow("a translated source") << R"(cliOut() << cliText("未登录") << "\n";)" << 0;
     QTest::newRow("a translated source with a value")
         << R"(cliOut() << cliText("已切换到 %1").arg(QStringLiteral("-")) << "\n";)" << 0;
-    QTest::newRow("a shown notice") << R"(cliErr() << shown(s, QStringLiteral("请输入账号和密码")) << "\n";)" << 0;
+    QTest::newRow("a shown notice") << R"(cliErr() << shownText(s, QStringLiteral("请输入账号和密码")) << "\n";)" << 0;
     QTest::newRow("a usage line") << R"(cliErr() << cliUsage("status [--json]");)" << 0;
     QTest::newRow("the program's name and a command to type")
         << R"(cliErr() << "velmora-cli: " << x << "  velmora-cli connect --regenerate\n";)" << 0;

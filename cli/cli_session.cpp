@@ -1,0 +1,79 @@
+#include "cli/cli_session.h"
+
+#include "app/api/api.h"
+#include "app/core/app_services.h"
+#include "app/core/app_state.h"
+#include "app/core/secure_store.h"
+#include "app/core/velmora_localizations.h"
+#include "cli/cli_command.h"
+
+#include <QEventLoop>
+
+#include <exception>
+
+namespace {
+
+// The text to print for a failure, in the user's language.
+QString failureText(const Settings &settings, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StoreError &) {
+        return shownText(settings, QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"));
+    } catch (...) {
+        return shownText(settings, Api::userFacingError(std::current_exception()));
+    }
+}
+
+// A command's task to its end, with its failure caught inside the coroutine (an exception that
+// escaped it would never end the event loop).
+QCoro::Task<> drive(QCoro::Task<int> task, int &rc, std::exception_ptr &error, QEventLoop &loop)
+{
+    try {
+        rc = co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    loop.quit();
+}
+
+} // namespace
+
+int runWithServices(const std::function<QCoro::Task<int>(AppServices &)> &body)
+{
+    AppServices::Parts parts = AppServices::realParts();
+    parts.checkForUpdates = false;
+    AppServices services(std::move(parts));
+    int rc = 1;
+    std::exception_ptr error;
+    QEventLoop loop;
+    auto task = drive(body(services), rc, error, loop);
+    if (!task.isReady())
+        loop.exec();
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const CliUsageError &e) {
+            cliErr() << "velmora-cli: " << QString::fromUtf8(e.what()) << "\n";
+            rc = 2;
+        } catch (...) {
+            cliErr() << "velmora-cli: " << failureText(services.settings(), std::current_exception()) << "\n";
+            rc = 1;
+        }
+    }
+    services.dispose();
+    return rc;
+}
+
+QCoro::Task<AppState *> signedInState(AppServices &services)
+{
+    AppState *state = co_await services.readyAppState();
+    if (!state->isLoggedIn())
+        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
+    co_return state;
+}
+
+QString shownText(const Settings &settings, const QString &source)
+{
+    return VelmoraLocalizations::forSettings(settings).text(source);
+}
