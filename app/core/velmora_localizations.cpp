@@ -1,6 +1,9 @@
 #include "app/core/velmora_localizations.h"
 
+#include <QRegularExpression>
+
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,9 @@ constexpr PrefixRow kPrefixes[] = {
     {"获取接入配置失败：", "Failed to get access configuration: ", "접속 구성 가져오기 실패: "},
     {"无法建立连接：", "Unable to connect: ", "연결할 수 없습니다: "},
     {"网络错误：", "Network error: ", "네트워크 오류: "},
+    {"转发桥异常：", "Bridge failure: ", "브리지 오류: "},
+    {"启动失败：", "Start failed: ", "시작 실패: "},
+    {"虚拟串口驱动操作失败：", "Virtual serial port driver operation failed: ", "가상 시리얼 포트 드라이버 작업 실패: "},
     {"网络错误，请稍后重试", "Network error. Please try again later.", "네트워크 오류입니다. 잠시 후 다시 시도하세요.",
      PrefixKind::Fixed},
     // "{hotline}" is replaced by the support number in all three texts.
@@ -27,6 +33,38 @@ constexpr PrefixRow kPrefixes[] = {
      "Still offline? Contact support at {hotline} and provide the device serial number ",
      "여전히 연결되지 않으면 고객센터 {hotline}로 연락해 기기 일련번호를 알려주세요 ", PrefixKind::Hotline},
 };
+
+using PatternRow = VelmoraLocalizations::PatternRow;
+
+// Texts the serial port bridge and the port pair driver make with values inside.
+constexpr PatternRow kPatterns[] = {
+    {"打开 %1 失败 (错误 %2)", "Failed to open %1 (error %2)", "%1 열기 실패 (오류 %2)"},
+    {"连不上 %1，重试中（设备离线或未连隧道）", "Cannot reach %1; retrying (the device is offline or the tunnel is down)",
+     "%1에 연결할 수 없어 다시 시도하는 중 (기기가 오프라인이거나 터널이 연결되지 않음)"},
+    {"端口对已提交但 %1 迟迟未出现。输出：%2", "The port pair was requested but %1 has not appeared. Output: %2",
+     "포트 쌍을 요청했지만 %1이(가) 나타나지 않습니다. 출력: %2"},
+    {"未找到虚拟串口驱动工具，无法删除 COM%1，请手动清理",
+     "The virtual serial port tool was not found, so COM%1 cannot be removed. Remove it by hand.",
+     "가상 시리얼 포트 도구를 찾을 수 없어 COM%1을(를) 삭제할 수 없습니다. 직접 정리하세요."},
+    {"退出码 %1", "exit code %1", "종료 코드 %1"},
+};
+
+// The source of a pattern row as an expression that matches a whole text, one group per value.
+QRegularExpression patternExpression(const char *source)
+{
+    static const QRegularExpression hole(QStringLiteral("%([1-9])"));
+    const QString text = QString::fromUtf8(source);
+    QString expression = QStringLiteral("^");
+    qsizetype at = 0;
+    for (auto it = hole.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        expression += QRegularExpression::escape(text.mid(at, m.capturedStart() - at));
+        expression += QStringLiteral("(.*?)");
+        at = m.capturedEnd();
+    }
+    expression += QRegularExpression::escape(text.mid(at)) + QStringLiteral("$");
+    return QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
+}
 
 QString withHotline(const char *text, const QString &hotline)
 {
@@ -101,6 +139,8 @@ QString VelmoraLocalizations::text(const QString &source) const
         return *hit;
     if (auto formatted = withPrefix(source))
         return *formatted;
+    if (auto formatted = withValues(source))
+        return *formatted;
     return source;
 }
 
@@ -120,6 +160,41 @@ std::optional<QString> VelmoraLocalizations::lookUp(const QString &source) const
 std::span<const VelmoraLocalizations::PrefixRow> VelmoraLocalizations::prefixRows()
 {
     return kPrefixes;
+}
+
+std::span<const VelmoraLocalizations::PatternRow> VelmoraLocalizations::patternRows()
+{
+    return kPatterns;
+}
+
+std::optional<QString> VelmoraLocalizations::withValues(const QString &source) const
+{
+    static const auto expressions = [] {
+        std::vector<QRegularExpression> all;
+        for (const auto &row : kPatterns)
+            all.push_back(patternExpression(row.source));
+        return all;
+    }();
+    for (std::size_t i = 0; i < expressions.size(); ++i) {
+        const QRegularExpressionMatch m = expressions[i].match(source);
+        if (!m.hasMatch())
+            continue;
+        // One pass over the translation, so that a value holding "%2" is not taken for a hole.
+        const QString translation = QString::fromUtf8(isKorean() ? kPatterns[i].korean : kPatterns[i].english);
+        QString shown;
+        for (qsizetype at = 0; at < translation.size(); ++at) {
+            const QChar c = translation.at(at);
+            if (c == u'%' && at + 1 < translation.size() && translation.at(at + 1).isDigit()) {
+                const int n = translation.at(at + 1).digitValue();
+                shown += n <= m.lastCapturedIndex() ? m.captured(n) : QString();
+                ++at;
+            } else {
+                shown += c;
+            }
+        }
+        return shown;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> VelmoraLocalizations::withPrefix(const QString &source) const

@@ -70,6 +70,14 @@ public:
         PrefixKind kind = PrefixKind::Append;
     };
 
+    // A text with values inside it: source holds "%1", "%2" … where the values stand, and a text
+    // that matches it as a whole is shown as the translation with the same values put back as they are.
+    struct PatternRow {
+        const char *source;
+        const char *english;
+        const char *korean;
+    };
+
     // The language that locale resolves to (see resolveLocale); the hotline is the support number
     // that screens put into "仍未上线, 请联系客服 {hotline}, …".
     explicit VelmoraLocalizations(const QLocale &locale,
@@ -106,10 +114,13 @@ public:
     static const QHash<QString, QString> &koreanTable();
     // The built-in prefixes; the first that matches wins.
     static std::span<const PrefixRow> prefixRows();
+    // The built-in texts with values; the first that matches wins.
+    static std::span<const PatternRow> patternRows();
 
 private:
     std::optional<QString> lookUp(const QString &source) const;
     std::optional<QString> withPrefix(const QString &source) const;
+    std::optional<QString> withValues(const QString &source) const;
 
     QLocale _locale;
     Language _language;

@@ -1,6 +1,7 @@
 #include "app/core/settings.h"
 #include "app/core/velmora_localizations.h"
 #include "app/core/velmora_translator.h"
+#include "app/vcom/bridge_worker.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -872,6 +873,9 @@ private slots:
     void prefixes_data();
     void prefixes();
     void prefixTable();
+    void values_data();
+    void values();
+    void valueTable();
     void hotlineFollowsTheGivenNumber();
     void fallbacks_data();
     void fallbacks();
@@ -1097,6 +1101,82 @@ void LocalizationsTest::prefixTable()
                              .replace(QStringLiteral("{hotline}"), QString::fromLatin1(Settings::kSupportHotline))),
                      qPrintable(shown));
         }
+    }
+}
+
+void LocalizationsTest::values_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+
+    const auto fromBridge = [](const std::string &text) { return QString::fromStdString(text); };
+    // A path with blanks and characters that mean something in an expression.
+    const QString path = QStringLiteral("/home/li wei/.local/share/velmora/vcom/CNCB0 (2)+$");
+    QTest::newRow("en port not opened") << Language::English
+                                        << fromBridge(bridge::openFailedText(path.toStdString(), 2))
+                                        << QStringLiteral("Failed to open %1 (error 2)").arg(path);
+    QTest::newRow("ko port not opened") << Language::Korean
+                                        << fromBridge(bridge::openFailedText("\\\\.\\CNCB3", 121))
+                                        << QStringLiteral("\\\\.\\CNCB3 열기 실패 (오류 121)");
+    QTest::newRow("zh port not opened") << Language::Chinese
+                                        << fromBridge(bridge::openFailedText("/dev/pts/3", 13))
+                                        << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)");
+    QTest::newRow("en gateway unreachable")
+        << Language::English << fromBridge(bridge::unreachableText("10.77.0.10", 4001))
+        << QStringLiteral("Cannot reach 10.77.0.10:4001; retrying (the device is offline or the tunnel is down)");
+    QTest::newRow("ko gateway unreachable")
+        << Language::Korean << fromBridge(bridge::unreachableText("gw.example", 502))
+        << QStringLiteral("gw.example:502에 연결할 수 없어 다시 시도하는 중 (기기가 오프라인이거나 터널이 연결되지 않음)");
+    // A value that looks like a hole of the translation stays a value.
+    QTest::newRow("en value holding a hole")
+        << Language::English << QStringLiteral("端口对已提交但 COM%2 迟迟未出现。输出：%1 done")
+        << QStringLiteral("The port pair was requested but COM%2 has not appeared. Output: %1 done");
+    QTest::newRow("en value translated inside a prefix")
+        << Language::English << QStringLiteral("虚拟串口驱动操作失败：退出码 5")
+        << QStringLiteral("Virtual serial port driver operation failed: exit code 5");
+    QTest::newRow("ko bridge failure") << Language::Korean << fromBridge(bridge::failureText("poll"))
+                                       << QStringLiteral("브리지 오류: poll");
+    // Only a whole text matches.
+    QTest::newRow("more before the text")
+        << Language::English << QStringLiteral("无法打开 /dev/pts/3 失败 (错误 13)")
+        << QStringLiteral("无法打开 /dev/pts/3 失败 (错误 13)");
+    QTest::newRow("more after the text")
+        << Language::English << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)，请重试")
+        << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)，请重试");
+}
+
+void LocalizationsTest::values()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QCOMPARE(VelmoraLocalizations(localeOf(language)).text(source), expected);
+}
+
+void LocalizationsTest::valueTable()
+{
+    static const QRegularExpression hole(QStringLiteral("%[1-9]"));
+    const auto holes = [](const char *text) {
+        QStringList found;
+        for (auto it = hole.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+            found << it.next().captured();
+        found.sort();
+        return found;
+    };
+    for (const auto &row : VelmoraLocalizations::patternRows()) {
+        // Each translation puts back every value of its source, and only those.
+        QVERIFY2(!holes(row.source).isEmpty(), row.source);
+        QCOMPARE(holes(row.english), holes(row.source));
+        QCOMPARE(holes(row.korean), holes(row.source));
+        // Each row is reached: filled with values, its source shows its own translation.
+        QString source = QString::fromUtf8(row.source);
+        QString english = QString::fromUtf8(row.english);
+        for (const QString &h : holes(row.source)) {
+            source.replace(h, QStringLiteral("v") + h.mid(1));
+            english.replace(h, QStringLiteral("v") + h.mid(1));
+        }
+        QCOMPARE(VelmoraLocalizations(QLocale(QLocale::English)).text(source), english);
     }
 }
 
