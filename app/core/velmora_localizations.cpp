@@ -25,7 +25,8 @@ constexpr PrefixRow kPrefixes[] = {
     {"网络错误：", "Network error: ", "네트워크 오류: "},
     {"转发桥异常：", "Bridge failure: ", "브리지 오류: "},
     {"启动失败：", "Start failed: ", "시작 실패: "},
-    {"虚拟串口驱动操作失败：", "Virtual serial port driver operation failed: ", "가상 시리얼 포트 드라이버 작업 실패: "},
+    {"虚拟串口驱动操作失败：",
+     "Virtual serial port driver operation failed: ", "가상 시리얼 포트 드라이버 작업 실패: "},
     {"网络错误，请稍后重试", "Network error. Please try again later.", "네트워크 오류입니다. 잠시 후 다시 시도하세요.",
      PrefixKind::Fixed},
     // "{hotline}" is replaced by the support number in all three texts.
@@ -39,7 +40,8 @@ using PatternRow = VelmoraLocalizations::PatternRow;
 // Texts the serial port bridge and the port pair driver make with values inside.
 constexpr PatternRow kPatterns[] = {
     {"打开 %1 失败 (错误 %2)", "Failed to open %1 (error %2)", "%1 열기 실패 (오류 %2)"},
-    {"连不上 %1，重试中（设备离线或未连隧道）", "Cannot reach %1; retrying (the device is offline or the tunnel is down)",
+    {"连不上 %1，重试中（设备离线或未连隧道）",
+     "Cannot reach %1; retrying (the device is offline or the tunnel is down)",
      "%1에 연결할 수 없어 다시 시도하는 중 (기기가 오프라인이거나 터널이 연결되지 않음)"},
     {"端口对已提交但 %1 迟迟未出现。输出：%2", "The port pair was requested but %1 has not appeared. Output: %2",
      "포트 쌍을 요청했지만 %1이(가) 나타나지 않습니다. 출력: %2"},

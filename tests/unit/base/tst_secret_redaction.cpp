@@ -30,10 +30,17 @@ private Q_SLOTS:
         QTest::newRow("JSON password") << uR"({"email":"a@b.c","password":"hunter2 x"})"_s << u"hunter2 x"_s
                                        << u"a@b.c"_s;
         QTest::newRow("JSON pre_token") << uR"({"pre_token":"p1"})"_s << u"p1"_s << u"pre_token"_s;
+        // The empty value's closing quote is the next name's opening one.
+        QTest::newRow("JSON field after an empty one in a broken body")
+            << u"\"password\":\"\"password\":\"s3cr3t x\""_s << u"s3cr3t x"_s << u"password"_s;
+        QTest::newRow("JSON field after a key-length name")
+            << u"\"\"password%1\":\"\"token\":\"t0ken\""_s.arg(QString(54, u'Y')) << u"t0ken"_s << u"token"_s;
         QTest::newRow("JSON SMS code") << uR"({"code":"123456"})"_s << u"123456"_s << u"code"_s;
         QTest::newRow("query token") << u"GET /x?token=abc&y=1"_s << u"abc"_s << u"y=1"_s;
         QTest::newRow("mobile number") << u"phone 13800000001 bound"_s << u"13800000001"_s << u"bound"_s;
         QTest::newRow("mobile with country code") << u"+86 13900000001"_s << u"13900000001"_s << QString();
+        QTest::newRow("mobile after a digit of another script")
+            << u"\u07c713820002000 sent"_s << u"13820002000"_s << u"sent"_s;
         QTest::newRow("masked mobile") << u"sent to 138****0001"_s << u"138****0001"_s << u"sent to"_s;
     }
 
@@ -46,6 +53,8 @@ private Q_SLOTS:
         QVERIFY2(!out.contains(secret), qPrintable(out));
         QVERIFY2(out.contains(kept), qPrintable(out));
         QVERIFY2(out.contains(u"removed"_s), qPrintable(out));
+        // What came out needs no further redaction.
+        QCOMPARE(redactSecrets(out), out);
     }
 
     void keeps_data()

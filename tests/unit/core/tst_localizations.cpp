@@ -1116,18 +1116,17 @@ void LocalizationsTest::values_data()
     QTest::newRow("en port not opened") << Language::English
                                         << fromBridge(bridge::openFailedText(path.toStdString(), 2))
                                         << QStringLiteral("Failed to open %1 (error 2)").arg(path);
-    QTest::newRow("ko port not opened") << Language::Korean
-                                        << fromBridge(bridge::openFailedText("\\\\.\\CNCB3", 121))
+    QTest::newRow("ko port not opened") << Language::Korean << fromBridge(bridge::openFailedText("\\\\.\\CNCB3", 121))
                                         << QStringLiteral("\\\\.\\CNCB3 열기 실패 (오류 121)");
-    QTest::newRow("zh port not opened") << Language::Chinese
-                                        << fromBridge(bridge::openFailedText("/dev/pts/3", 13))
+    QTest::newRow("zh port not opened") << Language::Chinese << fromBridge(bridge::openFailedText("/dev/pts/3", 13))
                                         << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)");
     QTest::newRow("en gateway unreachable")
         << Language::English << fromBridge(bridge::unreachableText("10.77.0.10", 4001))
         << QStringLiteral("Cannot reach 10.77.0.10:4001; retrying (the device is offline or the tunnel is down)");
     QTest::newRow("ko gateway unreachable")
         << Language::Korean << fromBridge(bridge::unreachableText("gw.example", 502))
-        << QStringLiteral("gw.example:502에 연결할 수 없어 다시 시도하는 중 (기기가 오프라인이거나 터널이 연결되지 않음)");
+        << QStringLiteral(
+               "gw.example:502에 연결할 수 없어 다시 시도하는 중 (기기가 오프라인이거나 터널이 연결되지 않음)");
     // A value that looks like a hole of the translation stays a value.
     QTest::newRow("en value holding a hole")
         << Language::English << QStringLiteral("端口对已提交但 COM%2 迟迟未出现。输出：%1 done")
@@ -1138,12 +1137,11 @@ void LocalizationsTest::values_data()
     QTest::newRow("ko bridge failure") << Language::Korean << fromBridge(bridge::failureText("poll"))
                                        << QStringLiteral("브리지 오류: poll");
     // Only a whole text matches.
-    QTest::newRow("more before the text")
-        << Language::English << QStringLiteral("无法打开 /dev/pts/3 失败 (错误 13)")
-        << QStringLiteral("无法打开 /dev/pts/3 失败 (错误 13)");
-    QTest::newRow("more after the text")
-        << Language::English << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)，请重试")
-        << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)，请重试");
+    QTest::newRow("more before the text") << Language::English << QStringLiteral("无法打开 /dev/pts/3 失败 (错误 13)")
+                                          << QStringLiteral("无法打开 /dev/pts/3 失败 (错误 13)");
+    QTest::newRow("more after the text") << Language::English
+                                         << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)，请重试")
+                                         << QStringLiteral("打开 /dev/pts/3 失败 (错误 13)，请重试");
 }
 
 void LocalizationsTest::values()
