@@ -7,7 +7,9 @@
 
 #include <QJsonArray>
 
+#include <cstddef>
 #include <exception>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +22,9 @@ QString fill(QString text, std::initializer_list<std::pair<QString, QString>> va
     return text;
 }
 
-QString tr(const QString &source)
+QString tr(QStringView source)
 {
-    return velmoraTr(source);
+    return velmoraTr(source.toString());
 }
 
 LadderStepResult result(LadderStep step, LadderState state, QString detail, QString advice = {})
@@ -42,7 +44,7 @@ LadderStepResult withFigure(LadderStepResult r, qint64 figure, const QString &un
     return r;
 }
 
-const QString kDnsAdvice = u"这台电脑解析不了这个名称，请改用管理员提供的内网 IP 地址。"_s;
+constexpr QStringView kDnsAdvice = u"这台电脑解析不了这个名称，请改用管理员提供的内网 IP 地址。";
 
 LadderStepResult checkSession(const LadderSources::Session &s)
 {
@@ -178,56 +180,96 @@ LadderStepResult fromProbe(LadderStep step, LadderState state, const ProbeResult
     return r;
 }
 
+// What one probe outcome means for its step: the state it leaves and the advice shown (none when
+// empty). A status without a row fails the step with the table's last advice.
+struct ProbeOutcome {
+    ProbeStatus status;
+    LadderState state;
+    QStringView advice;
+};
+
+LadderStepResult judgeProbe(LadderStep step, const ProbeResult &probe, std::span<const ProbeOutcome> outcomes,
+                            QStringView otherwise)
+{
+    for (const ProbeOutcome &o : outcomes) {
+        if (o.status == probe.status)
+            return fromProbe(step, o.state, probe, o.advice.isEmpty() ? QString() : tr(o.advice));
+    }
+    return fromProbe(step, LadderState::failed, probe, tr(otherwise));
+}
+
+constexpr ProbeOutcome kTcpOutcomes[] = {
+    {ProbeStatus::success, LadderState::passed, {}},
+    {ProbeStatus::refused, LadderState::failed,
+     u"目标有回应，但这个端口没有服务在监听：请核对业务是否已启动、端口是否正确。"},
+    {ProbeStatus::timeout, LadderState::failed, u"连接超时：目标设备可能已关机，或被防火墙拦截，请让现场人员检查。"},
+    {ProbeStatus::dns, LadderState::failed, kDnsAdvice},
+};
+
+constexpr ProbeOutcome kHttpOutcomes[] = {
+    {ProbeStatus::success, LadderState::passed, {}},
+    {ProbeStatus::redirect, LadderState::passed, {}},
+    {ProbeStatus::unauthorized, LadderState::passed, u"网页服务有响应，接下来用业务自己的账号登录即可。"},
+    {ProbeStatus::forbidden, LadderState::failed, u"网页服务拒绝了这次访问：请让管理员核对业务账号和权限。"},
+    {ProbeStatus::notFound, LadderState::failed, u"网页服务有响应，但不认这个地址：请核对业务网址。"},
+    {ProbeStatus::clientError, LadderState::failed, u"网页服务有响应，但不认这个地址：请核对业务网址。"},
+    {ProbeStatus::serverError, LadderState::failed, u"网络是通的，但业务应用出错了：请联系业务的维护人员。"},
+    {ProbeStatus::tls, LadderState::failed, u"业务证书未被这台电脑信任：请让管理员核对证书，不要跳过安全警告。"},
+};
+
 LadderStepResult checkTcp(const ProbeResult &probe)
 {
-    switch (probe.status) {
-    case ProbeStatus::success:
-        return fromProbe(LadderStep::tcp, LadderState::passed, probe, {});
-    case ProbeStatus::refused:
-        return fromProbe(LadderStep::tcp, LadderState::failed, probe,
-                         tr(u"目标有回应，但这个端口没有服务在监听：请核对业务是否已启动、端口是否正确。"_s));
-    case ProbeStatus::timeout:
-        return fromProbe(LadderStep::tcp, LadderState::failed, probe,
-                         tr(u"连接超时：目标设备可能已关机，或被防火墙拦截，请让现场人员检查。"_s));
-    case ProbeStatus::dns:
-        return fromProbe(LadderStep::tcp, LadderState::failed, probe, tr(kDnsAdvice));
-    default:
-        return fromProbe(LadderStep::tcp, LadderState::failed, probe,
-                         tr(u"端口连接失败：请保留这份结果，并联系管理员继续检查。"_s));
-    }
+    return judgeProbe(LadderStep::tcp, probe, kTcpOutcomes, u"端口连接失败：请保留这份结果，并联系管理员继续检查。");
 }
 
 LadderStepResult checkHttp(const ProbeResult &probe)
 {
-    switch (probe.status) {
-    case ProbeStatus::success:
-    case ProbeStatus::redirect:
-        return fromProbe(LadderStep::http, LadderState::passed, probe, {});
-    case ProbeStatus::unauthorized:
-        return fromProbe(LadderStep::http, LadderState::passed, probe,
-                         tr(u"网页服务有响应，接下来用业务自己的账号登录即可。"_s));
-    case ProbeStatus::forbidden:
-        return fromProbe(LadderStep::http, LadderState::failed, probe,
-                         tr(u"网页服务拒绝了这次访问：请让管理员核对业务账号和权限。"_s));
-    case ProbeStatus::notFound:
-    case ProbeStatus::clientError:
-        return fromProbe(LadderStep::http, LadderState::failed, probe,
-                         tr(u"网页服务有响应，但不认这个地址：请核对业务网址。"_s));
-    case ProbeStatus::serverError:
-        return fromProbe(LadderStep::http, LadderState::failed, probe,
-                         tr(u"网络是通的，但业务应用出错了：请联系业务的维护人员。"_s));
-    case ProbeStatus::tls:
-        return fromProbe(LadderStep::http, LadderState::failed, probe,
-                         tr(u"业务证书未被这台电脑信任：请让管理员核对证书，不要跳过安全警告。"_s));
-    default:
-        return fromProbe(LadderStep::http, LadderState::failed, probe,
-                         tr(u"网页服务没有正常回应：请保留这份结果，并联系管理员继续检查。"_s));
-    }
+    return judgeProbe(LadderStep::http, probe, kHttpOutcomes,
+                      u"网页服务没有正常回应：请保留这份结果，并联系管理员继续检查。");
 }
 
 QString failureText(const std::exception_ptr &error)
 {
     return tr(Api::userFacingError(error));
+}
+
+// A step's or a state's name in the JSON report and the text shown for it, one row for each value
+// in the order of the enum.
+template <typename E> struct Words {
+    E value;
+    QStringView name;
+    QStringView shown;
+};
+
+constexpr Words<LadderStep> kStepWords[] = {
+    {LadderStep::session, u"session", u"登录状态"},     {LadderStep::tunnel, u"tunnel", u"隧道连接"},
+    {LadderStep::handshake, u"handshake", u"隧道握手"}, {LadderStep::route, u"route", u"隧道网段与访问规则"},
+    {LadderStep::gateway, u"gateway", u"网关在线"},     {LadderStep::tcp, u"tcp", u"TCP 端口"},
+    {LadderStep::http, u"http", u"网页服务"},
+};
+
+constexpr Words<LadderState> kStateWords[] = {
+    {LadderState::passed, u"passed", u"通过"},
+    {LadderState::failed, u"failed", u"未通过"},
+    {LadderState::skipped, u"skipped", u"跳过"},
+    {LadderState::notRun, u"notRun", u"未检查"},
+};
+
+template <typename E, std::size_t N> constexpr bool inEnumOrder(const Words<E> (&table)[N], E last)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::size_t(table[i].value) != i)
+            return false;
+    }
+    return std::size_t(last) + 1 == N;
+}
+static_assert(inEnumOrder(kStepWords, LadderStep::http));
+static_assert(inEnumOrder(kStateWords, LadderState::notRun));
+
+template <typename E, std::size_t N> const Words<E> *wordsOf(const Words<E> (&table)[N], E value)
+{
+    const auto i = std::size_t(value);
+    return i < N ? &table[i] : nullptr;
 }
 
 // The steps after the first failed one stay as they are: notRun.
@@ -250,74 +292,26 @@ private:
 
 QString ladderStepName(LadderStep step)
 {
-    switch (step) {
-    case LadderStep::session:
-        return u"session"_s;
-    case LadderStep::tunnel:
-        return u"tunnel"_s;
-    case LadderStep::handshake:
-        return u"handshake"_s;
-    case LadderStep::route:
-        return u"route"_s;
-    case LadderStep::gateway:
-        return u"gateway"_s;
-    case LadderStep::tcp:
-        return u"tcp"_s;
-    case LadderStep::http:
-        return u"http"_s;
-    }
-    return {};
+    const auto *words = wordsOf(kStepWords, step);
+    return words ? words->name.toString() : QString();
 }
 
 QString ladderStateName(LadderState state)
 {
-    switch (state) {
-    case LadderState::passed:
-        return u"passed"_s;
-    case LadderState::failed:
-        return u"failed"_s;
-    case LadderState::skipped:
-        return u"skipped"_s;
-    case LadderState::notRun:
-        return u"notRun"_s;
-    }
-    return {};
+    const auto *words = wordsOf(kStateWords, state);
+    return words ? words->name.toString() : QString();
 }
 
 QString ladderStepTitle(LadderStep step)
 {
-    switch (step) {
-    case LadderStep::session:
-        return tr(u"登录状态"_s);
-    case LadderStep::tunnel:
-        return tr(u"隧道连接"_s);
-    case LadderStep::handshake:
-        return tr(u"隧道握手"_s);
-    case LadderStep::route:
-        return tr(u"隧道网段与访问规则"_s);
-    case LadderStep::gateway:
-        return tr(u"网关在线"_s);
-    case LadderStep::tcp:
-        return tr(u"TCP 端口"_s);
-    case LadderStep::http:
-        return tr(u"网页服务"_s);
-    }
-    return {};
+    const auto *words = wordsOf(kStepWords, step);
+    return words ? tr(words->shown) : QString();
 }
 
 QString ladderStateText(LadderState state)
 {
-    switch (state) {
-    case LadderState::passed:
-        return tr(u"通过"_s);
-    case LadderState::failed:
-        return tr(u"未通过"_s);
-    case LadderState::skipped:
-        return tr(u"跳过"_s);
-    case LadderState::notRun:
-        return tr(u"未检查"_s);
-    }
-    return {};
+    const auto *words = wordsOf(kStateWords, state);
+    return words ? tr(words->shown) : QString();
 }
 
 LadderTarget LadderTarget::forResource(const BusinessResource &resource)
