@@ -2,7 +2,8 @@
 
 // Helpers of the GUI tests of the session screens: the module's services wired to a running
 // local cloud (real stores in a temporary directory, scripted tunnel pieces), a translator for the
-// language under test, finding widgets and dialogs, the captcha drag, and screen PNGs.
+// language under test, a signed-in window on the home screen, finding widgets and dialogs, the captcha
+// drag, and screen PNGs.
 
 #include "app/api/api.h"
 #include "app/core/app_services.h"
@@ -14,7 +15,9 @@
 #include "app/core/url_opener.h"
 #include "app/core/velmora_localizations.h"
 #include "app/core/velmora_translator.h"
+#include "app/screens/home/home_screen.h"
 #include "app/screens/login/slider_captcha_dialog.h"
+#include "app/screens/root/velmora_app.h"
 #include "app/tunnel/connectivity_watcher.h"
 #include "app/tunnel/tunnel_controller.h"
 #include "app/tunnel/tunnel_probe.h"
@@ -228,6 +231,44 @@ inline void savePng(QWidget *widget, const QString &name)
     QCoreApplication::processEvents();
     widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// A session (consent given earlier) with account signed in; signedIn() tells whether that worked.
+class SignedInSession : public Session {
+public:
+    SignedInSession(const DevcloudProcess &cloud, const QString &account,
+                    const QString &locale = QStringLiteral("zh_CN"))
+        : Session(cloud, locale, {}, true), m_signedIn(signIn(cloud, account))
+    {
+    }
+
+    bool signedIn() const { return m_signedIn; }
+
+private:
+    bool m_signedIn = false;
+};
+
+// A signed-in session with the module's window shown at its size on it and the home screen it
+// opens on. app() stays null when the sign-in failed, home when no home screen appeared.
+class SignedInApp : public SignedInSession {
+public:
+    SignedInApp(const DevcloudProcess &cloud, const QString &account, const QString &locale = QStringLiteral("zh_CN"))
+        : SignedInSession(cloud, account, locale)
+    {
+        if (!signedIn())
+            return;
+        m_app = std::make_unique<VelmoraApp>(*services);
+        m_app->resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        m_app->show();
+        home = waitFor<HomeScreen>(m_app.get(), QStringLiteral("homeScreen"));
+    }
+
+    VelmoraApp *app() const { return m_app.get(); }
+
+    HomeScreen *home = nullptr;
+
+private:
+    std::unique_ptr<VelmoraApp> m_app;
+};
 
 // Drags the captcha's knob to the gap the cloud knows for the shown puzzle, like a person would
 // (the cloud refuses drags that take under 200 ms).

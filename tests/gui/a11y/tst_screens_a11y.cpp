@@ -50,12 +50,9 @@ private Q_SLOTS:
     void profilePages()
     {
         QFETCH(QString, locale);
-        gui::Session session(m_cloud, locale, {}, true);
-        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-        VelmoraApp app(*session.services);
-        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
-        app.show();
-        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        gui::SignedInApp session(m_cloud, QStringLiteral("admin@velmora.demo"), locale);
+        QVERIFY(session.app());
+        auto *home = session.home;
         QVERIFY(home);
         home->select(4);
         for (const auto &[row, dialogName] :
@@ -82,8 +79,8 @@ private Q_SLOTS:
             QTRY_COMPARE(a11y::focusedName(), row);
         }
         gui::click(home, QStringLiteral("rowPhone"));
-        QVERIFY(gui::waitFor<QWidget>(&app, QStringLiteral("changePhoneScreen")));
-        VELMORA_VERIFY_A11Y(&app);
+        QVERIFY(gui::waitFor<QWidget>(session.app(), QStringLiteral("changePhoneScreen")));
+        VELMORA_VERIFY_A11Y(session.app());
     }
 
 private:

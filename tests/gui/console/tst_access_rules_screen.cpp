@@ -22,8 +22,8 @@ private Q_SLOTS:
 
     void organization()
     {
-        gui::Session session(m_cloud, u"zh_CN"_s, {}, true);
-        QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        gui::SignedInSession session(m_cloud, u"admin@velmora.demo"_s);
+        QVERIFY(session.signedIn());
         Shown shown(session, QString(), u"全企业"_s);
         AccessRulesScreen *screen = shown.screen;
         QCOMPARE(screen->errorText(), QString());
@@ -85,8 +85,8 @@ private Q_SLOTS:
 
     void client()
     {
-        gui::Session session(m_cloud, u"zh_CN"_s, {}, true);
-        QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        gui::SignedInSession session(m_cloud, u"admin@velmora.demo"_s);
+        QVERIFY(session.signedIn());
         const QString laptop = clientIdOf(session, u"运维笔记本"_s);
         QVERIFY(!laptop.isEmpty());
         // A block of the whole organization, which the client inherits.

@@ -28,8 +28,8 @@ private Q_SLOTS:
 
     void memberActions()
     {
-        gui::Session session(m_cloud, u"zh_CN"_s, {}, true);
-        QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        gui::SignedInSession session(m_cloud, u"admin@velmora.demo"_s);
+        QVERIFY(session.signedIn());
         Shown shown(session);
         MembersTab *tab = shown.tab;
         QCOMPARE(tab->errorText(), QString());
@@ -149,8 +149,8 @@ private Q_SLOTS:
 
     void clientActions()
     {
-        gui::Session session(m_cloud, u"zh_CN"_s, {}, true);
-        QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        gui::SignedInSession session(m_cloud, u"admin@velmora.demo"_s);
+        QVERIFY(session.signedIn());
         // This computer's own client carries "本机": none until the store names one.
         Shown shown(session);
         MembersTab *tab = shown.tab;
@@ -194,8 +194,8 @@ private Q_SLOTS:
 
     void failingListsKeepTheirRows()
     {
-        gui::Session session(m_cloud, u"zh_CN"_s, {}, true);
-        QVERIFY(session.signIn(m_cloud, u"admin@velmora.demo"_s));
+        gui::SignedInSession session(m_cloud, u"admin@velmora.demo"_s);
+        QVERIFY(session.signedIn());
         Shown shown(session);
         MembersTab *tab = shown.tab;
         const int users = tab->users().rowCount();

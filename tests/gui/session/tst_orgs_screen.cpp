@@ -25,17 +25,14 @@ private Q_SLOTS:
 
     void switchToInvitedOrganizationAndBack()
     {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
-        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-        VelmoraApp app(*session.services);
-        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
-        app.show();
-        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        gui::SignedInApp session(m_cloud, QStringLiteral("admin@velmora.demo"));
+        QVERIFY(session.app());
+        auto *home = session.home;
         QVERIFY(home);
         const QString personalContext = session.state().contextKey();
         home->select(4);
         gui::click(home, QStringLiteral("rowOrganizations"));
-        auto *screen = gui::waitFor<OrgsScreen>(&app, QStringLiteral("orgsScreen"));
+        auto *screen = gui::waitFor<OrgsScreen>(session.app(), QStringLiteral("orgsScreen"));
         QVERIFY(screen);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), gui::kWaitMs);
         QCOMPARE(screen->errorText(), QString());
@@ -46,8 +43,8 @@ private Q_SLOTS:
         QVERIFY(!fleet.isEmpty());
         QCOMPARE(stateOf(screen, QStringLiteral("membership_") + partner), QStringLiteral("已加入"));
         QCOMPARE(stateOf(screen, QStringLiteral("membership_") + fleet), QStringLiteral("待接受"));
-        VELMORA_VERIFY_A11Y(&app);
-        gui::savePng(&app, QStringLiteral("organizations"));
+        VELMORA_VERIFY_A11Y(session.app());
+        gui::savePng(session.app(), QStringLiteral("organizations"));
 
         // To the organization: the tunnel goes down first, the context changes, a new home is built.
         gui::click(screen, QStringLiteral("switch_") + partner);
@@ -55,24 +52,24 @@ private Q_SLOTS:
         QCOMPARE(session.state().orgName().value_or(QString()), QStringLiteral("星河制造"));
         QCOMPARE(session.state().userType(), UserType::employee);
         QVERIFY(session.state().contextKey() != personalContext);
-        QTRY_VERIFY(!app.findChild<OrgsScreen *>());
+        QTRY_VERIFY(!session.app()->findChild<OrgsScreen *>());
         // A membership is an employee identity: the employee home, whose second page is the profile.
-        auto *employeeHome = gui::waitFor<EmployeeHome>(&app, QStringLiteral("employeeHome"));
+        auto *employeeHome = gui::waitFor<EmployeeHome>(session.app(), QStringLiteral("employeeHome"));
         QVERIFY(employeeHome);
         employeeHome->select(1);
-        auto *profile = gui::waitFor<ProfileTab>(&app, QStringLiteral("profileTab"));
+        auto *profile = gui::waitFor<ProfileTab>(session.app(), QStringLiteral("profileTab"));
         QVERIFY(profile);
 
         // And back to the personal identity.
         gui::click(profile, QStringLiteral("rowOrganizations"));
-        screen = gui::waitFor<OrgsScreen>(&app, QStringLiteral("orgsScreen"));
+        screen = gui::waitFor<OrgsScreen>(session.app(), QStringLiteral("orgsScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), gui::kWaitMs);
         QCOMPARE(stateOf(screen, QStringLiteral("membership_") + partner), QStringLiteral("当前企业"));
         gui::click(screen, QStringLiteral("switchPersonal"));
         QTRY_VERIFY_WITH_TIMEOUT(!session.state().membershipId().has_value(), gui::kWaitMs);
         QCOMPARE(session.state().userType(), UserType::admin);
         QCOMPARE(session.state().contextKey(), personalContext);
-        auto *newHome = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        auto *newHome = gui::waitFor<HomeScreen>(session.app(), QStringLiteral("homeScreen"));
         QVERIFY(newHome);
         QCOMPARE(newHome->selectedIndex(), 0);
     }

@@ -23,12 +23,9 @@ private Q_SLOTS:
 
     void homeKeepsItsTabs()
     {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
-        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-        VelmoraApp app(*session.services);
-        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
-        app.show();
-        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        gui::SignedInApp session(m_cloud, QStringLiteral("admin@velmora.demo"));
+        QVERIFY(session.app());
+        auto *home = session.home;
         QVERIFY(home);
         QCOMPARE(home->selectedIndex(), 0);
         QVERIFY(home->navBar()->isDock());
@@ -44,8 +41,8 @@ private Q_SLOTS:
         QVERIFY(profile);
         QTRY_VERIFY_WITH_TIMEOUT(!gui::waitFor<QLabel>(profile, QStringLiteral("planDetail"))->text().isEmpty(),
                                  gui::kWaitMs);
-        VELMORA_VERIFY_A11Y(&app);
-        gui::savePng(&app, QStringLiteral("profile"));
+        VELMORA_VERIFY_A11Y(session.app());
+        gui::savePng(session.app(), QStringLiteral("profile"));
     }
 
     void accountAndPlan_data()
@@ -113,16 +110,14 @@ private Q_SLOTS:
 
     void themePickerRestylesTheHome()
     {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
-        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-        VelmoraApp app(*session.services);
-        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
-        app.show();
-        auto *home = gui::waitFor<HomeScreen>(&app, QStringLiteral("homeScreen"));
+        gui::SignedInApp session(m_cloud, QStringLiteral("admin@velmora.demo"));
+        QVERIFY(session.app());
+        auto *home = session.home;
+        QVERIFY(home);
         home->select(4);
         gui::click(home, QStringLiteral("rowTheme"));
-        QVERIFY(gui::waitFor<ThemePicker>(&app, QStringLiteral("themePicker")));
-        gui::click(&app, QStringLiteral("theme_classic"));
+        QVERIFY(gui::waitFor<ThemePicker>(session.app(), QStringLiteral("themePicker")));
+        gui::click(session.app(), QStringLiteral("theme_classic"));
         QTRY_COMPARE(session.state().visualTheme(), VisualTheme::classic);
         QTRY_VERIFY(!home->navBar()->isDock());
         QCOMPARE(session.services->preferences().value(QStringLiteral("vl_visual_theme")).toString(),
@@ -131,13 +126,13 @@ private Q_SLOTS:
         QCOMPARE(gui::waitFor<QLabel>(home, QStringLiteral("rowThemeValue"))->text(), QStringLiteral("经典浅色"));
 
         gui::click(home, QStringLiteral("rowTheme"));
-        gui::click(&app, QStringLiteral("theme_glass_dark"));
+        gui::click(session.app(), QStringLiteral("theme_glass_dark"));
         QTRY_COMPARE(session.state().visualTheme(), VisualTheme::glassDark);
         QTRY_VERIFY(home->navBar()->isDock());
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
         QTest::qWait(VelmoraApp::kThemeAnimationMs + 100); // the picture after the change has settled
-        VELMORA_VERIFY_A11Y(&app);
-        gui::savePng(&app, QStringLiteral("profile-dark"));
+        VELMORA_VERIFY_A11Y(session.app());
+        gui::savePng(session.app(), QStringLiteral("profile-dark"));
         QCoro::waitFor(session.state().setVisualTheme(VisualTheme::glassLight));
     }
 
