@@ -11,6 +11,7 @@
 #include "app/screens/widgets/theme_style.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/layout_fit.h"
 #include "tests/support/task_capture.h"
 
 #include <QJsonDocument>
@@ -27,31 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kWidth = 430;
-
-// What does not fit at the window's width: a label that cannot wrap and is wider than it, a
-// button whose text is cut, or a widget past the right edge.
-QString notFitting(QWidget *window)
-{
-    QCoreApplication::processEvents();
-    QStringList problems;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(window) || w->width() == 0)
-            continue;
-        const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (!label->wordWrap() && label->sizeHint().width() > label->width())
-                problems << u"label cut: "_s + label->text();
-            if (box.right() > window->width())
-                problems << u"label past the edge: "_s + label->text();
-        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
-            if (button->sizeHint().width() > button->width())
-                problems << u"button cut: "_s + button->text();
-            if (box.right() > window->width())
-                problems << u"button past the edge: "_s + button->text();
-        }
-    }
-    return problems.join(u'\n');
-}
 
 QString textOf(QWidget *root, const QString &name)
 {
@@ -176,7 +152,7 @@ private Q_SLOTS:
 
         auto *run = screen->findChild<QPushButton *>(u"diagnostics-ladder-run"_s);
         QVERIFY(run && run->isEnabled() && (run->focusPolicy() & Qt::TabFocus) && !run->accessibleName().isEmpty());
-        QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
+        QVERIFY_LAYOUT_FITS(stack.get(), u"stopped ladder "_s + locale);
         if (locale != u"ko_KR"_s) {
             // The section itself: the screen scrolls it below the single test.
             VELMORA_VERIFY_A11Y(section);

@@ -42,31 +42,6 @@ QString visibleText(QWidget *root)
     return texts.join(u'\n');
 }
 
-// What does not fit at the window's width: a label that cannot wrap and is wider than it, a
-// button whose text is cut, or a widget that reaches past the right edge of window.
-QString notFitting(QWidget *window)
-{
-    QCoreApplication::processEvents();
-    QStringList problems;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(window) || w->width() == 0)
-            continue;
-        const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (!label->wordWrap() && label->sizeHint().width() > label->width())
-                problems << u"label cut: "_s + label->text();
-            if (box.right() > window->width())
-                problems << u"label past the edge: "_s + label->text();
-        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
-            if (button->sizeHint().width() > button->width())
-                problems << u"button cut: "_s + button->text();
-            if (box.right() > window->width())
-                problems << u"button past the edge: "_s + button->text();
-        }
-    }
-    return problems.join(u'\n');
-}
-
 BusinessResourceTile *tileOf(BusinessResourceList *list, const QString &id)
 {
     for (BusinessResourceTile *t : list->tiles())
@@ -212,7 +187,6 @@ private Q_SLOTS:
         } else {
             QVERIFY(!visibleText(list).contains(u"检查通过"_s));
         }
-        QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
         VELMORA_VERIFY_A11Y(stack.get());
         QVERIFY_LAYOUT_FITS(stack.get(), u"business resources "_s + locale);
         gui::savePng(stack.get(), u"business_resources_"_s + locale.left(2));
@@ -244,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(home.accessPage()->resourcesSlot()->parentWidget()->isAncestorOf(list));
         QTRY_COMPARE_WITH_TIMEOUT(list->shownState(), u"list"_s, gui::kWaitMs);
         QCOMPARE(list->tiles().size(), resources(s).size());
-        QVERIFY2(notFitting(&home).isEmpty(), qPrintable(notFitting(&home)));
+        QVERIFY_LAYOUT_FITS(&home, u"employee page"_s);
     }
 
     // A failing check call keeps the resources and says their reachability is unknown; the next
@@ -292,7 +266,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(list->shownState(), u"error"_s, gui::kWaitMs);
         QVERIFY(list->tiles().isEmpty());
         QVERIFY(visibleText(list).contains(u"Could not load the services"_s));
-        QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
+        QVERIFY_LAYOUT_FITS(stack.get(), u"resource call failing"_s);
         VELMORA_VERIFY_A11Y(stack.get());
         gui::savePng(stack.get(), u"business_resources_failed_en"_s);
         gui::click(list, u"business-retry"_s);
@@ -374,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(visibleText(screen).contains(velmoraTr(statusText)));
         QVERIFY(visibleText(screen).contains(probeAdvice(screen->result()->status)));
         QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 1, gui::kWaitMs);
-        QVERIFY2(notFitting(stack.get()).isEmpty(), qPrintable(notFitting(stack.get())));
+        QVERIFY_LAYOUT_FITS(stack.get(), u"diagnostics result "_s + locale);
         stack->resize(kWidth, 960);
         // The picture shows the result, not the notice that passes over it.
         for (QLabel *notice : stack->findChildren<QLabel *>(u"notice"_s))
@@ -440,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(runner->requests.first().arguments.contains(u"127.0.0.1"_s));
         QVERIFY(visibleText(screen).contains(
             velmoraTr(u"收包 {received}/{sent}"_s).replace(u"{received}"_s, u"4"_s).replace(u"{sent}"_s, u"4"_s)));
-        QVERIFY2(notFitting(&stack).isEmpty(), qPrintable(notFitting(&stack)));
+        QVERIFY_LAYOUT_FITS(&stack, u"ping result"_s);
         VELMORA_VERIFY_A11Y(&stack);
         gui::savePng(&stack, u"diagnostics_ping_ko"_s);
 
