@@ -6,7 +6,6 @@
 #include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
-#include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
@@ -37,28 +36,11 @@ ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked
     card->body()->addWidget(current);
     card->body()->addWidget(makeLabel(tr("验证码会发到新手机号，验证通过后立即生效；之后登录短信验证都用新号。"),
                                       QStringLiteral("muted"), card));
-    m_phone = new QLineEdit(card);
-    m_phone->setObjectName(QStringLiteral("newPhoneInput"));
-    m_phone->setPlaceholderText(tr("新手机号"));
-    m_phone->setAccessibleName(m_phone->placeholderText());
-    m_phone->setMaxLength(11);
-    card->body()->addWidget(m_phone);
-    auto *row = new QHBoxLayout;
-    m_code = new QLineEdit(card);
-    m_code->setObjectName(QStringLiteral("changePhoneCode"));
-    m_code->setPlaceholderText(tr("验证码"));
-    m_code->setAccessibleName(m_code->placeholderText());
-    m_code->setMaxLength(6);
-    m_send = new CountdownButton(
-        tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }, card);
-    m_send->setObjectName(QStringLiteral("changePhoneSend"));
-    row->addWidget(m_code, 1);
-    row->addWidget(m_send);
-    card->body()->addLayout(row);
-    m_error = makeLabel(QString(), QStringLiteral("error"), card);
-    m_error->setObjectName(QStringLiteral("changePhoneError"));
-    m_error->hide();
-    card->body()->addWidget(m_error);
+    m_form = new PhoneCodeForm(this, card->body(), card,
+                               {QStringLiteral("newPhoneInput"), tr("新手机号"), QStringLiteral("changePhoneCode"),
+                                tr("验证码"), QStringLiteral("changePhoneSend"), tr("发送验证码"),
+                                [](int s) { return QString::number(s) + tr("秒后可重新发送"); }});
+    m_form->addErrorLine(card->body(), card, QStringLiteral("changePhoneError"));
     m_submit = makeButton(tr("验证并更换"), QStringLiteral("primary"), QStringLiteral("changePhoneSubmit"), card);
     card->body()->addWidget(m_submit);
     auto *cardRow = new QHBoxLayout;
@@ -66,13 +48,12 @@ ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked
     cardRow->addWidget(card);
     layout->addLayout(cardRow);
     layout->addStretch();
-    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    m_form->setBusyControls({m_submit});
     connect(m_submit, &QPushButton::clicked, this, [this] { verify(); });
     // Enter in the phone field sends the code, in the code field it verifies.
-    connect(m_phone, &QLineEdit::returnPressed, this, [this] { send(); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
-    handFocusWhileDisabled(m_send, m_code, false);
-    handFocusWhileDisabled(m_submit, m_code, false);
+    m_form->wire([this] { send(); });
+    connect(m_form->code(), &QLineEdit::returnPressed, this, [this] { verify(); });
+    handFocusWhileDisabled(m_submit, m_form->code(), false);
 }
 
 QString ChangePhoneScreen::maskPhone(const QString &phone)
@@ -84,72 +65,46 @@ QString ChangePhoneScreen::maskPhone(const QString &phone)
 
 QString ChangePhoneScreen::errorText() const
 {
-    return errorLineText(m_error);
-}
-
-void ChangePhoneScreen::setError(const QString &text)
-{
-    showErrorLine(m_error, text);
-}
-
-void ChangePhoneScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_submit->setEnabled(!busy);
-    m_send->setEnabled(!busy);
+    return m_form->errorText();
 }
 
 void ChangePhoneScreen::send()
 {
-    if (m_busy || m_send->running())
-        return;
-    const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
-                             [this](bool busy) { setBusy(busy); }};
-    const QString phone = m_phone->text().trimmed();
-    if (!acceptsCodePhone(form, phone))
-        return;
     // The phone belongs to the personal account, whichever identity is active.
     Api api = m_state.personalApi().scopedTo(this);
     const bool employee = m_state.personalIsEmployee();
     sendPhoneCode(
-        form, nullptr,
-        [api, employee, phone](const QString &) { return attemptCall(api, &Api::mePhoneSend, employee, phone); },
-        [this, form, phone](const Outcome<void> &outcome) {
+        m_form, nullptr,
+        [api, employee](const QString &phone, const QString &) {
+            return attemptCall(api, &Api::mePhoneSend, employee, phone);
+        },
+        [this](const QString &phone, const Outcome<void> &outcome) {
             if (!outcome)
-                return setError(prefixedErrorText("发送失败：", outcome.failure()));
+                return m_form->setError(prefixedErrorText("发送失败：", outcome.failure()));
             m_sentTo = phone;
-            showPhoneCodeSent(form, tr("重新发送"), nullptr, tr("验证码已发送到新手机"));
+            m_form->showSent(tr("重新发送"), false, tr("验证码已发送到新手机"));
         });
 }
 
 void ChangePhoneScreen::verify()
 {
-    if (m_busy)
+    const std::optional<PhoneCodeForm::PhoneAndCode> entered = m_form->phoneAndCode();
+    if (!entered)
         return;
-    const QString phone = m_phone->text().trimmed();
-    if (!isMainlandPhone(phone)) {
-        setError(tr("请输入 11 位大陆手机号"));
-        return;
-    }
-    const QString code = m_code->text().trimmed();
-    if (!isSixDigitCode(code)) {
-        setError(tr("请输入 6 位短信验证码"));
-        return;
-    }
     Api api = m_state.personalApi().scopedTo(this);
     const bool employee = m_state.personalIsEmployee();
-    setBusy(true);
-    setError(QString());
-    auto verifying = attemptCall(api, &Api::mePhoneVerify, employee, phone, code);
+    m_form->setBusy(true);
+    m_form->setError(QString());
+    auto verifying = attemptCall(api, &Api::mePhoneVerify, employee, entered->phone, entered->code);
     QCoro::connect(std::move(verifying), this,
-                   [this, phone](const Outcome<void> &outcome) { _verified(phone, outcome); });
+                   [this, phone = entered->phone](const Outcome<void> &outcome) { _verified(phone, outcome); });
 }
 
 void ChangePhoneScreen::_verified(const QString &phone, const Outcome<void> &outcome)
 {
-    setBusy(false);
+    m_form->setBusy(false);
     if (!outcome) {
-        setError(prefixedErrorText("修改失败：", outcome.failure()));
+        m_form->setError(prefixedErrorText("修改失败：", outcome.failure()));
         return;
     }
     QWidget *anchor = window();

@@ -5,9 +5,7 @@
 #include <QWidget>
 
 class AppState;
-class CountdownButton;
-class QLabel;
-class QLineEdit;
+class PhoneCodeForm;
 class QPushButton;
 
 // "更换手机号" for the personal identity: a code to the new phone, verified, and the phone is
@@ -28,16 +26,10 @@ Q_SIGNALS:
     void finished(bool changed);
 
 private:
-    void setError(const QString &text);
-    void setBusy(bool busy);
     void _verified(const QString &phone, const Outcome<void> &outcome);
 
     AppState &m_state;
-    bool m_busy = false;
     QString m_sentTo;
-    QLineEdit *m_phone;
-    QLineEdit *m_code;
-    CountdownButton *m_send;
+    PhoneCodeForm *m_form;
     QPushButton *m_submit;
-    QLabel *m_error;
 };

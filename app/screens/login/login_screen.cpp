@@ -18,7 +18,6 @@
 #include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/card.h"
-#include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
@@ -33,20 +32,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit *makeInput(const QString &placeholder, const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(placeholder);
-    edit->setAccessibleName(placeholder);
-    edit->setObjectName(name);
-    edit->setClearButtonEnabled(false);
-    return edit;
-}
-
-} // namespace
 
 LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_state(services.appState())
@@ -105,10 +90,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     connect(m_agreement, &AgreementLine::termsRequested, this, [this] { m_services.privacyConsent().openTerms(); });
     connect(m_agreement, &AgreementLine::policyRequested, this, [this] { m_services.privacyConsent().openPolicy(); });
 
-    m_error = makeLabel(QString(), QStringLiteral("error"), card);
-    m_error->setObjectName(QStringLiteral("loginError"));
-    m_error->hide();
-    form->addWidget(m_error);
+    m_form->addErrorLine(form, card, QStringLiteral("loginError"));
 
     m_login = makeButton(tr("登录"), QStringLiteral("primary"), QStringLiteral("loginButton"), card);
     m_login->setMinimumHeight(42);
@@ -126,6 +108,12 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
     m_choices->hide();
     form->addWidget(m_choices);
     connect(m_choices, &AccountChoiceList::picked, this, [this](const AccountChoice &choice) { pick(choice); });
+    // While busy the sign-in button waits with its spinner, and so do the account choices; the send
+    // button stays as it is (a send asked for meanwhile is not started).
+    m_form->setBusyControls({m_login}, true, [this](bool busy) {
+        m_spinner->setVisible(busy);
+        m_choices->setBusy(busy);
+    });
 
     auto *signupRow = new QHBoxLayout;
     signupRow->addStretch();
@@ -180,31 +168,15 @@ QWidget *LoginScreen::buildPhonePage()
     auto *page = new QWidget(this);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    m_phone = makeInput(tr("手机号"), QStringLiteral("phoneInput"), page);
-    m_phone->setMaxLength(11);
-    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    v->addWidget(m_phone);
-    auto *row = new QHBoxLayout;
-    m_smsCode = makeInput(tr("短信验证码"), QStringLiteral("smsCodeInput"), page);
-    m_smsCode->setMaxLength(6);
-    m_sendCode = new CountdownButton(
-        tr("获取验证码"), [](int s) { return QString::number(s) + QStringLiteral("s"); }, page);
-    m_sendCode->setObjectName(QStringLiteral("sendCodeButton"));
-    m_sendCode->setMinimumWidth(110);
-    row->addWidget(m_smsCode, 1);
-    row->addWidget(m_sendCode);
-    v->addLayout(row);
-    connect(m_sendCode, &QPushButton::clicked, this, [this] { sendCode(); });
-    connect(m_smsCode, &QLineEdit::returnPressed, this, &LoginScreen::submit);
-    // Enter in the phone field asks for the code; once one was sent it goes on to the code.
-    connect(m_phone, &QLineEdit::returnPressed, this, [this] {
-        if (m_sendCode->running())
-            m_smsCode->setFocus(Qt::TabFocusReason);
-        else
-            m_sendCode->click();
-    });
-    // While sending, the typing goes on in the code field.
-    handFocusWhileDisabled(m_sendCode, m_smsCode, false);
+    m_form = new PhoneCodeForm(this, v, page,
+                               {QStringLiteral("phoneInput"), tr("手机号"), QStringLiteral("smsCodeInput"),
+                                tr("短信验证码"), QStringLiteral("sendCodeButton"), tr("获取验证码"),
+                                [](int s) { return QString::number(s) + QStringLiteral("s"); }, 110});
+    m_form->phone()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    // Enter in the phone field asks for the code; once one was sent it goes on to the code. While
+    // sending, the typing goes on in the code field.
+    m_form->wire([this] { sendCode(); }, PhoneCodeForm::PhoneEnter::sendOrCode);
+    connect(m_form->code(), &QLineEdit::returnPressed, this, &LoginScreen::submit);
     return page;
 }
 
@@ -222,20 +194,22 @@ void LoginScreen::setMode(Mode mode)
 
 QString LoginScreen::errorText() const
 {
-    return errorLineText(m_error);
+    return m_form->errorText();
 }
 
-void LoginScreen::setError(const QString &text)
+bool LoginScreen::busy() const
 {
-    showErrorLine(m_error, text);
+    return m_form->busy();
 }
 
 void LoginScreen::setBusy(bool busy)
 {
-    m_busy = busy;
-    m_login->setEnabled(!busy);
-    m_spinner->setVisible(busy);
-    m_choices->setBusy(busy);
+    m_form->setBusy(busy);
+}
+
+void LoginScreen::setError(const QString &text)
+{
+    m_form->setError(text);
 }
 
 void LoginScreen::askAuthenticator()
@@ -276,7 +250,7 @@ void LoginScreen::submit()
 
 void LoginScreen::passwordSignIn()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (!checkAgreement())
         return;
@@ -314,20 +288,13 @@ void LoginScreen::passwordSignIn()
 
 void LoginScreen::sendCode()
 {
-    if (m_busy || m_sendCode->running())
-        return;
-    const PhoneCodeForm form{this, m_sendCode, [this](const QString &text) { setError(text); },
-                             [this](bool busy) { setBusy(busy); }};
-    const QString phone = m_phone->text().trimmed();
-    if (!acceptsCodePhone(form, phone))
-        return;
     Api api = m_state.api().scopedTo(this);
     sendPhoneCode(
-        form, &m_state.api(),
-        [api, phone](const QString &captchaToken) {
+        m_form, &m_state.api(),
+        [api](const QString &phone, const QString &captchaToken) {
             return attemptCall(api, &Api::phoneLoginSend, phone, captchaToken);
         },
-        [this, form, phone](const Outcome<QJsonObject> &outcome) {
+        [this](const QString &phone, const Outcome<QJsonObject> &outcome) {
             if (!outcome) {
                 if (serviceErrorCode(outcome.failure()) == u"phone_not_registered")
                     askToRegister(phone);
@@ -341,7 +308,7 @@ void LoginScreen::sendCode()
                 return;
             }
             m_challenge = challenge;
-            showPhoneCodeSent(form, QString(), m_smsCode, tr("验证码已发送，请查收短信"));
+            m_form->showSent(QString(), true, tr("验证码已发送，请查收短信"));
         });
 }
 
@@ -356,11 +323,11 @@ void LoginScreen::askToRegister(const QString &phone)
 
 void LoginScreen::phoneSignIn()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (!checkAgreement())
         return;
-    const QString code = m_smsCode->text().trimmed();
+    const QString code = m_form->code()->text().trimmed();
     if (!isSixDigitCode(code)) {
         setError(tr("请输入验证码"));
         return;
@@ -391,7 +358,7 @@ void LoginScreen::phoneSignIn()
 
 void LoginScreen::pick(const AccountChoice &choice)
 {
-    if (m_busy)
+    if (busy())
         return;
     const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
     if (m_mfaAsked && !isSixDigitCode(totp)) {

@@ -9,7 +9,7 @@ class AccountChoiceList;
 class AgreementLine;
 class AppServices;
 class AppState;
-class CountdownButton;
+class PhoneCodeForm;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +31,7 @@ public:
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     QString errorText() const;
-    bool busy() const { return m_busy; }
+    bool busy() const;
     bool authenticatorAsked() const { return m_mfaAsked; }
     QString challenge() const { return m_challenge; }
 
@@ -56,7 +56,6 @@ private:
     AppServices &m_services;
     AppState &m_state;
     Mode m_mode = Mode::password;
-    bool m_busy = false;
     bool m_mfaAsked = false;
     bool m_sentAuthenticator = false;
     QString m_challenge;
@@ -66,12 +65,9 @@ private:
     QStackedWidget *m_pages;
     QLineEdit *m_account;
     QLineEdit *m_password;
-    QLineEdit *m_phone;
-    QLineEdit *m_smsCode;
-    CountdownButton *m_sendCode;
+    PhoneCodeForm *m_form;
     QLineEdit *m_mfa;
     AgreementLine *m_agreement;
-    QLabel *m_error;
     QPushButton *m_login;
     Spinner *m_spinner;
     AccountChoiceList *m_choices;

@@ -5,8 +5,7 @@
 class AgreementLine;
 class AppServices;
 class AppState;
-class CountdownButton;
-class QLabel;
+class PhoneCodeForm;
 class QLineEdit;
 class QPushButton;
 
@@ -25,20 +24,14 @@ public:
     static QString validate(const QString &phone, const QString &code, const QString &password, const QString &confirm);
 
 private:
-    void setError(const QString &text);
-    void setBusy(bool busy);
     void back();
 
     AppServices &m_services;
     AppState &m_state;
-    bool m_busy = false;
-    QLineEdit *m_phone;
-    QLineEdit *m_code;
-    CountdownButton *m_send;
+    PhoneCodeForm *m_form;
     QLineEdit *m_password;
     QLineEdit *m_confirm;
     QLineEdit *m_org;
     AgreementLine *m_agreement;
-    QLabel *m_error;
     QPushButton *m_submit;
 };

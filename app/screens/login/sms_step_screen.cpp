@@ -7,7 +7,6 @@
 #include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
-#include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
@@ -43,36 +42,18 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     auto *introLabel = makeLabel(intro, QStringLiteral("muted"), card);
     introLabel->setObjectName(QStringLiteral("stepIntro"));
     card->body()->addWidget(introLabel);
-    if (bindsPhone()) {
-        m_phone = new QLineEdit(card);
-        m_phone->setObjectName(QStringLiteral("stepPhoneInput"));
-        m_phone->setPlaceholderText(tr("手机号"));
-        m_phone->setAccessibleName(m_phone->placeholderText());
-        m_phone->setMaxLength(11);
-        card->body()->addWidget(m_phone);
-    }
-    auto *row = new QHBoxLayout;
-    m_code = new QLineEdit(card);
-    m_code->setObjectName(QStringLiteral("stepCodeInput"));
-    m_code->setPlaceholderText(tr("短信验证码"));
-    m_code->setAccessibleName(m_code->placeholderText());
-    m_code->setMaxLength(6);
-    m_send = new CountdownButton(
-        tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }, card);
-    m_send->setObjectName(QStringLiteral("stepSendButton"));
-    row->addWidget(m_code, 1);
-    row->addWidget(m_send);
-    card->body()->addLayout(row);
-    m_error = makeLabel(QString(), QStringLiteral("error"), card);
-    m_error->setObjectName(QStringLiteral("stepError"));
-    m_error->hide();
-    card->body()->addWidget(m_error);
+    m_form = new PhoneCodeForm(this, card->body(), card,
+                               {bindsPhone() ? QStringLiteral("stepPhoneInput") : QString(), tr("手机号"),
+                                QStringLiteral("stepCodeInput"), tr("短信验证码"), QStringLiteral("stepSendButton"),
+                                tr("发送验证码"), [](int s) { return QString::number(s) + tr("秒后可重新发送"); }});
+    m_form->addErrorLine(card->body(), card, QStringLiteral("stepError"));
     m_verify = makeButton(bindsPhone() ? tr("绑定并登录") : tr("验证并登录"), QStringLiteral("primary"),
                           QStringLiteral("stepVerifyButton"), card);
     card->body()->addWidget(m_verify);
+    m_form->setBusyControls({m_verify});
     // While a code is sent or checked the buttons wait: the typing goes on in the code field.
-    handFocusWhileDisabled(m_send, m_code, false);
-    handFocusWhileDisabled(m_verify, m_code, false);
+    m_form->wire([this] { send(); });
+    handFocusWhileDisabled(m_verify, m_form->code(), false);
 
     auto *cardRow = new QHBoxLayout;
     cardRow->setContentsMargins(12, 0, 12, 0);
@@ -80,77 +61,46 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     layout->addLayout(cardRow);
     layout->addStretch();
 
-    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
     connect(m_verify, &QPushButton::clicked, this, [this] { verify(); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
-    if (m_phone)
-        connect(m_phone, &QLineEdit::returnPressed, this, [this] { send(); });
+    connect(m_form->code(), &QLineEdit::returnPressed, this, [this] { verify(); });
 }
 
 QString SmsStepScreen::errorText() const
 {
-    return errorLineText(m_error);
-}
-
-void SmsStepScreen::setError(const QString &text)
-{
-    showErrorLine(m_error, text);
-}
-
-void SmsStepScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_verify->setEnabled(!busy);
-    m_send->setEnabled(!busy);
+    return m_form->errorText();
 }
 
 void SmsStepScreen::send()
 {
-    if (m_busy || m_send->running())
-        return;
-    const PhoneCodeForm form{this, m_send, [this](const QString &text) { setError(text); },
-                             [this](bool busy) { setBusy(busy); }};
-    const QString phone = m_phone ? m_phone->text().trimmed() : QString();
-    if (m_phone && !acceptsCodePhone(form, phone))
-        return;
     Api api = m_state.api().scopedTo(this);
     const LoginPending pending = m_pending;
     const bool bind = bindsPhone();
     sendPhoneCode(
-        form, nullptr,
-        [api, pending, bind, phone](const QString &) {
+        m_form, nullptr,
+        [api, pending, bind](const QString &phone, const QString &) {
             if (bind)
                 return attemptCall(api, &Api::phoneSend, pending, phone);
             return attemptCall(api, &Api::smsSend, pending);
         },
-        [this, form](const Outcome<void> &outcome) {
+        [this](const QString &, const Outcome<void> &outcome) {
             if (!outcome)
-                return setError(signInErrorText(outcome.failure()));
-            showPhoneCodeSent(form, tr("重新发送"), m_code, tr("验证码已发送，请查收短信"));
+                return m_form->setError(signInErrorText(outcome.failure()));
+            m_form->showSent(tr("重新发送"), true, tr("验证码已发送，请查收短信"));
         });
 }
 
 void SmsStepScreen::verify()
 {
-    if (m_busy)
+    const std::optional<PhoneCodeForm::PhoneAndCode> entered = m_form->phoneAndCode();
+    if (!entered)
         return;
-    const QString phone = m_phone ? m_phone->text().trimmed() : QString();
-    if (m_phone && !isMainlandPhone(phone)) {
-        setError(tr("请输入 11 位大陆手机号"));
-        return;
-    }
-    const QString code = m_code->text().trimmed();
-    if (!isSixDigitCode(code)) {
-        setError(tr("请输入 6 位短信验证码"));
-        return;
-    }
-    setBusy(true);
-    setError(QString());
+    m_form->setBusy(true);
+    m_form->setError(QString());
     // Finishing replaces the whole login flow with the home: then the callback is skipped.
-    auto verifying = finishSecondStep(m_state, m_pending, phone, code);
+    auto verifying = finishSecondStep(m_state, m_pending, entered->phone, entered->code);
     QCoro::connect(std::move(verifying), this, [this](const Outcome<void> &outcome) {
-        setBusy(false);
+        m_form->setBusy(false);
         if (!outcome)
-            setError(signInErrorText(outcome.failure()));
+            m_form->setError(signInErrorText(outcome.failure()));
     });
 }

@@ -6,9 +6,7 @@
 
 class AppServices;
 class AppState;
-class CountdownButton;
-class QLabel;
-class QLineEdit;
+class PhoneCodeForm;
 class QPushButton;
 
 // The second step of a sign-in: an SMS code to the bound phone ("短信验证"), or binding a phone
@@ -26,15 +24,8 @@ public:
     void verify();
 
 private:
-    void setError(const QString &text);
-    void setBusy(bool busy);
-
     AppState &m_state;
     LoginPending m_pending;
-    bool m_busy = false;
-    QLineEdit *m_phone = nullptr;
-    QLineEdit *m_code;
-    CountdownButton *m_send;
+    PhoneCodeForm *m_form;
     QPushButton *m_verify;
-    QLabel *m_error;
 };

@@ -1,6 +1,7 @@
 #include "app/screens/widgets/card.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 Card::Card(QWidget *parent) : QFrame(parent), m_body(new QVBoxLayout(this))
@@ -17,6 +18,15 @@ QLabel *makeLabel(const QString &text, const QString &role, QWidget *parent)
         label->setProperty("role", role);
     label->setWordWrap(role != u"tag" && role != u"avatar");
     return label;
+}
+
+QLineEdit *makeInput(const QString &placeholder, const QString &objectName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setPlaceholderText(placeholder);
+    edit->setAccessibleName(placeholder);
+    edit->setObjectName(objectName);
+    return edit;
 }
 
 void showErrorLine(QLabel *line, const QString &text)

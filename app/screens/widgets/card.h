@@ -23,6 +23,10 @@ void showErrorLine(QLabel *line, const QString &text);
 // The text of a shown error line, "" while it is hidden.
 QString errorLineText(const QLabel *line);
 
+// A line edit that shows placeholder until typed in, named by it for screen readers.
+class QLineEdit;
+QLineEdit *makeInput(const QString &placeholder, const QString &objectName, QWidget *parent = nullptr);
+
 // A push button with a style variant of the theme ("primary", "danger", "link", "row").
 class QPushButton;
 QPushButton *makeButton(const QString &text, const QString &variant, const QString &objectName,
