@@ -1,14 +1,68 @@
 #include "app/screens/access/access_page_parts.h"
 
+#include "app/access/access_model.h"
 #include "app/core/app_state.h"
 #include "app/core/velmora_translator.h"
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/resources/business_resource_list.h"
 #include "app/screens/vcom/vcom_entry_card.h"
+#include "app/screens/widgets/card.h"
+#include "app/screens/widgets/keyboard_focus.h"
+#include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/tunnel/tunnel_service.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+QVBoxLayout *addAccessBody(QWidget *page)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *layout = addScrollBody(outer);
+    layout->setContentsMargins(14, 16, 14, 16);
+    layout->setSpacing(12);
+    return layout;
+}
+
+AccessHead addAccessHead(QVBoxLayout *layout, const QString &subtitle, const QString &refreshName)
+{
+    QWidget *content = layout->parentWidget();
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(makeLabel(velmoraTr(QStringLiteral("接入")), QStringLiteral("title"), content));
+    auto *subtitleLabel = makeLabel(subtitle, QStringLiteral("muted"), content);
+    titles->addWidget(subtitleLabel);
+    head->addLayout(titles, 1);
+    auto *refresh = makeButton(velmoraTr(QStringLiteral("刷新")), QStringLiteral("link"), refreshName, content);
+    head->addWidget(refresh, 0, Qt::AlignTop);
+    layout->addLayout(head);
+    return {subtitleLabel, refresh};
+}
+
+PanelFocus *addAccessCards(QVBoxLayout *layout, const QList<QWidget *> &cards, QWidget *page)
+{
+    for (QWidget *card : cards) {
+        card->hide();
+        layout->addWidget(card);
+    }
+    return new PanelFocus(cards, page);
+}
+
+void followAccess(QWidget *page, AccessModel *model, AppState &state, TunnelService &tunnel,
+                  const std::function<void()> &render)
+{
+    QObject::connect(model, &AccessModel::changed, page, render);
+    QObject::connect(model, &AccessModel::noticeRequested, page,
+                     [page](const QString &text) { showNotice(page, text); });
+    QObject::connect(&state, &AppState::changed, page, render);
+    QObject::connect(&tunnel, &TunnelService::changed, page, render);
+    render();
+}
 
 bool tunnelUp(const TunnelService &tunnel)
 {

@@ -1,13 +1,40 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class AccessModel;
 class AccessNoticeCard;
 class AppServices;
 class AppState;
+class PanelFocus;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class TunnelService;
 
 // What the administrator's access tab and the employee's access page share.
+
+// The page's scrolling body (its layout, in the scroll area's content widget), then its head: the
+// title "接入" over a muted subtitle, with the "刷新" button (named refreshName) beside them.
+QVBoxLayout *addAccessBody(QWidget *page);
+struct AccessHead {
+    QLabel *subtitle;
+    QPushButton *refresh;
+};
+AccessHead addAccessHead(QVBoxLayout *layout, const QString &subtitle, const QString &refreshName);
+
+// The main cards, one shown at a time: added to layout hidden, in this order; the card shown next
+// takes over the keyboard focus that a card gave up (the returned PanelFocus, a child of page).
+PanelFocus *addAccessCards(QVBoxLayout *layout, const QList<QWidget *> &cards, QWidget *page);
+
+// Renders page now and again on each change of the model, the session or the tunnel; the
+// model's notices are shown over page.
+void followAccess(QWidget *page, AccessModel *model, AppState &state, TunnelService &tunnel,
+                  const std::function<void()> &render);
 
 // A tunnel that is up, or may still be (a stop that did not complete): the card that can bring it
 // down keeps its place over the cards that would hide it.

@@ -31,22 +31,9 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
     m_language = language;
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *layout = addScrollBody(outer);
+    auto *layout = addAccessBody(this);
     QWidget *content = layout->parentWidget();
-    layout->setContentsMargins(14, 16, 14, 16);
-    layout->setSpacing(12);
-
-    auto *head = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(makeLabel(tr("接入"), QStringLiteral("title"), content));
-    titles->addWidget(makeLabel(tr("把本机接入企业内网"), QStringLiteral("muted"), content));
-    head->addLayout(titles, 1);
-    auto *refresh = makeButton(tr("刷新"), QStringLiteral("link"), QStringLiteral("accessRefresh"), content);
-    head->addWidget(refresh, 0, Qt::AlignTop);
-    layout->addLayout(head);
+    QPushButton *refresh = addAccessHead(layout, tr("把本机接入企业内网"), QStringLiteral("accessRefresh")).refresh;
 
     m_revoked = new AccessNoticeCard(QStringLiteral("access-revoked-card"), QStringLiteral("access-recheck"), content);
     m_preparing = new TunnelPreparingCard(
@@ -63,14 +50,8 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     // The model is this tab's child, so it is there whenever the card is.
     m_hero->setPrepare([model = m_model] { return model->prepareConnect(); });
     m_hero->setOnForget([this] { forget(); });
-    for (QWidget *card :
-         {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), static_cast<QWidget *>(m_setup),
-          static_cast<QWidget *>(m_stale), static_cast<QWidget *>(m_hero)}) {
-        card->hide();
-        layout->addWidget(card);
-    }
-    // The card shown next takes over the keyboard focus that a card gave up.
-    m_cardFocus = new PanelFocus({static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing),
+    m_cardFocus = addAccessCards(layout,
+                                 {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing),
                                   static_cast<QWidget *>(m_setup), static_cast<QWidget *>(m_stale),
                                   static_cast<QWidget *>(m_hero)},
                                  this);
@@ -97,11 +78,7 @@ AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), 
     connect(m_rulesEntry, &QPushButton::clicked, this, [this] {
         Q_EMIT accessRulesRequested(m_model->clientId().value_or(QString()), m_model->connectionName());
     });
-    connect(m_model, &AdminAccess::changed, this, &AccessTab::render);
-    connect(m_model, &AdminAccess::noticeRequested, this, [this](const QString &text) { showNotice(this, text); });
-    connect(&state, &AppState::changed, this, &AccessTab::render);
-    connect(&tunnel, &TunnelService::changed, this, &AccessTab::render);
-    render();
+    followAccess(this, m_model, state, tunnel, [this] { render(); });
 }
 
 AccessTab::~AccessTab() = default;

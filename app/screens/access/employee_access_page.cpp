@@ -42,24 +42,12 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     m_model = new EmployeeAccess(state, tunnel, services.secureStore(), services.tunnelKeys(), services.clock(), this);
     const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *layout = addScrollBody(outer);
+    auto *layout = addAccessBody(this);
     QWidget *content = layout->parentWidget();
-    layout->setContentsMargins(14, 16, 14, 16);
-    layout->setSpacing(12);
-
-    auto *head = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(makeLabel(tr("接入"), QStringLiteral("title"), content));
-    m_subtitle = makeLabel(QString(), QStringLiteral("muted"), content);
+    const AccessHead head = addAccessHead(layout, QString(), QStringLiteral("employeeRefresh"));
+    m_subtitle = head.subtitle;
     m_subtitle->setObjectName(QStringLiteral("employee-subtitle"));
-    titles->addWidget(m_subtitle);
-    head->addLayout(titles, 1);
-    auto *refresh = makeButton(tr("刷新"), QStringLiteral("link"), QStringLiteral("employeeRefresh"), content);
-    head->addWidget(refresh, 0, Qt::AlignTop);
-    layout->addLayout(head);
+    QPushButton *refresh = head.refresh;
 
     auto *steps = new Card(content);
     steps->setObjectName(QStringLiteral("access-steps"));
@@ -93,13 +81,8 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     m_hero = new TunnelHero(tunnel, services.tunnelDisclosure(), language, content);
     // The model is this page's child, so it is there whenever the card is.
     m_hero->setPrepare([model = m_model] { return model->prepareConnect(); });
-    for (QWidget *card : {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
-                          static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)}) {
-        card->hide();
-        layout->addWidget(card);
-    }
-    // The card shown next takes over the keyboard focus that a card gave up.
-    m_cardFocus = new PanelFocus({static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
+    m_cardFocus = addAccessCards(layout,
+                                 {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
                                   static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)},
                                  this);
 
@@ -109,11 +92,7 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { reload(); });
     connect(m_error, &AccessNoticeCard::triggered, this, [this] { reload(); });
     connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
-    connect(m_model, &EmployeeAccess::changed, this, &EmployeeAccessPage::render);
-    connect(m_model, &EmployeeAccess::noticeRequested, this, [this](const QString &text) { showNotice(this, text); });
-    connect(&state, &AppState::changed, this, &EmployeeAccessPage::render);
-    connect(&tunnel, &TunnelService::changed, this, &EmployeeAccessPage::render);
-    render();
+    followAccess(this, m_model, state, tunnel, [this] { render(); });
 }
 
 EmployeeAccessPage::~EmployeeAccessPage() = default;
