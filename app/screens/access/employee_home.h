@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class AppServices;
 class EmployeeAccessPage;
 class GlassFloatingNavBar;
+class HomeNav;
 class ProfileTab;
 class QStackedWidget;
 
@@ -16,7 +16,7 @@ class EmployeeHome : public QWidget {
 public:
     explicit EmployeeHome(AppServices &services, QWidget *parent = nullptr);
 
-    int selectedIndex() const { return m_index; }
+    int selectedIndex() const;
     void select(int index);
     EmployeeAccessPage *accessPage() const { return m_access; }
     ProfileTab *profileTab() const { return m_profile; }
@@ -26,13 +26,8 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    void buildNavBar();
-
-    AppServices &m_services;
     QStackedWidget *m_pages;
     EmployeeAccessPage *m_access;
     ProfileTab *m_profile;
-    QPointer<GlassFloatingNavBar> m_nav;
-    bool m_glass = true;
-    int m_index = 0;
+    HomeNav *m_nav = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "app/core/app_services.h"
 #include "app/core/app_state.h"
-#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_factory.h"
 #include "app/screens/home/nav_bar_dock.h"
 #include "app/screens/profile/profile_tab.h"
@@ -10,8 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-HomeScreen::HomeScreen(AppServices &services, QWidget *parent)
-    : QWidget(parent), m_services(services), m_tabs(new QStackedWidget(this))
+HomeScreen::HomeScreen(AppServices &services, QWidget *parent) : QWidget(parent), m_tabs(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("homeScreen"));
     auto *layout = new QVBoxLayout(this);
@@ -28,15 +26,11 @@ HomeScreen::HomeScreen(AppServices &services, QWidget *parent)
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setProperty("homeTab", i);
 
-    AppState &state = services.appState();
-    m_glass = isGlass(state.visualTheme());
-    buildNavBar();
-    connect(&state, &AppState::changed, this, [this] {
-        const bool glass = isGlass(m_services.appState().visualTheme());
-        if (glass != m_glass) {
-            m_glass = glass;
-            buildNavBar();
-        }
+    m_nav = new HomeNav(this, m_tabs, services.appState(), [] {
+        return QList<NavDestination>{
+            {tr("概览"), NavIcon::overview}, {tr("设备"), NavIcon::devices}, {tr("成员"), NavIcon::members},
+            {tr("接入"), NavIcon::access},   {tr("我的"), NavIcon::profile},
+        };
     });
 }
 
@@ -45,35 +39,23 @@ QWidget *HomeScreen::tab(int index) const
     return m_tabs->widget(index);
 }
 
-void HomeScreen::select(int index)
+int HomeScreen::selectedIndex() const
 {
-    if (index < 0 || index >= m_tabs->count())
-        return;
-    m_index = index;
-    m_tabs->setCurrentIndex(index);
-    if (m_nav)
-        m_nav->setSelectedIndex(index);
+    return m_nav->selectedIndex();
 }
 
-void HomeScreen::buildNavBar()
+void HomeScreen::select(int index)
 {
-    if (m_nav)
-        delete m_nav;
-    const QList<NavDestination> destinations = {
-        {tr("概览"), NavIcon::overview}, {tr("设备"), NavIcon::devices}, {tr("成员"), NavIcon::members},
-        {tr("接入"), NavIcon::access},   {tr("我的"), NavIcon::profile},
-    };
-    m_nav = new GlassFloatingNavBar(
-        m_index, [this](int index) { select(index); }, destinations, m_glass, this);
-    dockNavBar(this, m_nav);
+    m_nav->select(index);
 }
 
 void HomeScreen::resizeEvent(QResizeEvent *)
 {
-    placeDockedNavBar(this, m_nav);
+    if (m_nav)
+        m_nav->place();
 }
 
 GlassFloatingNavBar *HomeScreen::navBar() const
 {
-    return m_nav;
+    return m_nav->bar();
 }

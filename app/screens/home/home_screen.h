@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class AppServices;
 class GlassFloatingNavBar;
+class HomeNav;
 class QStackedWidget;
 
 // The administrator's home: five tabs created once and kept alive (each keeps its state while
@@ -16,7 +16,7 @@ public:
 
     explicit HomeScreen(AppServices &services, QWidget *parent = nullptr);
 
-    int selectedIndex() const { return m_index; }
+    int selectedIndex() const;
     void select(int index);
     QWidget *tab(int index) const;
     GlassFloatingNavBar *navBar() const;
@@ -25,11 +25,6 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    void buildNavBar();
-
-    AppServices &m_services;
     QStackedWidget *m_tabs;
-    QPointer<GlassFloatingNavBar> m_nav;
-    bool m_glass = true;
-    int m_index = 0;
+    HomeNav *m_nav = nullptr;
 };
