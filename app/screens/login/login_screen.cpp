@@ -87,8 +87,7 @@ LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
 
     m_agreement = new AgreementLine(card);
     form->addWidget(m_agreement);
-    connect(m_agreement, &AgreementLine::termsRequested, this, [this] { m_services.privacyConsent().openTerms(); });
-    connect(m_agreement, &AgreementLine::policyRequested, this, [this] { m_services.privacyConsent().openPolicy(); });
+    m_agreement->openDocumentsWith(m_services.privacyConsent());
 
     m_form->addErrorLine(form, card, QStringLiteral("loginError"));
 

@@ -55,8 +55,7 @@ SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget 
     form->addWidget(m_org);
     m_agreement = new AgreementLine(card);
     form->addWidget(m_agreement);
-    connect(m_agreement, &AgreementLine::termsRequested, this, [this] { m_services.privacyConsent().openTerms(); });
-    connect(m_agreement, &AgreementLine::policyRequested, this, [this] { m_services.privacyConsent().openPolicy(); });
+    m_agreement->openDocumentsWith(m_services.privacyConsent());
     m_form->addErrorLine(form, card, QStringLiteral("signupError"));
     m_submit = makeButton(tr("注册并开通"), QStringLiteral("primary"), QStringLiteral("signupSubmit"), card);
     form->addWidget(m_submit);

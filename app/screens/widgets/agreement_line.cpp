@@ -1,5 +1,7 @@
 #include "app/screens/widgets/agreement_line.h"
 
+#include "app/core/privacy_consent.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,4 +52,10 @@ QString AgreementLine::agreementHtml(const QString &lead, const QColor &link)
     return QStringLiteral("%1<a href=\"terms\" style=\"%5\">%2</a>%3<a href=\"policy\" style=\"%5\">%4</a>")
         .arg(lead.toHtmlEscaped(), tr("《用户许可协议》").toHtmlEscaped(), tr("和").toHtmlEscaped(),
              tr("《隐私政策》").toHtmlEscaped(), style);
+}
+
+void AgreementLine::openDocumentsWith(PrivacyConsent &consent)
+{
+    connect(this, &AgreementLine::termsRequested, this, [&consent] { consent.openTerms(); });
+    connect(this, &AgreementLine::policyRequested, this, [&consent] { consent.openPolicy(); });
 }

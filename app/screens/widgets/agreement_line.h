@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PrivacyConsent;
 class QCheckBox;
 class QLabel;
 
@@ -12,6 +13,8 @@ public:
     explicit AgreementLine(QWidget *parent = nullptr);
     bool isChecked() const;
     void setChecked(bool checked);
+    // The two links open the documents through consent (which outlives the line).
+    void openDocumentsWith(PrivacyConsent &consent);
 
     // The line's rich text, the parts translated: used by the consent screen too.
     static QString agreementHtml(const QString &lead, const QColor &link);

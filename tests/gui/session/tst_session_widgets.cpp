@@ -7,9 +7,11 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/profile/account_deletion_dialog.h"
 #include "app/screens/profile/profile_cards.h"
+#include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/theme_style.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
+#include "tests/support/fake_url_opener.h"
 #include "tests/support/memory_stores.h"
 
 #include <QBuffer>
@@ -299,6 +301,23 @@ private Q_SLOTS:
         QCOMPARE(button.text(), QStringLiteral("获取验证码"));
         button.tick();
         QCOMPARE(button.remaining(), 0);
+    }
+
+    void agreementLinksOpenTheDocuments()
+    {
+        MemoryPreferencesStore prefs;
+        FakeUrlOpener opener;
+        Settings settings;
+        settings.webUrl = QStringLiteral("https://www.example.test");
+        PrivacyConsent consent(prefs, opener, settings, [](int) {});
+        AgreementLine line;
+        line.openDocumentsWith(consent);
+        auto *text = line.findChild<QLabel *>(QStringLiteral("agreementText"));
+        QVERIFY(text);
+        Q_EMIT text->linkActivated(QStringLiteral("policy"));
+        Q_EMIT text->linkActivated(QStringLiteral("terms"));
+        QCOMPARE(opener.opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.example.test/privacy")),
+                                             QUrl(QStringLiteral("https://www.example.test/terms"))}));
     }
 
     void navigationBar_data()
