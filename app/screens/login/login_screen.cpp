@@ -239,6 +239,19 @@ bool LoginScreen::checkAgreement()
     return false;
 }
 
+std::optional<QString> LoginScreen::startSignIn()
+{
+    const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
+    if (m_mfaAsked && !isSixDigitCode(totp)) {
+        setError(tr("请输入验证器上的 6 位动态码"));
+        return std::nullopt;
+    }
+    m_sentAuthenticator = !totp.isEmpty();
+    setBusy(true);
+    setError(QString());
+    return totp;
+}
+
 void LoginScreen::submit()
 {
     if (m_mode == Mode::password)
@@ -263,17 +276,11 @@ void LoginScreen::passwordSignIn()
         setError(tr("请输入密码"));
         return;
     }
-    std::optional<QString> code;
-    if (m_mfaAsked) {
-        code = m_mfa->text().trimmed();
-        if (!isSixDigitCode(*code)) {
-            setError(tr("请输入验证器上的 6 位动态码"));
-            return;
-        }
-    }
-    m_sentAuthenticator = code && !code->isEmpty();
-    setBusy(true);
-    setError(QString());
+    const std::optional<QString> totp = startSignIn();
+    if (!totp)
+        return;
+    // No authenticator code at all until one was asked for.
+    const std::optional<QString> code = m_mfaAsked ? totp : std::nullopt;
     // A finished sign-in replaces this screen: then the callback is skipped.
     auto signingIn = signInWithPassword(m_state, account, password, code);
     QCoro::connect(std::move(signingIn), this, [this](const Outcome<std::optional<LoginPending>> &outcome) {
@@ -335,15 +342,10 @@ void LoginScreen::phoneSignIn()
         setError(tr("请先获取验证码"));
         return;
     }
-    const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
-    if (m_mfaAsked && !isSixDigitCode(totp)) {
-        setError(tr("请输入验证器上的 6 位动态码"));
+    const std::optional<QString> totp = startSignIn();
+    if (!totp)
         return;
-    }
-    m_sentAuthenticator = !totp.isEmpty();
-    setBusy(true);
-    setError(QString());
-    auto signingIn = signInWithPhoneCode(m_state, m_challenge, code, totp);
+    auto signingIn = signInWithPhoneCode(m_state, m_challenge, code, *totp);
     QCoro::connect(std::move(signingIn), this, [this](const Outcome<QList<AccountChoice>> &outcome) {
         setBusy(false);
         if (!outcome)
@@ -359,15 +361,10 @@ void LoginScreen::pick(const AccountChoice &choice)
 {
     if (busy())
         return;
-    const QString totp = m_mfaAsked ? m_mfa->text().trimmed() : QString();
-    if (m_mfaAsked && !isSixDigitCode(totp)) {
-        setError(tr("请输入验证器上的 6 位动态码"));
+    const std::optional<QString> totp = startSignIn();
+    if (!totp)
         return;
-    }
-    m_sentAuthenticator = !totp.isEmpty();
-    setBusy(true);
-    setError(QString());
-    auto signingIn = signInAsChoice(m_state, m_challenge, choice, totp);
+    auto signingIn = signInAsChoice(m_state, m_challenge, choice, *totp);
     QCoro::connect(std::move(signingIn), this, [this](const Outcome<void> &outcome) {
         setBusy(false);
         if (!outcome)

@@ -48,6 +48,9 @@ private:
     void askAuthenticator();
     void showFailure(const Failure &failure);
     bool checkAgreement();
+    // Once the authenticator code was asked for it goes with every sign-in and must be six digits:
+    // the code ("" while not asked for) with the screen turned busy, or nothing with the error shown.
+    std::optional<QString> startSignIn();
     void openStep(const LoginPending &pending);
     void openSignup(const QString &phone);
     void pick(const AccountChoice &choice);
