@@ -18,12 +18,12 @@
 #include "tests/support/devcloud_process.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunnel_testbed.h"
 #include "tests/support/tunneld_process.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,12 +116,8 @@ class GuiTunnelE2eTest : public QObject {
     Q_OBJECT
 
 private:
-    NetnsSandbox m_sandbox{QStringLiteral("gu")};
-    std::unique_ptr<DevcloudProcess> m_cloud;
-    std::unique_ptr<TunneldProcess> m_service;
+    TunnelTestbed m_bed{QStringLiteral("gu"), kGroup};
     std::unique_ptr<AsMember> m_asMember;
-    QTemporaryDir m_root;
-    QString m_caFile;
     QStringList m_dataDirs;
 
     // One run of the GUI: the module's services with the platform's tunnel pieces, and the window.
@@ -132,8 +128,8 @@ private:
     int cli(const QString &dataDir, const QStringList &args, const QString &password = {}, const QString &phone = {},
             QString *out = nullptr)
     {
-        CliDriver driver(*m_cloud, dataDir);
-        driver.setEnv(QStringLiteral("VELMORA_CA_FILE"), m_caFile);
+        CliDriver driver(*m_bed.cloud, dataDir);
+        driver.setEnv(QStringLiteral("VELMORA_CA_FILE"), m_bed.caFile);
         driver.setEnv(QStringLiteral("HOME"), dataDir);
         // As the unprivileged member whose credentials the GUI uses too.
         driver.setWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kMember),
@@ -144,7 +140,7 @@ private:
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
             answers.append(
-                {QStringLiteral("短信验证码已发送到"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+                {QStringLiteral("短信验证码已发送到"), [this, phone] { return m_bed.cloud->lastSmsCode(phone); }});
         const CliResult r = driver.run(args, lines, answers);
         if (out)
             *out = r.out;
@@ -156,7 +152,7 @@ private:
 
     QString newDataDir(const QString &name)
     {
-        const QString dir = m_root.filePath(name);
+        const QString dir = m_bed.root.filePath(name);
         QDir().mkpath(dir);
         ::chown(dir.toLocal8Bit().constData(), kMember, kMember);
         ::chmod(dir.toLocal8Bit().constData(), 0700);
@@ -169,13 +165,13 @@ private:
         return cli(dataDir,
                    {QStringLiteral("login"), account, QStringLiteral("--password-stdin"),
                     QStringLiteral("--accept-terms")},
-                   m_cloud->password(), phone) == 0;
+                   m_bed.cloud->password(), phone) == 0;
     }
 
     // When the running tunnel came up, as the service recorded it; 0 when none runs.
     qint64 tunnelUpSince() const
     {
-        const QJsonObject s = TunneldPeer::ask(m_service->socketPath(), TunneldProtocol::statusRequest(kTunnel));
+        const QJsonObject s = TunneldPeer::ask(m_bed.service->socketPath(), TunneldProtocol::statusRequest(kTunnel));
         return s.value(QStringLiteral("stage")).toString() == QLatin1String("connected")
                    ? s.value(QStringLiteral("up_since_ms")).toInteger()
                    : 0;
@@ -184,7 +180,7 @@ private:
     QStringList stateFilesLeft() const
     {
         AsRoot root;
-        return QDir(m_service->stateDir())
+        return QDir(m_bed.service->stateDir())
             .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files);
     }
 
@@ -215,8 +211,8 @@ private:
         m_asMember = std::make_unique<AsMember>();
         QVERIFY2(m_asMember->ok(), "cannot take the member's credentials");
         AppServices::Parts parts;
-        parts.settings = m_cloud->clientSettings(dataDir);
-        parts.settings.caFile = m_caFile;
+        parts.settings = m_bed.cloud->clientSettings(dataDir);
+        parts.settings.caFile = m_bed.caFile;
         parts.settings.locale = QStringLiteral("zh_CN");
         parts.checkForUpdates = false;
         parts.quit = [](int) {};
@@ -264,29 +260,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString reason = NetnsSandbox::unavailableReason();
-        if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
-        if (LinuxTunnelState::uapiSocketLive(kTunnel))
-            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("setpriv (util-linux) is needed to run velmora-cli as an unprivileged user");
-        QVERIFY(m_root.isValid());
-        QVERIFY(::chmod(m_root.path().toLocal8Bit().constData(), 0711) == 0);
-        QString error;
-        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
-        m_service = std::make_unique<TunneldProcess>(kGroup);
-        QVERIFY2(m_service->start(&error), qPrintable(error));
+        QVERIFY_TUNNEL_TESTBED_UP(m_bed);
         // Read by the platform tunnel pieces of both velmora-cli and this process.
-        qputenv("VELMORA_TUNNELD_SOCKET", m_service->socketPath().toLocal8Bit());
-        m_cloud = std::make_unique<DevcloudProcess>(QStringList{
-            QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
-            m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
-            QStringLiteral("--prep-seconds"), QStringLiteral("0")});
-        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
-        m_caFile = m_root.filePath(QStringLiteral("ca.pem"));
-        QVERIFY(QFile::copy(m_cloud->caFile(), m_caFile));
-        QVERIFY(::chmod(m_caFile.toLocal8Bit().constData(), 0644) == 0);
+        qputenv("VELMORA_TUNNELD_SOCKET", m_bed.service->socketPath().toLocal8Bit());
         Settings zh;
         zh.locale = QStringLiteral("zh_CN");
         VelmoraTranslator::install(*QCoreApplication::instance(), zh);
@@ -297,16 +273,11 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         closeGui();
-        if (m_cloud) {
+        if (m_bed.cloud) {
             for (const QString &dir : std::as_const(m_dataDirs))
                 cli(dir, {QStringLiteral("disconnect")});
-            m_cloud->stop();
         }
-        if (m_service) {
-            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
-            m_service.reset();
-        }
-        m_sandbox.down();
+        QVERIFY_TUNNEL_TESTBED_DOWN(m_bed);
     }
 
     void reopenedGuiShowsTheRunningTunnel()
@@ -395,10 +366,10 @@ private Q_SLOTS:
         // The dev controls are the test's (root's) own, like the cloud's certificate they use.
         std::optional<AsRoot> root;
         root.emplace();
-        const QJsonObject suspended = m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
-                                                   {{QStringLiteral("target"), QStringLiteral("account")},
-                                                    {QStringLiteral("account"), QStringLiteral("zhang.wei")},
-                                                    {QStringLiteral("status"), QStringLiteral("suspended")}});
+        const QJsonObject suspended = m_bed.cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
+                                                       {{QStringLiteral("target"), QStringLiteral("account")},
+                                                        {QStringLiteral("account"), QStringLiteral("zhang.wei")},
+                                                        {QStringLiteral("status"), QStringLiteral("suspended")}});
         root.reset();
         QVERIFY2(!suspended.contains(QStringLiteral("_error")), qPrintable(QJsonDocument(suspended).toJson()));
 

@@ -3,10 +3,10 @@
 // a restricted destination, a gateway the cloud reports offline and a refused port, each with its
 // advice. Then the support bundle made in that session holds its facts and none of its secrets. The
 // client runs as an unprivileged member of the service's group.
-#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunnel_testbed.h"
 #include "tests/support/tunneld_process.h"
 
 #include <QDirIterator>
@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,25 +57,21 @@ class DoctorCliE2eTest : public QObject {
     Q_OBJECT
 
 private:
-    NetnsSandbox m_sandbox{u"dr"_s};
-    std::unique_ptr<DevcloudProcess> m_cloud;
-    std::unique_ptr<TunneldProcess> m_service;
-    QTemporaryDir m_root;
-    QString m_caFile;
+    TunnelTestbed m_bed{u"dr"_s, kGroup};
     QString m_data;
 
     CliResult cli(const QStringList &args, const QString &password = {}, const QString &phone = {})
     {
-        CliDriver driver(*m_cloud, m_data);
-        driver.setEnv(u"VELMORA_CA_FILE"_s, m_caFile);
+        CliDriver driver(*m_bed.cloud, m_data);
+        driver.setEnv(u"VELMORA_CA_FILE"_s, m_bed.caFile);
         driver.setEnv(u"HOME"_s, m_data);
-        driver.setEnv(u"VELMORA_TUNNELD_SOCKET"_s, m_service->socketPath());
+        driver.setEnv(u"VELMORA_TUNNELD_SOCKET"_s, m_bed.service->socketPath());
         driver.setWrapper(asMember());
         // Every developer line on, so that the client's log (and the bundle) gets all it would log.
         driver.setEnv(u"QT_LOGGING_RULES"_s, u"velmora.*=true"_s);
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
-            answers.append({u"短信验证码已发送到"_s, [this, phone] { return m_cloud->lastSmsCode(phone); }});
+            answers.append({u"短信验证码已发送到"_s, [this, phone] { return m_bed.cloud->lastSmsCode(phone); }});
         return driver.run(args, password.isEmpty() ? QStringList{} : QStringList{password}, answers);
     }
 
@@ -92,54 +87,30 @@ private:
 
     bool setGatewayOnline(bool online)
     {
-        const QJsonObject reply = m_cloud->dev(u"POST"_s, u"/online"_s, {{u"id"_s, u"gw-1"_s}, {u"online"_s, online}});
+        const QJsonObject reply =
+            m_bed.cloud->dev(u"POST"_s, u"/online"_s, {{u"id"_s, u"gw-1"_s}, {u"online"_s, online}});
         return !reply.contains(u"_error"_s);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString reason = NetnsSandbox::unavailableReason();
-        if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
-        if (LinuxTunnelState::uapiSocketLive(kTunnel))
-            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
-        if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-            QSKIP("setpriv (util-linux) is needed to run the client as an unprivileged user");
-        QVERIFY(m_root.isValid());
-        QVERIFY(::chmod(m_root.path().toLocal8Bit().constData(), 0711) == 0);
-        QString error;
-        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
-        m_service = std::make_unique<TunneldProcess>(kGroup);
-        QVERIFY2(m_service->start(&error), qPrintable(error));
-        m_cloud = std::make_unique<DevcloudProcess>(QStringList{
-            u"--access-node-netns"_s, m_sandbox.nodeNs(), u"--access-node-interface"_s, m_sandbox.nodeInterface(),
-            u"--access-node-endpoint"_s, m_sandbox.endpoint(), u"--prep-seconds"_s, u"0"_s});
-        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
-        m_caFile = m_root.filePath(u"ca.pem"_s);
-        QVERIFY(QFile::copy(m_cloud->caFile(), m_caFile));
-        QVERIFY(::chmod(m_caFile.toLocal8Bit().constData(), 0644) == 0);
+        QVERIFY_TUNNEL_TESTBED_UP(m_bed);
 
-        m_data = m_root.filePath(u"admin"_s);
+        m_data = m_bed.root.filePath(u"admin"_s);
         QVERIFY(QDir().mkpath(m_data));
         QVERIFY(::chown(m_data.toLocal8Bit().constData(), kMember, kMember) == 0);
         QVERIFY(::chmod(m_data.toLocal8Bit().constData(), 0700) == 0);
         const CliResult login = cli({u"login"_s, u"admin@velmora.demo"_s, u"--password-stdin"_s, u"--accept-terms"_s},
-                                    m_cloud->password(), u"13800000001"_s);
+                                    m_bed.cloud->password(), u"13800000001"_s);
         QVERIFY2(login.exitCode == 0, qPrintable(login.err));
     }
 
     void cleanupTestCase()
     {
-        if (m_service && m_service->running() && !m_data.isEmpty())
+        if (m_bed.service && m_bed.service->running() && !m_data.isEmpty())
             cli({u"disconnect"_s});
-        if (m_cloud)
-            m_cloud->stop();
-        if (m_service) {
-            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
-            QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
-        }
-        m_sandbox.down();
+        QVERIFY_TUNNEL_TESTBED_DOWN(m_bed);
     }
 
     void tunnelDownStopsAtTheTunnel()
@@ -257,7 +228,7 @@ private Q_SLOTS:
 
         // Every secret this session holds: the password, the tokens and keys of its store, the
         // configuration text and the phone number.
-        QStringList secrets{m_cloud->password(), u"13800000001"_s, u"138****0001"_s};
+        QStringList secrets{m_bed.cloud->password(), u"13800000001"_s, u"138****0001"_s};
         QDirIterator it(m_data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         bool storeSeen = false;
         while (it.hasNext()) {

@@ -4,10 +4,10 @@
 // `status --json` from later runs, `disconnect`, a user outside the group refused, a second member
 // unable to end the first one's tunnel, the service killed and started again, and afterwards
 // nothing left: no interface, route, rule or record, and no secret in any log or file.
-#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/tunnel_testbed.h"
 #include "tests/support/tunneld_process.h"
 
 #include <QDirIterator>
@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,11 +68,7 @@ class TunnelCliE2eTest : public QObject {
     Q_OBJECT
 
 private:
-    NetnsSandbox m_sandbox{QStringLiteral("ce")};
-    std::unique_ptr<DevcloudProcess> m_cloud;
-    std::unique_ptr<TunneldProcess> m_service;
-    QTemporaryDir m_root;
-    QString m_caFile;
+    TunnelTestbed m_bed{QStringLiteral("ce"), kGroup};
     QString m_socket;
     QHash<QString, uid_t> m_owners; // data directory -> the user whose it is
     QStringList m_dataDirs;
@@ -85,8 +80,8 @@ private:
     CliResult cli(const QString &dataDir, const QStringList &args, const QString &password = {},
                   const QString &phone = {}, int timeoutMs = 90000, const QStringList &wrapper = {})
     {
-        CliDriver driver(*m_cloud, dataDir);
-        driver.setEnv(QStringLiteral("VELMORA_CA_FILE"), m_caFile);
+        CliDriver driver(*m_bed.cloud, dataDir);
+        driver.setEnv(QStringLiteral("VELMORA_CA_FILE"), m_bed.caFile);
         driver.setEnv(QStringLiteral("HOME"), dataDir);
         driver.setEnv(QStringLiteral("VELMORA_TUNNELD_SOCKET"), m_socket);
         // Every debug line on, so that the secret check below sees all the client would log.
@@ -98,7 +93,7 @@ private:
         QList<CliDriver::Answer> answers;
         if (!phone.isEmpty())
             answers.append(
-                {QStringLiteral("短信验证码已发送到"), [this, phone] { return m_cloud->lastSmsCode(phone); }});
+                {QStringLiteral("短信验证码已发送到"), [this, phone] { return m_bed.cloud->lastSmsCode(phone); }});
         const CliResult r = driver.run(args, lines, answers, timeoutMs);
         m_logs += r.out + r.err;
         return r;
@@ -112,7 +107,7 @@ private:
 
     QString newDataDir(const QString &name, uid_t owner = kMember)
     {
-        const QString dir = m_root.filePath(name);
+        const QString dir = m_bed.root.filePath(name);
         QDir().mkpath(dir);
         ::chown(dir.toLocal8Bit().constData(), owner, owner);
         ::chmod(dir.toLocal8Bit().constData(), 0700);
@@ -126,7 +121,7 @@ private:
         const CliResult r = cli(
             dataDir,
             {QStringLiteral("login"), account, QStringLiteral("--password-stdin"), QStringLiteral("--accept-terms")},
-            m_cloud->password(), phone);
+            m_bed.cloud->password(), phone);
         if (r.exitCode != 0)
             qWarning("login %s failed: %s", qPrintable(account), qPrintable(r.err));
         return r.exitCode == 0;
@@ -136,11 +131,11 @@ private:
     QString consoleToken(const QString &account) const
     {
         const QString device = QStringLiteral("e2e-console");
-        m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
-                     {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), device}});
-        const QJsonObject reply = m_cloud->request(
+        m_bed.cloud->dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"),
+                         {{QStringLiteral("account"), account}, {QStringLiteral("device_id"), device}});
+        const QJsonObject reply = m_bed.cloud->request(
             QStringLiteral("POST"), QStringLiteral("/api/v1/console/login"),
-            {{QStringLiteral("email"), account}, {QStringLiteral("password"), m_cloud->password()}}, {}, device);
+            {{QStringLiteral("email"), account}, {QStringLiteral("password"), m_bed.cloud->password()}}, {}, device);
         return reply.value(QStringLiteral("token")).toString();
     }
 
@@ -148,7 +143,7 @@ private:
     QString ruleId(const QString &token, const QString &dst) const
     {
         const QJsonObject reply =
-            m_cloud->request(QStringLiteral("GET"), QStringLiteral("/api/v1/console/acl"), {}, token);
+            m_bed.cloud->request(QStringLiteral("GET"), QStringLiteral("/api/v1/console/acl"), {}, token);
         for (const auto &v : reply.value(QStringLiteral("rules")).toArray()) {
             if (v.toObject().value(QStringLiteral("dst_cidr")).toString() == dst)
                 return v.toObject().value(QStringLiteral("id")).toString();
@@ -158,7 +153,7 @@ private:
 
     bool setRule(const QString &token, const QString &id, bool enabled) const
     {
-        const QJsonObject reply = m_cloud->request(
+        const QJsonObject reply = m_bed.cloud->request(
             QStringLiteral("POST"), QStringLiteral("/api/v1/console/acl/") + id + QStringLiteral("/toggle"),
             {{QStringLiteral("enabled"), enabled}}, token);
         return reply.value(QStringLiteral("ok")).toBool();
@@ -166,7 +161,7 @@ private:
 
     QStringList stateFilesLeft() const
     {
-        return QDir(m_service->stateDir())
+        return QDir(m_bed.service->stateDir())
             .entryList({QStringLiteral("*.conf"), QStringLiteral("*.state.json")}, QDir::Files);
     }
 
@@ -189,7 +184,7 @@ private:
     bool restartService()
     {
         QString error;
-        const bool ok = m_service->start(&error);
+        const bool ok = m_bed.service->start(&error);
         if (!ok)
             qWarning("%s", qPrintable(error));
         return ok;
@@ -198,44 +193,17 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString reason = NetnsSandbox::unavailableReason();
-        if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
-        if (LinuxTunnelState::uapiSocketLive(kTunnel))
-            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("setpriv (util-linux) is needed to run the client as an unprivileged user");
-        QVERIFY(m_root.isValid());
-        // The unprivileged users reach their own folders and the cloud's certificate in here.
-        QVERIFY(::chmod(m_root.path().toLocal8Bit().constData(), 0711) == 0);
-        QString error;
-        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
-        m_service = std::make_unique<TunneldProcess>(kGroup);
-        QVERIFY2(m_service->start(&error), qPrintable(error));
-        m_socket = m_service->socketPath();
-        m_cloud = std::make_unique<DevcloudProcess>(QStringList{
-            QStringLiteral("--access-node-netns"), m_sandbox.nodeNs(), QStringLiteral("--access-node-interface"),
-            m_sandbox.nodeInterface(), QStringLiteral("--access-node-endpoint"), m_sandbox.endpoint(),
-            QStringLiteral("--prep-seconds"), QStringLiteral("0")});
-        QVERIFY2(m_cloud->start(), qPrintable(m_cloud->errorText()));
-        m_caFile = m_root.filePath(QStringLiteral("ca.pem"));
-        QVERIFY(QFile::copy(m_cloud->caFile(), m_caFile));
-        QVERIFY(::chmod(m_caFile.toLocal8Bit().constData(), 0644) == 0);
+        QVERIFY_TUNNEL_TESTBED_UP(m_bed);
+        m_socket = m_bed.service->socketPath();
     }
 
     void cleanupTestCase()
     {
-        if (m_service && m_service->running()) {
+        if (m_bed.service && m_bed.service->running()) {
             for (const QString &dir : std::as_const(m_dataDirs))
                 cli(dir, {QStringLiteral("disconnect")});
         }
-        if (m_cloud)
-            m_cloud->stop();
-        if (m_service) {
-            QVERIFY2(m_service->stop(), qPrintable(m_service->log()));
-            QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
-        }
-        m_sandbox.down();
+        QVERIFY_TUNNEL_TESTBED_DOWN(m_bed);
     }
 
     void employeeConnectsExchangesAndDisconnects()
@@ -293,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(!connectedAt.isEmpty());
 
         // Killed with the tunnel up and started again: the tunnel, its owner and its start stay.
-        m_service->kill();
+        m_bed.service->kill();
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "without the service\n"),
                  QByteArray("without the service\n"));
         QVERIFY(restartService());
@@ -305,7 +273,7 @@ private Q_SLOTS:
 
         // Killed, and the interface went while it was away: the next start removes the rest.
         QCOMPARE(cli(data, {QStringLiteral("connect")}).exitCode, 0);
-        m_service->kill();
+        m_bed.service->kill();
         QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), kTunnel});
         QVERIFY(restartService());
         t = tunnelStatus(data);
@@ -343,7 +311,7 @@ private Q_SLOTS:
     {
         const QString data = m_dataDirs.value(0);
         const QString socket = m_socket;
-        m_socket = m_root.filePath(QStringLiteral("no-service.sock"));
+        m_socket = m_bed.root.filePath(QStringLiteral("no-service.sock"));
         const CliResult r = cli(data, {QStringLiteral("connect")});
         m_socket = socket;
         QCOMPARE(r.exitCode, 1);
@@ -355,9 +323,9 @@ private Q_SLOTS:
     void droppedTrafficEndsWithoutGatewayAnswer()
     {
         const QString data = m_dataDirs.value(0);
-        QVERIFY(m_sandbox.block(true));
+        QVERIFY(m_bed.sandbox.block(true));
         const CliResult r = cli(data, {QStringLiteral("connect")});
-        QVERIFY(m_sandbox.block(false));
+        QVERIFY(m_bed.sandbox.block(false));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(kNoAnswer), qPrintable(r.err));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
@@ -371,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(cli(data,
                     {QStringLiteral("login"), QStringLiteral("xinghe-ops"), QStringLiteral("--password-stdin"),
                      QStringLiteral("--accept-terms")},
-                    m_cloud->password(), QStringLiteral("13900000005"), 90000, asUser(kOutsider, false))
+                    m_bed.cloud->password(), QStringLiteral("13900000005"), 90000, asUser(kOutsider, false))
                     .exitCode == 0);
         const CliResult r = cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, 90000,
                                 asUser(kOutsider, false));
@@ -410,13 +378,13 @@ private Q_SLOTS:
         QVERIFY(exchange(QStringLiteral("10.77.0.11"), 502, "modbus frame\n").startsWith("no connection"));
         QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
 
-        m_cloud->stop();
+        m_bed.cloud->stop();
         const CliResult offline = cli(data, {QStringLiteral("connect")});
-        const bool restarted = m_cloud->restart();
+        const bool restarted = m_bed.cloud->restart();
         QVERIFY2(offline.exitCode == 0, qPrintable(offline.err));
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still reachable\n"), QByteArray("still reachable\n"));
         QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
-        QVERIFY2(restarted, qPrintable(m_cloud->errorText()));
+        QVERIFY2(restarted, qPrintable(m_bed.cloud->errorText()));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
     }
@@ -428,10 +396,10 @@ private Q_SLOTS:
         QCOMPARE(cli(data, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}).exitCode, 0);
         QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
 
-        const QJsonObject suspended = m_cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
-                                                   {{QStringLiteral("target"), QStringLiteral("account")},
-                                                    {QStringLiteral("account"), QStringLiteral("zhang.wei")},
-                                                    {QStringLiteral("status"), QStringLiteral("suspended")}});
+        const QJsonObject suspended = m_bed.cloud->dev(QStringLiteral("POST"), QStringLiteral("/status"),
+                                                       {{QStringLiteral("target"), QStringLiteral("account")},
+                                                        {QStringLiteral("account"), QStringLiteral("zhang.wei")},
+                                                        {QStringLiteral("status"), QStringLiteral("suspended")}});
         QVERIFY2(!suspended.contains(QStringLiteral("_error")), qPrintable(QJsonDocument(suspended).toJson()));
         // The cached configuration would still bring the tunnel up; the session check must stop it.
         QVERIFY(!storeKeys(data).filter(QStringLiteral("velmora_emp_conf_")).isEmpty());
@@ -498,7 +466,7 @@ private Q_SLOTS:
                      qPrintable(name + QStringLiteral(" holds a configuration text")));
         };
         scan(QStringLiteral("velmora-cli output"), m_logs.toUtf8());
-        const QStringList dirs = QStringList(m_dataDirs) << m_service->folder();
+        const QStringList dirs = QStringList(m_dataDirs) << m_bed.service->folder();
         for (const QString &dir : dirs) {
             QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -510,7 +478,7 @@ private Q_SLOTS:
                 scan(path, f.readAll());
             }
         }
-        QVERIFY(scanned.contains(m_service->logFile()));
+        QVERIFY(scanned.contains(m_bed.service->logFile()));
     }
 };
 
