@@ -1,5 +1,7 @@
 #include "tests/support/netns_sandbox.h"
 
+#include "app/tunnel/tunnel_state_linux.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>
+#include <sodium.h>
 #include <unistd.h>
 
 namespace {
@@ -177,4 +180,22 @@ QStringList NetnsSandbox::leftovers(const QString &interfaceName)
     if (QFile::exists(QStringLiteral("/var/run/wireguard/") + interfaceName + QStringLiteral(".sock")))
         found << QStringLiteral("socket of ") + interfaceName;
     return found;
+}
+
+QString NetnsSandbox::busyReason(const QString &interfaceName)
+{
+    if (!LinuxTunnelState::uapiSocketLive(interfaceName))
+        return {};
+    return QStringLiteral("a userspace %1 runs elsewhere on this machine (a demo?); stop it first").arg(interfaceName);
+}
+
+NetnsSandbox::KeyPair NetnsSandbox::newKeyPair()
+{
+    unsigned char sk[32], pk[32];
+    randombytes_buf(sk, sizeof sk);
+    crypto_scalarmult_base(pk, sk);
+    KeyPair kp{QString::fromLatin1(QByteArray(reinterpret_cast<char *>(sk), 32).toBase64()),
+               QString::fromLatin1(QByteArray(reinterpret_cast<char *>(pk), 32).toBase64())};
+    sodium_memzero(sk, sizeof sk);
+    return kp;
 }

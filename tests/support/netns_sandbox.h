@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Moves the test process into a fresh client network namespace, with the access node of
 // scripts/netns beside it, so that everything the test starts (the local cloud, velmora-cli,
@@ -19,6 +20,9 @@ public:
 
     // Why the sandbox cannot run here (not root, no `ip netns`), or "" when it can.
     static QString unavailableReason();
+    // Why a test of the tunnel interfaceName must not start: a userspace tunnel of that name runs
+    // elsewhere on this machine (a demo?). "" when none does.
+    static QString busyReason(const QString &interfaceName);
 
     // Builds both namespaces and moves the calling thread into the client's. Namespaces belong to
     // threads: call it from the thread that later starts processes and opens sockets (threads
@@ -35,6 +39,13 @@ public:
 
     // Runs a program inside the node namespace; its exit code, with its output in *out.
     int inNode(const QStringList &command, QString *out = nullptr) const;
+    // A fresh WireGuard key pair in base64, for a client peer of the node (sodium_init() first).
+    struct KeyPair {
+        QString priv;
+        QString pub;
+    };
+    static KeyPair newKeyPair();
+
     // Adds or removes a client peer on the access node.
     bool addPeer(const QString &publicKey, const QString &address) const;
     bool removePeer(const QString &publicKey) const;
@@ -58,3 +69,17 @@ private:
     int m_originalNs = -1;
     bool m_up = false;
 };
+
+// In initTestCase: skips the test where the sandbox cannot run, fails it where the tunnel
+// interfaceName is busy or the sandbox does not come up.
+#define QVERIFY_SANDBOX_UP(sandbox, interfaceName)                                                                     \
+    do {                                                                                                               \
+        const QString sandboxSkip = NetnsSandbox::unavailableReason();                                                 \
+        if (!sandboxSkip.isEmpty())                                                                                    \
+            QSKIP(qPrintable(sandboxSkip));                                                                            \
+        const QString sandboxBusy = NetnsSandbox::busyReason(interfaceName);                                           \
+        if (!sandboxBusy.isEmpty())                                                                                    \
+            QFAIL(qPrintable(sandboxBusy));                                                                            \
+        QString sandboxError;                                                                                          \
+        QVERIFY2((sandbox).up(&sandboxError), qPrintable(sandboxError));                                               \
+    } while (false)

@@ -1,7 +1,6 @@
 #include "tests/support/tunnel_testbed.h"
 
 #include "app/tunnel/tunnel_service.h"
-#include "app/tunnel/tunnel_state_linux.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -28,8 +27,8 @@ QString TunnelTestbed::skipReason()
 
 bool TunnelTestbed::up(QString *error)
 {
-    if (LinuxTunnelState::uapiSocketLive(kTunnel)) {
-        *error = QStringLiteral("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
+    if (const QString busy = NetnsSandbox::busyReason(kTunnel); !busy.isEmpty()) {
+        *error = busy;
         return false;
     }
     if (!root.isValid()) {

@@ -94,22 +94,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString reason = NetnsSandbox::unavailableReason();
-        if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
+        QVERIFY_SANDBOX_UP(m_sandbox, kTunnel);
         QVERIFY(sodium_init() >= 0);
-        if (LinuxTunnelState::uapiSocketLive(kTunnel))
-            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
-        QString error;
-        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
-        unsigned char sk[32], pk[32];
-        randombytes_buf(sk, sizeof sk);
-        crypto_scalarmult_base(pk, sk);
-        m_priv = QString::fromLatin1(QByteArray(reinterpret_cast<char *>(sk), 32).toBase64());
-        m_pub = QString::fromLatin1(QByteArray(reinterpret_cast<char *>(pk), 32).toBase64());
-        sodium_memzero(sk, sizeof sk);
+        const NetnsSandbox::KeyPair keys = NetnsSandbox::newKeyPair();
+        m_priv = keys.priv;
+        m_pub = keys.pub;
         QVERIFY(m_sandbox.addPeer(m_pub, QStringLiteral("10.77.1.7")));
         m_tunneld = std::make_unique<TunneldProcess>(::getegid());
+        QString error;
         QVERIFY2(m_tunneld->start(&error), qPrintable(error));
         m_socket = m_tunneld->socketPath();
     }

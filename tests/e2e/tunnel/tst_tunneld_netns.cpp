@@ -28,21 +28,7 @@ const QString kTunnel = QStringLiteral("VelmoraTunnel");
 constexpr gid_t kGroup = 61300;
 constexpr uid_t kOtherMember = 61301;
 
-struct KeyPair {
-    QString priv;
-    QString pub;
-};
-
-KeyPair newKeyPair()
-{
-    unsigned char sk[32], pk[32];
-    randombytes_buf(sk, sizeof sk);
-    crypto_scalarmult_base(pk, sk);
-    KeyPair kp{QString::fromLatin1(QByteArray(reinterpret_cast<char *>(sk), 32).toBase64()),
-               QString::fromLatin1(QByteArray(reinterpret_cast<char *>(pk), 32).toBase64())};
-    sodium_memzero(sk, sizeof sk);
-    return kp;
-}
+using KeyPair = NetnsSandbox::KeyPair;
 
 QString confText(const QString &priv, const QString &address, const QString &peer, const QString &endpoint,
                  const QString &allowed)
@@ -145,17 +131,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString reason = NetnsSandbox::unavailableReason();
-        if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
+        QVERIFY_SANDBOX_UP(m_sandbox, kTunnel);
         QVERIFY(sodium_init() >= 0);
-        if (LinuxTunnelState::uapiSocketLive(kTunnel))
-            QFAIL("a userspace VelmoraTunnel runs elsewhere on this machine (a demo?); stop it first");
-        QString error;
-        QVERIFY2(m_sandbox.up(&error), qPrintable(error));
-        m_client = newKeyPair();
+        m_client = NetnsSandbox::newKeyPair();
         QVERIFY(m_sandbox.addPeer(m_client.pub, QStringLiteral("10.77.1.2")));
         m_service = std::make_unique<TunneldProcess>(kGroup);
+        QString error;
         QVERIFY2(m_service->start(&error), qPrintable(error));
     }
 
@@ -354,8 +335,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        const KeyPair kp = newKeyPair();
-        const QString node = newKeyPair().pub;
+        const KeyPair kp = NetnsSandbox::newKeyPair();
+        const QString node = NetnsSandbox::newKeyPair().pub;
         const QString ep = QStringLiteral("127.77.0.2:51820");
         const QString good =
             confText(kp.priv, QStringLiteral("10.77.1.2/32"), node, ep, QStringLiteral("10.77.0.0/16"));
