@@ -80,19 +80,24 @@ void ZipWriter::add(const QString &name, const QByteArray &contents, const QDate
     e.offset = quint32(m_data.size());
 
     put32(m_data, 0x04034b50);
-    put16(m_data, 20);     // version needed: 2.0 (deflate)
-    put16(m_data, 0x0800); // names in UTF-8
-    put16(m_data, e.method);
-    put16(m_data, e.dosTime);
-    put16(m_data, e.dosDate);
-    put32(m_data, e.crc);
-    put32(m_data, e.storedSize);
-    put32(m_data, e.size);
-    put16(m_data, quint16(e.name.size()));
-    put16(m_data, 0);
+    putEntryFields(m_data, e);
+    put16(m_data, 0); // extra
     m_data += e.name;
     m_data += body;
     m_entries.append(e);
+}
+
+void ZipWriter::putEntryFields(QByteArray &out, const Entry &e)
+{
+    put16(out, 20);     // version needed: 2.0 (deflate)
+    put16(out, 0x0800); // names in UTF-8
+    put16(out, e.method);
+    put16(out, e.dosTime);
+    put16(out, e.dosDate);
+    put32(out, e.crc);
+    put32(out, e.storedSize);
+    put32(out, e.size);
+    put16(out, quint16(e.name.size()));
 }
 
 QByteArray ZipWriter::finish() const
@@ -102,15 +107,7 @@ QByteArray ZipWriter::finish() const
     for (const Entry &e : m_entries) {
         put32(out, 0x02014b50);
         put16(out, 0x0314); // made by: UNIX, 2.0 (so that the mode below is read)
-        put16(out, 20);
-        put16(out, 0x0800);
-        put16(out, e.method);
-        put16(out, e.dosTime);
-        put16(out, e.dosDate);
-        put32(out, e.crc);
-        put32(out, e.storedSize);
-        put32(out, e.size);
-        put16(out, quint16(e.name.size()));
+        putEntryFields(out, e);
         put16(out, 0);                      // extra
         put16(out, 0);                      // comment
         put16(out, 0);                      // disk

@@ -27,6 +27,10 @@ private:
         quint16 dosDate = 0;
         quint32 offset = 0;
     };
+    // The fields a local header and its central directory record share, from "version needed to
+    // extract" to the name's length.
+    static void putEntryFields(QByteArray &out, const Entry &e);
+
     QList<Entry> m_entries;
     QByteArray m_data;
 };

@@ -5,6 +5,7 @@
 #include "app/screens/access/prebind_checklist.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
 
 #include <QHBoxLayout>
@@ -189,4 +190,16 @@ QCoro::Task<std::optional<ClaimResult>> AddDeviceDialog::run(QWidget *parent, Ap
         guard->deleteLater();
     }
     co_return claimed;
+}
+
+void AddDeviceDialog::offer(QWidget *owner, Api api, std::function<void()> added)
+{
+    auto adding = attempt(run(owner, std::move(api)));
+    QCoro::connect(std::move(adding), owner,
+                   [owner, added = std::move(added)](const Outcome<std::optional<ClaimResult>> &claimed) {
+                       if (!claimed || !claimed.value())
+                           return;
+                       showNotice(owner, deviceAddedNotice(*claimed.value()));
+                       added();
+                   });
 }

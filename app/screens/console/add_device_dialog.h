@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -27,6 +28,9 @@ public:
 
     // The claim's reply, or nullopt when the dialog was cancelled.
     static QCoro::Task<std::optional<ClaimResult>> run(QWidget *parent, Api api);
+    // Opens the dialog over owner; once a device was added, its notice shows on owner and added
+    // runs (owner reloads what it lists). Nothing happens after owner is gone.
+    static void offer(QWidget *owner, Api api, std::function<void()> added);
 
     std::optional<ClaimResult> result() const { return m_claimed; }
     bool busy() const { return m_busy; }

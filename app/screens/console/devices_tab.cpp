@@ -266,11 +266,5 @@ void DevicesTab::addDevice()
 {
     if (!mayAdd())
         return;
-    auto adding = attempt(AddDeviceDialog::run(this, m_services.appState().api()));
-    QCoro::connect(std::move(adding), this, [this](const Outcome<std::optional<ClaimResult>> &claimed) {
-        if (!claimed || !claimed.value())
-            return;
-        showNotice(this, deviceAddedNotice(*claimed.value()));
-        load();
-    });
+    AddDeviceDialog::offer(this, m_services.appState().api(), [this] { load(); });
 }

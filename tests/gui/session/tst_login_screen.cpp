@@ -129,12 +129,9 @@ private Q_SLOTS:
         VelmoraApp app(*session.services);
         app.show();
         QVERIFY(session.waitReady());
-        auto *screen = gui::waitFor<LoginScreen>(&app, QStringLiteral("loginScreen"));
+        auto *screen =
+            signInWithPassword(&app, QStringLiteral("admin@velmora.demo"), QStringLiteral("not-the-password"));
         QVERIFY(screen);
-        gui::click(screen, QStringLiteral("agreementCheck"));
-        gui::type(screen, QStringLiteral("accountInput"), QStringLiteral("admin@velmora.demo"));
-        gui::type(screen, QStringLiteral("passwordInput"), QStringLiteral("not-the-password"));
-        gui::click(screen, QStringLiteral("loginButton"));
         QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), error, gui::kWaitMs);
         gui::savePng(&app, QStringLiteral("login-wrong-password-") + QTest::currentDataTag());
     }
@@ -153,12 +150,8 @@ private Q_SLOTS:
         VelmoraApp app(*session.services);
         app.show();
         QVERIFY(session.waitReady());
-        auto *screen = gui::waitFor<LoginScreen>(&app, QStringLiteral("loginScreen"));
+        auto *screen = signInWithPassword(&app, QStringLiteral("admin@velmora.demo"), QStringLiteral("whatever-it-is"));
         QVERIFY(screen);
-        gui::click(screen, QStringLiteral("agreementCheck"));
-        gui::type(screen, QStringLiteral("accountInput"), QStringLiteral("admin@velmora.demo"));
-        gui::type(screen, QStringLiteral("passwordInput"), QStringLiteral("whatever-it-is"));
-        gui::click(screen, QStringLiteral("loginButton"));
         QTRY_COMPARE_WITH_TIMEOUT(screen->errorText(), QStringLiteral("Too many requests. Please try again later."),
                                   gui::kWaitMs);
         const auto asked = other.requestsTo(QStringLiteral("/api/v1/console/login"));
@@ -397,14 +390,15 @@ private Q_SLOTS:
     }
 
 private:
-    LoginScreen *signInWithPassword(VelmoraApp *app, const QString &account)
+    // Signs in on the login screen with the agreement ticked; the demo password unless one is given.
+    LoginScreen *signInWithPassword(VelmoraApp *app, const QString &account, const QString &password = {})
     {
         auto *screen = gui::waitFor<LoginScreen>(app, QStringLiteral("loginScreen"));
         if (!screen)
             return nullptr;
         gui::click(screen, QStringLiteral("agreementCheck"));
         gui::type(screen, QStringLiteral("accountInput"), account);
-        gui::type(screen, QStringLiteral("passwordInput"), m_cloud.password());
+        gui::type(screen, QStringLiteral("passwordInput"), password.isEmpty() ? m_cloud.password() : password);
         gui::click(screen, QStringLiteral("loginButton"));
         return screen;
     }

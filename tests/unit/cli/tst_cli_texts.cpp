@@ -4,6 +4,7 @@
 // is found and that the allowed forms (command lines to type, machine-readable keys) pass.
 #include "app/core/velmora_localizations.h"
 #include "tests/support/cpp_tokens.h"
+#include "tests/support/translation_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,17 +26,6 @@ bool hasHangul(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("[\\x{ac00}-\\x{d7af}]"));
     return s.contains(re);
-}
-
-bool isTableKey(const QString &s)
-{
-    if (VelmoraLocalizations::englishTable().contains(s) && VelmoraLocalizations::koreanTable().contains(s))
-        return true;
-    for (const auto &row : VelmoraLocalizations::prefixRows()) {
-        if (s == QString::fromUtf8(row.prefix))
-            return true;
-    }
-    return false;
 }
 
 // A literal that may be printed as it is: the program's name before a message, a command line to
@@ -70,11 +60,11 @@ QStringList problems(const QString &file, const QString &source)
     };
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens.at(i);
-        if (t.kind == Token::String && (hasHan(t.text) || hasHangul(t.text)) && !isTableKey(t.text))
+        if (t.kind == Token::String && (hasHan(t.text) || hasHangul(t.text)) && !isTranslationSource(t.text))
             report(t, QStringLiteral("not a source text of the English and Korean tables:"));
         if (t.kind == Token::Identifier && t.text == QLatin1String("cliText") && i + 2 < tokens.size() &&
             tokens.at(i + 1).text == QLatin1String("(") && tokens.at(i + 2).kind == Token::String &&
-            !isTableKey(tokens.at(i + 2).text) && !hasHan(tokens.at(i + 2).text))
+            !isTranslationSource(tokens.at(i + 2).text) && !hasHan(tokens.at(i + 2).text))
             report(tokens.at(i + 2), QStringLiteral("translated but not a source text of the tables:"));
     }
     // Statements that print (a stream's <<) or throw a message.

@@ -5,6 +5,7 @@
 // left out. Planted cases show what is found and what passes.
 #include "app/core/velmora_localizations.h"
 #include "tests/support/cpp_tokens.h"
+#include "tests/support/translation_keys.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -22,17 +23,6 @@ bool isChinese(const QString &s)
     static const QRegularExpression re(QStringLiteral(
         "[\\x{4e00}-\\x{9fff}\\x{3000}-\\x{303f}\\x{ff01}\\x{ff08}\\x{ff09}\\x{ff0c}\\x{ff1a}\\x{ff1b}\\x{ff1f}]"));
     return s.contains(re);
-}
-
-bool isTableKey(const QString &s)
-{
-    if (VelmoraLocalizations::englishTable().contains(s) && VelmoraLocalizations::koreanTable().contains(s))
-        return true;
-    for (const auto &row : VelmoraLocalizations::prefixRows()) {
-        if (s == QString::fromUtf8(row.prefix))
-            return true;
-    }
-    return false;
 }
 
 bool isPunctuation(const Token &t, const char *text)
@@ -112,7 +102,7 @@ QStringList problems(const QString &file, const QString &source)
     const QList<qsizetype> ends = blockEnds(tokens);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens.at(i);
-        if (t.kind != Token::String || !isChinese(t.text) || isTableKey(t.text))
+        if (t.kind != Token::String || !isChinese(t.text) || isTranslationSource(t.text))
             continue;
         if (inLogStatement(tokens, i) || inLanguageChoice(tokens, ends, i))
             continue;
