@@ -1,10 +1,10 @@
 #include "cli/cli_session.h"
 
 #include "app/api/api.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/secure_store.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/secure_store.h"
+#include "app/base/velmora_localizations.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "cli/cli_command.h"
 
 #include <QEventLoop>

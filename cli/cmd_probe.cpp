@@ -1,6 +1,6 @@
 #include "app/base/process_runner.h"
-#include "app/core/settings.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/settings.h"
+#include "app/base/velmora_translator.h"
 #include "app/diagnostics/probes.h"
 #include "cli/cli_commands.h"
 

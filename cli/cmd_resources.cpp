@@ -1,11 +1,11 @@
 // velmora-cli resources: the business resources the signed-in account may use, with the last
 // reachability check of each, as the access pages list them.
 #include "app/api/api.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/resources/business_catalog.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"

@@ -1,10 +1,10 @@
 // velmora-cli support-bundle FILE: the support bundle of this computer (the diagnostics screen's
 // "导出诊断信息"), from the same session, tunnel, diagnostics results and client log.
 #include "app/api/api.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/diagnostics/support_bundle.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"

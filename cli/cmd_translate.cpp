@@ -1,4 +1,4 @@
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 #include "cli/cli_commands.h"
 
 namespace {

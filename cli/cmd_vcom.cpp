@@ -3,9 +3,9 @@
 // interrupted; `list` shows them with the state, detail and counters of the bridges that the window
 // program or a `vcom run` is hosting (read from their status files).
 #include "app/api/api.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/vcom/serial_device.h"
 #include "app/vcom/vcom_service.h"
 #include "app/vcom/vcom_status_board.h"

@@ -1,6 +1,6 @@
 #include "app/base/client_log.h"
-#include "app/core/settings.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/settings.h"
+#include "app/base/velmora_localizations.h"
 #include "cli/cli_commands.h"
 
 #include <QCoreApplication>

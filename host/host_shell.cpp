@@ -1,6 +1,6 @@
 #include "host/host_shell.h"
 
-#include "app/core/app_services.h"
+#include "app/services/app_services.h"
 #include "app/tunnel/tunnel_service.h"
 #include "host/host_tray.h"
 #include "host/tray_icon.h"

@@ -1,8 +1,8 @@
 #include "host/host_window.h"
 
-#include "app/core/app_services.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
+#include "app/services/app_services.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
+#include "app/base/clock.h"
 #include "app/base/detach.h"
-#include "app/core/app_services.h"
-#include "app/core/clock.h"
+#include "app/services/app_services.h"
 #include "app/tunnel/tunnel_service.h"
 #include "host/tunnel_quit.h"
 

@@ -3,8 +3,8 @@
 #include "app/access/preparation_wait.h"
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
-#include "app/core/app_state.h"
-#include "app/core/secure_store.h"
+#include "app/base/secure_store.h"
+#include "app/session/app_state.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/access/prep_progress.h"
-#include "app/core/access_revocation.h"
+#include "app/session/access_revocation.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

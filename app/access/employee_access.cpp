@@ -2,9 +2,9 @@
 
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
-#include "app/core/app_state.h"
-#include "app/core/clock.h"
-#include "app/core/secure_store.h"
+#include "app/base/clock.h"
+#include "app/base/secure_store.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"

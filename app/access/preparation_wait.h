@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/access/prep_progress.h"
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

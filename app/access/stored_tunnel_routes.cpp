@@ -2,8 +2,8 @@
 
 #include "app/access/admin_access.h"
 #include "app/access/employee_access.h"
-#include "app/core/app_state.h"
-#include "app/core/secure_store.h"
+#include "app/base/secure_store.h"
+#include "app/session/app_state.h"
 
 #include <QJsonValue>
 #include <QLoggingCategory>

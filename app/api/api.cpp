@@ -3,8 +3,8 @@
 #include "app/api/api_internal.h"
 #include "app/api/api_outcome.h"
 #include "app/base/signal_wait.h"
-#include "app/core/secure_store.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/store_error.h"
+#include "app/base/velmora_localizations.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

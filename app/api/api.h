@@ -4,7 +4,7 @@
 #include "app/api/business_resource.h"
 #include "app/api/login_pending.h"
 #include "app/api/probe_result.h"
-#include "app/core/settings.h"
+#include "app/base/settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

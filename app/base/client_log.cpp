@@ -1,8 +1,8 @@
 #include "app/base/client_log.h"
 
+#include "app/base/data_dir_guard.h"
 #include "app/base/secret_redaction.h"
-#include "app/core/data_dir_guard.h"
-#include "app/core/secure_store.h"
+#include "app/base/store_error.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

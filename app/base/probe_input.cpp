@@ -1,6 +1,6 @@
 #include "app/base/probe_input.h"
 
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/api/console_records.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 
 #include <QDateTime>
 #include <QString>

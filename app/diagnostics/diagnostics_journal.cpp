@@ -1,7 +1,7 @@
 #include "app/diagnostics/diagnostics_journal.h"
 
-#include "app/core/data_dir_guard.h"
-#include "app/core/secure_store.h"
+#include "app/base/data_dir_guard.h"
+#include "app/base/secure_store.h"
 #include "app/diagnostics/probes.h"
 #include "app/diagnostics/reach_ladder.h"
 

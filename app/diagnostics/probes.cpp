@@ -3,7 +3,7 @@
 #include "app/base/probe_input.h"
 #include "app/base/process_runner.h"
 #include "app/base/signal_wait.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

@@ -2,7 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/base/probe_input.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/diagnostics/probes.h"
 
 #include <QJsonArray>

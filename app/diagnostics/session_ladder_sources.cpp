@@ -1,12 +1,12 @@
 #include "app/diagnostics/session_ladder_sources.h"
 
 #include "app/api/api.h"
+#include "app/base/clock.h"
 #include "app/base/off_thread.h"
 #include "app/base/probe_input.h"
-#include "app/core/app_state.h"
-#include "app/core/clock.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/diagnostics/probes.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_probe.h"
 
 #include <QHostInfo>

@@ -1,13 +1,13 @@
 #include "app/diagnostics/support_bundle.h"
 
 #include "app/base/client_log.h"
+#include "app/base/clock.h"
+#include "app/base/data_dir_guard.h"
 #include "app/base/secret_redaction.h"
+#include "app/base/velmora_translator.h"
 #include "app/base/zip_writer.h"
-#include "app/core/app_state.h"
-#include "app/core/clock.h"
-#include "app/core/data_dir_guard.h"
-#include "app/core/velmora_translator.h"
 #include "app/diagnostics/diagnostics_journal.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
 

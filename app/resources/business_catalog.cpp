@@ -1,7 +1,7 @@
 #include "app/resources/business_catalog.h"
 
 #include "app/base/probe_input.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 #include "app/resources/resource_launcher.h"
 
 #include "app/base/probe_input.h"
-#include "app/core/url_opener.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/url_opener.h"
+#include "app/base/velmora_translator.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_state.h"
+#include "app/session/app_state.h"
 
 namespace {
 

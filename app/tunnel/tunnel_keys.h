@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/secure_store.h"
+#include "app/base/secure_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 #include "app/tunnel/connectivity_watcher.h"
 #include "app/tunnel/tunnel_controller.h"
 #include "app/tunnel/tunnel_probe.h"

@@ -1,6 +1,6 @@
 #include "app/vcom/com0com.h"
 
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 
 #include <QDateTime>
 #include <QDir>

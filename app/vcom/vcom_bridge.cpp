@@ -1,6 +1,6 @@
 #include "app/vcom/vcom_bridge.h"
 
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 #include "app/vcom/vcom_worker_launcher.h"
 
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "app/vcom/com0com_linux.h"
+#include "app/vcom/port_pair_linux.h"
 #include "app/vcom/vcom_platform.h"
 
 std::unique_ptr<Com0com> createPlatformPortPairs(Com0com::Environment environment)

@@ -1,8 +1,8 @@
 #include "app/vcom/vcom_service.h"
 
+#include "app/base/clock.h"
 #include "app/base/detach.h"
-#include "app/core/clock.h"
-#include "app/core/preferences_store.h"
+#include "app/base/preferences_store.h"
 #include "app/vcom/com0com.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_log.h"

@@ -7,10 +7,10 @@
 // usage: velmora-bench-lists [--runs N]   (prints medians over N runs, default 5)
 
 #include "app/api/console_records.h"
+#include "app/base/clock.h"
 #include "app/base/json_values.h"
+#include "app/base/velmora_localizations.h"
 #include "app/console/console_list_models.h"
-#include "app/core/clock.h"
-#include "app/core/velmora_localizations.h"
 #include "app/screens/console/device_card_delegate.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 //                 other two rows (no port pair): a floor, not a like-for-like comparison
 // Prints round-trip latency (p50, p99) and throughput of each and the bridge's ratios. Everything it
 // starts (socat processes, the echo thread, the temporary directory) is ended and removed at exit.
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
 

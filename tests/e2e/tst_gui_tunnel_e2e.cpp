@@ -4,12 +4,12 @@
 // reason. The local cloud manages a real access node; the tunnel runs in the real velmora-tunneld,
 // started as root in the client namespace the test process has entered, while the GUI (and the
 // velmora-cli runs) use the credentials of an unprivileged member of the service's group.
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/tunnel/tunnel_state_linux.h"

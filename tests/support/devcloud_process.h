@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/settings.h"
+#include "app/base/settings.h"
 
 #include <QJsonObject>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/settings.h"
+#include "app/base/settings.h"
 #include "tests/support/task_capture.h"
 #include "tests/support/test_ca.h"
 #include "tests/support/tls_test_server.h"

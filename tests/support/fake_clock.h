@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 
 #include <coroutine>
 #include <list>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/device_info.h"
+#include "app/base/device_info.h"
 
 #include <utility>
 

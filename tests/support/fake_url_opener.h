@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/url_opener.h"
+#include "app/base/url_opener.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/preferences_store.h"
-#include "app/core/secure_store.h"
+#include "app/base/preferences_store.h"
+#include "app/base/secure_store.h"
 
 #include <QHash>
 

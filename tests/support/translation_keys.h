@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/core/dpapi_win.h"
+#include "app/base/dpapi_win.h"
 #include "tests/win32/check.h"
 
 #include <algorithm>

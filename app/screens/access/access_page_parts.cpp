@@ -1,8 +1,7 @@
 #include "app/screens/access/access_page_parts.h"
 
 #include "app/access/access_model.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/resources/business_resource_list.h"
 #include "app/screens/vcom/vcom_entry_card.h"
@@ -10,6 +9,7 @@
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,7 @@
 #include "app/screens/access/access_tab.h"
 
 #include "app/access/admin_access.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/access/access_page_parts.h"
 #include "app/screens/access/tunnel_hero.h"
@@ -15,6 +12,9 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "app/access/tunnel_connect.h"
 #include "app/api/api_outcome.h"
-#include "app/core/privacy_consent.h"
 #include "app/screens/access/tunnel_toggle_button.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
+#include "app/session/privacy_consent.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QGridLayout>

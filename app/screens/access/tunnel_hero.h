@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/access/tunnel_connect.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 #include "app/screens/widgets/card.h"
 #include "app/tunnel/restricted_dst.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/access/prep_progress.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 #include "app/screens/widgets/card.h"
 
 #include <functional>

@@ -1,15 +1,15 @@
 #include "app/screens/consent/consent_screen.h"
 
 #include "app/api/api_outcome.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

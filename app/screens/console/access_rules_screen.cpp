@@ -3,8 +3,6 @@
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
 #include "app/console/access_rules.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
 #include "app/screens/console/console_row_paint.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
@@ -13,6 +11,8 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QCheckBox>
 #include <QDialog>

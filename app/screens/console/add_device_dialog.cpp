@@ -1,11 +1,11 @@
 #include "app/screens/console/add_device_dialog.h"
 
 #include "app/api/api_outcome.h"
-#include "app/core/velmora_translator.h"
-#include "app/screens/access/prebind_checklist.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/prebind_checklist.h"
 #include "app/screens/widgets/spinner.h"
 
 #include <QHBoxLayout>

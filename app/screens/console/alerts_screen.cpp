@@ -2,16 +2,16 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
+#include "app/base/velmora_localizations.h"
 #include "app/console/alert_age.h"
 #include "app/console/console_list_models.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_localizations.h"
 #include "app/screens/console/console_row_paint.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

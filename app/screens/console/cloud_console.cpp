@@ -1,11 +1,11 @@
 #include "app/screens/console/cloud_console.h"
 
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/url_opener.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/url_opener.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/notice.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QUrl>
 #include <QWidget>

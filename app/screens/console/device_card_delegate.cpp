@@ -1,8 +1,8 @@
 #include "app/screens/console/device_card_delegate.h"
 
+#include "app/base/clock.h"
+#include "app/base/velmora_translator.h"
 #include "app/console/console_list_models.h"
-#include "app/core/clock.h"
-#include "app/core/velmora_translator.h"
 #include "app/screens/console/device_icon.h"
 #include "app/screens/console/device_texts.h"
 

@@ -2,10 +2,6 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/screens/access/prebind_checklist.h"
-#include "app/screens/access/status_dot.h"
 #include "app/screens/console/cloud_console.h"
 #include "app/screens/console/device_icon.h"
 #include "app/screens/console/device_site_picker.h"
@@ -15,7 +11,11 @@
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/prebind_checklist.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/screens/widgets/status_dot.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/screens/console/device_texts.h"
 
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 
 #include <chrono>
 

@@ -2,10 +2,8 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
+#include "app/base/velmora_localizations.h"
 #include "app/console/console_list_models.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_localizations.h"
 #include "app/screens/console/add_device_dialog.h"
 #include "app/screens/console/device_card_delegate.h"
 #include "app/screens/console/device_detail_sheet.h"
@@ -14,6 +12,8 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/theme_style.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -2,10 +2,8 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
+#include "app/base/velmora_localizations.h"
 #include "app/console/console_list_models.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_localizations.h"
 #include "app/screens/console/access_rules_screen.h"
 #include "app/screens/console/member_dialogs.h"
 #include "app/screens/login/sign_in_errors.h"
@@ -14,6 +12,8 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QBoxLayout>
 #include <QConcatenateTablesProxyModel>

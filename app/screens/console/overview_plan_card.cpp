@@ -1,7 +1,7 @@
 #include "app/screens/console/overview_plan_card.h"
 
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
+#include "app/session/app_state.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -2,23 +2,23 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
+#include "app/base/clock.h"
 #include "app/base/detach.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/clock.h"
-#include "app/core/preferences_store.h"
-#include "app/screens/access/hero_card.h"
+#include "app/base/preferences_store.h"
 #include "app/screens/console/add_device_dialog.h"
 #include "app/screens/console/cloud_console.h"
 #include "app/screens/console/overview_plan_card.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/elided_label.h"
+#include "app/screens/widgets/hero_card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/theme_picker.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QApplication>
 #include <QGridLayout>

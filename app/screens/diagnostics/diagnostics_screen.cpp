@@ -2,8 +2,6 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
 #include "app/diagnostics/diagnostics_journal.h"
 #include "app/diagnostics/probes.h"
 #include "app/screens/diagnostics/reach_ladder_section.h"
@@ -12,6 +10,8 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

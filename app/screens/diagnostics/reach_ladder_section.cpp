@@ -2,14 +2,14 @@
 
 #include "app/access/stored_tunnel_routes.h"
 #include "app/base/probe_input.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
 #include "app/diagnostics/diagnostics_journal.h"
 #include "app/diagnostics/session_ladder_sources.h"
 #include "app/diagnostics/support_bundle.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QDateTime>

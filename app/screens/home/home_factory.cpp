@@ -1,6 +1,6 @@
 #include "app/screens/home/home_factory.h"
 
-#include "app/core/app_services.h"
+#include "app/services/app_services.h"
 // employee_home.h returns its QPointer<GlassFloatingNavBar> inline, which needs the full class.
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_home.h"
@@ -10,8 +10,8 @@
 #include "app/screens/console/members_tab.h"
 #include "app/screens/console/overview_tab.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
-#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/home/home_screen.h"
+#include "app/screens/widgets/glass_floating_nav_bar.h"
 #include "app/screens/widgets/page_stack.h"
 
 #include <QCoreApplication>

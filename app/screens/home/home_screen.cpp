@@ -1,10 +1,10 @@
 #include "app/screens/home/home_screen.h"
 
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
 #include "app/screens/home/home_factory.h"
-#include "app/screens/home/nav_bar_dock.h"
 #include "app/screens/profile/profile_tab.h"
+#include "app/screens/widgets/nav_bar_dock.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -2,11 +2,8 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/login/account_choice_list.h"
 #include "app/screens/login/brand_panel.h"
 #include "app/screens/login/phone_code_send.h"
@@ -23,6 +20,9 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 #include "app/session/sign_in_steps.h"
 
 #include <QButtonGroup>

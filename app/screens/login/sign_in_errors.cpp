@@ -1,7 +1,7 @@
 #include "app/screens/login/sign_in_errors.h"
 
 #include "app/base/json_values.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 
 #include <QJsonValue>
 #include <QLoggingCategory>

@@ -2,9 +2,6 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
 #include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/login/slider_captcha_dialog.h"
@@ -15,6 +12,9 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 #include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
 #include "app/base/json_values.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/async.h"
 

@@ -2,14 +2,14 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
 #include "app/screens/login/phone_code_send.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>

@@ -2,9 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/orgs/invite_member_dialog.h"
 #include "app/screens/orgs/org_row.h"
@@ -14,6 +12,8 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #include "app/screens/profile/account_deletion_dialog.h"
 
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/url_opener.h"
-#include "app/core/velmora_localizations.h"
+#include "app/base/url_opener.h"
+#include "app/base/velmora_localizations.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/screens/profile/profile_cards.h"
 
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/elided_label.h"
+#include "app/session/app_state.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,12 +1,9 @@
 #include "app/screens/profile/profile_tab.h"
 
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/url_opener.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/url_opener.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/login/change_phone_screen.h"
 #include "app/screens/orgs/orgs_screen.h"
 #include "app/screens/profile/account_deletion_dialog.h"
@@ -19,6 +16,9 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/theme_picker.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/screens/profile/sign_out_flow.h"
 
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
 #include "app/screens/widgets/confirm_dialog.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QCoreApplication>

@@ -2,15 +2,15 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/resources/resource_launcher.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/resources/business_resource_tile.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QClipboard>

@@ -1,10 +1,10 @@
 #include "app/screens/root/account_watch_view.h"
 
-#include "app/core/account_watch.h"
-#include "app/core/app_services.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/notice.h"
+#include "app/services/app_services.h"
+#include "app/session/account_watch.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,11 +1,8 @@
 #include "app/screens/root/velmora_app.h"
 
 #include "app/base/detach.h"
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/consent/consent_screen.h"
 #include "app/screens/home/home_factory.h"
 #include "app/screens/login/login_screen.h"
@@ -15,6 +12,9 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/vcom/vcom_service.h"
 

@@ -1,9 +1,9 @@
 #include "app/screens/vcom/vcom_entry_card.h"
 
-#include "app/core/app_services.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/vcom/serial_devices_screen.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/services/app_services.h"
 #include "app/vcom/vcom_service.h"
 
 #include <QLabel>

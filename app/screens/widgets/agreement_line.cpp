@@ -1,6 +1,6 @@
 #include "app/screens/widgets/agreement_line.h"
 
-#include "app/core/privacy_consent.h"
+#include "app/session/privacy_consent.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "app/screens/widgets/theme_picker.h"
 
-#include "app/core/app_state.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/theme_style.h"
+#include "app/session/app_state.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/visual_theme.h"
+#include "app/base/visual_theme.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
 
-#include "app/core/privacy_consent.h"
-#include "app/core/secure_store.h"
+#include "app/base/secure_store.h"
 #include "app/screens/widgets/async.h"
+#include "app/session/privacy_consent.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/screens/access/tunnel_toggle_button.h"
-#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/glass_floating_nav_bar.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/support/gui_session.h"
 

@@ -4,11 +4,11 @@
 // stores holding a signed-in session, a FakeClock, and the tunnel over the fake controller and
 // probe; helpers to wait for widgets and save PNGs.
 
-#include "app/core/app_services.h"
-#include "app/core/app_state.h"
-#include "app/core/privacy_consent.h"
-#include "app/core/velmora_localizations.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
+#include "app/services/app_services.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/cloud_fixture.h"

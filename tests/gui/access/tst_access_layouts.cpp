@@ -1,12 +1,12 @@
 // The access tab's cards and the employee home at the window's size in Chinese, English and
 // Korean and in each theme (tests/support/layout_fit.h), and the tunnel disclosure over the window.
 #include "app/access/admin_access.h"
-#include "app/core/privacy_consent.h"
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_access_page.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/theme_style.h"
+#include "app/session/privacy_consent.h"
 #include "tests/gui/access/access_gui_fixture.h"
 #include "tests/support/layout_fit.h"
 #include "tests/support/task_capture.h"

@@ -1,9 +1,9 @@
 // The small decorations the administrator screens share: the hero card with its action bar, the
 // hero action, and the status dot.
 #include "app/screens/access/hero_action.h"
-#include "app/screens/access/hero_card.h"
-#include "app/screens/access/status_dot.h"
 #include "app/screens/root/velmora_app.h"
+#include "app/screens/widgets/hero_card.h"
+#include "app/screens/widgets/status_dot.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
 

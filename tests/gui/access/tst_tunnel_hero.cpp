@@ -1,11 +1,11 @@
 // The tunnel card: what it shows in each tunnel state, the uptime, the reachable ranges and
 // restrictions, the round button's faces and toggle, and the preparing card's texts.
-#include "app/screens/access/prebind_checklist.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/access/tunnel_toggle_button.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/prebind_checklist.h"
 #include "app/screens/widgets/theme_style.h"
 #include "tests/gui/access/access_gui_fixture.h"
 

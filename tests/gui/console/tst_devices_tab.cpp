@@ -4,7 +4,7 @@
 // list. Saves PNGs of the tab, of the sheet for each device state and of the claim's success
 // view in Chinese and English.
 #include "app/api/api.h"
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/console/add_device_dialog.h"
 #include "app/screens/console/device_card_delegate.h"
 #include "app/screens/console/device_detail_sheet.h"

@@ -2,7 +2,7 @@
 // shortcuts and recent alerts, what each role sees, the quick-start and plan cards of a new
 // organization, the seen-alerts mark, and a failed dashboard or alert list. PNGs in Chinese and
 // English.
-#include "app/core/velmora_translator.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/console/access_rules_screen.h"
 #include "app/screens/console/alerts_screen.h"
 #include "app/screens/console/overview_plan_card.h"

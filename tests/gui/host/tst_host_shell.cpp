@@ -1,7 +1,7 @@
 // The program's life around its window, offscreen: closing hides it and explains once, the tray
 // brings it back, Quit stops a running tunnel before the program ends (and does not wait when
 // there is none), the tray's picture follows the tunnel, and one program per data folder.
-#include "app/core/app_services.h"
+#include "app/services/app_services.h"
 #include "host/host_shell.h"
 #include "host/host_tray.h"
 #include "host/host_window.h"

@@ -1,6 +1,6 @@
 // The GUI program's window offscreen: its caption and translation follow the configured
 // language, its width is fixed, it has no maximise box, and the translation goes with the window.
-#include "app/core/app_services.h"
+#include "app/services/app_services.h"
 #include "host/host_window.h"
 #include "tests/support/fake_connectivity_watcher.h"
 #include "tests/support/fake_tunnel_controller.h"

@@ -2,7 +2,7 @@
 
 // Helpers of the layout tests of the session screens (tst_screen_layouts, tst_home_layouts).
 
-#include "app/core/visual_theme.h"
+#include "app/base/visual_theme.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/layout_fit.h"
 

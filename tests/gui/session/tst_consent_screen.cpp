@@ -1,6 +1,6 @@
-#include "app/core/privacy_consent.h"
 #include "app/screens/consent/consent_screen.h"
 #include "app/screens/root/velmora_app.h"
+#include "app/session/privacy_consent.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
 

@@ -1,5 +1,5 @@
-#include "app/screens/home/glass_floating_nav_bar.h"
-#include "app/screens/home/nav_bar_dock.h"
+#include "app/screens/widgets/glass_floating_nav_bar.h"
+#include "app/screens/widgets/nav_bar_dock.h"
 
 #include <QVBoxLayout>
 #include <QtTest>

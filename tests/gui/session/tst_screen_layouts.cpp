@@ -1,4 +1,4 @@
-#include "app/core/visual_theme.h"
+#include "app/base/visual_theme.h"
 #include "app/screens/login/login_screen.h"
 #include "app/screens/login/signup_screen.h"
 #include "app/screens/login/sms_step_screen.h"

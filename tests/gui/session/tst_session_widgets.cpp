@@ -1,5 +1,3 @@
-#include "app/core/privacy_consent.h"
-#include "app/screens/home/glass_floating_nav_bar.h"
 #include "app/screens/login/account_choice_list.h"
 #include "app/screens/login/change_phone_screen.h"
 #include "app/screens/login/sign_in_errors.h"
@@ -9,8 +7,10 @@
 #include "app/screens/profile/profile_cards.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/countdown_button.h"
+#include "app/screens/widgets/glass_floating_nav_bar.h"
 #include "app/screens/widgets/theme_style.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
+#include "app/session/privacy_consent.h"
 #include "tests/support/fake_url_opener.h"
 #include "tests/support/memory_stores.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/visual_theme.h"
+#include "app/base/visual_theme.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/theme_picker.h"
 #include "app/screens/widgets/theme_style.h"

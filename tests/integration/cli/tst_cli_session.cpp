@@ -1,6 +1,6 @@
 // velmora-cli's session commands against the local cloud: sign-in with its second steps, status,
 // organizations, switching, sign-out, and what happens with bad input or no cloud.
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 

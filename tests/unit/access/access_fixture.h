@@ -10,7 +10,7 @@
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/task_capture.h"
-#include "tests/unit/core/app_state_fixture.h"
+#include "tests/unit/session/app_state_fixture.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -3,7 +3,7 @@
 // Shared by the Api tests: a TLS server with a freshly made CA, and a way to run a task to its end.
 
 #include "app/api/api.h"
-#include "app/core/settings.h"
+#include "app/base/settings.h"
 #include "tests/support/test_ca.h"
 #include "tests/support/tls_test_server.h"
 

@@ -1,7 +1,7 @@
 // The client's transport: reply decoding, headers, time-outs and TLS, against a real HTTPS server.
 
 #include "app/api/api_outcome.h"
-#include "app/core/secure_store.h"
+#include "app/base/secure_store.h"
 #include "tests/unit/api/api_test_support.h"
 
 #include <QHostAddress>

@@ -2,7 +2,7 @@
 // cli/ are read, and a literal printed or thrown as it is, or a source text missing from the
 // English or Korean table, is reported with its file and line. Planted cases show that each kind
 // is found and that the allowed forms (command lines to type, machine-readable keys) pass.
-#include "app/core/velmora_localizations.h"
+#include "app/base/velmora_localizations.h"
 #include "tests/support/cpp_tokens.h"
 #include "tests/support/translation_keys.h"
 

@@ -59,15 +59,15 @@ void LayerCheckTest::plantedInclude_data()
     QTest::addColumn<QString>("complaint"); // empty: the include is allowed
 
     QTest::newRow("tunnel sees the session") << "app/tunnel/t.cpp"
-                                             << "app/core/app_state.h"
-                                             << "tunnel includes app/core/app_state.h from session, a layer above";
+                                             << "app/session/app_state.h"
+                                             << "tunnel includes app/session/app_state.h from session, a layer above";
     QTest::newRow("api sees a screen") << "app/api/a.cpp"
                                        << "app/screens/widgets/card.h"
                                        << "api includes app/screens/widgets/card.h from screens, a layer above";
     QTest::newRow("base sees the composition root")
-        << "app/core/settings.cpp"
-        << "app/core/app_services.h"
-        << "base includes app/core/app_services.h from services, a layer above";
+        << "app/base/settings.cpp"
+        << "app/services/app_services.h"
+        << "base includes app/services/app_services.h from services, a layer above";
     QTest::newRow("feature sees a feature") << "app/access/a.cpp"
                                             << "app/vcom/v.h"
                                             << "access includes app/vcom/v.h from vcom, a layer beside";
@@ -80,14 +80,14 @@ void LayerCheckTest::plantedInclude_data()
     QTest::newRow("logic sees a test") << "app/tunnel/t.cpp"
                                        << "tests/support/fake_clock.h"
                                        << "includes tests/support/fake_clock.h, outside app/";
-    QTest::newRow("file without a layer") << "app/core/newcomer.cpp"
-                                          << "app/core/clock.h"
-                                          << "app/core/newcomer.cpp:1: no layer for this file";
+    QTest::newRow("file without a layer") << "app/newcomer/newcomer.cpp"
+                                          << "app/base/clock.h"
+                                          << "app/newcomer/newcomer.cpp:1: no layer for this file";
     QTest::newRow("access sees the session") << "app/access/a.cpp"
-                                             << "app/core/app_state.h"
+                                             << "app/session/app_state.h"
                                              << "";
     QTest::newRow("screen sees the composition root") << "app/screens/s.cpp"
-                                                      << "app/core/app_services.h"
+                                                      << "app/services/app_services.h"
                                                       << "";
     QTest::newRow("host sees a screen") << "host/h.cpp"
                                         << "app/screens/root/velmora_app.h"

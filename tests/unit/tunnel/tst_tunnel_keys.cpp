@@ -1,4 +1,4 @@
-#include "app/core/secure_store_file.h"
+#include "app/base/secure_store_file.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/support/memory_stores.h"
 #include "tests/support/task_capture.h"

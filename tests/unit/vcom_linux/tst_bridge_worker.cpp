@@ -1,7 +1,7 @@
 // The Linux bridge worker for real: a pty as the port pair (the test holds the side serial software
 // would open), a local TCP echo service as the gateway, the worker on its own thread and its owner
 // here.
-#include "app/core/clock.h"
+#include "app/base/clock.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
 #include "tests/support/task_capture.h"

@@ -1,7 +1,7 @@
 // The Linux pair driver for real: pairctl with its setup library making socat pty pairs in a
 // temporary vcom directory, driven through LinuxCom0com as the client drives it.
-#include "app/core/clock.h"
-#include "app/vcom/com0com_linux.h"
+#include "app/base/clock.h"
+#include "app/vcom/port_pair_linux.h"
 #include "app/vcom/vcom_directory_linux.h"
 #include "tests/support/task_capture.h"
 #include "tests/unit/vcom_linux/pty_io.h"

@@ -1,0 +1,8 @@
+#include "app/base/url_opener.h"
+
+#include <QDesktopServices>
+
+bool DesktopUrlOpener::open(const QUrl &url)
+{
+    return url.isValid() && QDesktopServices::openUrl(url);
+}

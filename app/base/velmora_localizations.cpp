@@ -1,0 +1,281 @@
+#include "app/base/velmora_localizations.h"
+
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using PrefixKind = VelmoraLocalizations::PrefixKind;
+using PrefixRow = VelmoraLocalizations::PrefixRow;
+
+// Order matters: the first prefix that matches wins.
+constexpr PrefixRow kPrefixes[] = {
+    {"加载失败：", "Load failed: ", "불러오기 실패: "},
+    {"生成失败：", "Generation failed: ", "생성 실패: "},
+    {"创建失败：", "Creation failed: ", "생성 실패: "},
+    {"操作失败：", "Operation failed: ", "작업 실패: "},
+    {"吊销失败：", "Revocation failed: ", "폐기 실패: "},
+    {"发送失败：", "Send failed: ", "전송 실패: "},
+    {"修改失败：", "Change failed: ", "변경 실패: "},
+    {"保存失败：", "Save failed: ", "저장 실패: "},
+    {"获取接入配置失败：", "Failed to get access configuration: ", "접속 구성 가져오기 실패: "},
+    {"无法建立连接：", "Unable to connect: ", "연결할 수 없습니다: "},
+    {"网络错误：", "Network error: ", "네트워크 오류: "},
+    {"转发桥异常：", "Bridge failure: ", "브리지 오류: "},
+    {"启动失败：", "Start failed: ", "시작 실패: "},
+    {"虚拟串口驱动操作失败：",
+     "Virtual serial port driver operation failed: ", "가상 시리얼 포트 드라이버 작업 실패: "},
+    {"网络错误，请稍后重试", "Network error. Please try again later.", "네트워크 오류입니다. 잠시 후 다시 시도하세요.",
+     PrefixKind::Fixed},
+    // "{hotline}" is replaced by the support number in all three texts.
+    {"仍未上线, 请联系客服 {hotline}, 并提供设备序列号 ",
+     "Still offline? Contact support at {hotline} and provide the device serial number ",
+     "여전히 연결되지 않으면 고객센터 {hotline}로 연락해 기기 일련번호를 알려주세요 ", PrefixKind::Hotline},
+};
+
+using PatternRow = VelmoraLocalizations::PatternRow;
+
+// Texts the serial port bridge and the port pair driver make with values inside.
+constexpr PatternRow kPatterns[] = {
+    {"打开 %1 失败 (错误 %2)", "Failed to open %1 (error %2)", "%1 열기 실패 (오류 %2)"},
+    {"连不上 %1，重试中（设备离线或未连隧道）",
+     "Cannot reach %1; retrying (the device is offline or the tunnel is down)",
+     "%1에 연결할 수 없어 다시 시도하는 중 (기기가 오프라인이거나 터널이 연결되지 않음)"},
+    {"端口对已提交但 %1 迟迟未出现。输出：%2", "The port pair was requested but %1 has not appeared. Output: %2",
+     "포트 쌍을 요청했지만 %1이(가) 나타나지 않습니다. 출력: %2"},
+    {"未找到虚拟串口驱动工具，无法删除 COM%1，请手动清理",
+     "The virtual serial port tool was not found, so COM%1 cannot be removed. Remove it by hand.",
+     "가상 시리얼 포트 도구를 찾을 수 없어 COM%1을(를) 삭제할 수 없습니다. 직접 정리하세요."},
+    {"退出码 %1", "exit code %1", "종료 코드 %1"},
+};
+
+// The source of a pattern row as an expression that matches a whole text, one group per value.
+QRegularExpression patternExpression(const char *source)
+{
+    static const QRegularExpression hole(QStringLiteral("%([1-9])"));
+    const QString text = QString::fromUtf8(source);
+    QString expression = QStringLiteral("^");
+    qsizetype at = 0;
+    for (auto it = hole.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        expression += QRegularExpression::escape(text.mid(at, m.capturedStart() - at));
+        expression += QStringLiteral("(.*?)");
+        at = m.capturedEnd();
+    }
+    expression += QRegularExpression::escape(text.mid(at)) + QStringLiteral("$");
+    return QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
+}
+
+QString withHotline(const char *text, const QString &hotline)
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("{hotline}"), hotline);
+}
+
+} // namespace
+
+VelmoraLocalizations::VelmoraLocalizations(const QLocale &locale, const QString &hotline)
+    : VelmoraLocalizations(locale, englishTable(), koreanTable(), hotline)
+{
+}
+
+VelmoraLocalizations::VelmoraLocalizations(const QLocale &locale, QHash<QString, QString> english,
+                                           QHash<QString, QString> korean, const QString &hotline)
+    : _locale(resolveLocale(locale)), _english(std::move(english)), _korean(std::move(korean)), _hotline(hotline)
+{
+    switch (_locale.language()) {
+    case QLocale::Chinese:
+        _language = Language::Chinese;
+        break;
+    case QLocale::Korean:
+        _language = Language::Korean;
+        break;
+    default:
+        _language = Language::English;
+        break;
+    }
+}
+
+VelmoraLocalizations VelmoraLocalizations::forSettings(const Settings &settings)
+{
+    const QLocale locale = settings.locale.trimmed().isEmpty() ? QLocale::system() : resolveLocale(settings.locale);
+    return VelmoraLocalizations(locale, settings.supportHotline);
+}
+
+QLocale VelmoraLocalizations::resolveLocale(const QLocale &locale)
+{
+    // QLocale has already replaced deprecated codes (e.g. "iw" → Hebrew) while parsing.
+    switch (locale.language()) {
+    case QLocale::Chinese:
+        return QLocale(QLocale::Chinese);
+    case QLocale::Korean:
+        return QLocale(QLocale::Korean);
+    default:
+        return QLocale(QLocale::English);
+    }
+}
+
+QLocale VelmoraLocalizations::resolveLocale(const QString &name)
+{
+    // POSIX names carry an encoding and a modifier ("zh_CN.UTF-8", "ko_KR.UTF-8@euro") that
+    // QLocale does not parse.
+    QString bare = name.trimmed();
+    bare = bare.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (bare.isEmpty())
+        return QLocale(QLocale::English);
+    return resolveLocale(QLocale(bare));
+}
+
+bool VelmoraLocalizations::isSupported(const QLocale &locale)
+{
+    const auto language = locale.language();
+    return language == QLocale::Chinese || language == QLocale::English || language == QLocale::Korean;
+}
+
+QString VelmoraLocalizations::text(const QString &source) const
+{
+    if (isChinese())
+        return source;
+    if (auto hit = lookUp(source))
+        return *hit;
+    if (auto formatted = withPrefix(source))
+        return *formatted;
+    if (auto formatted = withValues(source))
+        return *formatted;
+    return source;
+}
+
+std::optional<QString> VelmoraLocalizations::lookUp(const QString &source) const
+{
+    if (isKorean()) {
+        const auto it = _korean.constFind(source);
+        if (it != _korean.cend())
+            return *it;
+    }
+    const auto it = _english.constFind(source);
+    if (it != _english.cend())
+        return *it;
+    return std::nullopt;
+}
+
+std::span<const VelmoraLocalizations::PrefixRow> VelmoraLocalizations::prefixRows()
+{
+    return kPrefixes;
+}
+
+std::span<const VelmoraLocalizations::PatternRow> VelmoraLocalizations::patternRows()
+{
+    return kPatterns;
+}
+
+std::optional<QString> VelmoraLocalizations::withValues(const QString &source) const
+{
+    static const auto expressions = [] {
+        std::vector<QRegularExpression> all;
+        for (const auto &row : kPatterns)
+            all.push_back(patternExpression(row.source));
+        return all;
+    }();
+    for (std::size_t i = 0; i < expressions.size(); ++i) {
+        const QRegularExpressionMatch m = expressions[i].match(source);
+        if (!m.hasMatch())
+            continue;
+        // One pass over the translation, so that a value holding "%2" is not taken for a hole.
+        const QString translation = QString::fromUtf8(isKorean() ? kPatterns[i].korean : kPatterns[i].english);
+        QString shown;
+        for (qsizetype at = 0; at < translation.size(); ++at) {
+            const QChar c = translation.at(at);
+            if (c == u'%' && at + 1 < translation.size() && translation.at(at + 1).isDigit()) {
+                const int n = translation.at(at + 1).digitValue();
+                shown += n <= m.lastCapturedIndex() ? m.captured(n) : QString();
+                ++at;
+            } else {
+                shown += c;
+            }
+        }
+        return shown;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> VelmoraLocalizations::withPrefix(const QString &source) const
+{
+    for (const auto &row : kPrefixes) {
+        const QString prefix = withHotline(row.prefix, _hotline);
+        if (!source.startsWith(prefix))
+            continue;
+        const QString head = withHotline(isKorean() ? row.korean : row.english, _hotline);
+        switch (row.kind) {
+        case PrefixKind::Fixed:
+            return head;
+        case PrefixKind::Append:
+            return head + text(source.mid(prefix.size()));
+        case PrefixKind::Hotline:
+            return head + text(source.mid(prefix.size())).replace(QStringLiteral("。"), QStringLiteral("."));
+        }
+    }
+    return std::nullopt;
+}
+
+QString VelmoraLocalizations::ago(std::chrono::milliseconds duration) const
+{
+    using namespace std::chrono;
+    if (duration < milliseconds::zero()) {
+        switch (_language) {
+        case Language::Chinese:
+            return QStringLiteral("刚刚");
+        case Language::Korean:
+            return QStringLiteral("방금");
+        case Language::English:
+            break;
+        }
+        return QStringLiteral("Just now");
+    }
+
+    struct Unit {
+        long long seconds;
+        const char *chinese;
+        const char *korean;
+        const char *english;
+    };
+    // Each unit is used while the amount stays below the next one.
+    static constexpr Unit kUnits[] = {
+        {1, "%1 秒前", "%1초 전", "%1s ago"},
+        {60, "%1 分钟前", "%1분 전", "%1m ago"},
+        {3600, "%1 小时前", "%1시간 전", "%1h ago"},
+        {86400, "%1 天前", "%1일 전", "%1d ago"},
+    };
+    const long long total = duration_cast<seconds>(duration).count();
+    const Unit *unit = &kUnits[0];
+    for (const auto &candidate : kUnits) {
+        if (total >= candidate.seconds)
+            unit = &candidate;
+    }
+    const char *pattern = _language == Language::Chinese  ? unit->chinese
+                          : _language == Language::Korean ? unit->korean
+                                                          : unit->english;
+    return QString::fromUtf8(pattern).arg(total / unit->seconds);
+}
+
+const QHash<QString, QString> &VelmoraLocalizations::englishTable()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        for (const auto &row : englishRows())
+            t.insert(QString::fromUtf8(row.source), QString::fromUtf8(row.text));
+        return t;
+    }();
+    return table;
+}
+
+const QHash<QString, QString> &VelmoraLocalizations::koreanTable()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        for (const auto &row : koreanRows())
+            t.insert(QString::fromUtf8(row.source), QString::fromUtf8(row.text));
+        return t;
+    }();
+    return table;
+}

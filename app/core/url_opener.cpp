@@ -1,8 +1,0 @@
-#include "app/core/url_opener.h"
-
-#include <QDesktopServices>
-
-bool DesktopUrlOpener::open(const QUrl &url)
-{
-    return url.isValid() && QDesktopServices::openUrl(url);
-}

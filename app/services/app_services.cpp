@@ -1,0 +1,239 @@
+#include "app/services/app_services.h"
+
+#include "app/base/clock.h"
+#include "app/base/device_info.h"
+#include "app/base/platform_stores.h"
+#include "app/base/process_runner.h"
+#include "app/base/signal_wait.h"
+#include "app/base/url_opener.h"
+#include "app/session/account_watch.h"
+#include "app/session/app_state.h"
+#include "app/session/privacy_consent.h"
+#include "app/tunnel/network_connectivity_watcher.h"
+#include "app/tunnel/platform_tunnel.h"
+#include "app/tunnel/tunnel_keys.h"
+#include "app/tunnel/tunnel_service.h"
+#include "app/vcom/vcom_platform.h"
+#include "app/vcom/vcom_service.h"
+#include "app/vcom/vcom_worker_launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcServices, "velmora.core.services")
+
+struct AppServices::Private {
+    Parts parts;
+    std::unique_ptr<TunnelKeys> keys;
+    std::unique_ptr<PrivacyConsent> consent;
+    std::unique_ptr<TunnelPrivacyDisclosure> disclosure;
+    // Declared last so that they go first: they use everything above.
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<TunnelService> tunnel;
+    std::unique_ptr<AccountWatch> watch; // uses the state and the tunnel
+    std::unique_ptr<VcomService> vcom;   // uses the port pairs and the launcher in parts
+    bool tunnelSynced = false;
+};
+
+AppServices::Parts AppServices::realParts()
+{
+    Parts p;
+    p.settings = Settings::fromEnvironment();
+    return p;
+}
+
+AppServices::AppServices(QObject *parent) : AppServices(realParts(), parent) {}
+
+AppServices::AppServices(Parts parts, QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->parts = std::move(parts);
+    Parts &p = d->parts;
+    if (!p.secureStore)
+        p.secureStore = createPlatformSecureStore(p.settings.dataDir);
+    if (!p.preferences)
+        p.preferences = createPlatformPreferencesStore(p.settings.dataDir);
+    if (!p.clock)
+        p.clock = std::make_unique<SystemClock>();
+    if (!p.deviceInfo)
+        p.deviceInfo = createPlatformDeviceInfo();
+    if (!p.urlOpener)
+        p.urlOpener = std::make_unique<DesktopUrlOpener>();
+    d->keys = std::make_unique<TunnelKeys>(*p.secureStore);
+    d->consent = std::make_unique<PrivacyConsent>(*p.preferences, *p.urlOpener, p.settings, p.quit);
+    d->disclosure = std::make_unique<TunnelPrivacyDisclosure>(*p.preferences);
+}
+
+AppServices::~AppServices()
+{
+    dispose();
+}
+
+const Settings &AppServices::settings() const
+{
+    return d->parts.settings;
+}
+
+SecureStore &AppServices::secureStore() const
+{
+    return *d->parts.secureStore;
+}
+
+PreferencesStore &AppServices::preferences() const
+{
+    return *d->parts.preferences;
+}
+
+Clock &AppServices::clock() const
+{
+    return *d->parts.clock;
+}
+
+DeviceInfo &AppServices::deviceInfo() const
+{
+    return *d->parts.deviceInfo;
+}
+
+UrlOpener &AppServices::urlOpener() const
+{
+    return *d->parts.urlOpener;
+}
+
+TunnelKeys &AppServices::tunnelKeys() const
+{
+    return *d->keys;
+}
+
+PrivacyConsent &AppServices::privacyConsent() const
+{
+    return *d->consent;
+}
+
+TunnelPrivacyDisclosure &AppServices::tunnelDisclosure() const
+{
+    return *d->disclosure;
+}
+
+ProcessRunner &AppServices::processRunner()
+{
+    if (!d->parts.processRunner)
+        d->parts.processRunner = std::make_unique<SystemProcessRunner>();
+    return *d->parts.processRunner;
+}
+
+AppState &AppServices::appState()
+{
+    if (!d->state) {
+        Parts &p = d->parts;
+        d->state = std::make_unique<AppState>(p.settings, *p.secureStore, *p.preferences, *p.deviceInfo, *d->keys);
+        d->state->setUpdateCheckEnabled(p.checkForUpdates);
+        d->state->boot(); // runs on by itself; ready() and changed() report its end
+    }
+    return *d->state;
+}
+
+QCoro::Task<AppState *> AppServices::readyAppState()
+{
+    AppState &state = appState();
+    while (!state.ready()) {
+        auto changing = waitForSignal(&state, &AppState::changed);
+        const WaitEnd end = co_await std::move(changing);
+        if (end == WaitEnd::senderGone)
+            throw std::runtime_error("the session closed before it was ready");
+    }
+    co_return &state;
+}
+
+TunnelService &AppServices::tunnelService()
+{
+    if (!d->tunnel) {
+        Parts &p = d->parts;
+        if (!p.tunnelControllerFactory)
+            p.tunnelControllerFactory = [] { return createPlatformTunnelController(); };
+        if (!p.tunnelProbe)
+            p.tunnelProbe = createPlatformTunnelProbe();
+        if (!p.connectivityWatcher)
+            p.connectivityWatcher = std::make_unique<NetworkConnectivityWatcher>();
+        d->tunnel = std::make_unique<TunnelService>(p.tunnelControllerFactory, *p.tunnelProbe, *p.clock,
+                                                    p.connectivityWatcher.get());
+        _syncTunnel(); // adopts a tunnel left running by an earlier run
+    }
+    return *d->tunnel;
+}
+
+QCoro::Task<> AppServices::_syncTunnel()
+{
+    QPointer<AppServices> self(this);
+    try {
+        co_await d->tunnel->syncFromNative();
+    } catch (const std::exception &e) {
+        qCWarning(lcServices) << "running tunnel not adopted:" << e.what();
+    }
+    if (!self)
+        co_return;
+    d->tunnelSynced = true;
+    Q_EMIT tunnelSynced();
+}
+
+QCoro::Task<TunnelService *> AppServices::syncedTunnelService()
+{
+    TunnelService &tunnel = tunnelService();
+    while (!d->tunnelSynced) {
+        auto syncing = waitForSignal(this, &AppServices::tunnelSynced);
+        const WaitEnd end = co_await std::move(syncing);
+        if (end == WaitEnd::senderGone)
+            throw std::runtime_error("the services closed before the tunnel was adopted");
+    }
+    co_return &tunnel;
+}
+
+TunnelProbe &AppServices::tunnelProbe()
+{
+    tunnelService();
+    return *d->parts.tunnelProbe;
+}
+
+AccountWatch &AppServices::accountWatch()
+{
+    if (!d->watch) {
+        AppState &state = appState();
+        TunnelService &tunnel = tunnelService();
+        d->watch = std::make_unique<AccountWatch>(state, tunnel, clock());
+        d->watch->start();
+    }
+    return *d->watch;
+}
+
+VcomService &AppServices::vcomService()
+{
+    if (!d->vcom) {
+        Parts &p = d->parts;
+        if (!p.portPairs) {
+            Com0com::Environment env;
+            env.runner = &processRunner();
+            env.clock = p.clock.get();
+            env.exeDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+            env.tempDir = QDir::tempPath();
+            p.portPairs = createPlatformPortPairs(std::move(env));
+        }
+        if (!p.vcomLauncher)
+            p.vcomLauncher = std::make_unique<ThreadWorkerLauncher>();
+        d->vcom = std::make_unique<VcomService>(*p.preferences, *p.portPairs, *p.vcomLauncher, *p.clock);
+    }
+    return *d->vcom;
+}
+
+void AppServices::dispose()
+{
+    if (d->vcom)
+        d->vcom->dispose();
+    if (d->watch)
+        d->watch->stop();
+    if (d->tunnel)
+        d->tunnel->dispose();
+    if (d->state)
+        d->state->dispose();
+}

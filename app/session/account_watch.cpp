@@ -1,0 +1,83 @@
+#include "app/session/account_watch.h"
+
+#include "app/api/api.h"
+#include "app/session/app_state.h"
+#include "app/tunnel/tunnel_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcWatch, "velmora.session.watch")
+
+AccountWatch::AccountWatch(AppState &state, TunnelService &tunnel, Clock &clock, QObject *parent)
+    : QObject(parent), m_state(state), m_tunnel(tunnel), m_clock(clock)
+{
+}
+
+AccountWatch::~AccountWatch() = default;
+
+void AccountWatch::start()
+{
+    if (m_timer)
+        return;
+    QPointer<AccountWatch> self(this);
+    m_timer = m_clock.startTimer(std::chrono::duration_cast<std::chrono::milliseconds>(kCheckInterval), true, [self] {
+        if (self)
+            self->check(true); // runs on by itself
+    });
+}
+
+void AccountWatch::stop()
+{
+    m_timer.reset();
+}
+
+void AccountWatch::onForeground()
+{
+    check(false);
+}
+
+void AccountWatch::showPendingBanner()
+{
+    if (const auto notice = m_state.takeBannerNotice())
+        Q_EMIT noticeRequested(*notice);
+}
+
+QCoro::Task<> AccountWatch::check(bool periodic)
+{
+    if (m_checking)
+        co_return;
+    if (periodic && m_tunnel.status() != TunnelStatus::connected)
+        co_return;
+    m_checking = true;
+    QPointer<AccountWatch> self(this);
+    // The state and the tunnel outlive every watch; the watch itself goes away with its home, which a
+    // revocation may replace, so it is checked after every wait.
+    AppState &state = m_state;
+    TunnelService &tunnel = m_tunnel;
+
+    std::optional<AccessRevocation> revocation = co_await state.verifyAccountAccess();
+    if (!revocation && self && state.isLoggedIn() && tunnel.status() == TunnelStatus::connected &&
+        state.userType() == UserType::employee) {
+        const bool due = self->m_counter % kHeartbeatEvery == 0;
+        ++self->m_counter;
+        if (due) {
+            bool failed = false;
+            try {
+                Api api = state.api();
+                co_await api.clientHeartbeat(state.appVersion());
+            } catch (const std::exception &e) {
+                qCDebug(lcWatch) << "heartbeat failed:" << e.what();
+                failed = true;
+            }
+            if (failed)
+                revocation = co_await state.verifyAccountAccess();
+        }
+    }
+    if (revocation) {
+        qCInfo(lcWatch) << "access revoked, enforcing";
+        co_await state.enforceRevocation(*revocation, tunnel);
+    }
+    if (self)
+        self->m_checking = false;
+}

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "app/api/login_pending.h"
+#include "app/base/visual_theme.h"
+#include "app/session/access_revocation.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Api;
+class ApiException;
+class DeviceInfo;
+class PreferencesStore;
+class RequestAbort;
+class SecureStore;
+class TunnelKeys;
+class TunnelService;
+struct Settings;
+
+// Which kind of account is signed in. Stored as "admin" / "employee"; none is never stored.
+enum class UserType { none, admin, employee };
+
+// "admin", "employee" or "none".
+QString userTypeName(UserType type);
+
+// The running build: version "1.3.50" and build number "63" of "1.3.50+63".
+struct PackageInfo {
+    QString version;
+    QString buildNumber;
+
+    // From the version compiled in; {"", ""} when it is empty.
+    static PackageInfo current();
+};
+
+// The signed-in session: who, under which identity (personal or an invited organization's
+// membership), the plan of that identity, the device identity, the visual theme and the one-time
+// notices. Owns the main Api client and keeps the session in the secure store so the next start
+// resumes it. Emits changed() after every change a screen shows.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    // Keys of the stores.
+    static constexpr const char *kSessionKey = "velmora_session_v2";
+    static constexpr const char *kTokenKey = "velmora_token";
+    static constexpr const char *kTypeKey = "velmora_type";
+    static constexpr const char *kAccountKey = "velmora_acct";
+    static constexpr const char *kNameKey = "velmora_name";
+    static constexpr const char *kRoleKey = "velmora_role";
+    static constexpr const char *kOrgKey = "velmora_org";
+    static constexpr const char *kDeviceIdKey = "velmora_device_id";
+    static constexpr const char *kActiveClientIdPrefix = "velmora_confid_";
+    static constexpr const char *kActiveClientPubPrefix = "velmora_confpub_";
+    static constexpr const char *kVisualThemeKey = "vl_visual_theme";
+    // Why the last session ended, until a screen or the command line has told it.
+    static constexpr const char *kSignedOutReasonKey = "velmora_signed_out_reason";
+    // A sign-in whose answer carried no token.
+    static constexpr const char *kNoSessionMessage = "登录未完成：服务没有返回登录凭证，请重试";
+
+    // The 17 keys of a snapshot, in the order they are written.
+    static const QStringList &snapshotKeys();
+
+    AppState(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
+             TunnelKeys &keys, PackageInfo package = PackageInfo::current(), QObject *parent = nullptr);
+    ~AppState() override;
+
+    // The main cloud client (account or membership token).
+    Api &api() const;
+    const Settings &settings() const { return m_settings; }
+
+    UserType userType() const { return m_userType; }
+    QString account() const { return m_account; }
+    QString displayName() const { return m_displayName; }
+    QString role() const { return m_role; }
+    std::optional<QString> orgName() const { return m_orgName; }
+    QString phoneMasked() const { return m_phoneMasked; }
+    std::optional<QString> planCode() const { return m_planCode; }
+    std::optional<QString> planName() const { return m_planName; }
+    std::optional<QString> planStatus() const { return m_planStatus; }
+    std::optional<QString> planExpiresAt() const { return m_planExpiresAt; }
+    std::optional<int> licensedSoft() const { return m_licensedSoft; }
+    std::optional<int> licensedHw() const { return m_licensedHw; }
+    std::optional<int> licensedDevices() const { return m_licensedDevices; }
+    std::optional<int> deviceCount() const { return m_deviceCount; }
+    std::optional<QString> membershipId() const { return m_membershipId; }
+    std::optional<QString> orgId() const { return m_orgId; }
+    std::optional<QJsonObject> personalSnapshot() const { return m_personalSnapshot; }
+    bool switching() const { return m_switching; }
+    VisualTheme visualTheme() const { return m_visualTheme; }
+    bool ready() const { return m_ready; }
+    bool privacyAgreed() const { return m_privacyAgreed; }
+    QString appVersion() const { return m_appVersion; }
+    QString buildNumber() const { return m_buildNumber; }
+    // {"version", "url", optionally "sha256"} when a newer version is offered.
+    std::optional<QJsonObject> updateInfo() const { return m_updateInfo; }
+    std::optional<QString> accessRevokedNotice() const { return m_accessRevokedNotice; }
+    std::optional<QString> bannerNotice() const { return m_bannerNotice; }
+    std::optional<QString> signedOutReason() const { return m_signedOutReason; }
+    std::optional<QString> activeAdminClientId() const { return m_activeAdminClientId; }
+    std::optional<QString> activeAdminServerPub() const { return m_activeAdminServerPub; }
+
+    // Token set and a known account kind.
+    bool isLoggedIn() const;
+    bool isSuperadmin() const;
+    // Names the signed-in context; keys screens and per-context storage.
+    QString contextKey() const;
+    // The client of the personal identity: the main client, or a fork carrying the personal token
+    // while a membership is active.
+    Api personalApi() const;
+    bool personalIsEmployee() const;
+
+    // Restores the stored session (after the consent mark), reads theme and consent. Never throws.
+    QCoro::Task<> boot();
+    // Records the consent and continues the boot.
+    QCoro::Task<> acceptConsent();
+
+    // Password sign-in: employee sign-in first, then the console's. A pending second step is
+    // returned; nullopt when signed in. Throws ApiException, NetworkError, or StoreError when the
+    // session cannot be saved.
+    QCoro::Task<std::optional<LoginPending>> login(QString account, QString password,
+                                                   std::optional<QString> code = std::nullopt);
+    // Completes a sign-in after an SMS, phone, account-pick or bind step. Throws StoreError.
+    QCoro::Task<> finishLogin(LoginPending pending, QJsonObject reply);
+    QCoro::Task<> refreshAccount();
+    QCoro::Task<> refreshPhone();
+    QCoro::Task<> logout();
+    QCoro::Task<> signOutWithReason(QString text);
+    QCoro::Task<> setVisualTheme(VisualTheme theme);
+    // The web console address for path, with a sign-in bridge for administrators when available.
+    QCoro::Task<QUrl> consoleLink(QString path);
+    // Remembers the access client this administrator's computer uses (empty texts count as none)
+    // and keeps it in the secure store under kActiveClientIdPrefix/kActiveClientPubPrefix, the
+    // only writer of those keys; false when the store failed (the client is held all the same).
+    bool setActiveAdminClient(QString clientId, QString serverPub);
+    // Reads the access client of this context from the store (none unless an administrator is
+    // signed in); false when the store failed, keeping what was held.
+    bool readActiveAdminClient();
+    QCoro::Task<> loadActiveAdminClient();
+    std::optional<QString> takeBannerNotice();
+    // The reason once: also removes the kept copy.
+    std::optional<QString> takeSignedOutReason();
+    void clearAccessRevoked();
+    // 32 lower-case hexadecimal digits from a secure random source.
+    static QString generateDeviceId();
+
+    // Moves the session to the membership target, or to the personal identity for nullopt.
+    // disconnectOld must bring the old tunnel down and say whether that was confirmed. Throws
+    // ApiException (502 for a malformed answer, 409 when the tunnel is not confirmed down).
+    QCoro::Task<> switchOrganization(std::optional<QString> target, std::function<QCoro::Task<bool>()> disconnectOld);
+    static std::optional<AccessRevocation> classifyRevocation(const ApiException &e, bool hasMembership);
+    QCoro::Task<std::optional<AccessRevocation>>
+    verifyAccountAccess(std::optional<QString> adminClientId = std::nullopt,
+                        std::optional<QString> adminServerPub = std::nullopt);
+    QCoro::Task<> enforceRevocation(AccessRevocation r, TunnelService &tunnel);
+
+    // Whether boot asks the web site for a newer version (on by default). A short-lived process
+    // turns it off: it would end while the request is still out.
+    void setUpdateCheckEnabled(bool enabled) { m_updateCheckEnabled = enabled; }
+
+    // Ends an update check still out at once (it offers nothing then), then closes the main
+    // client's connections.
+    void dispose();
+
+    // The session record text of {"personal": personal, "active": active}, snapshot keys in order.
+    static QByteArray sessionRecordJson(const QJsonObject &personal, const QJsonObject &active);
+
+Q_SIGNALS:
+    void changed();
+    // The update check started by boot has ended, with or without an offer.
+    void updateCheckFinished();
+
+private:
+    QCoro::Task<> _bootAfterConsent();
+    // The stored record's personal snapshot (kept) and active identity (returned), either
+    // absent; StoreError when the record is damaged.
+    std::optional<QJsonObject> _readSessionRecord();
+    // Reads the stored session into memory, the older single keys standing in for what the
+    // record lacks; true when it holds a signed-in identity (a token and a type).
+    bool _restoreStoredSession();
+    // Confirms the session with the cloud: the cloud's refusal, or none when it accepted or could
+    // not be reached (logged with unreachableNote; the start goes on offline).
+    QCoro::Task<std::optional<ApiException>> _sessionRefusal(const char *unreachableNote);
+    // What a refused stored session becomes: a suspended device keeps it with a notice, a revoked
+    // membership or an organization's expired token falls back to the personal identity, other
+    // revocations sign out with their reason, an expired token signs out.
+    QCoro::Task<> _resolveRefusedSession(ApiException refusal);
+    // The personal identity instead of an organization's expired one, confirmed in turn: kept with
+    // a banner unless the account is suspended or its token expired too.
+    QCoro::Task<> _fallBackToPersonal();
+    QCoro::Task<> _checkUpdate(QString buildNumber);
+    void _initDevice();
+    QCoro::Task<> _confirmSession();
+    QJsonObject _snapshot() const;
+    void _restore(const QJsonObject &snapshot);
+    void _applyPlan(const QJsonObject &reply);
+    void _applyAccountReply(const QJsonObject &reply);
+    void _persist();
+    void _keepSignedOutReason(const QString &text);
+    // Whether a session record is stored; nullopt when the store cannot be read.
+    std::optional<bool> hasStoredSession() const;
+    void _clearMemory();
+    void _clearStorage();
+    void _clear();
+    QCoro::Task<> _finishEmployee(QString account);
+    QCoro::Task<> _finishAdmin(QString account, QJsonObject reply);
+    QCoro::Task<> _finishCommon();
+    void _notify();
+
+    const Settings &m_settings;
+    SecureStore &m_secure;
+    PreferencesStore &m_prefs;
+    DeviceInfo &m_device;
+    TunnelKeys &m_keys;
+    PackageInfo m_package;
+    std::unique_ptr<Api> m_api;
+    bool m_updateCheckEnabled = true;
+    std::shared_ptr<RequestAbort> m_updateCheck; // set while the check is out
+    // Moves on at every sign-out; a step that waited checks it before it touches the session.
+    quint64 m_sessionGeneration = 0;
+    // Moves on at every change of identity (sign-out, switch, restore); a cloud reply is applied
+    // only to the identity it was asked for.
+    quint64 m_identityGeneration = 0;
+
+    UserType m_userType = UserType::none;
+    QString m_account;
+    QString m_displayName;
+    QString m_role;
+    std::optional<QString> m_orgName;
+    QString m_phoneMasked;
+    std::optional<QString> m_planCode;
+    std::optional<QString> m_planName;
+    std::optional<QString> m_planStatus;
+    std::optional<QString> m_planExpiresAt;
+    std::optional<int> m_licensedSoft;
+    std::optional<int> m_licensedHw;
+    std::optional<int> m_licensedDevices;
+    std::optional<int> m_deviceCount;
+    std::optional<QString> m_membershipId;
+    std::optional<QString> m_orgId;
+    std::optional<QJsonObject> m_personalSnapshot;
+    bool m_switching = false;
+    VisualTheme m_visualTheme = VisualTheme::glassLight;
+    bool m_ready = false;
+    bool m_privacyAgreed = false;
+    QString m_appVersion;
+    QString m_buildNumber;
+    std::optional<QJsonObject> m_updateInfo;
+    std::optional<QString> m_accessRevokedNotice;
+    std::optional<QString> m_bannerNotice;
+    std::optional<QString> m_signedOutReason;
+    std::optional<QString> m_activeAdminClientId;
+    std::optional<QString> m_activeAdminServerPub;
+};

@@ -1,0 +1,123 @@
+// Sign-in: the password sign-in with its fall-through from the employee to the console sign-in,
+// and finishing a sign-in after its steps.
+#include "app/api/api.h"
+#include "app/base/json_values.h"
+#include "app/base/secure_store.h"
+#include "app/session/app_state.h"
+#include "app/session/app_state_json.h"
+#include "app/tunnel/tunnel_keys.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSession)
+
+using namespace session_json;
+
+QCoro::Task<std::optional<LoginPending>> AppState::login(QString account, QString password, std::optional<QString> code)
+{
+    account = account.trimmed();
+    if (!code) {
+        bool fallThrough = false;
+        QJsonObject reply;
+        try {
+            const TunnelKeyPair pair = co_await m_keys.forAccount(account);
+            reply = co_await m_api->clientLogin(account, password, pair.pub);
+        } catch (const ApiException &e) {
+            if (e.code != 400 && e.code != 401 && e.code != 404)
+                throw;
+            fallThrough = true;
+        }
+        if (!fallThrough) {
+            if (auto pending = Api::pendingOf(reply, QStringLiteral("employee"))) {
+                m_account = account;
+                co_return pending;
+            }
+            if (!replyToken(reply).isEmpty()) {
+                co_await _finishEmployee(account);
+                co_return std::nullopt;
+            }
+        }
+    }
+    const QJsonObject reply = co_await m_api->login(account, password, code.value_or(QString()).trimmed());
+    if (auto pending = Api::pendingOf(reply, QStringLiteral("admin"))) {
+        m_account = account;
+        co_return pending;
+    }
+    co_await _finishAdmin(account, reply);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AppState::finishLogin(LoginPending pending, QJsonObject reply)
+{
+    const QString kind = json::optText(reply.value(QLatin1String("kind"))).value_or(pending.kind);
+    if (kind == QLatin1String("admin")) {
+        const QString account = json::optText(reply.value(QLatin1String("email"))).value_or(m_account);
+        co_await _finishAdmin(account, reply);
+    } else {
+        const QString account = json::optText(reply.value(QLatin1String("username"))).value_or(m_account);
+        co_await _finishEmployee(account);
+    }
+}
+
+QCoro::Task<> AppState::_finishEmployee(QString account)
+{
+    m_userType = UserType::employee;
+    m_account = account;
+    m_role = QStringLiteral("employee");
+    try {
+        const QJsonObject r = co_await m_api->clientCheck();
+        m_orgName = json::optText(r.value(QLatin1String("org_name")));
+        const QString name = json::text(r.value(QLatin1String("display_name")));
+        m_displayName = name.isEmpty() ? account : name;
+        m_phoneMasked = json::text(r.value(QLatin1String("phone_masked")));
+        _applyPlan(r);
+    } catch (const std::exception &e) {
+        qCInfo(lcSession) << "account check after sign-in failed:" << e.what();
+        m_displayName = account;
+    }
+    co_await _finishCommon();
+}
+
+QCoro::Task<> AppState::_finishAdmin(QString account, QJsonObject reply)
+{
+    m_userType = UserType::admin;
+    m_account = account;
+    const QString email = json::text(reply.value(QLatin1String("email")));
+    m_displayName = email.isEmpty() ? account : email;
+    m_role = json::text(reply.value(QLatin1String("role")));
+    m_orgName = json::optText(reply.value(QLatin1String("org")));
+    try {
+        const QJsonObject me = co_await m_api->me();
+        if (const auto org = json::optText(me.value(QLatin1String("org_name"))))
+            m_orgName = org;
+        m_phoneMasked = json::text(me.value(QLatin1String("phone_masked")));
+        _applyPlan(me);
+    } catch (const std::exception &e) {
+        qCInfo(lcSession) << "account details after sign-in failed:" << e.what();
+    }
+    co_await _finishCommon();
+}
+
+QCoro::Task<> AppState::_finishCommon()
+{
+    // A sign-in answer without a token signs nobody in: nothing is kept and the screen says so.
+    if (m_api->token().value_or(QString()).isEmpty()) {
+        qCWarning(lcSession) << "sign-in answered without a token";
+        _clearMemory();
+        throw ApiException(502, QString::fromUtf8(kNoSessionMessage));
+    }
+    m_orgId.reset();
+    m_membershipId.reset();
+    m_personalSnapshot = _snapshot();
+    try {
+        _persist();
+    } catch (const StoreError &e) {
+        // A session that cannot be kept must not look signed in: the login screen stays and says why.
+        qCWarning(lcSession) << "session not saved:" << e.what();
+        _clearMemory();
+        throw;
+    }
+    takeSignedOutReason(); // a new session: the end of the last one is old news
+    co_await loadActiveAdminClient();
+    _notify();
+}

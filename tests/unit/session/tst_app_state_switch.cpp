@@ -1,0 +1,558 @@
+// Moving between the personal identity and memberships, checking access, and enforcing a
+// revocation on a real TunnelService driven by a fake controller.
+#include "app/tunnel/tunnel_service.h"
+#include "tests/support/fake_tunnel_controller.h"
+#include "tests/support/fake_tunnel_probe.h"
+#include "tests/unit/session/app_state_fixture.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+const QString kMembershipMessage =
+    QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。");
+const QString kDeviceMessage =
+    QStringLiteral("当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。");
+const QString kAccountMessage =
+    QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。");
+
+QJsonObject orgsReply()
+{
+    return QJsonObject{
+        {QStringLiteral("identity"), QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
+                                                 {QStringLiteral("kind"), QStringLiteral("admin")}}},
+        {QStringLiteral("memberships"), QJsonArray{}}};
+}
+
+QJsonObject selectReply(const QString &id = QStringLiteral("m-42"), const QString &status = QStringLiteral("active"),
+                        const QString &token = QStringLiteral("tok-member"))
+{
+    return QJsonObject{
+        {QStringLiteral("membership"), QJsonObject{{QStringLiteral("id"), id},
+                                                   {QStringLiteral("status"), status},
+                                                   {QStringLiteral("display_name"), QStringLiteral("王工")},
+                                                   {QStringLiteral("org_name"), QStringLiteral("合作企业")},
+                                                   {QStringLiteral("org_id"), QStringLiteral("org-7")}}},
+        {QStringLiteral("token"), token}};
+}
+
+QJsonObject parse(const QString &json)
+{
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+// Counts its calls and answers as told.
+struct Disconnect {
+    bool result = true;
+    int calls = 0;
+    std::function<QCoro::Task<bool>()> fn()
+    {
+        return [this]() -> QCoro::Task<bool> {
+            ++calls;
+            co_return result;
+        };
+    }
+};
+
+// A personal administrator signed in, with the organization calls answered.
+AppState &personalAdmin(SessionFixture &f)
+{
+    f.agree();
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
+    f.cloud.reply(cloud::path::orgs, orgsReply());
+    f.cloud.reply(cloud::path::select(QStringLiteral("m-42")), selectReply());
+    f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
+    return f.booted();
+}
+
+struct Tunnel {
+    SystemClock clock;
+    FakeTunnelControllerSlot slot;
+    FakeTunnelProbe probe;
+    TunnelService service{slot.factory(), probe, clock, nullptr};
+
+    // A tunnel left running that the service adopts.
+    bool adoptRunning()
+    {
+        slot.controller->stageText = QStringLiteral("connected");
+        runTask(service.syncFromNative());
+        return service.status() == TunnelStatus::connected;
+    }
+};
+
+} // namespace
+
+class AppStateSwitchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void switchToMembershipAndBack();
+    void switchFailures_data();
+    void switchFailures();
+    void switchIgnored();
+    void signOutDuringSwitchIsFinal_data();
+    void signOutDuringSwitchIsFinal();
+    void revocationDuringAUsersSwitch_data();
+    void revocationDuringAUsersSwitch();
+    void repliesForALeftIdentityAreDropped_data();
+    void repliesForALeftIdentityAreDropped();
+
+    void verifyAccountAccess();
+    void enforceRevocation_data();
+    void enforceRevocation();
+};
+
+void AppStateSwitchTest::switchToMembershipAndBack()
+{
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+    const QString personalKey = s.contextKey();
+    s.setActiveAdminClient(QStringLiteral("c-1"), QStringLiteral("pub-1"));
+    f.cloud.clearRequests();
+
+    QList<bool> switchingWhenNotified;
+    connect(&s, &AppState::changed, &s, [&] { switchingWhenNotified << s.switching(); });
+    Disconnect down;
+    QVERIFY(!runTask(s.switchOrganization(QStringLiteral("m-42"), down.fn())).error);
+    QCOMPARE(switchingWhenNotified, (QList<bool>{true, false}));
+    QCOMPARE(down.calls, 1);
+    QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
+    QCOMPARE(s.orgId(), std::optional<QString>(QStringLiteral("org-7")));
+    QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));
+    QCOMPARE(s.displayName(), QStringLiteral("王工"));
+    QCOMPARE(s.userType(), UserType::employee);
+    QCOMPARE(s.role(), QStringLiteral("employee"));
+    QCOMPARE(s.account(), QStringLiteral("admin@velmora.demo"));
+    QCOMPARE(s.phoneMasked(), QStringLiteral("138****0000"));
+    QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-member")));
+    QCOMPARE(s.activeAdminClientId(), std::nullopt);
+    QVERIFY(s.contextKey() != personalKey);
+    QVERIFY(!s.personalIsEmployee());
+    // Both organization calls go out with the personal token.
+    QCOMPARE(FakeApiServer::bearer(f.cloud.requestsTo(cloud::path::orgs).first()), QStringLiteral("tok-admin"));
+    const auto select = f.cloud.requestsTo(cloud::path::select(QStringLiteral("m-42")));
+    QCOMPARE(FakeApiServer::bearer(select.first()), QStringLiteral("tok-admin"));
+    QCOMPARE(select.first().json().value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
+    auto record = f.storedRecord();
+    QCOMPARE(record->value(QStringLiteral("active")).toObject().value(QStringLiteral("token")).toString(),
+             QStringLiteral("tok-member"));
+    QCOMPARE(record->value(QStringLiteral("personal")).toObject().value(QStringLiteral("token")).toString(),
+             QStringLiteral("tok-admin"));
+
+    // The next start resumes the membership.
+    SessionFixture g;
+    QVERIFY(g.start());
+    g.agree();
+    g.cloud.reply(cloud::path::check, QJsonObject{});
+    g.settings = f.settings;
+    g.secure.values = f.secure.values;
+    QCOMPARE(g.booted().contextKey(), s.contextKey());
+
+    f.cloud.clearRequests();
+    QVERIFY(!runTask(s.switchOrganization(std::nullopt, down.fn())).error);
+    QCOMPARE(down.calls, 2);
+    QCOMPARE(s.membershipId(), std::nullopt);
+    QCOMPARE(s.userType(), UserType::admin);
+    QCOMPARE(s.contextKey(), personalKey);
+    QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-admin")));
+    QCOMPARE(FakeApiServer::bearer(f.cloud.requestsTo(cloud::path::orgs).first()), QStringLiteral("tok-admin"));
+    // Back in the personal context its access client is known again.
+    QCOMPARE(s.activeAdminClientId(), std::optional<QString>(QStringLiteral("c-1")));
+    record = f.storedRecord();
+    QCOMPARE(record->value(QStringLiteral("active")).toObject(), record->value(QStringLiteral("personal")).toObject());
+}
+
+void AppStateSwitchTest::switchFailures_data()
+{
+    QTest::addColumn<int>("orgsStatus");
+    QTest::addColumn<QString>("orgs");
+    QTest::addColumn<QString>("select"); // JSON of the selection reply
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("disconnects");
+
+    const QString okOrgs = QString::fromUtf8(QJsonDocument(orgsReply()).toJson());
+    const QString okSelect = QString::fromUtf8(QJsonDocument(selectReply()).toJson());
+    const QString identity = QStringLiteral("个人身份响应异常");
+    const QString membership = QStringLiteral("企业身份响应异常，请重试");
+    QTest::newRow("no identity") << 200 << "{\"memberships\":[]}" << okSelect << true << 502 << identity << 0;
+    QTest::newRow("identity not a map") << 200 << "{\"identity\":\"x\"}" << okSelect << true << 502 << identity << 0;
+    QTest::newRow("organizations refused") << 500 << "{\"error\":\"坏了\"}" << okSelect << true << 500 << "坏了" << 0;
+    QTest::newRow("another membership answered")
+        << 200 << okOrgs << QString::fromUtf8(QJsonDocument(selectReply(QStringLiteral("m-1"))).toJson()) << true << 502
+        << membership << 0;
+    QTest::newRow("membership not active")
+        << 200 << okOrgs
+        << QString::fromUtf8(QJsonDocument(selectReply(QStringLiteral("m-42"), QStringLiteral("invited"))).toJson())
+        << true << 502 << membership << 0;
+    QTest::newRow("no token")
+        << 200 << okOrgs
+        << QString::fromUtf8(
+               QJsonDocument(selectReply(QStringLiteral("m-42"), QStringLiteral("active"), QString())).toJson())
+        << true << 502 << membership << 0;
+    QTest::newRow("no membership map") << 200 << okOrgs << "{\"token\":\"t\"}" << true << 502 << membership << 0;
+    QTest::newRow("old tunnel not confirmed down")
+        << 200 << okOrgs << okSelect << false << 409 << "旧企业 VPN 尚未确认断开，请断开后重试" << 1;
+}
+
+void AppStateSwitchTest::switchFailures()
+{
+    QFETCH(int, orgsStatus);
+    QFETCH(QString, orgs);
+    QFETCH(QString, select);
+    QFETCH(bool, down);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(int, disconnects);
+
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+    f.cloud.reply(cloud::path::orgs, parse(orgs), orgsStatus);
+    f.cloud.reply(cloud::path::select(QStringLiteral("m-42")), parse(select));
+    const QString recordBefore = f.secure.values.value(QStringLiteral("velmora_session_v2"));
+    const QString keyBefore = s.contextKey();
+    QSignalSpy changed(&s, &AppState::changed);
+
+    Disconnect d;
+    d.result = down;
+    const auto out = runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn()));
+    const auto e = failureAs<ApiException>(out);
+    QVERIFY(e);
+    QCOMPARE(e->code, code);
+    QCOMPARE(e->message, message);
+    QCOMPARE(d.calls, disconnects);
+    QVERIFY(!s.switching());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(s.membershipId(), std::nullopt);
+    QCOMPARE(s.contextKey(), keyBefore);
+    QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-admin")));
+    QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")), recordBefore);
+}
+
+void AppStateSwitchTest::switchIgnored()
+{
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+    f.cloud.clearRequests();
+    QSignalSpy changed(&s, &AppState::changed);
+    Disconnect d;
+
+    // The identity already active.
+    QVERIFY(runTask(s.switchOrganization(std::nullopt, d.fn())).finished);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(f.cloud.requests().isEmpty());
+
+    // A second switch while one runs.
+    FakeApiServer::Response slow = FakeApiServer::json(orgsReply());
+    slow.delay = std::chrono::milliseconds(300);
+    f.cloud.replies(cloud::path::orgs, {slow});
+    auto first = s.switchOrganization(QStringLiteral("m-42"), d.fn());
+    QVERIFY(s.switching());
+    const auto second = runTask(s.switchOrganization(QStringLiteral("m-77"), d.fn()));
+    QVERIFY(second.finished && !second.error);
+    QVERIFY(!runTask(std::move(first)).error);
+    QCOMPARE(f.cloud.requestsTo(cloud::path::orgs).size(), 1);
+    QVERIFY(f.cloud.requestsTo(cloud::path::select(QStringLiteral("m-77"))).isEmpty());
+    QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
+    QCOMPARE(d.calls, 1);
+
+    // Switching to the membership that is active does nothing.
+    f.cloud.clearRequests();
+    QVERIFY(runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn())).finished);
+    QVERIFY(f.cloud.requests().isEmpty());
+}
+
+void AppStateSwitchTest::signOutDuringSwitchIsFinal_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("sign-out here") << "logout";
+    QTest::newRow("revocation enforced") << "reason";
+    QTest::newRow("another front end on the same store") << "store";
+}
+
+void AppStateSwitchTest::signOutDuringSwitchIsFinal()
+{
+    QFETCH(QString, how);
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+
+    // The sign-out lands while the switch waits for the old tunnel to go down.
+    int disconnects = 0;
+    const auto signOutWhileDown = [&]() -> QCoro::Task<bool> {
+        ++disconnects;
+        if (how == QLatin1String("logout")) {
+            co_await s.logout();
+        } else if (how == QLatin1String("reason")) {
+            co_await s.signOutWithReason(kAccountMessage);
+        } else {
+            for (const char *k : {"velmora_session_v2", "velmora_token", "velmora_type", "velmora_acct"})
+                f.secure.values.remove(QString::fromLatin1(k));
+        }
+        co_return true;
+    };
+    const auto out = runTask(s.switchOrganization(QStringLiteral("m-42"), signOutWhileDown));
+    QVERIFY(out.finished);
+    QVERIFY(!out.error);
+    QCOMPARE(disconnects, 1);
+    QVERIFY(!s.switching());
+    QVERIFY(!s.isLoggedIn());
+    QCOMPARE(s.membershipId(), std::nullopt);
+    QCOMPARE(s.api().token(), std::nullopt);
+    QVERIFY(!f.storedRecord());
+}
+
+void AppStateSwitchTest::revocationDuringAUsersSwitch_data()
+{
+    QTest::addColumn<int>("selectStatus"); // of the person's own switch to m-77
+    QTest::addColumn<QString>("membership");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("own switch fails: back to personal") << 409 << "" << kMembershipMessage;
+    QTest::newRow("own switch lands elsewhere: that one stays") << 200 << "m-77"
+                                                                << "";
+}
+
+void AppStateSwitchTest::revocationDuringAUsersSwitch()
+{
+    QFETCH(int, selectStatus);
+    QFETCH(QString, membership);
+    QFETCH(QString, banner);
+
+    SessionFixture f;
+    QVERIFY(f.start());
+    f.agree();
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
+    FakeApiServer::Response slow = FakeApiServer::json(orgsReply());
+    slow.delay = std::chrono::milliseconds(300);
+    f.cloud.replies(cloud::path::orgs, {slow});
+    if (selectStatus == 200)
+        f.cloud.reply(cloud::path::select(QStringLiteral("m-77")),
+                      selectReply(QStringLiteral("m-77"), QStringLiteral("active"), QStringLiteral("tok-77")));
+    else
+        f.cloud.on(cloud::path::select(QStringLiteral("m-77")), [selectStatus](const FakeApiServer::Request &) {
+            return FakeApiServer::error(selectStatus, QStringLiteral("请稍后重试"));
+        });
+    f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
+    AppState &s = f.booted();
+    QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
+    Tunnel t;
+
+    // The person switches away from m-42 while the watch finds m-42 revoked.
+    Disconnect d;
+    auto own = s.switchOrganization(QStringLiteral("m-77"), d.fn());
+    QVERIFY(s.switching());
+    QVERIFY(!runTask(s.enforceRevocation(AccessRevocation::membership(), t.service)).error);
+    const auto ownOut = runTask(std::move(own));
+    QVERIFY(ownOut.finished);
+    QCOMPARE(bool(ownOut.error), selectStatus != 200);
+
+    QVERIFY(s.isLoggedIn());
+    QCOMPARE(s.membershipId().value_or(QString()), membership);
+    QCOMPARE(s.bannerNotice().value_or(QString()), banner);
+    QCOMPARE(s.signedOutReason(), std::nullopt);
+    const auto record = f.storedRecord();
+    QVERIFY(record);
+    QCOMPARE(record->value(QStringLiteral("active")).toObject().value(QStringLiteral("membership")).toString(),
+             membership);
+    t.service.dispose();
+}
+
+void AppStateSwitchTest::repliesForALeftIdentityAreDropped_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("refresh, then a switch") << "refresh"
+                                            << "switch";
+    QTest::newRow("refresh, then a sign-out") << "refresh"
+                                              << "logout";
+    QTest::newRow("check, then a switch") << "verify"
+                                          << "switch";
+    QTest::newRow("check, then a sign-out") << "verify"
+                                            << "logout";
+}
+
+void AppStateSwitchTest::repliesForALeftIdentityAreDropped()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, meanwhile);
+
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+    // The personal administrator's account answers late, with a name that would change the context.
+    FakeApiServer::Response late =
+        FakeApiServer::json(QJsonObject{{QStringLiteral("org_name"), QStringLiteral("旧企业名")},
+                                        {QStringLiteral("phone_masked"), QStringLiteral("150****5555")},
+                                        {QStringLiteral("plan_code"), QStringLiteral("stale")}});
+    late.delay = std::chrono::milliseconds(1500);
+    f.cloud.replies(cloud::path::me, {late});
+
+    std::optional<QCoro::Task<>> refreshing;
+    std::optional<QCoro::Task<std::optional<AccessRevocation>>> checking;
+    if (call == QLatin1String("refresh"))
+        refreshing.emplace(s.refreshAccount());
+    else
+        checking.emplace(s.verifyAccountAccess());
+
+    Disconnect d;
+    if (meanwhile == QLatin1String("switch"))
+        QVERIFY(!runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn())).error);
+    else
+        QVERIFY(runTask(s.logout()).finished);
+    const QString keyBefore = s.isLoggedIn() ? s.contextKey() : QString();
+    QSignalSpy changed(&s, &AppState::changed);
+
+    if (refreshing) {
+        QVERIFY(runTask(std::move(*refreshing)).finished);
+    } else {
+        const auto out = runTask(std::move(*checking));
+        QVERIFY(out.value);
+        QCOMPARE(*out.value, std::nullopt);
+    }
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(s.planCode(), std::nullopt);
+    QVERIFY(s.phoneMasked() != QStringLiteral("150****5555"));
+    if (meanwhile == QLatin1String("switch")) {
+        QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));
+        QCOMPARE(s.contextKey(), keyBefore);
+    } else {
+        QCOMPARE(s.orgName(), std::nullopt);
+    }
+}
+
+void AppStateSwitchTest::verifyAccountAccess()
+{
+    SessionFixture f;
+    QVERIFY(f.start());
+    AppState &s = personalAdmin(f);
+    const QString conf = QStringLiteral("/api/v1/console/clients/c-1/conf");
+
+    // Signed in, no access client: only the account is checked; success clears a revoked notice.
+    f.cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("plan_code"), QStringLiteral("grace")}});
+    f.cloud.reply(conf, QJsonObject{});
+    auto out = runTask(s.verifyAccountAccess());
+    QVERIFY(out.value && !*out.value);
+    QCOMPARE(s.planCode(), std::optional<QString>(QStringLiteral("grace")));
+    QVERIFY(f.cloud.requestsTo(conf).isEmpty());
+
+    // The access client's configuration is checked too, with the stored client when none is given.
+    s.setActiveAdminClient(QStringLiteral("c-1"), QStringLiteral("pub/1+"));
+    f.cloud.on(conf, [](const FakeApiServer::Request &) {
+        return FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("client_suspended"));
+    });
+    QSignalSpy changed(&s, &AppState::changed);
+    out = runTask(s.verifyAccountAccess());
+    QVERIFY(out.value && *out.value);
+    QCOMPARE(int((*out.value)->kind), int(AccessRevocationKind::deviceSuspended));
+    QCOMPARE((*out.value)->message, kDeviceMessage);
+    QCOMPARE(changed.count(), 1);
+    const auto sent = f.cloud.requestsTo(conf);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().queryValue(QStringLiteral("check_only")), std::optional<QString>(QStringLiteral("1")));
+    QCOMPARE(sent.first().queryValue(QStringLiteral("public_key")), std::optional<QString>(QStringLiteral("pub/1+")));
+
+    // A network failure is no revocation.
+    f.cloud.on(cloud::path::me, [](const FakeApiServer::Request &) {
+        FakeApiServer::Response r = FakeApiServer::json({});
+        r.status = 200;
+        r.body = "<html>";
+        return r;
+    });
+    out = runTask(s.verifyAccountAccess());
+    QVERIFY(out.value && !*out.value);
+
+    // An employee is checked for this platform.
+    SessionFixture g;
+    QVERIFY(g.start());
+    g.agree();
+    g.cloud.reply(cloud::path::check, QJsonObject{});
+    g.storeSession(std::nullopt, SessionFixture::memberSnapshot());
+    AppState &e = g.booted();
+    g.cloud.clearRequests();
+    QVERIFY(runTask(e.verifyAccountAccess()).value);
+    QCOMPARE(g.cloud.requestsTo(cloud::path::check).first().queryValue(QStringLiteral("platform")),
+             std::optional<QString>(QStringLiteral("windows")));
+
+    // Signed out: nothing to check.
+    QVERIFY(runTask(e.logout()).finished);
+    g.cloud.clearRequests();
+    QVERIFY(runTask(e.verifyAccountAccess()).value);
+    QVERIFY(g.cloud.requests().isEmpty());
+}
+
+void AppStateSwitchTest::enforceRevocation_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<int>("orgsStatus");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("stillMember");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("device keeps the session") << "device" << true << true << 200 << true << true << kDeviceMessage << ""
+                                              << "";
+    QTest::newRow("membership falls back to personal")
+        << "membership" << true << true << 200 << true << false << "" << kMembershipMessage << "";
+    QTest::newRow("membership, fallback fails") << "membership" << true << true << 500 << false << false << ""
+                                                << "" << kMembershipMessage;
+    QTest::newRow("membership without personal") << "membership" << true << false << 200 << false << false << ""
+                                                 << "" << kMembershipMessage;
+    QTest::newRow("account signs out") << "account" << false << true << 200 << false << false << ""
+                                       << "" << kAccountMessage;
+}
+
+void AppStateSwitchTest::enforceRevocation()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, member);
+    QFETCH(bool, personal);
+    QFETCH(int, orgsStatus);
+    QFETCH(bool, signedIn);
+    QFETCH(bool, stillMember);
+    QFETCH(QString, notice);
+    QFETCH(QString, banner);
+    QFETCH(QString, reason);
+
+    SessionFixture f;
+    QVERIFY(f.start());
+    f.agree();
+    f.cloud.reply(cloud::path::me, QJsonObject{});
+    f.cloud.reply(cloud::path::check, QJsonObject{});
+    f.cloud.reply(cloud::path::orgs, orgsReply(), orgsStatus);
+    f.storeSession(personal ? std::optional(SessionFixture::adminSnapshot()) : std::nullopt,
+                   member ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
+    AppState &s = f.booted();
+    QVERIFY(s.isLoggedIn());
+    Tunnel t;
+    QVERIFY(t.adoptRunning());
+
+    const AccessRevocation r = kind == QLatin1String("device")       ? AccessRevocation::device()
+                               : kind == QLatin1String("membership") ? AccessRevocation::membership()
+                                                                     : AccessRevocation::account();
+    QVERIFY(!runTask(s.enforceRevocation(r, t.service)).error);
+    QCOMPARE(t.service.status(), TunnelStatus::disconnected);
+    QVERIFY(t.slot.controller->count(QStringLiteral("stopVpn")) >= 1);
+    QCOMPARE(s.isLoggedIn(), signedIn);
+    QCOMPARE(s.membershipId().has_value(), stillMember);
+    QCOMPARE(s.accessRevokedNotice().value_or(QString()), notice);
+    QCOMPARE(s.bannerNotice().value_or(QString()), banner);
+    QCOMPARE(s.signedOutReason().value_or(QString()), reason);
+    QCOMPARE(f.secure.values.contains(QStringLiteral("velmora_session_v2")), signedIn);
+    if (!banner.isEmpty()) {
+        QCOMPARE(s.takeBannerNotice(), std::optional<QString>(banner));
+        QCOMPARE(s.bannerNotice(), std::nullopt);
+    }
+    t.service.dispose();
+}
+
+QTEST_GUILESS_MAIN(AppStateSwitchTest)
+#include "tst_app_state_switch.moc"

@@ -1,0 +1,237 @@
+// The account watch: its 15-second check while the tunnel is up, the foreground check, the
+// employee heartbeat, and revocations found on the way.
+#include "app/session/account_watch.h"
+#include "app/tunnel/tunnel_service.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_tunnel_controller.h"
+#include "tests/support/fake_tunnel_probe.h"
+#include "tests/unit/session/app_state_fixture.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kDeviceMessage =
+    QStringLiteral("当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。");
+const QString kAccountMessage =
+    QStringLiteral("您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。");
+
+struct WatchFixture {
+    SessionFixture session;
+    SystemClock tunnelClock;
+    FakeTunnelControllerSlot slot;
+    FakeTunnelProbe probe;
+    std::unique_ptr<TunnelService> tunnel;
+    FakeClock clock;
+    std::unique_ptr<AccountWatch> watch;
+
+    // Signed in from a stored session; employee = an organization membership (employee kind).
+    bool start(bool employee, bool tunnelUp)
+    {
+        if (!session.start())
+            return false;
+        session.agree();
+        session.cloud.reply(cloud::path::me, QJsonObject{});
+        session.cloud.reply(cloud::path::check, QJsonObject{});
+        session.cloud.reply(cloud::path::heartbeat, QJsonObject{});
+        session.storeSession(SessionFixture::adminSnapshot(),
+                             employee ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
+        session.booted({QStringLiteral("1.3.50"), QString()});
+        tunnel = std::make_unique<TunnelService>(slot.factory(), probe, tunnelClock, nullptr);
+        slot.controller->stageText = tunnelUp ? QStringLiteral("connected") : QStringLiteral("disconnected");
+        runTask(tunnel->syncFromNative());
+        if ((tunnel->status() == TunnelStatus::connected) != tunnelUp)
+            return false;
+        watch = std::make_unique<AccountWatch>(*session.state, *tunnel, clock);
+        session.cloud.clearRequests();
+        return true;
+    }
+
+    ~WatchFixture()
+    {
+        if (tunnel)
+            tunnel->dispose();
+    }
+
+    int checks() const
+    {
+        const QString path = session.state->userType() == UserType::employee ? cloud::path::check : cloud::path::me;
+        return int(session.cloud.requestsTo(path).size());
+    }
+    int heartbeats() const { return int(session.cloud.requestsTo(cloud::path::heartbeat).size()); }
+
+    // One tick of the periodic timer, waited to its end.
+    bool tick()
+    {
+        clock.advance(15s);
+        return QTest::qWaitFor([this] { return !watch->checking(); }, 20000);
+    }
+};
+
+} // namespace
+
+class AccountWatchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void periodicCheckOnlyWhileConnected();
+    void heartbeatOnFirstFifthNinth();
+    void adminSendsNoHeartbeat();
+    void foregroundChecksAlways();
+    void checksDoNotOverlap();
+    void failedHeartbeatVerifiesAndEnforces();
+    void revocationFoundByTheCheck();
+    void bannerShownOnce();
+};
+
+void AccountWatchTest::periodicCheckOnlyWhileConnected()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, false));
+    f.watch->start();
+    QVERIFY(f.tick());
+    QVERIFY(f.tick());
+    QCOMPARE(f.checks(), 0);
+    QVERIFY(f.session.cloud.requests().isEmpty());
+
+    WatchFixture g;
+    QVERIFY(g.start(true, true));
+    g.watch->start();
+    g.clock.advance(14s);
+    QCOMPARE(g.checks(), 0);
+    QVERIFY(g.tick());
+    QCOMPARE(g.checks(), 1);
+    // Checked for this platform, on the session's own client.
+    const auto sent = g.session.cloud.requestsTo(cloud::path::check).first();
+    QCOMPARE(sent.queryValue(QStringLiteral("platform")), std::optional<QString>(QStringLiteral("windows")));
+    QCOMPARE(FakeApiServer::bearer(sent), QStringLiteral("tok-member"));
+
+    g.watch->stop();
+    QVERIFY(g.tick());
+    QCOMPARE(g.checks(), 1);
+}
+
+void AccountWatchTest::heartbeatOnFirstFifthNinth()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, true));
+    f.watch->start();
+    QList<int> afterEach;
+    for (int i = 0; i < 9; ++i) {
+        QVERIFY(f.tick());
+        afterEach << f.heartbeats();
+    }
+    QCOMPARE(afterEach, (QList<int>{1, 1, 1, 1, 2, 2, 2, 2, 3}));
+    QCOMPARE(f.checks(), 9);
+    const QJsonObject body = f.session.cloud.requestsTo(cloud::path::heartbeat).first().json();
+    QCOMPARE(body.value(QStringLiteral("tunnel_up")).toBool(), true);
+    QCOMPARE(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
+    QCOMPARE(body.value(QStringLiteral("version")).toString(), QStringLiteral("1.3.50"));
+}
+
+void AccountWatchTest::adminSendsNoHeartbeat()
+{
+    WatchFixture f;
+    QVERIFY(f.start(false, true));
+    f.watch->start();
+    QVERIFY(f.tick());
+    QVERIFY(f.tick());
+    QCOMPARE(f.checks(), 2);
+    QCOMPARE(f.heartbeats(), 0);
+}
+
+void AccountWatchTest::foregroundChecksAlways()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, false));
+    f.watch->onForeground();
+    QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));
+    QCOMPARE(f.checks(), 1);
+    // No tunnel, no heartbeat.
+    QCOMPARE(f.heartbeats(), 0);
+    QCOMPARE(f.watch->heartbeatCounter(), 0);
+}
+
+void AccountWatchTest::checksDoNotOverlap()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, true));
+    FakeApiServer::Response slow = FakeApiServer::json(QJsonObject{});
+    slow.delay = 300ms;
+    f.session.cloud.replies(cloud::path::check, {slow});
+    auto first = f.watch->check(false);
+    QVERIFY(f.watch->checking());
+    f.watch->onForeground();
+    f.watch->start();
+    f.clock.advance(15s);
+    QVERIFY(runTask(std::move(first)).finished);
+    QVERIFY(!f.watch->checking());
+    QCOMPARE(f.checks(), 1);
+}
+
+void AccountWatchTest::failedHeartbeatVerifiesAndEnforces()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, true));
+    f.session.cloud.replies(cloud::path::check,
+                            {FakeApiServer::json(QJsonObject{}),
+                             FakeApiServer::error(403, QStringLiteral("终端"), QStringLiteral("device_suspended"))});
+    f.session.cloud.on(cloud::path::heartbeat, [](const FakeApiServer::Request &) {
+        return FakeApiServer::error(403, QStringLiteral("终端"), QStringLiteral("device_suspended"));
+    });
+    f.watch->start();
+    QVERIFY(f.tick());
+    QCOMPARE(f.heartbeats(), 1);
+    QCOMPARE(f.checks(), 2);
+    AppState &s = *f.session.state;
+    QCOMPARE(s.accessRevokedNotice(), std::optional<QString>(kDeviceMessage));
+    QVERIFY(s.isLoggedIn());
+    QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
+}
+
+void AccountWatchTest::revocationFoundByTheCheck()
+{
+    WatchFixture f;
+    QVERIFY(f.start(false, true));
+    f.session.cloud.on(cloud::path::me, [](const FakeApiServer::Request &) {
+        return FakeApiServer::error(401, QStringLiteral("停用"), QStringLiteral("account_suspended"));
+    });
+    f.watch->start();
+    QVERIFY(f.tick());
+    AppState &s = *f.session.state;
+    QVERIFY(!s.isLoggedIn());
+    QCOMPARE(s.signedOutReason(), std::optional<QString>(kAccountMessage));
+    QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
+    QVERIFY(!f.session.secure.values.contains(QStringLiteral("velmora_session_v2")));
+}
+
+void AccountWatchTest::bannerShownOnce()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, true));
+    // A revoked membership at the next check brings the person back to the personal identity.
+    f.session.cloud.on(cloud::path::check, [](const FakeApiServer::Request &) {
+        return FakeApiServer::error(403, QStringLiteral("x"), QStringLiteral("membership_revoked"));
+    });
+    f.session.cloud.reply(
+        cloud::path::orgs,
+        QJsonObject{{QStringLiteral("identity"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("admin")}}}});
+    f.watch->onForeground();
+    QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));
+    AppState &s = *f.session.state;
+    QCOMPARE(s.membershipId(), std::nullopt);
+    QVERIFY(s.isLoggedIn());
+
+    // The home that follows shows the notice once.
+    AccountWatch next(s, *f.tunnel, f.clock);
+    QSignalSpy notices(&next, &AccountWatch::noticeRequested);
+    next.showPendingBanner();
+    next.showPendingBanner();
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(notices.first().first().toString(),
+             QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。"));
+}
+
+QTEST_GUILESS_MAIN(AccountWatchTest)
+#include "tst_app_state_watch.moc"
