@@ -3,17 +3,17 @@
 #include "cli/cli_command.h"
 
 // Each command lives in cmd_<area>.cpp. Add the declaration here and the row in main.cpp.
-int runVersion(const QStringList &args);
-int runTranslate(const QStringList &args);
-int runLogin(const QStringList &args);
-int runLogout(const QStringList &args);
-int runStatus(const QStringList &args);
-int runOrgs(const QStringList &args);
-int runSwitch(const QStringList &args);
-int runConnect(const QStringList &args);
-int runDisconnect(const QStringList &args);
-int runVcom(const QStringList &args);
-int runProbe(const QStringList &args);
-int runDoctor(const QStringList &args);
-int runResources(const QStringList &args);
-int runSupportBundle(const QStringList &args);
+int runVersion(const CliArgs &args);
+int runTranslate(const CliArgs &args);
+int runLogin(const CliArgs &args);
+int runLogout(const CliArgs &args);
+int runStatus(const CliArgs &args);
+int runOrgs(const CliArgs &args);
+int runSwitch(const CliArgs &args);
+int runConnect(const CliArgs &args);
+int runDisconnect(const CliArgs &args);
+int runVcom(const CliArgs &args);
+int runProbe(const CliArgs &args);
+int runDoctor(const CliArgs &args);
+int runResources(const CliArgs &args);
+int runSupportBundle(const CliArgs &args);

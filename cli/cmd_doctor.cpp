@@ -122,21 +122,11 @@ QCoro::Task<int> doctor(AppServices &services, Request request)
 
 } // namespace
 
-int runDoctor(const QStringList &args)
+int runDoctor(const CliArgs &args)
 {
     Request request;
-    QStringList rest;
-    bool optionsEnded = false;
-    for (const QString &a : args) {
-        if (!optionsEnded && a == u"--"_s)
-            optionsEnded = true;
-        else if (!optionsEnded && a == u"--json"_s)
-            request.json = true;
-        else if (!optionsEnded && a.startsWith(u"--"_s))
-            rest << QString(); // an unknown option: usage below
-        else
-            rest << a;
-    }
+    request.json = args.isSet("json");
+    const QStringList &rest = args.operands();
     if (rest.size() == 1 && !rest.first().trimmed().isEmpty()) {
         request.resourceId = rest.first().trimmed();
     } else if (rest.size() == 2 && !rest.first().isEmpty() && !rest.last().isEmpty()) {

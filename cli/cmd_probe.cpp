@@ -56,14 +56,12 @@ int runProbeTask(QCoro::Task<ProbeResult> task, bool json)
 
 } // namespace
 
-int runProbe(const QStringList &args)
+int runProbe(const CliArgs &args)
 {
-    QStringList rest = args;
-    const bool json = rest.removeAll(u"--json"_s) > 0;
-    const QString kind = rest.value(0);
-    rest = rest.mid(1);
     // "--" ends the options, so that a typed value can never be taken for one.
-    rest.removeAll(u"--"_s);
+    const bool json = args.isSet("json");
+    const QString kind = args.operands().value(0);
+    const QStringList rest = args.operands().mid(1);
 
     VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
     if (kind == u"tcp"_s && rest.size() == 2)

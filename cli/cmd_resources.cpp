@@ -108,13 +108,13 @@ QCoro::Task<int> list(AppServices &services, bool json)
 
 } // namespace
 
-int runResources(const QStringList &args)
+int runResources(const CliArgs &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--json"))) {
+    if (!args.operands().isEmpty()) {
         cliErr() << cliUsage(kSynopsis);
         return 2;
     }
-    const bool json = !args.isEmpty();
+    const bool json = args.isSet("json");
     VelmoraTranslator::install(*QCoreApplication::instance(), Settings::fromEnvironment());
     return runWithServices([json](AppServices &s) { return list(s, json); });
 }

@@ -313,23 +313,11 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
 
 } // namespace
 
-int runLogin(const QStringList &args)
+int runLogin(const CliArgs &args)
 {
-    QString account;
-    bool fromStdin = false;
-    bool acceptTerms = false;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--password-stdin"))
-            fromStdin = true;
-        else if (a == QLatin1String("--accept-terms"))
-            acceptTerms = true;
-        else if (!a.startsWith(QLatin1String("--")) && account.isEmpty())
-            account = a;
-        else {
-            cliErr() << cliUsage("login ACCOUNT [--password-stdin] [--accept-terms]");
-            return 2;
-        }
-    }
+    const QString account = args.operands().size() == 1 ? args.operands().first() : QString();
+    const bool fromStdin = args.isSet("password-stdin");
+    const bool acceptTerms = args.isSet("accept-terms");
     if (account.isEmpty()) {
         cliErr() << cliUsage("login ACCOUNT [--password-stdin] [--accept-terms]");
         return 2;
@@ -337,42 +325,42 @@ int runLogin(const QStringList &args)
     return runWithServices([=](AppServices &s) { return login(s, account, fromStdin, acceptTerms); });
 }
 
-int runLogout(const QStringList &args)
+int runLogout(const CliArgs &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--force"))) {
+    if (!args.operands().isEmpty()) {
         cliErr() << cliUsage("logout [--force]");
         return 2;
     }
-    const bool force = !args.isEmpty();
+    const bool force = args.isSet("force");
     return runWithServices([force](AppServices &s) { return logout(s, force); });
 }
 
-int runStatus(const QStringList &args)
+int runStatus(const CliArgs &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--json"))) {
+    if (!args.operands().isEmpty()) {
         cliErr() << cliUsage("status [--json]");
         return 2;
     }
-    const bool json = !args.isEmpty();
+    const bool json = args.isSet("json");
     return runWithServices([json](AppServices &s) { return status(s, json); });
 }
 
-int runOrgs(const QStringList &args)
+int runOrgs(const CliArgs &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--json"))) {
+    if (!args.operands().isEmpty()) {
         cliErr() << cliUsage("orgs [--json]");
         return 2;
     }
-    const bool json = !args.isEmpty();
+    const bool json = args.isSet("json");
     return runWithServices([json](AppServices &s) { return orgs(s, json); });
 }
 
-int runSwitch(const QStringList &args)
+int runSwitch(const CliArgs &args)
 {
-    if (args.size() != 1 || args.first().isEmpty()) {
+    if (args.operands().size() != 1 || args.operands().first().isEmpty()) {
         cliErr() << cliUsage("switch ID|personal");
         return 2;
     }
-    const QString target = args.first();
+    const QString target = args.operands().first();
     return runWithServices([target](AppServices &s) { return switchTo(s, target); });
 }

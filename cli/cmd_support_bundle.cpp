@@ -43,23 +43,10 @@ QCoro::Task<int> writeBundle(AppServices &services, QString path, bool overwrite
 
 } // namespace
 
-int runSupportBundle(const QStringList &args)
+int runSupportBundle(const CliArgs &args)
 {
-    QString path;
-    bool overwrite = false;
-    bool optionsEnded = false;
-    for (const QString &a : args) {
-        if (!optionsEnded && a == u"--"_s) {
-            optionsEnded = true;
-        } else if (!optionsEnded && a == u"--force"_s) {
-            overwrite = true;
-        } else if ((optionsEnded || !a.startsWith(u"-"_s)) && path.isEmpty() && !a.isEmpty()) {
-            path = a;
-        } else {
-            cliErr() << cliUsage(kUsage);
-            return 2;
-        }
-    }
+    const bool overwrite = args.isSet("force");
+    const QString path = args.operands().size() == 1 ? args.operands().first() : QString();
     if (path.isEmpty()) {
         cliErr() << cliUsage(kUsage);
         return 2;

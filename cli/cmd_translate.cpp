@@ -7,35 +7,12 @@ constexpr const char *kUsage = "translate --lang zh|en|ko TEXT";
 
 } // namespace
 
-int runTranslate(const QStringList &args)
+int runTranslate(const CliArgs &args)
 {
-    QString lang;
-    QStringList texts;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--lang")) {
-            if (i + 1 >= args.size() || !lang.isEmpty()) {
-                cliErr() << cliUsage(kUsage);
-                return 2;
-            }
-            lang = args.at(++i);
-        } else if (arg.startsWith(QLatin1String("--lang="))) {
-            if (!lang.isEmpty()) {
-                cliErr() << cliUsage(kUsage);
-                return 2;
-            }
-            lang = arg.mid(7);
-        } else if (arg == QLatin1String("--")) {
-            texts += args.mid(i + 1);
-            break;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            cliErr() << "velmora-cli translate: " << cliText("未知选项“%1”").arg(arg) << "\n" << cliUsage(kUsage);
-            return 2;
-        } else {
-            texts.append(arg);
-        }
-    }
-    if (lang.isEmpty() || texts.size() != 1) {
+    const QStringList langs = args.values("lang");
+    const QString lang = langs.value(0);
+    const QStringList &texts = args.operands();
+    if (langs.size() != 1 || lang.isEmpty() || texts.size() != 1) {
         cliErr() << cliUsage(kUsage);
         return 2;
     }

@@ -201,26 +201,20 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
 
 } // namespace
 
-int runConnect(const QStringList &args)
+int runConnect(const CliArgs &args)
 {
-    bool regenerate = false;
-    bool accept = false;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--regenerate")) {
-            regenerate = true;
-        } else if (a == QLatin1String("--accept-disclosure")) {
-            accept = true;
-        } else {
-            cliErr() << cliUsage("connect [--regenerate] [--accept-disclosure]");
-            return 2;
-        }
+    const bool regenerate = args.isSet("regenerate");
+    const bool accept = args.isSet("accept-disclosure");
+    if (!args.operands().isEmpty()) {
+        cliErr() << cliUsage("connect [--regenerate] [--accept-disclosure]");
+        return 2;
     }
     return runWithServices([=](AppServices &s) { return connectTunnel(s, regenerate, accept); });
 }
 
-int runDisconnect(const QStringList &args)
+int runDisconnect(const CliArgs &args)
 {
-    if (!args.isEmpty()) {
+    if (!args.operands().isEmpty()) {
         cliErr() << cliUsage("disconnect");
         return 2;
     }

@@ -186,13 +186,17 @@ QCoro::Task<int> run(AppServices &services)
 
 } // namespace
 
-int runVcom(const QStringList &args)
+int runVcom(const CliArgs &args)
 {
-    const QString verb = args.value(0);
-    const QStringList rest = args.mid(1);
-    if (verb == QLatin1String("list") && (rest.isEmpty() || rest == QStringList{QStringLiteral("--json")})) {
-        const bool json = !rest.isEmpty();
+    const QString verb = args.operands().value(0);
+    const QStringList rest = args.operands().mid(1);
+    const bool json = args.isSet("json");
+    if (verb == QLatin1String("list") && rest.isEmpty())
         return runWithServices([json](AppServices &s) { return list(s, json); });
+    // --json is list's only.
+    if (json) {
+        cliErr() << usage();
+        return 2;
     }
     if (verb == QLatin1String("add") && rest.size() == 1)
         return runWithServices([id = rest.first()](AppServices &s) { return add(s, id); });
@@ -202,10 +206,6 @@ int runVcom(const QStringList &args)
         return runWithServices([com = rest.first().toUpper()](AppServices &s) { return restart(s, com); });
     if (verb == QLatin1String("run") && rest.isEmpty())
         return runWithServices([](AppServices &s) { return run(s); });
-    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
-        cliOut() << usage();
-        return 0;
-    }
     cliErr() << usage();
     return 2;
 }

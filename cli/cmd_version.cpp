@@ -1,8 +1,8 @@
 #include "cli/cli_commands.h"
 
-int runVersion(const QStringList &args)
+int runVersion(const CliArgs &args)
 {
-    if (!args.isEmpty()) {
+    if (!args.operands().isEmpty()) {
         cliErr() << cliUsage("version");
         return 2;
     }

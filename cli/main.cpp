@@ -3,11 +3,12 @@
 #include "app/base/velmora_localizations.h"
 #include "cli/cli_commands.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cstdio>
-#include <iterator>
+#include <optional>
 
 QTextStream &cliOut()
 {
@@ -41,23 +42,26 @@ namespace {
 
 // Keep one row per command; rows are added by the work that brings the command.
 const CliCommand kCommands[] = {
-    {"version", "version", "打印客户端版本", runVersion},
-    {"translate", "translate --lang L TEXT", "按客户端在语言 L（zh、en、ko）下的显示打印 TEXT", runTranslate},
-    {"login", "login ACCOUNT [--password-stdin] [--accept-terms]", "登录（密钥在终端询问或从标准输入读取）", runLogin},
-    {"logout", "logout [--force]", "断开隧道并退出登录", runLogout},
-    {"status", "status [--json]", "会话、套餐和隧道", runStatus},
-    {"orgs", "orgs [--json]", "账号的个人身份和企业成员身份", runOrgs},
-    {"switch", "switch ID|personal", "把会话切换到某个企业成员身份或回到个人身份", runSwitch},
-    {"connect", "connect [--regenerate] [--accept-disclosure]", "把本机接入企业的网络", runConnect},
-    {"disconnect", "disconnect", "断开隧道", runDisconnect},
-    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run", "网关串口对应的本机 COM 口",
+    {"version", "version", "打印客户端版本", "", runVersion},
+    {"translate", "translate --lang L TEXT", "按客户端在语言 L（zh、en、ko）下的显示打印 TEXT", "lang=", runTranslate},
+    {"login", "login ACCOUNT [--password-stdin] [--accept-terms]", "登录（密钥在终端询问或从标准输入读取）",
+     "password-stdin accept-terms", runLogin},
+    {"logout", "logout [--force]", "断开隧道并退出登录", "force", runLogout},
+    {"status", "status [--json]", "会话、套餐和隧道", "json", runStatus},
+    {"orgs", "orgs [--json]", "账号的个人身份和企业成员身份", "json", runOrgs},
+    {"switch", "switch ID|personal", "把会话切换到某个企业成员身份或回到个人身份", "", runSwitch},
+    {"connect", "connect [--regenerate] [--accept-disclosure]", "把本机接入企业的网络", "regenerate accept-disclosure",
+     runConnect},
+    {"disconnect", "disconnect", "断开隧道", "", runDisconnect},
+    {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run", "网关串口对应的本机 COM 口", "json",
      runVcom},
-    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", runProbe},
+    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", "json",
+     runProbe},
     {"doctor", "doctor RESOURCE_ID | HOST PORT [--json]", "逐项检查业务为什么打不开：登录、隧道、网段、网关和端口",
-     runDoctor},
-    {"resources", "resources [--json]", "本账号可用的业务、地址和最近一次检查", runResources},
+     "json", runDoctor},
+    {"resources", "resources [--json]", "本账号可用的业务、地址和最近一次检查", "json", runResources},
     {"support-bundle", "support-bundle FILE [--force]", "把诊断信息（不含令牌、密钥、配置、密码和手机号）写入 FILE",
-     runSupportBundle},
+     "force", runSupportBundle},
 };
 
 // A synopsis and its summary; long synopses get the summary after two spaces.
@@ -74,24 +78,88 @@ void printHelp(QTextStream &s)
     s << "\n" << cliText("所有命令的选项：") << "\n";
     s << "  " << optionLine(QStringLiteral("-h, --help"), cliText("打印该命令的用法")) << "\n";
     s << "  " << optionLine(QStringLiteral("--verbose"), cliText("在标准错误上输出开发者日志")) << "\n";
+    s << "  " << optionLine(QStringLiteral("--version"), cliText("打印客户端版本")) << "\n";
 }
 
-// The options every command takes, before a "--" that ends the options.
-bool takeOption(QStringList &args, std::initializer_list<const char *> names)
+const QCommandLineOption &helpOption()
 {
-    bool found = false;
-    for (qsizetype i = 0; i < args.size() && args.at(i) != QLatin1String("--");) {
-        bool match = false;
-        for (const char *n : names)
-            match = match || args.at(i) == QLatin1String(n);
-        if (match) {
-            args.removeAt(i);
-            found = true;
+    static const QCommandLineOption option(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    return option;
+}
+
+const QCommandLineOption &verboseOption()
+{
+    static const QCommandLineOption option(QStringLiteral("verbose"));
+    return option;
+}
+
+// The options QCommandLineParser did not know, as they were typed.
+QString unknownOptions(const QCommandLineParser &parser)
+{
+    QStringList names;
+    for (const QString &n : parser.unknownOptionNames())
+        names.append((n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n);
+    return names.join(QLatin1Char(' '));
+}
+
+// Whether --help (-h) stands among the options, whatever else is wrong with them.
+bool asksForHelp(const QStringList &args)
+{
+    for (const QString &a : args) {
+        if (a == QLatin1String("--"))
+            return false;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+// One command's line: its own options and every command's, anywhere before a "--".
+struct ParsedCommand {
+    std::optional<CliArgs> args; // nullopt: a usage error, with unknown saying which option when one is
+    QString unknown;
+    bool help = false;
+    bool verbose = false;
+};
+
+ParsedCommand parseCommand(const CliCommand &command, const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addOption(helpOption());
+    parser.addOption(verboseOption());
+    QStringList flags;
+    QStringList valued;
+    for (const QString &name : QString::fromLatin1(command.options).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (name.endsWith(QLatin1Char('='))) {
+            valued.append(name.chopped(1));
+            parser.addOption(QCommandLineOption(valued.last(), QString(), QStringLiteral("value")));
         } else {
-            ++i;
+            flags.append(name);
+            parser.addOption(QCommandLineOption(name));
         }
     }
-    return found;
+    ParsedCommand parsed;
+    const bool ok = parser.parse(QStringList{QStringLiteral("velmora-cli")} + args);
+    parsed.help = asksForHelp(args);
+    if (!ok) {
+        parsed.unknown = unknownOptions(parser);
+        return parsed;
+    }
+    parsed.verbose = parser.isSet(verboseOption());
+    QStringList set;
+    QHash<QString, QStringList> values;
+    for (const QString &name : std::as_const(flags)) {
+        if (parser.isSet(name))
+            set.append(name);
+    }
+    for (const QString &name : std::as_const(valued)) {
+        if (parser.isSet(name)) {
+            set.append(name);
+            values.insert(name, parser.values(name));
+        }
+    }
+    parsed.args.emplace(set, values, parser.positionalArguments());
+    return parsed;
 }
 
 // Developer lines (requests, session steps) stay out of a command's output unless asked for with
@@ -106,27 +174,8 @@ void quietLogging(bool verbose)
             "*.debug=false\n*.info=false\n*.warning=false\nvelmora.*.info=true\nvelmora.*.warning=true"));
 }
 
-// Commands that talk to the cloud or act on its session refuse an address that is not https.
-bool needsCloud(const QString &name)
+void installLogging(bool verbose)
 {
-    return name != QLatin1String("version") && name != QLatin1String("translate") && name != QLatin1String("probe");
-}
-
-bool argsAskForHelp(const QStringList &args)
-{
-    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-
-    QStringList args = app.arguments().mid(1);
-    const bool verbose = takeOption(args, {"--verbose"});
     quietLogging(verbose);
     // Rules from the environment print what they let through, as without the log file.
     const bool rulesFromEnvironment = qEnvironmentVariableIsSet("QT_LOGGING_RULES");
@@ -134,38 +183,105 @@ int main(int argc, char **argv)
                         [verbose, rulesFromEnvironment](QtMsgType type, const char *) {
                             return verbose || rulesFromEnvironment || type == QtCriticalMsg || type == QtFatalMsg;
                         });
-    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h")) {
-        printHelp(args.isEmpty() ? cliErr() : cliOut());
-        return args.isEmpty() ? 2 : 0;
-    }
-    const QString name = args.takeFirst();
+}
+
+// Commands that talk to the cloud or act on its session refuse an address that is not https.
+bool needsCloud(const QString &name)
+{
+    return name != QLatin1String("version") && name != QLatin1String("translate") && name != QLatin1String("probe");
+}
+
+const CliCommand *findCommand(const QString &name)
+{
     for (const auto &c : kCommands) {
-        if (name == QLatin1String(c.name)) {
-            if (takeOption(args, {"--help", "-h"})) {
-                cliOut() << cliUsage(c.synopsis) << "  " << cliText(c.summary) << "\n";
-                return 0;
-            }
-            if (needsCloud(name) && !argsAskForHelp(args)) {
-                const Settings settings = Settings::fromEnvironment();
-                if (const auto problem = settings.addressProblem()) {
-                    const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(settings);
-                    cliErr() << "velmora-cli: "
-                             << problem->shown([&](const QString &t) { return localizations.text(t); }) << "\n";
-                    return 1;
-                }
-            }
-            const int rc = c.run(args);
-            // What the command's services handed to the event loop as they closed (a network
-            // manager deleted later, callers resumed after an abort) is done before the program ends.
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            cliOut().flush();
-            cliErr().flush();
-            return rc;
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+void printCommandHelp(const CliCommand &command)
+{
+    cliOut() << cliUsage(command.synopsis) << "  " << cliText(command.summary) << "\n";
+}
+
+int runCommand(const CliCommand &command, const QStringList &args, bool verbose)
+{
+    const ParsedCommand parsed = parseCommand(command, args);
+    if (parsed.help) {
+        printCommandHelp(command);
+        return 0;
+    }
+    if (!parsed.args) {
+        cliErr() << cliUsage(command.synopsis);
+        if (!parsed.unknown.isEmpty())
+            cliErr() << "velmora-cli: " << cliText("未知选项“%1”").arg(parsed.unknown) << "\n";
+        return 2;
+    }
+    installLogging(verbose || parsed.verbose);
+    if (needsCloud(QLatin1String(command.name))) {
+        const Settings settings = Settings::fromEnvironment();
+        if (const auto problem = settings.addressProblem()) {
+            const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(settings);
+            cliErr() << "velmora-cli: " << problem->shown([&](const QString &t) { return localizations.text(t); })
+                     << "\n";
+            return 1;
         }
     }
-    cliErr() << "velmora-cli: " << cliText("未知命令“%1”").arg(name) << "\n";
-    printHelp(cliErr());
-    return 2;
+    const int rc = command.run(*parsed.args);
+    // What the command's services handed to the event loop as they closed (a network
+    // manager deleted later, callers resumed after an abort) is done before the program ends.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rc;
+}
+
+} // namespace
+
+// velmora-cli [--verbose] [--help] [--version] COMMAND [ARGUMENTS]: the options before the command
+// are the program's, everything from the command on is the command's line.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    parser.addOption(helpOption());
+    parser.addOption(verboseOption());
+    parser.addOption(versionOption);
+    if (!parser.parse(app.arguments())) {
+        cliErr() << "velmora-cli: " << cliText("未知选项“%1”").arg(unknownOptions(parser)) << "\n";
+        printHelp(cliErr());
+        return 2;
+    }
+    QStringList args = parser.positionalArguments();
+    const bool help = parser.isSet(helpOption()) || args.value(0) == QLatin1String("help");
+    if (args.value(0) == QLatin1String("help"))
+        args.removeFirst();
+    if (parser.isSet(versionOption) && !help) {
+        cliOut() << VELMORA_VERSION << "\n";
+        return 0;
+    }
+    if (args.isEmpty()) {
+        printHelp(help ? cliOut() : cliErr());
+        return help ? 0 : 2;
+    }
+    const QString name = args.takeFirst();
+    const CliCommand *command = findCommand(name);
+    if (!command) {
+        cliErr() << "velmora-cli: " << cliText("未知命令“%1”").arg(name) << "\n";
+        printHelp(cliErr());
+        return 2;
+    }
+    if (help) {
+        printCommandHelp(*command);
+        return 0;
+    }
+    const int rc = runCommand(*command, args, parser.isSet(verboseOption()));
+    cliOut().flush();
+    cliErr().flush();
+    return rc;
 }

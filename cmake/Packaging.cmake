@@ -72,6 +72,13 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/com.velmora.client.metainfo
 install(FILES ${CMAKE_BINARY_DIR}/packaging/com.velmora.client.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Shell completion of velmora-cli: bash-completion loads it by the command's name, zsh finds
+# _velmora-cli on Debian's fpath (vendor-completions is the packages' folder; site-functions is
+# the local administrator's).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/completions/velmora-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/completions/_velmora-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PROJECT_SOURCE_DIR}/host/resources/velmora.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 

@@ -11,6 +11,7 @@
 #include "host/tray_icon.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <exception>
+#include <functional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcHost)
 
@@ -42,30 +44,43 @@ public:
     }
 };
 
-bool asksForHelp(int argc, char **argv)
+// --help, -h or --version, looked for before Qt takes its own options out of the command line.
+bool asksFor(int argc, char **argv, std::initializer_list<const char *> names)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        for (const char *name : names) {
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+        }
     }
     return false;
 }
 
-// Usage, or why there can be no window, without a window system.
-int withoutWindow(int argc, char **argv, bool help)
+QString usage(const std::function<QString(const QString &)> &translate)
+{
+    return translate(QStringLiteral("用法：velmora [--verbose] [--quit]")) + QStringLiteral("\n  --verbose  ") +
+           translate(QStringLiteral("输出开发者日志")) + QStringLiteral("\n  --quit     ") +
+           translate(QStringLiteral("断开连接并退出正在运行的沃岚通")) + QStringLiteral("\n  --version  ") +
+           translate(QStringLiteral("打印客户端版本")) + QStringLiteral("\n");
+}
+
+// Usage, the version, or why there can be no window, without a window system.
+int withoutWindow(int argc, char **argv, bool help, bool version)
 {
     QCoreApplication core(argc, argv);
     HostWindow::describeApplication();
     const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(Settings::fromEnvironment());
     const auto translate = [&](const QString &text) { return localizations.text(text); };
-    if (!help) {
-        QTextStream(stderr) << translate(QStringLiteral("无法创建窗口：没有可用的显示。")) << "\n";
-        return 1;
+    if (help) {
+        QTextStream(stdout) << usage(translate);
+        return 0;
     }
-    QTextStream(stdout) << translate(QStringLiteral("用法：velmora [--verbose] [--quit]")) << "\n"
-                        << "  --verbose  " << translate(QStringLiteral("输出开发者日志")) << "\n"
-                        << "  --quit     " << translate(QStringLiteral("断开连接并退出正在运行的沃岚通")) << "\n";
-    return 0;
+    if (version) {
+        QTextStream(stdout) << "velmora " << VELMORA_VERSION << "\n";
+        return 0;
+    }
+    QTextStream(stderr) << translate(QStringLiteral("无法创建窗口：没有可用的显示。")) << "\n";
+    return 1;
 }
 
 } // namespace
@@ -76,16 +91,33 @@ int main(int argc, char **argv)
 {
     if (const auto code = platform_host::runBeforeQt())
         return *code;
-    const bool help = asksForHelp(argc, argv);
-    if (help || !platform_host::hasWindowSystem(argc, argv))
-        return withoutWindow(argc, argv, help);
+    const bool help = asksFor(argc, argv, {"--help", "-h"});
+    const bool version = asksFor(argc, argv, {"--version"});
+    if (help || version || !platform_host::hasWindowSystem(argc, argv))
+        return withoutWindow(argc, argv, help, version);
 
     QApplication app(argc, argv);
     HostWindow::describeApplication();
 
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    const bool verbose = args.contains(QLatin1String("--verbose"));
-    const bool quitRunning = args.contains(QLatin1String("--quit"));
+    // What is left once Qt took its own options (-platform, -style, …).
+    QCommandLineParser parser;
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"));
+    const QCommandLineOption quitOption(QStringLiteral("quit"));
+    parser.addOptions({verboseOption, quitOption});
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(Settings::fromEnvironment());
+        const auto translate = [&](const QString &text) { return localizations.text(text); };
+        QTextStream err(stderr);
+        QStringList unknown;
+        for (const QString &name : parser.unknownOptionNames())
+            unknown.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        unknown += parser.positionalArguments();
+        err << "velmora: " << translate(QStringLiteral("未知选项“%1”")).arg(unknown.join(QLatin1Char(' '))) << "\n"
+            << usage(translate);
+        return 2;
+    }
+    const bool verbose = parser.isSet(verboseOption);
+    const bool quitRunning = parser.isSet(quitOption);
     // The client's information lines go to its log file (for the support bundle), not the terminal.
     if (!verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.*.debug=false"));
