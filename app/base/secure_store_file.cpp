@@ -1,17 +1,18 @@
 #include "app/base/secure_store_file.h"
 
 #include "app/base/data_dir_guard.h"
+#include "app/base/store_lock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <chrono>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcSecureStore, "velmora.store")
@@ -22,11 +23,9 @@ constexpr auto kFormat = "velmora-secure-store";
 constexpr int kVersion = 1;
 // Far beyond what tokens, key pairs and cached configurations need; a larger file is not ours.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-// Writers hold the lock for milliseconds. A writer killed before it wrote its process id into the lock
-// file leaves a lock that only its age marks as stale. Breaking a lock wrongly can only lose one of two
-// concurrent updates: every write still replaces the whole file atomically.
-constexpr int kLockStaleMs = 5000;
-constexpr int kLockTimeoutMs = 15000;
+// Writers hold the lock for milliseconds, and a waiting writer is served after the section now
+// running (StoreLock), so only a writer that hangs with the lock makes another give up.
+constexpr std::chrono::milliseconds kLockTimeout{15000};
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 [[noreturn]] void fail(const QString &message)
@@ -182,9 +181,10 @@ void SecureStoreFile::_update(const std::function<bool(QHash<QString, QByteArray
     }
     data_dir_guard::requirePrivateDirectory(dir.path());
 
-    QLockFile lock(_filePath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(kLockStaleMs);
-    if (!lock.tryLock(kLockTimeoutMs))
+    data_dir_guard::refuseLink(StoreLock::queuePath(_filePath));
+    data_dir_guard::refuseLink(StoreLock::lockPath(_filePath));
+    StoreLock lock;
+    if (!lock.acquire(_filePath, kLockTimeout))
         fail(QStringLiteral("安全存储正被另一个进程使用，请稍后重试"));
 
     _removeLeftoverTemporaries();

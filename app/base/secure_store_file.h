@@ -12,7 +12,8 @@
 //   {"format": "velmora-secure-store", "version": 1, "values": {key: base64(encode(utf8 value))}}
 // Every write or removal rewrites the whole file through a temporary file that is renamed over the
 // old one, so a process killed at any moment leaves either the old or the new content. The file is
-// created 0600 in a 0700 directory; writers of several processes serialise on a lock file beside it.
+// created 0600 in a 0700 directory; writers of several processes serialise, in turn, on lock files beside it
+// (StoreLock).
 //
 // A file that is not ours (garbage, truncated, foreign JSON) reads as empty and is reported once in
 // the log. The next write moves it aside to "<file>.corrupt" (or ".corrupt.2", ...) before writing

@@ -88,9 +88,6 @@ int runSessionChild(const QString &mode, const QString &path)
             out.write("started\n");
             out.flush();
         }
-        // A gap as between a user's actions: the lock is not a fair queue, and a loop that takes it
-        // back at once would starve the other process.
-        QThread::usleep(5000 + QRandomGenerator::global()->bounded(10000));
     }
 }
 
@@ -436,6 +433,36 @@ private Q_SLOTS:
         }
     }
 
+    // A writer that takes the lock back the moment it let it go does not keep another process out:
+    // the other gets its turn within the store's limit, every time.
+    void waitingWriterGetsItsTurn()
+    {
+        const QString path = _dir->filePath(QStringLiteral("secure-store.json"));
+        // Sign-ins back to back: all the work is done under the lock.
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSessionEnv), QStringLiteral("persist"));
+        env.insert(QString::fromLatin1(kWriterEnv), path);
+        writer.setProcessEnvironment(env);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(writer.waitForReadyRead(60000), "the writer never completed a write");
+        QCOMPARE(writer.readLine(), QByteArray("started\n"));
+        SecureStoreFile store(path);
+        QString failure;
+        for (int i = 0; i < 20 && failure.isEmpty(); ++i) {
+            try {
+                store.write(QStringLiteral("turn"), QString::number(i));
+            } catch (const StoreError &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        }
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(store.read(QStringLiteral("turn")), QStringLiteral("19"));
+    }
+
     // A transaction reads its own changes, stores nothing when it changes nothing or throws.
     void transactionReadsItsChangesAndStoresAtOnce()
     {
@@ -507,7 +534,9 @@ private Q_SLOTS:
         SecureStoreFile(path).write(QStringLiteral("after"), QStringLiteral("kill"));
         const QStringList names = QDir(_dir->path()).entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : names)
-            QVERIFY2(QRegularExpression(QStringLiteral("^secure-store\\.json(\\.lock)?$")).match(name).hasMatch(),
+            QVERIFY2(QRegularExpression(QStringLiteral("^secure-store\\.json(\\.writer-lock|\\.writer-queue)?$"))
+                         .match(name)
+                         .hasMatch(),
                      qPrintable(name));
         QCOMPARE(QFileInfo(path).permissions() &
                      ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
