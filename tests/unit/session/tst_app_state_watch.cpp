@@ -5,8 +5,10 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
+#include "tests/support/task_capture.h"
 #include "tests/unit/session/app_state_fixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -38,7 +40,15 @@ struct WatchFixture {
         session.cloud.reply(cloud::path::heartbeat, QJsonObject{});
         session.storeSession(SessionFixture::adminSnapshot(),
                              employee ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
-        session.booted({QStringLiteral("1.3.50"), QString()});
+        AppState &state = session.make({QStringLiteral("1.3.50"), QString()});
+        // Boot starts the update check and goes on without it: the requests counted start after it
+        // has ended, or its request could reach the cloud after the count began.
+        QSignalSpy updateChecked(&state, &AppState::updateCheckFinished);
+        AWAIT_TASK(state.boot());
+        if (QTest::currentTestFailed())
+            return false;
+        if (updateChecked.isEmpty() && !updateChecked.wait(20000))
+            return false;
         tunnel = std::make_unique<TunnelService>(slot.factory(), probe, tunnelClock, nullptr);
         slot.controller->stageText = tunnelUp ? QStringLiteral("connected") : QStringLiteral("disconnected");
         runTask(tunnel->syncFromNative());
