@@ -9,9 +9,11 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"
+#include "tests/support/task_capture.h"
 #include "tests/support/tunneld_process.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -68,21 +70,27 @@ private:
             .arg(m_priv, m_sandbox.nodePublicKey(), m_sandbox.endpoint());
     }
 
-    // Runs connect to its end, moving the fake clock 100 ms for every 20 ms of real time.
+    // Runs connect to its end. What connect waits for comes from the real tunnel (the service's stage
+    // report, the first handshake, which WireGuard retries only after 5 s of real time), so the fake
+    // clock never runs ahead of real time: while the service sleeps on it, it is moved up to the real
+    // time gone by.
     bool connect(Rig &r)
     {
-        bool done = false;
-        bool result = false;
-        auto task = [&]() -> QCoro::Task<> {
-            result = co_await r.service->connect(conf(), QStringLiteral("e2e"));
-            done = true;
-        };
-        auto running = task();
-        for (int i = 0; i < 3000 && !done; ++i) {
-            QTest::qWait(20);
-            r.clock.advance(std::chrono::milliseconds(100));
+        const auto out = capture(r.service->connect(conf(), QStringLiteral("e2e")));
+        QElapsedTimer real;
+        real.start();
+        qint64 moved = 0;
+        while (!out->finished && real.elapsed() < 120000) {
+            QTest::qWait(10);
+            if (r.clock.pending() > 0) {
+                const qint64 now = real.elapsed();
+                r.clock.advance(std::chrono::milliseconds(now - moved));
+                moved = now;
+            }
         }
-        return done && result;
+        if (!out->finished)
+            qWarning("connect did not end within 120 s");
+        return out->finished && !out->error && out->value.value_or(false);
     }
 
     QStringList recordsLeft() const
@@ -174,20 +182,11 @@ private Q_SLOTS:
         auto r = rig();
         QVERIFY(connect(*r));
         QVERIFY(!r->service->handshakeStale());
-        // Real time hardly moves, so the real handshake ages only on the service's clock.
-        for (int i = 0; i < 40 && !r->service->handshakeStale(); ++i) {
-            r->clock.advance(TunnelService::kCheckInterval);
-            QTest::qWait(50);
-        }
-        QVERIFY(r->service->handshakeStale());
+        // Real time hardly moves, so the real handshake ages only on the service's clock: moved past
+        // the stale age at once, the next periodic check finds it old.
+        r->clock.advance(TunnelService::kStaleAfter + 6 * TunnelService::kCheckInterval);
+        QTRY_VERIFY_WITH_TIMEOUT(r->service->handshakeStale(), 20000);
         QCOMPARE(r->service->status(), TunnelStatus::connected);
-        // On a loaded machine WireGuard may answer a retried initiation, so the interface can hold a
-        // handshake some seconds younger than the one the service judged: read it a few checks later.
-        for (int i = 0; i < 4; ++i) {
-            r->clock.advance(TunnelService::kCheckInterval);
-            QTest::qWait(50);
-        }
-        QVERIFY(r->service->handshakeStale());
         const auto handshake = NetnsAwait::value(r->probe->lastHandshake());
         QVERIFY(handshake && *handshake);
         QVERIFY(handshake.value()->secsTo(r->clock.now()) > TunnelService::kStaleAfter.count());
