@@ -28,6 +28,7 @@
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/fake_url_opener.h"
+#include "tests/support/task_capture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -95,8 +96,8 @@ public:
         body.insert(QStringLiteral("account"), account);
         body.insert(QStringLiteral("device_id"), state().api().deviceId());
         const QJsonObject reply = cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/trust-device"), body);
-        QVERIFY2(!reply.contains(QStringLiteral("_error")),
-                 qPrintable(reply.value(QStringLiteral("_error")).toString()));
+        if (reply.contains(QStringLiteral("_error")))
+            QTest::qFail(qPrintable(reply.value(QStringLiteral("_error")).toString()), __FILE__, __LINE__);
     }
 
     ~Session()
@@ -116,25 +117,21 @@ public:
         if (!waitReady())
             return false;
         trustDevice(cloud, account);
-        try {
-            const auto pending =
-                QCoro::waitFor(state().login(account, password.isEmpty() ? cloud.password() : password));
-            if (pending && pending->step == u"phone") {
-                // An account without a phone binds one first, as the step screen does.
-                static int next = 0;
-                const QString phone =
-                    QStringLiteral("1350000%1").arg(1000 + (++next) + QCoreApplication::applicationPid() % 4000);
-                QCoro::waitFor(state().api().phoneSend(*pending, phone));
-                const QJsonObject reply =
-                    QCoro::waitFor(state().api().phoneVerify(*pending, phone, cloud.lastSmsCode(phone)));
-                QCoro::waitFor(state().finishLogin(*pending, reply));
-                return state().isLoggedIn();
-            }
-            return !pending && state().isLoggedIn();
-        } catch (const std::exception &e) {
-            qWarning("sign-in of %s failed: %s", qPrintable(account), e.what());
+        // A failed request fails the test here with its error text, within the request's time-out.
+        const auto pending = AWAIT_TASK(state().login(account, password.isEmpty() ? cloud.password() : password));
+        if (QTest::currentTestFailed())
             return false;
+        if (pending && pending->step == u"phone") {
+            // An account without a phone binds one first, as the step screen does.
+            static int next = 0;
+            const QString phone =
+                QStringLiteral("1350000%1").arg(1000 + (++next) + QCoreApplication::applicationPid() % 4000);
+            AWAIT_TASK(state().api().phoneSend(*pending, phone));
+            const QJsonObject reply = AWAIT_TASK(state().api().phoneVerify(*pending, phone, cloud.lastSmsCode(phone)));
+            AWAIT_TASK(state().finishLogin(*pending, reply));
+            return !QTest::currentTestFailed() && state().isLoggedIn();
         }
+        return !pending && state().isLoggedIn();
     }
 
     // Waits until the session state finished booting.

@@ -1,12 +1,16 @@
 #pragma once
 
-// Running a coroutine from a test: capture() lets it run while the test drives a FakeClock or the
-// event loop itself; runTask() runs it to its end in a local event loop. Either way the value or
-// the exception is kept (QCoro::waitFor would lose an exception and never return).
+// Running a coroutine from a test, the one way tests wait for a task: capture() lets it run while the
+// test drives a FakeClock or the event loop itself; runTask() runs it to its end in a local event
+// loop and hands back how it ended; AWAIT_TASK(task) runs it to its end and returns its value, or
+// fails the test with the exception's text. Tests never call QCoro::waitFor: in QCoro 0.8 it never
+// returns from a task that throws (its runner coroutine keeps the exception and never quits the
+// loop), so a failed request hung the test until CTest's time-out.
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -55,10 +59,13 @@ template <typename T> std::shared_ptr<TaskOutcome<T>> capture(QCoro::Task<T> tas
     return out;
 }
 
-// Runs task until it ends. The guard only keeps a broken test from hanging the whole run (zero:
-// no guard); a task still running when it fires is left running and its outcome is not finished.
-template <typename T>
-TaskOutcome<T> runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::seconds(60))
+// The guard of runTask(): longer than any request's own time-out, so a request that fails ends the
+// task first and the test reports its error.
+inline constexpr std::chrono::milliseconds kTaskGuard = std::chrono::seconds(90);
+
+// Runs task until it ends. The guard only keeps a broken test from hanging the whole run: when it
+// fires, the current test fails and the task is left running with its outcome not finished.
+template <typename T> TaskOutcome<T> runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = kTaskGuard)
 {
     auto out = std::make_shared<TaskOutcome<T>>();
     auto loop = std::make_shared<QEventLoop>();
@@ -75,6 +82,9 @@ TaskOutcome<T> runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = st
             timer.start(guard);
         }
         loop->exec();
+        if (!out->finished)
+            QTest::qFail(qPrintable(QStringLiteral("the task did not end within %1 s").arg(guard.count() / 1000)),
+                         __FILE__, __LINE__);
     }
     return *out;
 }
@@ -106,3 +116,22 @@ inline QString errorText(const std::exception_ptr &error)
         return QStringLiteral("<unknown>");
     }
 }
+
+namespace task_capture_detail {
+
+template <typename T> T awaitTask(QCoro::Task<T> task, const char *what, const char *file, int line)
+{
+    TaskOutcome<T> out = runTask(std::move(task));
+    if (out.error)
+        QTest::qFail(qPrintable(QStringLiteral("%1 failed: %2").arg(QString::fromUtf8(what), errorText(out.error))),
+                     file, line);
+    if constexpr (!std::is_void_v<T>)
+        return out.value ? std::move(*out.value) : T{};
+}
+
+} // namespace task_capture_detail
+
+// Runs a task that must succeed to its end and returns its value. When it throws (or outlives the
+// guard), the current test fails there with the exception's text and the value is T{}: the test goes
+// on to its next check, or stops at once with `if (QTest::currentTestFailed()) return;`.
+#define AWAIT_TASK(...) task_capture_detail::awaitTask((__VA_ARGS__), #__VA_ARGS__, __FILE__, __LINE__)

@@ -1,5 +1,6 @@
 #include "app/base/process_runner.h"
 #include "app/diagnostics/probes.h"
+#include "tests/support/task_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QProcess>
@@ -51,7 +52,7 @@ private slots:
     void pingWithoutAnswerIsNoReply()
     {
         SystemProcessRunner runner;
-        const ProbeResult result = QCoro::waitFor(probePing(runner, u"10.77.0.9"_s));
+        const ProbeResult result = AWAIT_TASK(probePing(runner, u"10.77.0.9"_s));
         if (result.status == ProbeStatus::unsupported)
             QSKIP("no ping program on this machine");
         QCOMPARE(probeStatusName(result.status), u"noReply"_s);
@@ -63,7 +64,7 @@ private slots:
     {
         ProbeTimeouts timeouts;
         timeouts.connect = std::chrono::milliseconds(500);
-        const ProbeResult result = QCoro::waitFor(probeTcp(u"10.77.0.9"_s, u"443"_s, timeouts));
+        const ProbeResult result = AWAIT_TASK(probeTcp(u"10.77.0.9"_s, u"443"_s, timeouts));
         QCOMPARE(probeStatusName(result.status), u"timeout"_s);
         QVERIFY(!result.message.isEmpty());
     }

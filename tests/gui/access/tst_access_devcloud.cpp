@@ -9,6 +9,7 @@
 #include "app/screens/access/tunnel_toggle_button.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/task_capture.h"
 
 #include <QPushButton>
 
@@ -42,11 +43,11 @@ private slots:
 
         // The cloud lists this user's windows client with the stored key.
         QVERIFY(gui::waitFor<QWidget>(&tab, QStringLiteral("tunnel-hero")));
-        QCoro::waitFor(model.checkStale());
+        AWAIT_TASK(model.checkStale());
         QVERIFY(!model.stale());
 
         // A later connect refreshes against the cloud and keeps the stored private key.
-        const auto text = QCoro::waitFor(model.prepareConnect());
+        const auto text = AWAIT_TASK(model.prepareConnect());
         QVERIFY(text);
         QCOMPARE(AdminAccess::confValue(*text), AdminAccess::confValue(*model.conf()));
         QVERIFY(text->contains(QStringLiteral("Endpoint = ")));
@@ -64,8 +65,7 @@ private slots:
         EmployeeAccessPage *page = home.accessPage();
         QVERIFY(QTest::qWaitFor([&] { return page->shownCard() == QLatin1String("tunnel"); }, gui::kWaitMs));
         const QString conf = *page->model().conf();
-        const TunnelKeyPair pair =
-            QCoro::waitFor(session.services->tunnelKeys().forAccount(session.state().contextKey()));
+        const TunnelKeyPair pair = AWAIT_TASK(session.services->tunnelKeys().forAccount(session.state().contextKey()));
         QVERIFY(conf.contains(QStringLiteral("PrivateKey = ") + pair.priv));
         QCOMPARE(page->model().cachedConf(), conf);
     }

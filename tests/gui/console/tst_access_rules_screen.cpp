@@ -5,6 +5,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/console/console_gui.h"
 #include "tests/support/a11y_check.h"
+#include "tests/support/task_capture.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -90,7 +91,7 @@ private Q_SLOTS:
         const QString laptop = clientIdOf(session, u"运维笔记本"_s);
         QVERIFY(!laptop.isEmpty());
         // A block of the whole organization, which the client inherits.
-        QCoro::waitFor(session.state().api().aclCreate(u"10.66.0.0/24"_s, QString(), QString()));
+        AWAIT_TASK(session.state().api().aclCreate(u"10.66.0.0/24"_s, QString(), QString()));
         Shown shown(session, laptop, u"运维笔记本"_s);
         AccessRulesScreen *screen = shown.screen;
         QCOMPARE(shown.stack->findChild<PageHeader *>()->title(), u"访问权限 · 运维笔记本"_s);
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QVERIFY2(screen->errorText().startsWith(u"加载失败："_s), qPrintable(screen->errorText()));
         QCOMPARE(screen->networks(), before);
         QVERIFY(toggleOf(screen, u"192.168.10.0/24"_s));
-        QCoro::waitFor(session.state().api().aclDelete(rulesFor(session, u"10.66.0.0/24"_s).value(0).id));
+        AWAIT_TASK(session.state().api().aclDelete(rulesFor(session, u"10.66.0.0/24"_s).value(0).id));
     }
 
     void textsFit_data()
@@ -222,7 +223,7 @@ private:
     static QList<AclRule> rulesFor(gui::Session &session, const QString &cidr)
     {
         QList<AclRule> out;
-        for (const AclRule &r : recordsFrom<AclRule>(QCoro::waitFor(session.state().api().aclRules()))) {
+        for (const AclRule &r : recordsFrom<AclRule>(AWAIT_TASK(session.state().api().aclRules()))) {
             if (r.dstCidr == cidr)
                 out << r;
         }
@@ -231,7 +232,7 @@ private:
 
     static QString clientIdOf(gui::Session &session, const QString &name)
     {
-        for (const AccessClient &c : recordsFrom<AccessClient>(QCoro::waitFor(session.state().api().clients()))) {
+        for (const AccessClient &c : recordsFrom<AccessClient>(AWAIT_TASK(session.state().api().clients()))) {
             if (c.name == name)
                 return c.id;
         }

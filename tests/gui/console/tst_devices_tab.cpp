@@ -12,6 +12,7 @@
 #include "tests/gui/console/console_gui_fixture.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/layout_fit.h"
+#include "tests/support/task_capture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ private Q_SLOTS:
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
         QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-        const QList<Device> all = recordsFrom<Device>(QCoro::waitFor(session.state().api().devices()));
+        const QList<Device> all = recordsFrom<Device>(AWAIT_TASK(session.state().api().devices()));
         int gateways = 0, online = 0, clients = 0;
         for (const Device &d : all) {
             if (d.isClient()) {

@@ -10,6 +10,7 @@
 #include "tests/gui/console/console_gui.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/layout_fit.h"
+#include "tests/support/task_capture.h"
 
 #include <QClipboard>
 #include <QListView>
@@ -347,7 +348,7 @@ private:
 
     static std::optional<ClientUser> cloudUser(gui::Session &session, const QString &username)
     {
-        const QList<QJsonObject> list = QCoro::waitFor(session.state().api().clientUsers());
+        const QList<QJsonObject> list = AWAIT_TASK(session.state().api().clientUsers());
         for (const ClientUser &u : recordsFrom<ClientUser>(list)) {
             if (u.username == username)
                 return u;
@@ -358,7 +359,7 @@ private:
     static QStringList cloudClientIds(gui::Session &session)
     {
         QStringList ids;
-        for (const AccessClient &c : recordsFrom<AccessClient>(QCoro::waitFor(session.state().api().clients())))
+        for (const AccessClient &c : recordsFrom<AccessClient>(AWAIT_TASK(session.state().api().clients())))
             ids << c.id;
         return ids;
     }

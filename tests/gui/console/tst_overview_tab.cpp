@@ -12,6 +12,7 @@
 #include "tests/gui/console/console_gui_fixture.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/layout_fit.h"
+#include "tests/support/task_capture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,8 +35,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         gui::Session session(m_cloud, locale, {}, true);
         QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-        const Dashboard dashboard = Dashboard::fromJson(QCoro::waitFor(session.state().api().dashboard()));
-        const int alerts = int(QCoro::waitFor(session.state().api().alerts()).size());
+        const Dashboard dashboard = Dashboard::fromJson(AWAIT_TASK(session.state().api().dashboard()));
+        const int alerts = int(AWAIT_TASK(session.state().api().alerts()).size());
         QVERIFY(alerts > 0);
         console::Home home(session);
         OverviewTab *tab = overviewOf(home);
@@ -303,7 +304,7 @@ private Q_SLOTS:
                                                               {QStringLiteral("minutes_ago"), minutesAgo}});
             return reply.value(QStringLiteral("ok")).toBool();
         };
-        while (QCoro::waitFor(session.state().api().alerts()).size() < 6)
+        while (AWAIT_TASK(session.state().api().alerts()).size() < 6)
             QVERIFY(addAlert(30));
         // Seen a minute ago: only an alert opened since then is unread.
         session.services->preferences().setValue(QString::fromLatin1(OverviewTab::kAlertsSeenKey),

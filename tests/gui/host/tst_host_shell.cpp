@@ -14,6 +14,7 @@
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/fake_url_opener.h"
 #include "tests/support/memory_stores.h"
+#include "tests/support/task_capture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -239,7 +240,7 @@ void HostShellTest::quitStopsTheTunnelFirst()
     });
     window.show();
     // Let the service adopt the running tunnel first, as it does at start.
-    QCoro::waitFor(client.services->syncedTunnelService());
+    AWAIT_TASK(client.services->syncedTunnelService());
     controller->failStageReads = failingReads;
     if (hangs)
         controller->stageDelay = std::chrono::hours(1);
@@ -303,13 +304,13 @@ void HostShellTest::shellShowsTheTunnelState()
     RecordingTray tray(true);
     HostShell shell(*client.services, window.root(), tray, true, [](int) {});
     const auto dotOf = [&] { return QColor(tray.icon.pixmap(32, 32).toImage().pixel(24, 24)).rgb(); };
-    TunnelService *tunnel = QCoro::waitFor(client.services->syncedTunnelService());
+    TunnelService *tunnel = AWAIT_TASK(client.services->syncedTunnelService());
     QCOMPARE(tunnel->status(), TunnelStatus::disconnected);
     QCOMPARE(dotOf(), trayDotColor(TunnelStatus::disconnected).rgb());
 
     // A tunnel found running is adopted: the picture turns green.
     client.slot->controller->stageText = QStringLiteral("connected");
-    QCoro::waitFor(tunnel->syncFromNative());
+    AWAIT_TASK(tunnel->syncFromNative());
     QCOMPARE(tunnel->status(), TunnelStatus::connected);
     QCOMPARE(dotOf(), trayDotColor(TunnelStatus::connected).rgb());
 }

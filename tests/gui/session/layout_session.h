@@ -5,6 +5,7 @@
 #include "app/base/visual_theme.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/layout_fit.h"
+#include "tests/support/task_capture.h"
 
 #include <QDialog>
 #include <QtTest>
@@ -34,7 +35,7 @@ inline QString context(const char *screen)
 
 inline void useTheme(gui::Session &session, const QString &code)
 {
-    QCoro::waitFor(session.state().setVisualTheme(visualThemeFromCode(code).value_or(VisualTheme::glassLight)));
+    AWAIT_TASK(session.state().setVisualTheme(visualThemeFromCode(code).value_or(VisualTheme::glassLight)));
 }
 
 // As the program shows it: the window's fixed width, its height.

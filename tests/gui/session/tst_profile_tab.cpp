@@ -9,6 +9,7 @@
 #include "app/session/privacy_consent.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/task_capture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QTest::qWait(VelmoraApp::kThemeAnimationMs + 100); // the picture after the change has settled
         VELMORA_VERIFY_A11Y(session.app());
         gui::savePng(session.app(), QStringLiteral("profile-dark"));
-        QCoro::waitFor(session.state().setVisualTheme(VisualTheme::glassLight));
+        AWAIT_TASK(session.state().setVisualTheme(VisualTheme::glassLight));
     }
 
     void changePhone()
@@ -283,8 +284,7 @@ private Q_SLOTS:
         QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
         TunnelService &tunnel = session.services->tunnelService();
         session.probe->handshakeSource = [] { return std::optional<QDateTime>(QDateTime::currentDateTimeUtc()); };
-        QVERIFY(
-            QCoro::waitFor(tunnel.connect(QStringLiteral("[Interface]\nPrivateKey = x\n"), QStringLiteral("test"))));
+        QVERIFY(AWAIT_TASK(tunnel.connect(QStringLiteral("[Interface]\nPrivateKey = x\n"), QStringLiteral("test"))));
         QCOMPARE(tunnel.status(), TunnelStatus::connected);
         FakeTunnelController *controller = session.controllers->last();
         controller->failStops = 1000;

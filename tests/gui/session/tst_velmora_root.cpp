@@ -5,6 +5,7 @@
 #include "app/screens/widgets/notice.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/task_capture.h"
 
 #include <QtTest>
 
@@ -90,19 +91,30 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("login"), gui::kWaitMs);
     }
 
+    // A sign-in the cloud refuses fails the test where it is made, with the cloud's answer, as soon
+    // as the answer comes: it neither hangs nor passes for signed in.
+    void refusedSignInFailsTheTest()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"));
+        QEXPECT_FAIL("", "the cloud refuses a wrong password", Continue);
+        const bool signedIn = session.signIn(m_cloud, QStringLiteral("admin@velmora.demo"), QStringLiteral("wrong"));
+        QVERIFY(!signedIn);
+        QVERIFY(!session.state().isLoggedIn());
+    }
+
     void signedOutComputerKeepsNoTunnel()
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
         QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
         session.probe->handshakeSource = [] { return std::optional<QDateTime>(QDateTime::currentDateTimeUtc()); };
         TunnelService &tunnel = session.services->tunnelService();
-        QVERIFY(QCoro::waitFor(tunnel.connect(QStringLiteral("[Interface]\n"), QStringLiteral("test"))));
+        QVERIFY(AWAIT_TASK(tunnel.connect(QStringLiteral("[Interface]\n"), QStringLiteral("test"))));
         VelmoraApp app(*session.services);
         app.show();
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
         QCOMPARE(tunnel.status(), TunnelStatus::connected);
         // A sign-out that did not bring the tunnel down itself (a revocation, another window).
-        QCoro::waitFor(session.state().signOutWithReason(QStringLiteral("账号已停用，请联系企业管理员")));
+        AWAIT_TASK(session.state().signOutWithReason(QStringLiteral("账号已停用，请联系企业管理员")));
         QTRY_COMPARE(app.rootState(), QStringLiteral("login"));
         QTRY_COMPARE_WITH_TIMEOUT(tunnel.status(), TunnelStatus::disconnected, gui::kWaitMs);
         QVERIFY(session.controllers->last()->count(QStringLiteral("stopVpn")) >= 1);
@@ -118,7 +130,7 @@ private Q_SLOTS:
         {
             gui::Session first(m_cloud, QStringLiteral("zh_CN"), dir.path(), true);
             QVERIFY(first.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
-            const QJsonObject orgs = QCoro::waitFor(first.state().personalApi().organizations());
+            const QJsonObject orgs = AWAIT_TASK(first.state().personalApi().organizations());
             const QJsonArray list = Api::_unwrap(orgs).value(u"memberships").toArray();
             for (const QJsonValue &m : list) {
                 if (m.toObject().value(u"status").toString() == u"active")
@@ -126,7 +138,7 @@ private Q_SLOTS:
             }
             QVERIFY(!membership.isEmpty());
             auto &tunnel = first.services->tunnelService();
-            QCoro::waitFor(
+            AWAIT_TASK(
                 first.state().switchOrganization(membership, [&tunnel] { return tunnel.disconnectForSwitch(); }));
             QCOMPARE(first.state().membershipId().value_or(QString()), membership);
         }

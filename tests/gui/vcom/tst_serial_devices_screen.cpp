@@ -10,6 +10,7 @@
 #include "tests/support/fake_port_pairs.h"
 #include "tests/support/fake_vcom_worker.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/task_capture.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -70,7 +71,7 @@ class SerialDevicesScreenTest : public QObject {
 
     static QString gatewayId(gui::Session &s, const QString &sn)
     {
-        const QList<QJsonObject> devices = QCoro::waitFor(s.state().api().serialDevices(false));
+        const QList<QJsonObject> devices = AWAIT_TASK(s.state().api().serialDevices(false));
         for (const QJsonObject &d : devices)
             if (SerialDevice::fromJson(d).sn == sn)
                 return SerialDevice::fromJson(d).id;
@@ -104,7 +105,7 @@ private Q_SLOTS:
                              {"device_id":"x3","device_name":"仓库网关","com":"COM7","pair_n":2,"host":"10.77.0.12","port":4001,"frame":"9600 8N1"}])")
                 .arg(gw1));
         VcomService &service = s->services->vcomService();
-        QCoro::waitFor(service.load(key));
+        AWAIT_TASK(service.load(key));
         QCOMPARE(vcom.launcher->workers.size(), 3);
         vcom.launcher->postReport({"running", "", 1024, 1023}, 0);
         vcom.launcher->postReport({"error", "转发桥异常：poll", 1048576, 0}, 1);
@@ -183,7 +184,7 @@ private Q_SLOTS:
         auto s = session(QStringLiteral("zh_CN"), vcom);
         QVERIFY(s->signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
         VcomService &service = s->services->vcomService();
-        QCoro::waitFor(service.load(s->state().contextKey()));
+        AWAIT_TASK(service.load(s->state().contextKey()));
         PageStack stack(new VcomEntryCard(*s->services));
         stack.setFixedWidth(430);
         stack.resize(430, 1400);

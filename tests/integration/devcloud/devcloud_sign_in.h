@@ -2,72 +2,50 @@
 
 #include "app/api/api.h"
 #include "tests/support/devcloud_process.h"
+#include "tests/support/task_capture.h"
 
 #include <QCoro/QCoroTask>
-#include <QEventLoop>
 #include <QTest>
 
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 
-// Runs a task to its end in a local event loop and returns its result or rethrows its failure
-// (QCoro::waitFor would never return from a task that throws).
+namespace devcloud_sign_in_detail {
+// Above zero while apiErrorOf runs a call that is meant to fail.
+inline int expectingFailure = 0;
+} // namespace devcloud_sign_in_detail
+
+// Runs a request to its end and returns its result. A failure fails the test with the error's text,
+// unless apiErrorOf runs the call: there it is thrown on for apiErrorOf to return.
 template <typename T> T sync(QCoro::Task<T> &&task)
 {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void sync(QCoro::Task<> &&task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
+    if (!devcloud_sign_in_detail::expectingFailure)
+        return task_capture_detail::awaitTask(std::move(task), "the request", __FILE__, __LINE__);
+    TaskOutcome<T> out = runTask(std::move(task));
+    if (out.error)
+        std::rethrow_exception(out.error);
+    if (!out.finished)
+        throw std::runtime_error("the request did not end");
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out.value);
 }
 
 // Runs a call that must fail with an ApiException and returns it (none when it did not fail so).
 inline std::optional<ApiException> apiErrorOf(const std::function<void()> &call)
 {
+    ++devcloud_sign_in_detail::expectingFailure;
+    std::optional<ApiException> error;
     try {
         call();
     } catch (const ApiException &e) {
-        return e;
+        error = e;
     } catch (...) {
-        return std::nullopt;
     }
-    return std::nullopt;
+    --devcloud_sign_in_detail::expectingFailure;
+    return error;
 }
 
 // Completes a sign-in reply through its SMS or phone step the way the client's screens do.

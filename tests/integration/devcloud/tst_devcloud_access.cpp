@@ -252,14 +252,8 @@ private slots:
         m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/fault"),
                     {{QStringLiteral("path"), QStringLiteral("/api/v1/auth/check")},
                      {QStringLiteral("kind"), QStringLiteral("timeout")}});
-        bool timedOut = false;
-        try {
-            sync(employee.clientCheck());
-        } catch (const NetworkError &e) {
-            timedOut = e.timedOut;
-        } catch (...) {
-        }
-        QVERIFY(timedOut);
+        const auto failure = failureAs<NetworkError>(runTask(employee.clientCheck()));
+        QVERIFY(failure && failure->timedOut);
         sync(employee.clientCheck());
     }
 
@@ -347,14 +341,8 @@ private slots:
         Settings untrusted = m_cloud.clientSettings({});
         untrusted.caFile.clear();
         Api refusing(untrusted);
-        bool tlsRefused = false;
-        try {
-            sync(refusing.captcha());
-        } catch (const NetworkError &e) {
-            tlsRefused = e.tls;
-        } catch (...) {
-        }
-        QVERIFY(tlsRefused);
+        const auto failure = failureAs<NetworkError>(runTask(refusing.captcha()));
+        QVERIFY(failure && failure->tls);
     }
 
     void updateOffer()

@@ -1,5 +1,6 @@
 #include "app/diagnostics/probes.h"
 #include "tests/support/fake_process_runner.h"
+#include "tests/support/task_capture.h"
 #include "tests/support/test_ca.h"
 #include "tests/support/tls_test_server.h"
 
@@ -53,7 +54,7 @@ private:
 
 template <typename T> T run(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    return AWAIT_TASK(std::move(task));
 }
 
 class TstProbes : public QObject {

@@ -2,6 +2,7 @@
 // where it is, with its advice, and nothing after it is asked (no cloud call, no probe); skipped
 // links say why; the gateway that serves an address is found by overlay address, LAN and route.
 #include "app/diagnostics/reach_ladder.h"
+#include "tests/support/task_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -126,7 +127,7 @@ QString statesOf(const LadderReport &report)
 
 LadderReport runWith(FakeSources &sources, const LadderTarget &target)
 {
-    return QCoro::waitFor(runReachLadder(sources, target));
+    return AWAIT_TASK(runReachLadder(sources, target));
 }
 
 LadderTarget tcpTarget(const QString &host, quint16 port)
