@@ -3,14 +3,13 @@
 // The machine's tunnel service: runs as root (started by systemd, or by hand where there is none)
 // and brings WireGuard tunnels up and down for the clients that ask over its Unix socket
 // (docs/tunnel-service.md). SIGTERM or SIGINT brings every tunnel down and removes the socket.
-#include "app/tunnel/tunnel_server_linux.h"
-#include "app/tunnel/tunnel_state_linux.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include "tunneld/tunnel_server_linux.h"
+#include "tunneld/tunnel_state_linux.h"
 #include <csignal>
 #include <cstdio>
 #include <grp.h>

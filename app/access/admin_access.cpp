@@ -8,11 +8,12 @@
 #include "app/session/app_state.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
-#include "app/tunnel/wg_config_text.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
+
+#include "shared/wg_config_text.h"
 
 Q_LOGGING_CATEGORY(lcAdminAccess, "velmora.access")
 

@@ -1,9 +1,10 @@
 #include "app/tunnel/client_wg_config.h"
 
 #include "app/base/json_values.h"
-#include "app/tunnel/wg_config_text.h"
 
 #include <QJsonArray>
+
+#include "shared/wg_config_text.h"
 
 QString ClientWgConfig::joinList(const QJsonValue &value)
 {

@@ -29,7 +29,7 @@ struct ClientWgConfig {
 
     // wg-quick text; an empty override uses privateKey. Every value is checked for its form first (keys
     // Base64 of 32 bytes, addresses and networks CIDR, endpoint host:port, no control character):
-    // throws WgConfigError (app/tunnel/wg_config_text.h), whose text is the one to show.
+    // throws WgConfigError (shared/wg_config_text.h), whose text is the one to show.
     QString toConf(const QString &privateKeyOverride = {}) const;
 
     // "" when absent; a list as its trimmed non-empty texts joined by ", "; other values as their

@@ -1,12 +1,11 @@
 #include "app/tunnel/tunnel_controller_linux.h"
 
-#include "app/tunnel/tunnel_state_linux.h"
 #include "app/tunnel/tunneld_client_linux.h"
-#include "app/tunnel/tunneld_protocol.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "shared/tunneld_protocol.h"
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcLinuxTunnel, "velmora.tunnel.linux")
@@ -39,7 +38,7 @@ LinuxTunnelController::~LinuxTunnelController() = default;
 
 QCoro::Task<> LinuxTunnelController::initialize(QString tunnelName)
 {
-    if (!LinuxTunnelState::validInterfaceName(tunnelName))
+    if (!TunneldProtocol::validInterfaceName(tunnelName))
         throw std::runtime_error("invalid tunnel name");
     m_tunnel = tunnelName;
     if (m_lastStage.isEmpty())

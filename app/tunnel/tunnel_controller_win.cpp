@@ -1,7 +1,6 @@
 #include "app/base/off_thread.h"
 #include "app/tunnel/scm_tunnel_service_win.h"
 #include "app/tunnel/tunnel_backends_win.h"
-#include "app/tunnel/wg_config_text.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "shared/wg_config_text.h"
 #include <exception>
 #include <sodium.h>
 #include <stdexcept>

@@ -1,12 +1,12 @@
 #include "app/tunnel/tunnel_probe_linux.h"
 
 #include "app/tunnel/tunneld_client_linux.h"
-#include "app/tunnel/tunneld_protocol.h"
 
 #include <QDir>
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include "shared/tunneld_protocol.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #include "app/tunnel/tunnel_service.h"
 
 #include "app/base/one_shot.h"
-#include "app/tunnel/wg_config_text.h"
 
 #include <QLoggingCategory>
 
+#include "shared/wg_config_text.h"
 #include <exception>
 #include <utility>
 

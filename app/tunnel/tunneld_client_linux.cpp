@@ -1,10 +1,11 @@
 #include "app/tunnel/tunneld_client_linux.h"
 
 #include "app/base/signal_wait.h"
-#include "app/tunnel/tunneld_protocol.h"
 
 #include <QJsonDocument>
 #include <QLocalSocket>
+
+#include "shared/tunneld_protocol.h"
 
 namespace LinuxTunneldClient {
 

@@ -12,8 +12,6 @@
 #include "app/session/app_state.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
-#include "app/tunnel/tunnel_state_linux.h"
-#include "app/tunnel/tunneld_protocol.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/gui_session.h"
@@ -28,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shared/tunneld_protocol.h"
+#include "tunneld/tunnel_state_linux.h"
 #include <grp.h>
 #include <memory>
 #include <sys/stat.h>

@@ -1,10 +1,9 @@
 // The tunnel service's request decoder: whatever a local peer sends as one line gives a request
 // or an error with a message, never a crash; a decoded request holds only what its op allows.
 
-#include "app/tunnel/tunneld_protocol.h"
-
 #include <QByteArray>
 
+#include "shared/tunneld_protocol.h"
 #include <cstddef>
 #include <cstdint>
 #include <variant>

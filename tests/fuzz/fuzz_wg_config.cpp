@@ -1,11 +1,11 @@
 // Configuration objects from the cloud: bytes → JSON → ClientWgConfig, restricted destinations,
 // configuration text and the reachable view.
 #include "app/tunnel/client_wg_config.h"
-#include "app/tunnel/wg_config_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "shared/wg_config_text.h"
 #include <cstddef>
 #include <cstdint>
 

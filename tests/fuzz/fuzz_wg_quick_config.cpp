@@ -1,9 +1,8 @@
 // The configuration text the Linux tunnel service applies as root: whatever parses must give
 // only values that are safe on an `ip`/`wg` argument list, and its setconf text must parse again.
-#include "app/tunnel/wg_quick_config.h"
-
 #include <QHostAddress>
 
+#include "tunneld/wg_quick_config.h"
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

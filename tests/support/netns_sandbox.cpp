@@ -1,13 +1,12 @@
 #include "tests/support/netns_sandbox.h"
 
-#include "app/tunnel/tunnel_state_linux.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "tunneld/tunnel_state_linux.h"
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>

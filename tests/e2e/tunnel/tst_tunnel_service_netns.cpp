@@ -5,7 +5,6 @@
 #include "app/tunnel/tunnel_controller_linux.h"
 #include "app/tunnel/tunnel_probe_linux.h"
 #include "app/tunnel/tunnel_service.h"
-#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"
@@ -19,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tunneld/tunnel_state_linux.h"
 #include <csignal>
 #include <sodium.h>
 

@@ -3,8 +3,6 @@
 // tunnel, ownership of a tunnel, adoption after the service was killed, and nothing left behind.
 #include "app/tunnel/tunnel_controller_linux.h"
 #include "app/tunnel/tunnel_probe_linux.h"
-#include "app/tunnel/tunnel_state_linux.h"
-#include "app/tunnel/tunneld_protocol.h"
 #include "tests/support/netns_await.h"
 #include "tests/support/netns_sandbox.h"
 #include "tests/support/tunneld_process.h"
@@ -16,6 +14,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "shared/tunneld_protocol.h"
+#include "tunneld/tunnel_state_linux.h"
 #include <grp.h>
 #include <sodium.h>
 #include <sys/wait.h>

@@ -93,8 +93,7 @@ void ProcessRunnerTest::blockingRunAgrees()
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
 
-    const ProcessResult ran =
-        SystemProcessRunner::runBlocking({program, arguments, input, std::chrono::milliseconds(deadlineMs)});
+    const ProcessResult ran = runProcessBlocking({program, arguments, input, std::chrono::milliseconds(deadlineMs)});
     QCOMPARE(ran.end, end);
     QCOMPARE(ran.exitCode, exitCode);
     QCOMPARE(ran.out, out);

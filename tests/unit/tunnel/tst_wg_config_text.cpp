@@ -1,11 +1,12 @@
 // What may reach a tunnel controller: a configuration value or text that could add a line, a section,
 // a key or a command is refused.
 #include "app/tunnel/client_wg_config.h"
-#include "app/tunnel/wg_config_text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
+
+#include "shared/wg_config_text.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "app/tunnel/wg_quick_config.h"
-
 #include <QTest>
 
+#include "tunneld/wg_quick_config.h"
 #include <stdexcept>
 
 namespace {

@@ -1,5 +1,4 @@
 #include "app/tunnel/tunnel_probe_linux.h"
-#include "app/tunnel/tunnel_state_linux.h"
 #include "tests/support/netns_await.h"
 
 #include <QDir>
@@ -7,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shared/tunneld_protocol.h"
+#include "tunneld/tunnel_state_linux.h"
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,7 +138,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, valid);
-        QCOMPARE(LinuxTunnelState::validInterfaceName(name), valid);
+        QCOMPARE(TunneldProtocol::validInterfaceName(name), valid);
     }
 
     void recordedProcessMatchesOnlyWithItsStartTime()

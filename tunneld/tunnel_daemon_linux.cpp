@@ -1,6 +1,4 @@
-#include "app/tunnel/tunnel_daemon_linux.h"
-
-#include "app/tunnel/command_linux.h"
+#include "tunneld/tunnel_daemon_linux.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "tunneld/command_linux.h"
 #include <algorithm>
 #include <csignal>
 #include <stdexcept>

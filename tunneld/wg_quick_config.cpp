@@ -1,9 +1,9 @@
-#include "app/tunnel/wg_quick_config.h"
+#include "tunneld/wg_quick_config.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QRegularExpression>
 
+#include "shared/ip_text.h"
 #include <optional>
 #include <stdexcept>
 
@@ -31,21 +31,20 @@ std::optional<QString> normaliseCidr(const QString &text, bool isRoute)
 {
     QString t = text.trimmed();
     if (!t.contains(QLatin1Char('/'))) {
-        QHostAddress a;
-        if (!a.setAddress(t))
+        const std::optional<IpAddress> a = IpAddress::parse(t);
+        if (!a)
             return std::nullopt;
-        t += a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("/128") : QStringLiteral("/32");
+        t += QLatin1Char('/') + QString::number(a->bits());
     }
-    const auto subnet = QHostAddress::parseSubnet(t);
-    if (subnet.first.isNull() || subnet.second < 0)
+    const std::optional<IpSubnet> subnet = IpSubnet::parse(t);
+    if (!subnet)
         return std::nullopt;
     if (isRoute)
-        return QStringLiteral("%1/%2").arg(subnet.first.toString()).arg(subnet.second);
-    const QString addr = t.section(QLatin1Char('/'), 0, 0);
-    QHostAddress a;
-    if (!a.setAddress(addr))
+        return subnet->toString();
+    const std::optional<IpAddress> a = IpAddress::parse(t.section(QLatin1Char('/'), 0, 0));
+    if (!a)
         return std::nullopt;
-    return QStringLiteral("%1/%2").arg(a.toString()).arg(subnet.second);
+    return QStringLiteral("%1/%2").arg(a->toString()).arg(subnet->prefix);
 }
 
 bool validEndpoint(const QString &endpoint)
@@ -54,8 +53,8 @@ bool validEndpoint(const QString &endpoint)
     static const QRegularExpression named(QStringLiteral(R"(^([A-Za-z0-9][A-Za-z0-9.-]{0,252}):(\d{1,5})$)"));
     QRegularExpressionMatch m = v6.match(endpoint);
     if (m.hasMatch()) {
-        QHostAddress a;
-        if (!a.setAddress(m.captured(1)) || a.protocol() != QAbstractSocket::IPv6Protocol)
+        const std::optional<IpAddress> a = IpAddress::parse(m.captured(1));
+        if (!a || a->family != IpAddress::Family::v6)
             return false;
     } else {
         m = named.match(endpoint);
@@ -122,9 +121,8 @@ void readDns(const QString &value, WgQuickConfig &conf)
 {
     static const QRegularExpression searchDomain(QStringLiteral(R"(^[A-Za-z0-9~][A-Za-z0-9.-]{0,252}$)"));
     for (const QString &d : splitList(value)) {
-        QHostAddress a;
-        if (a.setAddress(d))
-            conf.dnsServers << a.toString();
+        if (const std::optional<IpAddress> a = IpAddress::parse(d))
+            conf.dnsServers << a->toString();
         else if (searchDomain.match(d).hasMatch())
             conf.dnsSearch << d;
         else

@@ -35,6 +35,10 @@ enum class Error {
 QString errorCode(Error e);
 std::optional<Error> errorFromCode(const QString &code);
 
+// A tunnel's interface name: 1-15 of A-Z a-z 0-9 _ . - and not "." or "..", so that it is also a
+// safe file name. The service runs only names it was started with; both sides check the form.
+bool validInterfaceName(const QString &name);
+
 enum class Op { hello, up, down, status };
 
 struct Request {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "app/tunnel/tunnel_daemon_linux.h"
-#include "app/tunnel/tunneld_protocol.h"
-
 #include <QHash>
 #include <QObject>
 #include <QSocketNotifier>
@@ -10,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "shared/tunneld_protocol.h"
+#include "tunneld/tunnel_daemon_linux.h"
 #include <chrono>
 #include <map>
 #include <memory>

@@ -1,8 +1,4 @@
-#include "app/tunnel/tunnel_server_linux.h"
-
-#include "app/tunnel/command_linux.h"
-#include "app/tunnel/tunnel_state_linux.h"
-#include "app/tunnel/wg_quick_config.h"
+#include "tunneld/tunnel_server_linux.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,11 +6,13 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 
+#include "tunneld/command_linux.h"
+#include "tunneld/tunnel_state_linux.h"
+#include "tunneld/wg_quick_config.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -110,7 +108,7 @@ LinuxTunnelServer::~LinuxTunnelServer()
 bool LinuxTunnelServer::start(QString *error)
 {
     for (const QString &t : std::as_const(m_options.tunnels)) {
-        if (!LinuxTunnelState::validInterfaceName(t)) {
+        if (!TunneldProtocol::validInterfaceName(t)) {
             *error = QStringLiteral("invalid tunnel name %1").arg(t);
             return false;
         }
@@ -416,7 +414,7 @@ void LinuxTunnelServer::up(Peer &peer, const Request &r)
     m_lastError.remove(r.tunnel);
     auto tunnel = std::make_unique<LinuxTunnelDaemon>(r.tunnel, m_options.stateDir, static_cast<qint64>(peer.uid));
     const bool ok = tunnel->up(*conf);
-    sodium_memzero(conf->privateKey.data(), static_cast<size_t>(conf->privateKey.size()) * sizeof(QChar));
+    ::explicit_bzero(conf->privateKey.data(), static_cast<size_t>(conf->privateKey.size()) * sizeof(QChar));
     if (!ok) {
         m_lastError.insert(r.tunnel, tunnel->lastError());
         reply(peer, errorReply(Error::failed, tunnel->lastError()));

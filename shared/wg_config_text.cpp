@@ -1,9 +1,10 @@
-#include "app/tunnel/wg_config_text.h"
+#include "shared/wg_config_text.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
+
+#include "shared/ip_text.h"
 
 WgConfigError::WgConfigError(QString key) : std::runtime_error(WgConfigText::kInvalidText), key(std::move(key)) {}
 
@@ -40,8 +41,8 @@ bool isIpv6(const QString &text)
         if (!(c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || c == u':' || c == u'.'))
             return false;
     }
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    const std::optional<IpAddress> address = IpAddress::parse(text);
+    return address && address->family == IpAddress::Family::v6;
 }
 
 bool isDigits(const QString &text, int maxLength)

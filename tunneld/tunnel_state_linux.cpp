@@ -1,15 +1,14 @@
-#include "app/tunnel/tunnel_state_linux.h"
-
-#include "app/tunnel/command_linux.h"
+#include "tunneld/tunnel_state_linux.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSaveFile>
 
+#include "shared/ip_text.h"
+#include "shared/tunneld_protocol.h"
+#include "tunneld/command_linux.h"
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -32,8 +31,7 @@ QString sysctlPath(const QString &key)
 
 bool validCidr(const QString &text)
 {
-    const auto subnet = QHostAddress::parseSubnet(text);
-    return !subnet.first.isNull() && subnet.second >= 0;
+    return IpSubnet::parse(text).has_value();
 }
 
 bool validTable(const QJsonValue &v)
@@ -238,13 +236,8 @@ bool LinuxTunnelState::processMatches(qint64 pid, const QString &program, quint6
 
 bool LinuxTunnelState::interfacePresent(const QString &interfaceName)
 {
-    return validInterfaceName(interfaceName) && ::if_nametoindex(interfaceName.toLocal8Bit().constData()) != 0;
-}
-
-bool LinuxTunnelState::validInterfaceName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
-    return re.match(name).hasMatch() && name != QLatin1String(".") && name != QLatin1String("..");
+    return TunneldProtocol::validInterfaceName(interfaceName) &&
+           ::if_nametoindex(interfaceName.toLocal8Bit().constData()) != 0;
 }
 
 void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(const QString &)> &log)
@@ -265,11 +258,11 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
             // Only the very process that was recorded: a pid reused by another program is left alone.
             if (program == QLatin1String("wireguard-go") && processMatches(pid, program, start))
                 ::kill(static_cast<pid_t>(pid), SIGTERM);
-        } else if (kind == QLatin1String("link") && validInterfaceName(dev)) {
+        } else if (kind == QLatin1String("link") && TunneldProtocol::validInterfaceName(dev)) {
             if (LinuxCommand::run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("show"), dev}).ok())
                 run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), dev});
             uapiSocketLive(dev);
-        } else if (kind == QLatin1String("route") && validInterfaceName(dev) &&
+        } else if (kind == QLatin1String("route") && TunneldProtocol::validInterfaceName(dev) &&
                    validCidr(r.value(QLatin1String("dest")).toString()) &&
                    validTable(r.value(QLatin1String("table")))) {
             // Routes through the interface vanish with it; only ask when it is still there.
@@ -300,7 +293,7 @@ void LinuxTunnelState::undo(const QJsonArray &created, const std::function<void(
                         log(QStringLiteral("cannot restore %1").arg(key));
                 }
             }
-        } else if (kind == QLatin1String("dns") && validInterfaceName(dev)) {
+        } else if (kind == QLatin1String("dns") && TunneldProtocol::validInterfaceName(dev)) {
             const QString method = r.value(QLatin1String("method")).toString();
             if (method == QLatin1String("resolvectl"))
                 run(QStringLiteral("resolvectl"), {QStringLiteral("revert"), dev});

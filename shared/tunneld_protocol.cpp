@@ -1,7 +1,8 @@
-#include "app/tunnel/tunneld_protocol.h"
+#include "shared/tunneld_protocol.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 namespace TunneldProtocol {
 
@@ -42,6 +43,12 @@ std::optional<Error> errorFromCode(const QString &code)
         if (code == QLatin1String(c.code))
             return c.error;
     return std::nullopt;
+}
+
+bool validInterfaceName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
+    return re.match(name).hasMatch() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 std::variant<Request, DecodeError> decodeRequest(const QByteArray &line)

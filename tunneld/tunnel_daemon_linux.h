@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/tunnel/tunnel_state_linux.h"
-#include "app/tunnel/wg_quick_config.h"
-
 #include <QObject>
 #include <QString>
 
+#include "tunneld/tunnel_state_linux.h"
+#include "tunneld/wg_quick_config.h"
 #include <memory>
 
 // One tunnel of velmora-tunneld: brings interface `interfaceName` up from a configuration, keeps

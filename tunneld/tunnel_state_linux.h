@@ -49,8 +49,6 @@ struct LinuxTunnelState {
     // passed to log. Records of a kind or value it does not know are skipped.
     static void undo(const QJsonArray &created, const std::function<void(const QString &)> &log = {});
 
-    static bool validInterfaceName(const QString &name);
-
     // True when a userspace WireGuard answers on the control socket of interfaceName. A stale
     // socket (nobody answers) is removed.
     static bool uapiSocketLive(const QString &interfaceName);

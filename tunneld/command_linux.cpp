@@ -1,11 +1,11 @@
-#include "app/tunnel/command_linux.h"
+#include "tunneld/command_linux.h"
 
-#include "app/base/process_runner.h"
+#include "shared/process_run.h"
 
 LinuxCommand LinuxCommand::run(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs)
 {
     ProcessRequest request{program, args, input, std::chrono::milliseconds(timeoutMs)};
-    const ProcessResult ran = SystemProcessRunner::runBlocking(request);
+    const ProcessResult ran = runProcessBlocking(request);
     LinuxCommand result;
     result.out = ran.out;
     result.err = ran.err;
