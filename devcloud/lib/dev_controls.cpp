@@ -10,6 +10,7 @@
 #include "devcloud/lib/sms_outbox.h"
 
 #include <QLoggingCategory>
+#include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(lcDev, "velmora.devcloud.dev")
 
@@ -88,6 +89,7 @@ void DevControls::registerRoutes(CloudRouter &router)
     router.add(QStringLiteral("POST"), d + QStringLiteral("/wechat"), this, &DevControls::pendingWechat);
     router.add(QStringLiteral("POST"), d + QStringLiteral("/resource"), this, &DevControls::addResource);
     router.add(QStringLiteral("GET"), d + QStringLiteral("/requests"), this, &DevControls::requestLog);
+    router.add(QStringLiteral("POST"), d + QStringLiteral("/name"), this, &DevControls::setName);
 }
 
 CloudResponse DevControls::smsOfPhone(const CloudRequest &, const QStringList &, const RequestBody &b)
@@ -394,4 +396,41 @@ CloudResponse DevControls::requestLog(const CloudRequest &, const QStringList &,
     const Asked asked = m_asked.value(b.text(QStringLiteral("path"), 512, true));
     return CloudResponse::json({{QStringLiteral("count"), asked.count},
                                 {QStringLiteral("accept_language"), QString::fromLatin1(asked.acceptLanguage)}});
+}
+
+// {"target": "member"|"client"|"site"|"device"|"alert"|"resource"|"rule", "id", "name"}: gives that
+// record any name of up to 1000 characters, past the lengths the console's forms accept (names made by
+// other tools or older versions of the service), for tests of what screens do with such names.
+CloudResponse DevControls::setName(const CloudRequest &, const QStringList &, const RequestBody &b)
+{
+    struct Target {
+        const char *name;
+        const char *prefix;
+        const char *sql;
+    };
+    static const Target targets[] = {
+        {"member", "usr-", "UPDATE accounts SET display_name = ? WHERE id = ? AND kind = 'employee'"},
+        {"client", "cl-", "UPDATE clients SET name = ? WHERE id = ?"},
+        {"site", "site-", "UPDATE sites SET name = ? WHERE id = ?"},
+        {"device", "gw-", "UPDATE devices SET display_name = ? WHERE id = ?"},
+        {"alert", "", "UPDATE alerts SET message = ? WHERE id = ?"},
+        {"resource", "res-", "UPDATE resources SET name = ? WHERE id = ?"},
+        {"rule", "acl-", "UPDATE acl_rules SET name = ? WHERE id = ?"},
+    };
+    const QString target = b.text(QStringLiteral("target"), 16, true);
+    const QString id = b.text(QStringLiteral("id"), 32, true);
+    const QString name = b.text(QStringLiteral("name"), 1000, true);
+    for (const Target &t : targets) {
+        if (target != QLatin1String(t.name))
+            continue;
+        bool numeric = false;
+        const qint64 key = *t.prefix ? CloudIds::parse(t.prefix, id) : id.toLongLong(&numeric);
+        if (!*t.prefix && !numeric)
+            throw notFound(id);
+        QSqlQuery q = m_ctx.db->run(QString::fromLatin1(t.sql), {name, key});
+        if (q.numRowsAffected() == 0)
+            throw notFound(id);
+        return CloudResponse::json(ok());
+    }
+    throw HttpError(400, QStringLiteral("target 不支持"), QStringLiteral("bad_field"));
 }

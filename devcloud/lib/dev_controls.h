@@ -46,6 +46,7 @@ private:
     CloudResponse pendingWechat(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse addResource(const CloudRequest &, const QStringList &, const RequestBody &);
     CloudResponse requestLog(const CloudRequest &, const QStringList &, const RequestBody &);
+    CloudResponse setName(const CloudRequest &, const QStringList &, const RequestBody &);
 
     struct Fault {
         QString kind; // "5xx", "timeout", "nonjson"

@@ -100,7 +100,8 @@ bool elidedOnPurpose(const QLabel *l, QStringList &out)
     const qsizetype cut = text.indexOf(kEllipsis);
     if (cut < 0 || cut != text.size() - 1)
         return false;
-    const QString tip = l->toolTip();
+    // The tooltip as it is shown: one that looks like markup is read as markup.
+    const QString tip = plain(l->toolTip(), Qt::AutoText);
     if (tip.isEmpty() || !tip.startsWith(text.left(cut)) || tip.size() <= cut) {
         out << describe(l) + QStringLiteral(": elided without the whole text in its tooltip");
         return true;

@@ -7,6 +7,7 @@
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
@@ -235,7 +236,7 @@ AccessRulesScreen::Row AccessRulesScreen::makeRow(const QString &cidr)
     texts->setSpacing(2);
     auto *title = makeLabel(cidr, QString(), row.widget);
     title->setObjectName(u"networkCidr"_s);
-    row.subtitle = makeLabel(QString(), u"muted"_s, row.widget);
+    row.subtitle = makeNameLabel(QString(), u"muted"_s, row.widget);
     row.subtitle->setObjectName(u"networkLabel"_s);
     texts->addWidget(title);
     texts->addWidget(row.subtitle);
@@ -254,7 +255,7 @@ void AccessRulesScreen::updateRow(const QString &cidr, Row &row)
     const bool inherited = accessrules::inheritedBlock(m_page.rules, cidr, m_deviceId);
     const bool isBlocked = accessrules::blocked(m_page.rules, cidr, m_deviceId);
     const bool pending = m_pending.contains(cidr);
-    row.subtitle->setText(inherited ? label + u" · "_s + trRules("全企业已禁止") : label);
+    row.subtitle->setFullText(inherited ? label + u" · "_s + trRules("全企业已禁止") : label);
     row.subtitle->setStyleSheet(inherited ? u"color: %1;"_s.arg(consolepaint::amber().name()) : QString());
     row.icon->setVisible(!pending);
     row.spinner->setVisible(pending);

@@ -10,6 +10,7 @@
 
 class AppServices;
 class QCheckBox;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -51,7 +52,7 @@ private:
         QWidget *widget = nullptr;
         QLabel *icon = nullptr;
         Spinner *spinner = nullptr;
-        QLabel *subtitle = nullptr;
+        ElidedLabel *subtitle = nullptr;
         QCheckBox *toggle = nullptr;
     };
 

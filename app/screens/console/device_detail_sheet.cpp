@@ -10,6 +10,7 @@
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/confirm_dialog.h"
+#include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/prebind_checklist.h"
 #include "app/screens/widgets/spinner.h"
@@ -56,15 +57,15 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     auto *icon = new QLabel(content);
+    icon->setTextFormat(Qt::PlainText);
     icon->setObjectName(QStringLiteral("deviceIcon"));
     icon->setPixmap(deviceIconPixmap(m_device.isClient(),
                                      deviceIconColor(m_device.online, palette().color(QPalette::PlaceholderText)), 36,
                                      devicePixelRatioF()));
     icon->setAccessibleName(m_device.isClient() ? tr("终端") : tr("网关"));
     head->addWidget(icon, 0, Qt::AlignVCenter);
-    auto *sn = makeLabel(title, QStringLiteral("heading"), content);
+    auto *sn = makeNameLabel(title, QStringLiteral("heading"), content);
     sn->setObjectName(QStringLiteral("deviceSn"));
-    sn->setWordWrap(true);
     sn->setTextInteractionFlags(Qt::TextSelectableByMouse);
     head->addWidget(sn, 1);
     if (m_device.awaitsFirstOnline()) {
@@ -87,7 +88,7 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
     int row = 0;
     auto line = [&](const QString &key, const QString &value, const QString &name) {
         auto *k = makeLabel(key, QStringLiteral("muted"), facts);
-        auto *v = makeLabel(value, QString(), facts);
+        auto *v = makeNameLabel(value, QString(), facts);
         v->setObjectName(name);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         v->setAccessibleName(key);

@@ -6,7 +6,9 @@
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/confirm_dialog.h"
+#include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/plain_text.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -140,9 +142,9 @@ void MemberFormDialog::call(QCoro::Task<Outcome<void>> calling, const char *pref
 MemberPhoneDialog::MemberPhoneDialog(Api api, ClientUser user, const QString &name, QWidget *parent)
     : MemberFormDialog(std::move(api), u"memberPhoneDialog"_s, parent), m_user(std::move(user))
 {
-    const QString title = trMembers("改手机") + u" · "_s + name;
+    const QString title = trMembers("改手机") + u" · "_s + plaintext::oneLine(name);
     setWindowTitle(title);
-    m_layout->addWidget(makeLabel(title, u"heading"_s, this));
+    m_layout->addWidget(makeNameLabel(title, u"heading"_s, this));
     m_phone = addField(trMembers("手机号（短信验证用）"), u"memberPhone"_s);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_phone->setMaxLength(kPhoneLength);

@@ -2,6 +2,7 @@
 
 #include "app/console/console_list_models.h"
 #include "app/screens/console/console_row_paint.h"
+#include "app/screens/widgets/plain_text.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QCoreApplication>
@@ -108,16 +109,18 @@ MemberListDelegate::Kind MemberListDelegate::kindOf(const QModelIndex &index, in
 
 QString MemberListDelegate::nameOf(const ClientUser &u)
 {
-    if (!u.displayName.isEmpty())
-        return u.displayName;
+    // Names are drawn on one line (a row, a dialog title): no line breaks or direction overrides.
+    if (const QString name = plaintext::oneLine(u.displayName); !name.trimmed().isEmpty())
+        return name;
     if (!u.username.isEmpty())
-        return u.username;
+        return plaintext::oneLine(u.username);
     return trMembers("员工");
 }
 
 QString MemberListDelegate::clientNameOf(const AccessClient &c)
 {
-    return c.name.isEmpty() ? trMembers("员工终端") : c.name;
+    const QString name = plaintext::oneLine(c.name);
+    return name.trimmed().isEmpty() ? trMembers("员工终端") : name;
 }
 
 qreal MemberListDelegate::sectionHeight(const QStyleOptionViewItem &option, const MemberSectionModel::Row &row) const
@@ -189,7 +192,7 @@ void MemberListDelegate::paintUser(QPainter *p, const QStyleOptionViewItem &opti
     avatarFont.setPixelSize(18);
     p->setFont(avatarFont);
     p->setPen(s.accentText);
-    p->drawText(avatar, Qt::AlignCenter, name.left(1));
+    p->drawText(avatar, Qt::AlignCenter, plaintext::initial(name));
 
     // The state at the right: the online dot, or the action under way.
     const bool busy = m_state.busyUsers.contains(u.id);

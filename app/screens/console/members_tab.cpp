@@ -11,6 +11,7 @@
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/plain_text.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
 #include "app/session/app_state.h"
@@ -160,6 +161,7 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
 
     // One "⋯" button that follows the current row: the row's actions as a real control.
     m_rowButton = makeButton(u"⋯"_s, QString(), u"memberRowActions"_s, m_list->viewport());
+    m_rowButton->setStyleSheet(u"padding: 0px;"_s);
     m_rowButton->setFixedSize(36, 28);
     m_rowButton->hide();
 
@@ -321,9 +323,9 @@ void MembersTab::placeRowButton()
         m_rowButton->hide();
         return;
     }
-    const QString name = current.data(Qt::DisplayRole).toString();
+    const QString name = plaintext::oneLine(current.data(Qt::DisplayRole).toString());
     m_rowButton->setAccessibleName(trMembers("操作") + u" · "_s + name);
-    m_rowButton->setToolTip(trMembers("操作") + u" · "_s + name);
+    m_rowButton->setToolTip(plaintext::toolTip(trMembers("操作") + u" · "_s + name));
     m_rowButton->move(r.right() - m_rowButton->width() - 8, kind == MemberListDelegate::Kind::user
                                                                 ? r.bottom() - m_rowButton->height() - 8
                                                                 : r.center().y() - m_rowButton->height() / 2);

@@ -89,6 +89,7 @@ QPixmap alertIcon(const QString &severity, qreal ratio)
 QLabel *makeHeroLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QStringLiteral("heroBadge"));
     l->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.22); border-radius: 9px;"
                                     " padding: 2px 10px; font-size: 12px;"));
@@ -462,6 +463,7 @@ void OverviewTab::addShortcuts()
         auto *inside = new QGridLayout(button);
         inside->setContentsMargins(6, 4, 6, 4);
         auto *caption = new QLabel(tr(s.label), button);
+        caption->setTextFormat(Qt::PlainText);
         caption->setObjectName(QStringLiteral("shortcutLabel"));
         caption->setWordWrap(true);
         caption->setAlignment(Qt::AlignCenter);
@@ -474,6 +476,7 @@ void OverviewTab::addShortcuts()
             inside->addLayout(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
             corner->addStretch(1);
             auto *badge = new QLabel(QString::number(unreadCount), button);
+            badge->setTextFormat(Qt::PlainText);
             badge->setObjectName(QStringLiteral("alertsBadge"));
             badge->setAlignment(Qt::AlignCenter);
             badge->setMinimumWidth(18);
@@ -554,6 +557,7 @@ void OverviewTab::addRecentAlerts()
             rowLayout->setContentsMargins(4, 6, 4, 6);
             rowLayout->setSpacing(10);
             auto *icon = new QLabel(row);
+            icon->setTextFormat(Qt::PlainText);
             icon->setObjectName(QStringLiteral("alertIcon"));
             icon->setProperty("severity", a.severity);
             icon->setPixmap(alertIcon(a.severity, devicePixelRatioF()));

@@ -34,6 +34,7 @@ protected:
 QLabel *chip(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(
         QStringLiteral("color: white; background: rgba(255,255,255,46); border: 1px solid rgba(255,255,255,90);"
                        "border-radius: 10px; padding: 1px 8px; font-size: 11px;"));
@@ -56,9 +57,11 @@ BrandPanel::BrandPanel(QWidget *parent) : QWidget(parent)
     top->addWidget(new BrandMark(this));
     auto *names = new QVBoxLayout;
     auto *name = new QLabel(tr("沃岚通"), this);
+    name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("brandName"));
     name->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: 700;"));
     auto *tagline = new QLabel(tr("CLOUD CONSOLE"), this);
+    tagline->setTextFormat(Qt::PlainText);
     tagline->setObjectName(QStringLiteral("brandTagline"));
     tagline->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 11px; letter-spacing: 2px;"));
     names->addWidget(name);

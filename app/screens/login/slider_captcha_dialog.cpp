@@ -257,12 +257,14 @@ SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
       m_slider(new CaptchaSlider(this)), m_refresh(new QPushButton(this))
 {
     setObjectName(QStringLiteral("sliderCaptchaDialog"));
+    m_status->setTextFormat(Qt::PlainText);
     setWindowTitle(tr("安全验证"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(10);
     auto *head = new QHBoxLayout;
     auto *title = new QLabel(tr("安全验证"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setProperty("role", QStringLiteral("heading"));
     m_refresh->setText(tr("换一张"));
     m_refresh->setObjectName(QStringLiteral("captchaRefresh"));
@@ -275,6 +277,7 @@ SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
     head->addWidget(close);
     layout->addLayout(head);
     auto *hint = new QLabel(tr("拖动下方滑块，将拼图移到缺口处"), this);
+    hint->setTextFormat(Qt::PlainText);
     hint->setProperty("role", QStringLiteral("muted"));
     layout->addWidget(hint);
     m_image->setObjectName(QStringLiteral("captchaImage"));

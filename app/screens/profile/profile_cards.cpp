@@ -2,6 +2,7 @@
 
 #include "app/base/velmora_translator.h"
 #include "app/screens/widgets/elided_label.h"
+#include "app/screens/widgets/plain_text.h"
 #include "app/session/app_state.h"
 
 #include <QDateTime>
@@ -92,8 +93,7 @@ AccountCard::AccountCard(QWidget *parent) : Card(parent)
 
 QString AccountCard::avatarLetter(const QString &displayName)
 {
-    const QString name = displayName.trimmed();
-    return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+    return plaintext::initial(displayName);
 }
 
 QString AccountCard::shownName(const QString &displayName, const QString &account)

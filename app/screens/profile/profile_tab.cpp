@@ -112,6 +112,7 @@ QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QS
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(16, 0, 14, 0);
     auto *titleLabel = new QLabel(title, row);
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     h->addWidget(titleLabel);
     h->addStretch(1);

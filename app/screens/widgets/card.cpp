@@ -1,5 +1,7 @@
 #include "app/screens/widgets/card.h"
 
+#include "app/screens/widgets/elided_label.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,10 +15,20 @@ Card::Card(QWidget *parent) : QFrame(parent), m_body(new QVBoxLayout(this))
 
 QLabel *makeLabel(const QString &text, const QString &role, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    // Whatever a label shows may hold a name from the cloud: it is never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     if (!role.isEmpty())
         label->setProperty("role", role);
     label->setWordWrap(role != u"tag" && role != u"avatar");
+    return label;
+}
+
+ElidedLabel *makeNameLabel(const QString &text, const QString &role, QWidget *parent)
+{
+    auto *label = new ElidedLabel(role, parent);
+    label->setFullText(text);
     return label;
 }
 

@@ -14,9 +14,15 @@ private:
     QVBoxLayout *m_body;
 };
 
-// A label with a style role of the theme ("title", "heading", "muted", "small", "error", "tag").
+// A label with a style role of the theme ("title", "heading", "muted", "small", "error", "tag"),
+// showing its text as plain text.
 class QLabel;
 QLabel *makeLabel(const QString &text, const QString &role = {}, QWidget *parent = nullptr);
+
+// A one-line label for a name or value from the cloud (an ElidedLabel): plain, line breaks and
+// direction overrides not drawn, elided with the whole text in its tooltip.
+class ElidedLabel;
+ElidedLabel *makeNameLabel(const QString &text, const QString &role = {}, QWidget *parent = nullptr);
 
 // A form's error line: shown with its text, hidden when the text is empty.
 void showErrorLine(QLabel *line, const QString &text);

@@ -2,6 +2,8 @@
 
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/elided_label.h"
+#include "app/screens/widgets/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +16,13 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
                              const QString &okText, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(title);
+    setWindowTitle(plaintext::oneLine(title));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
-    layout->addWidget(makeLabel(title, QStringLiteral("heading"), this));
+    // Titles name what is asked about ("删除员工 · name"): one line, elided.
+    auto *heading = makeNameLabel(title, QStringLiteral("heading"), this);
+    heading->setObjectName(QStringLiteral("confirmTitle"));
+    layout->addWidget(heading);
     auto *body = makeLabel(text, QString(), this);
     body->setObjectName(QStringLiteral("confirmText"));
     layout->addWidget(body);

@@ -1,5 +1,7 @@
 #include "app/screens/widgets/elided_label.h"
 
+#include "app/screens/widgets/plain_text.h"
+
 #include <QEvent>
 
 ElidedLabel::ElidedLabel(const QString &role, QWidget *parent) : QLabel(parent)
@@ -12,7 +14,7 @@ ElidedLabel::ElidedLabel(const QString &role, QWidget *parent) : QLabel(parent)
 
 void ElidedLabel::setFullText(const QString &text)
 {
-    m_full = text;
+    m_full = plaintext::oneLine(text);
     updateGeometry();
     elide();
 }
@@ -58,5 +60,5 @@ void ElidedLabel::elide()
     const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, room));
     if (shown != text())
         setText(shown);
-    setToolTip(shown == m_full ? QString() : m_full);
+    setToolTip(shown == m_full ? QString() : plaintext::toolTip(m_full));
 }

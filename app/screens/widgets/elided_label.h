@@ -4,7 +4,8 @@
 
 // A one-line label for values of any length (accounts, organization and plan names): what does
 // not fit its width ends in "…", and the whole value is in its tooltip. It asks its layout for the
-// whole text's width but accepts any narrower one.
+// whole text's width but accepts any narrower one. Line breaks and writing-direction overrides of
+// the value are not drawn (plaintext::oneLine).
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:

@@ -24,9 +24,11 @@ HeroCard::HeroCard(const QString &title, const QString &subtitle, QWidget *trail
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("hero-title"));
     m_title->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: 700; background: transparent;"));
     m_subtitle = new QLabel(subtitle, this);
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setObjectName(QStringLiteral("hero-subtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setStyleSheet(

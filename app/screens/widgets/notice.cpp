@@ -15,6 +15,7 @@ public:
     explicit NoticeLabel(QWidget *window) : QLabel(window)
     {
         setObjectName(QStringLiteral("notice"));
+        setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setAlignment(Qt::AlignCenter);
         setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,6 @@
 #include "app/screens/widgets/page_stack.h"
 
+#include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/keyboard_focus.h"
 
 #include <QApplication>
@@ -68,9 +69,10 @@ PageHeader::PageHeader(const QString &title, QWidget *parent) : QWidget(parent)
     back->setStyleSheet(QStringLiteral("font-size: 26px;"));
     back->setCursor(Qt::PointingHandCursor);
     back->setAccessibleName(tr("返回"));
-    auto *label = new QLabel(title, this);
+    // The title often names a member, client or site: plain, one line, elided with the whole in its tooltip.
+    auto *label = new ElidedLabel(QStringLiteral("heading"), this);
     label->setObjectName(QStringLiteral("pageTitle"));
-    label->setProperty("role", QStringLiteral("heading"));
+    label->setFullText(title);
     m_title = label;
     row->addWidget(back);
     row->addWidget(label, 1);
@@ -82,10 +84,10 @@ PageHeader::PageHeader(const QString &title, QWidget *parent) : QWidget(parent)
 
 void PageHeader::setTitle(const QString &title)
 {
-    m_title->setText(title);
+    m_title->setFullText(title);
 }
 
 QString PageHeader::title() const
 {
-    return m_title->text();
+    return m_title->fullText();
 }

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-class QLabel;
+class ElidedLabel;
 
 // Screens opened on top of a root screen (step, sign-up, organizations, change phone). The first
 // widget stays; pushed pages are deleted when they are popped. A pushed page gets the keyboard focus
@@ -41,5 +41,5 @@ Q_SIGNALS:
     void backRequested();
 
 private:
-    QLabel *m_title;
+    ElidedLabel *m_title;
 };

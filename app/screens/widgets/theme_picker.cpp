@@ -90,6 +90,7 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 16);
     auto *title = new QLabel(tr("选择界面主题"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setProperty("role", QStringLiteral("heading"));
     layout->addWidget(title);
     const auto themes = allVisualThemes();
@@ -107,13 +108,16 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(12, 8, 12, 8);
         auto *icon = new QLabel(row);
+        icon->setTextFormat(Qt::PlainText);
         icon->setPixmap(swatch(theme));
         icon->setObjectName(QStringLiteral("themeSwatch_") + visualThemeCode(theme));
         h->addWidget(icon, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         auto *name = new QLabel(velmoraTr(visualThemeName(theme)), row);
+        name->setTextFormat(Qt::PlainText);
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
         auto *desc = new QLabel(velmoraTr(visualThemeDescription(theme)), row);
+        desc->setTextFormat(Qt::PlainText);
         desc->setProperty("role", QStringLiteral("small"));
         desc->setWordWrap(true);
         texts->setSpacing(2);
@@ -122,6 +126,7 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
         h->addLayout(texts, 1);
         // The mark keeps a column of its own beside the texts (empty on the other rows).
         auto *mark = new QLabel(theme == current ? QStringLiteral("✓") : QString(), row);
+        mark->setTextFormat(Qt::PlainText);
         mark->setObjectName(QStringLiteral("themeMark"));
         mark->setFixedWidth(mark->fontMetrics().horizontalAdvance(QStringLiteral("✓")) + 6);
         mark->setAlignment(Qt::AlignCenter);

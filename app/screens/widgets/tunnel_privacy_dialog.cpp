@@ -21,9 +21,11 @@ TunnelPrivacyDialog::TunnelPrivacyDialog(Language language, QWidget *parent) : Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     auto *title = new QLabel(tr("安全接入与数据使用说明"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setProperty("role", QStringLiteral("heading"));
     layout->addWidget(title);
     auto *body = new QLabel(bodyText(language), this);
+    body->setTextFormat(Qt::PlainText);
     body->setObjectName(QStringLiteral("tunnelPrivacyText"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
