@@ -14,6 +14,7 @@
 #include "tests/gui/console/console_gui.h"
 #include "tests/gui/console/console_gui_fixture.h"
 #include "tests/support/layout_fit.h"
+#include "tests/support/task_capture.h"
 
 #include <QLabel>
 #include <QListView>
@@ -212,26 +213,26 @@ private:
                 m_cloud.dev(u"POST"_s, u"/_dev/name"_s, {{u"target"_s, target}, {u"id"_s, id}, {u"name"_s, name}});
             QVERIFY2(reply.value(u"ok"_s).toBool(), qPrintable(target + u": "_s + QJsonDocument(reply).toJson()));
         };
-        for (const ClientUser &u : recordsFrom<ClientUser>(QCoro::waitFor(api.clientUsers()))) {
+        for (const ClientUser &u : recordsFrom<ClientUser>(AWAIT_TASK(api.clientUsers()))) {
             if (u.username == u"wang.fang"_s) {
                 rename(u"member"_s, u.id);
                 out.memberAccount = u.username;
             }
         }
-        const QList<AccessClient> clients = recordsFrom<AccessClient>(QCoro::waitFor(api.clients()));
+        const QList<AccessClient> clients = recordsFrom<AccessClient>(AWAIT_TASK(api.clients()));
         if (!clients.isEmpty()) {
             rename(u"client"_s, clients.first().id);
             out.clientId = clients.first().id;
         }
-        for (const QJsonObject &site : QCoro::waitFor(api.sites())) {
+        for (const QJsonObject &site : AWAIT_TASK(api.sites())) {
             if (site.value(u"local_subnet"_s).toString() == u"192.168.10.0/24"_s)
                 rename(u"site"_s, site.value(u"id"_s).toString());
         }
-        for (const QJsonObject &device : QCoro::waitFor(api.devices())) {
+        for (const QJsonObject &device : AWAIT_TASK(api.devices())) {
             if (device.value(u"sn"_s).toString() == u"VL-GW-1001"_s)
                 rename(u"device"_s, device.value(u"id"_s).toString());
         }
-        for (const QJsonObject &rule : QCoro::waitFor(api.aclRules()))
+        for (const QJsonObject &rule : AWAIT_TASK(api.aclRules()))
             rename(u"rule"_s, rule.value(u"id"_s).toString());
         if (m_alert.isEmpty()) {
             const QJsonObject alert = m_cloud.dev(
