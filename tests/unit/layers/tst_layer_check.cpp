@@ -1,6 +1,7 @@
 // The include-order check: the tree follows the layer order, and a planted include of each kind of
-// wrong way, or a call of the cloud client's transport members outside it, is reported (with the
-// file and line) while the allowed ways pass.
+// wrong way (quoted or in angle brackets; in the client, the tunnel service, pairctl, the local
+// cloud or the tests' support), or a call of the cloud client's transport members outside it, is
+// reported (with the file and line) while the allowed ways pass.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +96,74 @@ void LayerCheckTest::plantedInclude_data()
     QTest::newRow("private header in its folder") << "app/api/a.cpp"
                                                   << "app/api/api_internal.h"
                                                   << "";
+    // An included name in angle brackets counts as a quoted one.
+    QTest::newRow("angled include upwards") << "app/tunnel/t.cpp"
+                                            << "<app/session/app_state.h>"
+                                            << "tunnel includes app/session/app_state.h from session, a layer above";
+    QTest::newRow("angled include beside") << "app/access/a.cpp"
+                                           << "<app/vcom/v.h>"
+                                           << "access includes app/vcom/v.h from vcom, a layer beside";
+    // The root service: its own code and the shared library, nothing of the client.
+    QTest::newRow("service sees the session")
+        << "tunneld/t.cpp"
+        << "app/session/app_state.h"
+        << "tunneld includes app/session/app_state.h from session; tunneld may include only tunneld/ and shared/";
+    QTest::newRow("service sees a screen, angled")
+        << "tunneld/t.cpp"
+        << "<app/screens/widgets/card.h>"
+        << "tunneld includes app/screens/widgets/card.h from screens; tunneld may include only";
+    QTest::newRow("service sees the client's base") << "tunneld/t.cpp"
+                                                    << "app/base/clock.h"
+                                                    << "tunneld includes app/base/clock.h from base";
+    QTest::newRow("service sees the shared library") << "tunneld/t.cpp"
+                                                     << "shared/tunneld_protocol.h"
+                                                     << "";
+    QTest::newRow("shared library sees the client") << "shared/s.cpp"
+                                                    << "app/base/clock.h"
+                                                    << "shared includes app/base/clock.h from base, a layer above";
+    QTest::newRow("logic sees the service") << "app/tunnel/t.cpp"
+                                            << "tunneld/tunnel_state_linux.h"
+                                            << "includes tunneld/tunnel_state_linux.h, outside app/ and shared/";
+    QTest::newRow("command line sees the service")
+        << "cli/c.cpp"
+        << "tunneld/tunnel_state_linux.h"
+        << "cli includes tunneld/tunnel_state_linux.h from tunneld, outside the client";
+    // pairctl: its own code and the vcom directory rule its setup library compiles.
+    QTest::newRow("pairctl sees its vcom file") << "pairctl/linux/p.cpp"
+                                                << "app/vcom/vcom_directory_linux.h"
+                                                << "";
+    QTest::newRow("pairctl sees other vcom code")
+        << "pairctl/linux/p.cpp"
+        << "app/vcom/vcom_bridge.h"
+        << "pairctl includes app/vcom/vcom_bridge.h from vcom; pairctl may include only pairctl/ and";
+    // The local cloud: nothing of the client.
+    QTest::newRow("local cloud sees the cloud client")
+        << "devcloud/lib/c.cpp"
+        << "app/api/records.h"
+        << "devcloud includes app/api/records.h from api; devcloud may include only devcloud/";
+    QTest::newRow("local cloud sees the shared library") << "devcloud/lib/c.cpp"
+                                                         << "<shared/wg_config_text.h>"
+                                                         << "devcloud includes shared/wg_config_text.h from shared";
+    QTest::newRow("local cloud sees its library") << "devcloud/main.cpp"
+                                                  << "devcloud/lib/cloud_http.h"
+                                                  << "";
+    // Tests: any layer; their support code no test.
+    QTest::newRow("test sees a screen") << "tests/gui/tst_s.cpp"
+                                        << "app/screens/root/velmora_app.h"
+                                        << "";
+    QTest::newRow("test sees the service and the local cloud") << "tests/e2e/tst_e.cpp"
+                                                               << "tunneld/tunnel_state_linux.h"
+                                                               << "";
+    QTest::newRow("support sees the service") << "tests/support/s.cpp"
+                                              << "tunneld/tunnel_state_linux.h"
+                                              << "";
+    QTest::newRow("support sees a test") << "tests/support/s.cpp"
+                                         << "tests/gui/screen_helpers.h"
+                                         << "test support includes tests/gui/screen_helpers.h from tests; test support "
+                                            "may include any layer but no test";
+    QTest::newRow("support sees a test, angled") << "tests/support/s.h"
+                                                 << "<tests/unit/base/probe_rows.h>"
+                                                 << "test support includes tests/unit/base/probe_rows.h from tests";
 }
 
 void LayerCheckTest::plantedInclude()
@@ -103,10 +172,14 @@ void LayerCheckTest::plantedInclude()
     QFETCH(QString, included);
     QFETCH(QString, complaint);
 
+    // "<path>" plants an angle-bracket include, any other path a quoted one.
+    const bool angled = included.startsWith(u'<');
+    const QString path = angled ? included.mid(1, included.size() - 2) : included;
+    const QByteArray line = angled ? included.toUtf8() : '"' + included.toUtf8() + '"';
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(writeFile(root.filePath(included), "#pragma once\n"));
-    QVERIFY(writeFile(root.filePath(file), "// planted\n#include <QString>\n#include \"" + included.toUtf8() + "\"\n"));
+    QVERIFY(writeFile(root.filePath(path), "#pragma once\n"));
+    QVERIFY(writeFile(root.filePath(file), "// planted\n#include <QString>\n#include " + line + "\n"));
 
     const CheckRun run = runCheck(root.path());
     if (complaint.isEmpty()) {
