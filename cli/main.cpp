@@ -174,15 +174,17 @@ void quietLogging(bool verbose)
             "*.debug=false\n*.info=false\n*.warning=false\nvelmora.*.info=true\nvelmora.*.warning=true"));
 }
 
-void installLogging(bool verbose)
+// The client log, until the returned installation ends.
+client_log::Installation installLogging(bool verbose)
 {
     quietLogging(verbose);
     // Rules from the environment print what they let through, as without the log file.
     const bool rulesFromEnvironment = qEnvironmentVariableIsSet("QT_LOGGING_RULES");
-    client_log::install(Settings::fromEnvironment().dataDir, QStringLiteral("velmora-cli"),
-                        [verbose, rulesFromEnvironment](QtMsgType type, const char *) {
-                            return verbose || rulesFromEnvironment || type == QtCriticalMsg || type == QtFatalMsg;
-                        });
+    return client_log::install(Settings::fromEnvironment().dataDir, QStringLiteral("velmora-cli"),
+                               [verbose, rulesFromEnvironment](QtMsgType type, const char *) {
+                                   return verbose || rulesFromEnvironment || type == QtCriticalMsg ||
+                                          type == QtFatalMsg;
+                               });
 }
 
 // Commands that talk to the cloud or act on its session refuse an address that is not https.
@@ -218,7 +220,8 @@ int runCommand(const CliCommand &command, const QStringList &args, bool verbose)
             cliErr() << "velmora-cli: " << cliText("未知选项“%1”").arg(parsed.unknown) << "\n";
         return 2;
     }
-    installLogging(verbose || parsed.verbose);
+    // Ends when the command has, before the program's statics go.
+    const client_log::Installation log = installLogging(verbose || parsed.verbose);
     if (needsCloud(QLatin1String(command.name))) {
         const Settings settings = Settings::fromEnvironment();
         if (const auto problem = settings.addressProblem()) {

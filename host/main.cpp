@@ -121,10 +121,11 @@ int main(int argc, char **argv)
     // The client's information lines go to its log file (for the support bundle), not the terminal.
     if (!verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.*.debug=false"));
-    client_log::install(Settings::fromEnvironment().dataDir, QStringLiteral("velmora"),
-                        [verbose](QtMsgType type, const char *category) {
-                            return verbose || type != QtInfoMsg || qstrncmp(category, "velmora", 7) != 0;
-                        });
+    const client_log::Installation log =
+        client_log::install(Settings::fromEnvironment().dataDir, QStringLiteral("velmora"),
+                            [verbose](QtMsgType type, const char *category) {
+                                return verbose || type != QtInfoMsg || qstrncmp(category, "velmora", 7) != 0;
+                            });
 
     AppServices services;
     const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(services.settings());

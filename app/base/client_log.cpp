@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -20,15 +22,20 @@ struct LogState {
     QMutex mutex;
     QString path;
     QString program;
-    QtMessageHandler previous = nullptr;
     client_log::Echo echo;
 };
 
+// Never destroyed: a thread may still be in the handler while the process exits.
 LogState &state()
 {
-    static LogState s;
-    return s;
+    static LogState *const s = new LogState;
+    return *s;
 }
+
+// Constant-initialized and trivially destructible, so they hold at any point of the exit.
+std::atomic<QtMessageHandler> g_previous{nullptr};
+std::atomic<bool> g_closing{false};
+std::atomic<int> g_writing{0}; // handler calls between their check of g_closing and their last write
 
 thread_local bool t_inHandler = false;
 
@@ -82,27 +89,37 @@ void append(const QString &path, const QByteArray &line)
     }
 }
 
+void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    LogState &s = state();
+    const QString category = QString::fromLatin1(context.category ? context.category : "default");
+    QString text = message;
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + s.program +
+                         QLatin1Char('[') + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("] ") +
+                         QLatin1String(typeLetter(type)) + QLatin1Char(' ') + category + QStringLiteral(": ") +
+                         redactSecrets(text) + QLatin1Char('\n');
+    QMutexLocker lock(&s.mutex);
+    if (!s.path.isEmpty())
+        append(s.path, line.toUtf8());
+}
+
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     LogState &s = state();
     if (!t_inHandler) {
         t_inHandler = true;
-        const QString category = QString::fromLatin1(context.category ? context.category : "default");
-        QString text = message;
-        text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
-                             s.program + QLatin1Char('[') + QString::number(QCoreApplication::applicationPid()) +
-                             QStringLiteral("] ") + QLatin1String(typeLetter(type)) + QLatin1Char(' ') + category +
-                             QStringLiteral(": ") + redactSecrets(text) + QLatin1Char('\n');
-        {
-            QMutexLocker lock(&s.mutex);
-            if (!s.path.isEmpty())
-                append(s.path, line.toUtf8());
-        }
+        // Announced before the check, so that the Installation's end either sees this call and waits for it or
+        // this call sees that the handler is going and writes nothing.
+        g_writing.fetch_add(1);
+        if (!g_closing.load())
+            writeLine(type, context, message);
+        g_writing.fetch_sub(1);
         t_inHandler = false;
     }
-    if (s.previous && (!s.echo || s.echo(type, context.category ? context.category : "default")))
-        s.previous(type, context, message);
+    const QtMessageHandler previous = g_previous.load();
+    if (previous && (!s.echo || s.echo(type, context.category ? context.category : "default")))
+        previous(type, context, message);
 }
 
 QStringList tailLines(const QString &path, qint64 maxBytes)
@@ -127,7 +144,7 @@ QStringList tailLines(const QString &path, qint64 maxBytes)
 
 namespace client_log {
 
-void install(const QString &dataDir, const QString &program, Echo echo)
+Installation install(const QString &dataDir, const QString &program, Echo echo)
 {
     LogState &s = state();
     QString path;
@@ -147,7 +164,22 @@ void install(const QString &dataDir, const QString &program, Echo echo)
         s.program = program;
         s.echo = std::move(echo);
     }
-    s.previous = qInstallMessageHandler(handler);
+    g_closing.store(false);
+    const QtMessageHandler previous = qInstallMessageHandler(handler);
+    if (previous != handler)
+        g_previous.store(previous);
+    return Installation(true);
+}
+
+Installation::~Installation()
+{
+    if (!m_installed)
+        return;
+    qInstallMessageHandler(g_previous.load());
+    // A call that began before the line above may still be writing: it ends before this does.
+    g_closing.store(true);
+    while (g_writing.load() != 0)
+        std::this_thread::yield();
 }
 
 QString recent(const QString &dataDir, qint64 maxBytes)

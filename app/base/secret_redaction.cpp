@@ -9,16 +9,18 @@ struct Rule {
     QString replacement;
 };
 
+// Never destroyed: the client log's handler redacts every message, and a message can come while
+// the process is exiting.
 const QList<Rule> &rules()
 {
-    static const QList<Rule> list = [] {
+    static const QList<Rule> *const list = [] {
         const auto rule = [](const char *pattern, const char *replacement) {
             return Rule{
                 QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption |
                                                                      QRegularExpression::UseUnicodePropertiesOption),
                 QString::fromLatin1(replacement)};
         };
-        return QList<Rule>{
+        return new QList<Rule>{
             // A configuration text from its first section header to the end of the text: every
             // key, address and endpoint of it goes.
             rule(R"(\[(Interface|Peer)\][\s\S]*)", "[configuration removed]"),
@@ -41,7 +43,7 @@ const QList<Rule> &rules()
             rule(R"((?<![0-9])1[3-9][0-9][*xX]{4}[0-9]{4}(?![0-9]))", "[phone removed]"),
         };
     }();
-    return list;
+    return *list;
 }
 
 } // namespace

@@ -52,6 +52,7 @@ class TstSupportBundle : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_data;
+    std::optional<client_log::Installation> m_log;
 
 private Q_SLOTS:
     void initTestCase()
@@ -59,7 +60,8 @@ private Q_SLOTS:
         QVERIFY(m_data.isValid());
         QVERIFY(QFile::setPermissions(m_data.path(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        client_log::install(m_data.path(), u"velmora-test"_s, [](QtMsgType, const char *) { return false; });
+        m_log.emplace(
+            client_log::install(m_data.path(), u"velmora-test"_s, [](QtMsgType, const char *) { return false; }));
     }
 
     void clientLogIsRedactedAndMovedAsideWhenFull()
