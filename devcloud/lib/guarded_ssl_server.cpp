@@ -5,8 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -20,17 +22,25 @@ struct Watch {
     QTimer deadline;
 };
 
-// The value of a header in a header block (names compared case-insensitively), or none.
-std::optional<QByteArray> headerValue(const QByteArray &head, const QByteArray &name)
+// The values of a header in a header block (names compared case-insensitively), in their order.
+QList<QByteArray> headerValues(const QByteArray &head, const QByteArray &name)
 {
+    QList<QByteArray> values;
     const QList<QByteArray> lines = head.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(colon + 1).trimmed();
+            values.append(line.mid(colon + 1).trimmed());
     }
-    return std::nullopt;
+    return values;
+}
+
+// The first value of a header, or none.
+std::optional<QByteArray> headerValue(const QByteArray &head, const QByteArray &name)
+{
+    const QList<QByteArray> values = headerValues(head, name);
+    return values.isEmpty() ? std::nullopt : std::optional<QByteArray>(values.first());
 }
 
 // The service's error envelope (see CloudResponse), written by hand: no request object exists yet.
@@ -48,7 +58,58 @@ QByteArray reply(int status, const char *reason, const char *error, const char *
 
 } // namespace
 
-GuardedSslServer::GuardedSslServer(Limits limits, QObject *parent) : QSslServer(parent), _limits(limits) {}
+GuardedSslServer::GuardedSslServer(Limits limits, QObject *parent) : QSslServer(parent), _limits(limits)
+{
+    // A burst of connections larger than Qt's backlog of 50 would wait in the kernel for the
+    // client's next SYN, seconds later.
+    setListenBacklogSize(1024);
+    // QTcpServer stops accepting after an accept that fails for want of a file descriptor, and
+    // would never start again by itself.
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(100, this, [this] {
+            if (isListening())
+                resumeAccepting();
+        });
+    });
+}
+
+void GuardedSslServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSslConfiguration(sslConfiguration());
+    while (!_handshaking.empty() && int(_handshaking.size()) >= _limits.maxHandshakes)
+        _dropHandshake(_handshaking.front());
+    _handshaking.push_back(socket);
+
+    auto *deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, socket] { _dropHandshake(socket); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket, deadline] {
+        delete deadline;
+        _handshaking.remove(socket);
+        socket->disconnect(this);
+        addPendingConnection(socket);
+    });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { _dropHandshake(socket); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket] { _dropHandshake(socket); });
+    deadline->start(_limits.handshakeTime);
+    socket->startServerEncryption();
+}
+
+void GuardedSslServer::_dropHandshake(QSslSocket *socket)
+{
+    const auto it = std::find(_handshaking.begin(), _handshaking.end(), socket);
+    if (it == _handshaking.end())
+        return;
+    _handshaking.erase(it);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
 
 QTcpSocket *GuardedSslServer::nextPendingConnection()
 {
@@ -133,6 +194,10 @@ void GuardedSslServer::_watch(QTcpSocket *socket)
                 return refuse(reply(411, "Length Required", "请求须带 Content-Length", "length_required", watch->head),
                               0);
             qint64 length = 0;
+            // Which of two lengths a server uses decides where the next request starts: one behind
+            // a proxy that uses the other would answer a request the proxy never saw.
+            if (headerValues(watch->head, "Content-Length").size() > 1)
+                return refuse(reply(400, "Bad Request", "Content-Length 无效", "bad_length", watch->head), 0);
             if (const auto declared = headerValue(watch->head, "Content-Length")) {
                 bool ok = false;
                 length = declared->toLongLong(&ok);

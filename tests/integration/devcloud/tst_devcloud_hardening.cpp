@@ -6,14 +6,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,63 @@ struct RawClient {
         }
         all += socket.readAll();
         return all;
+    }
+};
+
+// Signs in with a password; the reply's status, 0 when none came within the wait bound.
+int signIn(const DevcloudProcess &cloud, QJsonObject *reply = nullptr)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(cloud.baseUrl() + QStringLiteral("/api/v1/console/login")));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(cloud.caFile(), QSsl::Pem));
+    req.setSslConfiguration(tls);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    req.setTransferTimeout(6000);
+    const QJsonObject body{{QStringLiteral("email"), QStringLiteral("viewer@velmora.demo")},
+                           {QStringLiteral("password"), cloud.password()}};
+    QNetworkReply *answer = nam.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QObject::connect(answer, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (reply)
+        *reply = QJsonDocument::fromJson(answer->readAll()).object();
+    const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer->deleteLater();
+    return status;
+}
+
+// Plain TCP connections that never send a byte, not even a TLS hello.
+struct SilentConnections {
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+
+    bool open(const DevcloudProcess &cloud, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->connectToHost(QHostAddress::LocalHost, cloud.port());
+        }
+        for (const auto &s : sockets) {
+            if (s->state() != QAbstractSocket::ConnectedState && !s->waitForConnected(10000))
+                return false;
+        }
+        return true;
+    }
+    // How many of them the service has closed.
+    int closedByTheService() const
+    {
+        int closed = 0;
+        for (const auto &s : sockets) {
+            s->waitForReadyRead(0);
+            closed += s->state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+        }
+        return closed;
+    }
+    void close()
+    {
+        for (const auto &s : sockets)
+            s->abort();
+        sockets.clear();
     }
 };
 
@@ -244,6 +307,60 @@ private slots:
         const QJsonObject body = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
         QCOMPARE(body.value(QStringLiteral("error")).toString(), error);
         QCOMPARE(body.value(QStringLiteral("error_code")).toString(), QStringLiteral("body_too_large"));
+    }
+
+    // Connections that never start TLS, held or closed at once, more of them than the service lets
+    // handshake at the same time: a sign-in is answered meanwhile and afterwards, and the service
+    // ends each silent connection's handshake.
+    void silentConnectionsNeverStopTheService_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("40 closed at once") << 40 << false;
+        QTest::newRow("100 held") << 100 << true;
+        QTest::newRow("400 held, over the bound of handshakes") << 400 << true;
+    }
+    void silentConnectionsNeverStopTheService()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, held);
+        SilentConnections silent;
+        QVERIFY(silent.open(*m_cloud, count));
+        if (!held)
+            silent.close();
+        QJsonObject reply;
+        QCOMPARE(signIn(*m_cloud, &reply), 200);
+        // The account's next step (it has no phone yet): the password was checked.
+        QVERIFY2(!reply.value(QStringLiteral("pre_token")).toString().isEmpty(),
+                 QJsonDocument(reply).toJson().constData());
+        if (held) {
+            // The bound only keeps a broken run from hanging: the service's own limit is 5 s.
+            QTRY_COMPARE_WITH_TIMEOUT(silent.closedByTheService(), count, 30000);
+            silent.close();
+        }
+        QCOMPARE(signIn(*m_cloud), 200);
+    }
+
+    // Two lengths would let a proxy in front and this service disagree on where a request ends.
+    void conflictingLengthsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::newRow("two values") << QByteArray("Content-Length: 2\r\nContent-Length: 40\r\n");
+        QTest::newRow("same value twice") << QByteArray("Content-Length: 2\r\ncontent-length: 2\r\n");
+        QTest::newRow("a list") << QByteArray("Content-Length: 2, 40\r\n");
+    }
+    void conflictingLengthsAreRefused()
+    {
+        QFETCH(QByteArray, headers);
+        RawClient client;
+        QVERIFY(client.connect(*m_cloud));
+        client.socket.write("POST /api/v1/console/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                            "application/json\r\n" +
+                            headers + "\r\n{}");
+        const QByteArray answer = client.untilClosed();
+        QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
+        QVERIFY(answer.contains("bad_length"));
+        QCOMPARE(signIn(*m_cloud), 200);
     }
 
     void chunkedBodiesAreRefused()
