@@ -1,5 +1,6 @@
 #include "app/diagnostics/support_bundle.h"
 
+#include "app/api/api.h"
 #include "app/base/client_log.h"
 #include "app/base/clock.h"
 #include "app/base/data_dir_guard.h"
@@ -28,6 +29,14 @@ namespace {
 QJsonValue orNull(const std::optional<QString> &v)
 {
     return v ? QJsonValue(redactSecrets(*v)) : QJsonValue(QJsonValue::Null);
+}
+
+// A text of ours (a Chinese source text) as the person sees it, and in English for support.
+void insertShown(QJsonObject &object, const QString &name, const std::optional<QString> &source)
+{
+    const VelmoraLocalizations english(QLocale(QLocale::English));
+    object.insert(name, source ? orNull(velmoraTr(*source)) : QJsonValue(QJsonValue::Null));
+    object.insert(name + u"English"_s, source ? orNull(english.text(*source)) : QJsonValue(QJsonValue::Null));
 }
 
 } // namespace
@@ -64,21 +73,22 @@ QCoro::Task<QJsonObject> collectSummary(AppState &state, TunnelService &tunnel, 
         session.insert(u"role"_s, state.role());
         // The home identity of an administrator keeps no organization id, only its name.
         session.insert(u"orgId"_s, state.orgId() ? QJsonValue(*state.orgId()) : QJsonValue(QJsonValue::Null));
-        session.insert(u"orgName"_s, state.orgName() ? QJsonValue(*state.orgName()) : QJsonValue(QJsonValue::Null));
+        // A name people choose: the organization of a sign-up account can be named after its phone.
+        session.insert(u"orgName"_s, orNull(state.orgName()));
         session.insert(u"membershipId"_s,
                        state.membershipId() ? QJsonValue(*state.membershipId()) : QJsonValue(QJsonValue::Null));
-        // Names the signed-in context (service, account kind, account, membership, organization);
-        // it carries no secret.
-        session.insert(u"contextKey"_s, state.contextKey());
+        // The cloud the session belongs to. Nothing derived from the account goes in (the context
+        // key is its Base64, and the account can be a phone number), not even a hash of it: phone
+        // numbers are few enough to try them all.
+        session.insert(u"cloud"_s, redactSecrets(state.api().baseUrl()));
     }
-    session.insert(u"accessRevokedNotice"_s, orNull(state.accessRevokedNotice()));
+    insertShown(session, u"accessRevokedNotice"_s, state.accessRevokedNotice());
 
     auto reading = probe.lastHandshake();
     const std::optional<QDateTime> handshake = co_await std::move(reading);
     const std::optional<QDateTime> connectedAt = tunnel.connectedAt();
-    const QJsonObject tunnelFacts{
+    QJsonObject tunnelFacts{
         {u"status"_s, tunnelStatusName(tunnel.status())},
-        {u"lastError"_s, orNull(tunnel.lastError())},
         {u"connectedAt"_s,
          connectedAt ? QJsonValue(connectedAt->toUTC().toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},
         {u"handshakeAgeS"_s, handshake ? QJsonValue(qint64(handshake->secsTo(now))) : QJsonValue(QJsonValue::Null)},
@@ -86,6 +96,7 @@ QCoro::Task<QJsonObject> collectSummary(AppState &state, TunnelService &tunnel, 
         {u"stale"_s, tunnel.handshakeStale()},
         {u"stopUnconfirmed"_s, tunnel.stopUnconfirmed()},
     };
+    insertShown(tunnelFacts, u"lastError"_s, tunnel.lastError());
     const QJsonObject client{
         {u"version"_s, version},
         {u"platform"_s, QSysInfo::prettyProductName()},

@@ -14,11 +14,14 @@ class TunnelService;
 
 // The support bundle: one ZIP archive a person sends to support when something does not work.
 //   velmora-support/summary.json      client version, platform, the session's non-secret facts
-//                                     (user type, role, organization id, context key), tunnel
-//                                     status and handshake age
+//                                     (user type, role, organization id, cloud address), tunnel
+//                                     status and handshake age; its texts (the tunnel's last
+//                                     error, a revocation notice) in the UI's language and, beside
+//                                     them as {name}English, in English
 //   velmora-support/diagnostics.json  the latest ladder runs and probes (DiagnosticsJournal)
 //   velmora-support/client.log        the recent lines of the client's log (app/base/client_log.h)
-// Tokens, private keys, configuration texts, passwords and phone numbers are never put in, and
+// Tokens, private keys, configuration texts, passwords and phone numbers are never put in, nor
+// anything derived from the account's name (it can be a phone number), and
 // every free text (errors, messages, log lines) is redacted on the way (app/base/secret_redaction.h).
 namespace support_bundle {
 

@@ -4,6 +4,7 @@
 // advice. Then the support bundle made in that session holds its facts and none of its secrets. The
 // client runs as an unprivileged member of the service's group.
 #include "tests/support/cli_driver.h"
+#include "tests/support/decoded_texts.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
 #include "tests/support/tunnel_testbed.h"
@@ -218,9 +219,10 @@ private Q_SLOTS:
         const QJsonObject status = QJsonDocument::fromJson(cli({u"status"_s, u"--json"_s}).out.toUtf8()).object();
         QCOMPARE(summary[u"session"_s][u"orgId"_s], status.value(u"orgId"_s));
         QCOMPARE(summary[u"session"_s][u"orgName"_s].toString(), u"沃岚演示科技"_s);
-        QCOMPARE(summary[u"session"_s][u"contextKey"_s], status.value(u"contextKey"_s));
+        QCOMPARE(summary[u"session"_s][u"cloud"_s].toString(), m_bed.cloud->baseUrl());
         QVERIFY(!summary[u"session"_s][u"role"_s].toString().isEmpty());
-        QVERIFY(!summary[u"session"_s][u"contextKey"_s].toString().isEmpty());
+        // The context key is the account in Base64: nothing derived from the account goes in.
+        QVERIFY(!summary[u"session"_s].toObject().contains(u"contextKey"_s));
         QCOMPARE(summary[u"tunnel"_s][u"status"_s].toString(), u"connected"_s);
         QVERIFY(summary[u"tunnel"_s][u"handshakeAgeS"_s].toInt(-1) >= 0);
         QVERIFY(QJsonDocument::fromJson(diagnostics)[u"results"_s].toArray().size() >= 5);
@@ -264,12 +266,16 @@ private Q_SLOTS:
         QVERIFY(storeSeen);
         secrets.removeAll(QString());
         QVERIFY2(secrets.size() >= 5, "expected tokens and a private key in the secure store");
+        // Looked for in every Base64 or percent-encoded run of each line too.
         for (const QByteArray &part : {summaryBytes, diagnostics, log}) {
-            const QString text = QString::fromUtf8(part);
-            for (const QString &secret : std::as_const(secrets))
-                QVERIFY2(!text.contains(secret), qPrintable(u"the bundle holds a secret: "_s + secret.left(4)));
-            QVERIFY2(!text.contains(u"[Interface]"_s) && !text.contains(u"[Peer]"_s),
-                     "the bundle holds a configuration text");
+            for (const QString &line : QString::fromUtf8(part).split(u'\n')) {
+                for (const QString &text : decodedTexts(line)) {
+                    for (const QString &secret : std::as_const(secrets))
+                        QVERIFY2(!text.contains(secret), qPrintable(u"the bundle holds a secret: "_s + secret.left(4)));
+                    QVERIFY2(!text.contains(u"[Interface]"_s) && !text.contains(u"[Peer]"_s),
+                             "the bundle holds a configuration text");
+                }
+            }
         }
     }
 

@@ -2,8 +2,17 @@
 // archive holding the summary, the diagnostics results and the log with planted secrets removed,
 // and the file written whole, 0600, never over an existing one unless asked, never through a link.
 #include "app/base/client_log.h"
+#include "app/base/velmora_translator.h"
 #include "app/diagnostics/diagnostics_journal.h"
 #include "app/diagnostics/support_bundle.h"
+#include "app/tunnel/client_wg_config.h"
+#include "app/tunnel/tunnel_service.h"
+#include "tests/support/decoded_texts.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_tunnel_controller.h"
+#include "tests/support/fake_tunnel_probe.h"
+#include "tests/support/task_capture.h"
+#include "tests/unit/session/app_state_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +54,28 @@ QByteArray unzipped(const QString &archive, const QString &entry)
     p.start(u"unzip"_s, {u"-p"_s, archive, entry});
     p.waitForFinished(30000);
     return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// The secrets of texts that contain one, after every decoding a reader could try.
+QStringList found(const QStringList &texts, const QStringList &secrets)
+{
+    QStringList hits;
+    for (const QString &text : texts) {
+        for (const QString &secret : secrets) {
+            if (text.contains(secret))
+                hits.append(secret + u" in "_s + text.left(300));
+        }
+    }
+    return hits;
+}
+
+// Every line of a text, decoded.
+QStringList decodedLines(const QByteArray &text)
+{
+    QStringList out;
+    for (const QString &line : QString::fromUtf8(text).split(u'\n'))
+        out += decodedTexts(line);
+    return out;
 }
 
 } // namespace
@@ -116,6 +148,83 @@ private Q_SLOTS:
         QVERIFY(log.contains("velmora.test.bundle: peer"));
         for (const QByteArray &secret : {kKey.toUtf8(), kPhone.toUtf8(), QByteArray("PrivateKey = x")})
             QVERIFY(!bytes.contains(secret) && !log.contains(secret) && !diagnostics.contains(secret));
+        const QStringList texts = decodedTexts(QJsonDocument::fromJson(diagnostics).object()) + decodedLines(log);
+        const QStringList hits = found(texts, {kKey, kPhone, u"PrivateKey = x"_s});
+        QVERIFY2(hits.isEmpty(), qPrintable(hits.join(u'\n')));
+    }
+
+    // A sign-up account is named by its phone number. Nothing of the summary carries it, however
+    // encoded; the summary's texts are in the UI's language, with English beside them.
+    void summaryOfAPhoneAccount_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("lastError");
+        const QString english = u"VPN permission was not granted. Allow it and try again."_s;
+        QTest::newRow("zh, personal") << u"zh_CN"_s << false << u"VPN 权限未授予，请允许后重试"_s;
+        QTest::newRow("en, member") << u"en_US"_s << true << english;
+        QTest::newRow("ko, personal") << u"ko_KR"_s << false
+                                      << u"VPN 권한이 허용되지 않았습니다. 허용한 후 다시 시도하세요."_s;
+    }
+    void summaryOfAPhoneAccount()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, member);
+        QFETCH(QString, lastError);
+        if (QStandardPaths::findExecutable(u"unzip"_s).isEmpty())
+            QSKIP("unzip is not installed");
+        VelmoraTranslator translator{VelmoraLocalizations(QLocale(locale))};
+        QCoreApplication::installTranslator(&translator);
+        const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+
+        const QString phone = u"13912345678"_s;
+        const QString token = u"tok-of-the-phone-account"_s;
+        SessionFixture f;
+        QVERIFY(f.start());
+        f.agree();
+        f.cloud.reply(cloud::path::me, QJsonObject{});
+        QJsonObject personal = SessionFixture::adminSnapshot(token);
+        personal.insert(u"org"_s, phone); // a personal organization named after the account
+        QJsonObject active = member ? SessionFixture::memberSnapshot(token) : personal;
+        for (QJsonObject *snapshot : {&personal, &active}) {
+            snapshot->insert(u"account"_s, phone);
+            snapshot->insert(u"name"_s, phone);
+            snapshot->insert(u"phone"_s, u"139****5678"_s);
+        }
+        f.storeSession(personal, active);
+        AppState &state = f.booted();
+        QVERIFY(state.isLoggedIn());
+        // What the summary used to carry: the context key, the account in Base64.
+        QVERIFY(!found(decodedTexts(state.contextKey()), {phone}).isEmpty());
+
+        FakeClock clock;
+        FakeTunnelProbe probe;
+        FakeTunnelControllerSlot slot{&clock};
+        slot.controller->stageOnStart = u"denied"_s;
+        TunnelService tunnel{slot.factory(), probe, clock, nullptr};
+        ClientWgConfig conf;
+        conf.privateKey = kKey;
+        conf.address = u"10.8.0.2/32"_s;
+        conf.peerPublicKey = u"cGVlci1wdWJsaWMta2V5LW9mLTMyLWJ5dGVzLS0tLS0="_s;
+        conf.endpoint = u"203.0.113.7:51820"_s;
+        conf.allowedIps = {u"10.8.0.0/24"_s};
+        QVERIFY(runTask(tunnel.connect(conf.toConf(), u"总部"_s)).finished);
+        QCOMPARE(tunnel.lastError(), std::optional<QString>(u"VPN 权限未授予，请允许后重试"_s));
+
+        const auto collected = runTask(support_bundle::collectSummary(state, tunnel, probe, clock, u"1.2.3"_s));
+        QVERIFY(collected.value);
+        const QString path = m_data.filePath(u"phone-bundle.zip"_s);
+        QCOMPARE(
+            support_bundle::write(path, support_bundle::archive(*collected.value, {}, {}, clock.now()), true, nullptr),
+            support_bundle::WriteResult::written);
+        const QJsonObject summary = QJsonDocument::fromJson(unzipped(path, u"velmora-support/summary.json"_s)).object();
+        const QStringList hits = found(decodedTexts(summary), {phone, u"139****5678"_s, token, kKey});
+        QVERIFY2(hits.isEmpty(), qPrintable(hits.join(u'\n')));
+        QCOMPARE(summary[u"session"_s][u"userType"_s].toString(), member ? u"employee"_s : u"admin"_s);
+        QCOMPARE(summary[u"session"_s][u"cloud"_s].toString(), f.cloud.baseUrl());
+        QCOMPARE(summary[u"tunnel"_s][u"lastError"_s].toString(), lastError);
+        QCOMPARE(summary[u"tunnel"_s][u"lastErrorEnglish"_s].toString(),
+                 u"VPN permission was not granted. Allow it and try again."_s);
     }
 
     void writesWholeFilesAndOverwritesOnlyWhenAsked()
