@@ -229,7 +229,8 @@ private Q_SLOTS:
         QVERIFY(unzip.waitForFinished(30000));
         const QJsonObject summary = QJsonDocument::fromJson(unzip.readAllStandardOutput()).object();
         QCOMPARE(summary[u"session"_s][u"userType"_s].toString(), u"admin"_s);
-        QCOMPARE(summary[u"session"_s][u"contextKey"_s].toString(), s.state().contextKey());
+        QCOMPARE(summary[u"session"_s][u"cloud"_s].toString(), s.state().api().baseUrl());
+        QVERIFY(!summary[u"session"_s].toObject().contains(u"contextKey"_s));
         QCOMPARE(summary[u"tunnel"_s][u"status"_s].toString(), u"disconnected"_s);
         auto *button = screen->findChild<QPushButton *>(u"diagnostics-export"_s);
         QVERIFY(!button->accessibleName().isEmpty() && (button->focusPolicy() & Qt::TabFocus));
