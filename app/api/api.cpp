@@ -351,8 +351,29 @@ QJsonObject Api::_decode(int status, const QByteArray &contentType, const QByteA
     throw ApiException(errorCode, message, mfa, data.isObject() ? data.toObject() : object);
 }
 
+QList<Device> Api::decodeDeviceList(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    // The reader takes UTF-8 only; another charset, like any reply it does not take, goes the
+    // general way, which gives the same records or throws the same error.
+    const QString charset = charsetOf(contentType);
+    if (status >= 200 && status < 300 && (charset.isEmpty() || charset == u"utf-8"_s || charset == u"utf8"_s)) {
+        if (std::optional<QList<Device>> devices = Device::listFromJsonText(body))
+            return std::move(*devices);
+    }
+    const QJsonObject reply = _decode(status, contentType, body);
+    return recordsFrom<Device>(json::objects(reply.value(u"devices"_s)));
+}
+
 QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body,
                                     std::chrono::milliseconds timeout) const
+{
+    auto sending = _sendRaw(std::move(method), std::move(uri), std::move(body), timeout);
+    const RawReply reply = co_await std::move(sending);
+    co_return _decode(reply.status, reply.contentType, reply.body);
+}
+
+QCoro::Task<Api::RawReply> Api::_sendRaw(QByteArray method, QUrl uri, QByteArray body,
+                                         std::chrono::milliseconds timeout) const
 {
     QNetworkRequest request(uri);
     request.setSslConfiguration(_network->tls);
@@ -398,12 +419,13 @@ QCoro::Task<QJsonObject> Api::_send(QByteArray method, QUrl uri, QByteArray body
         const bool cancelled = error == QNetworkReply::OperationCanceledError;
         throw NetworkError(detail, timedOut, tls, cancelled);
     }
-    const int status = statusAttr.toInt();
-    const QByteArray contentType = reply->rawHeader("Content-Type");
-    const QByteArray replyBody = reply->readAll();
+    RawReply raw;
+    raw.status = statusAttr.toInt();
+    raw.contentType = reply->rawHeader("Content-Type");
+    raw.body = reply->readAll();
     reply->deleteLater();
-    qCDebug(lcApi) << method << where << "->" << status;
-    co_return _decode(status, contentType, replyBody);
+    qCDebug(lcApi) << method << where << "->" << raw.status;
+    co_return raw;
 }
 
 QCoro::Task<QJsonObject> Api::_get(QUrl uri, std::chrono::milliseconds timeout) const

@@ -2,6 +2,7 @@
 
 #include "app/api/api_exception.h"
 #include "app/api/business_resource.h"
+#include "app/api/console_records.h"
 #include "app/api/login_pending.h"
 #include "app/api/probe_result.h"
 #include "app/base/settings.h"
@@ -56,6 +57,8 @@ public:
     static constexpr std::chrono::milliseconds kUpdateTimeout{8000};
     // A reply body beyond this is not one of ours: the request is aborted and fails as an invalid reply.
     static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+    // A device list reply of this size or more is read on a worker thread (about 850 devices).
+    static constexpr qint64 kWorkerDecodeBytes = 256 * 1024;
 
     // Base address settings.cloudBaseUrl, TLS settings.tlsConfiguration(); the web site and the
     // product domain serve the update check. Owns its HTTP client.
@@ -103,6 +106,8 @@ public:
     {
         return _decode(status, contentType, body);
     }
+    // The decoding rule for a device list reply: its records, or the ApiException _decode throws.
+    static QList<Device> decodeDeviceList(int status, const QByteArray &contentType, const QByteArray &body);
     // kind "admin" → _c("/login/" + step); otherwise _v1("/auth/" + step).
     QUrl _stepUri(const QString &kind, const QString &step) const;
     // employee → _v1("/users/me/phone/" + action); administrator → _c("/me/phone/" + action).
@@ -153,6 +158,8 @@ public:
     QCoro::Task<QJsonObject> dashboard();
     QCoro::Task<QList<QJsonObject>> sites();
     QCoro::Task<QList<QJsonObject>> devices();
+    // The device list as records, read from the reply's text without a JSON document in between.
+    QCoro::Task<QList<Device>> deviceList();
     QCoro::Task<QJsonObject> claimDevice(QString sn, QString code);
     QCoro::Task<> moveDevice(QString id, QString siteId);
     QCoro::Task<> unbindDevice(QString id);
@@ -204,6 +211,14 @@ private:
     struct Network;
     Api(const Api &parent, std::optional<QString> token);
     QCoro::Task<QJsonObject> _send(QByteArray method, QUrl uri, QByteArray body,
+                                   std::chrono::milliseconds timeout) const;
+    // A reply as it came, for the calls that decode it their own way.
+    struct RawReply {
+        int status = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    QCoro::Task<RawReply> _sendRaw(QByteArray method, QUrl uri, QByteArray body,
                                    std::chrono::milliseconds timeout) const;
 
     Settings _settings;

@@ -2,6 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/api/api_internal.h"
+#include "app/base/off_thread.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace api_detail;
@@ -69,6 +70,17 @@ QCoro::Task<QList<QJsonObject>> Api::devices()
 {
     const QJsonObject reply = co_await _get(_c(u"/devices"_s));
     co_return json::objects(reply.value(u"devices"_s));
+}
+
+QCoro::Task<QList<Device>> Api::deviceList()
+{
+    auto sending = _sendRaw("GET", _c(u"/devices"_s), {}, kDefaultTimeout);
+    const RawReply reply = co_await std::move(sending);
+    if (reply.body.size() < kWorkerDecodeBytes)
+        co_return decodeDeviceList(reply.status, reply.contentType, reply.body);
+    // A long list is read on a thread of its own, so the window keeps drawing meanwhile.
+    auto decoding = runOffThread([&reply] { return decodeDeviceList(reply.status, reply.contentType, reply.body); });
+    co_return co_await std::move(decoding);
 }
 
 QCoro::Task<QJsonObject> Api::claimDevice(QString sn, QString code)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // Records of the administrator console's replies (sites, gateway devices, routes, access rules,
 // alerts, access clients, client users, the dashboard, a claim). Every key is optional: a missing
@@ -43,6 +46,12 @@ struct Device {
     bool isClient() const { return kind == QLatin1String("client"); }
     bool awaitsFirstOnline() const { return state == QLatin1String("awaiting_first_online"); }
     static Device fromJson(const QJsonObject &json);
+    // The gateway list of a successful device list reply ({"devices": [...]}, with no envelope
+    // code or code 200), read straight from its UTF-8 text: the same records as fromJson over the
+    // reply's objects, with the texts that repeat from device to device (site, organization,
+    // state...) shared. nullopt when the text is anything else (no JSON object, an error envelope,
+    // a key twice, a form the strict reader leaves to the general parser): read it the general way.
+    static std::optional<QList<Device>> listFromJsonText(QByteArrayView text);
     bool operator==(const Device &) const = default;
 };
 

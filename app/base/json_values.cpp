@@ -20,6 +20,18 @@ bool isIntegral(double d)
 
 } // namespace
 
+bool isExactInteger(double number)
+{
+    return isIntegral(number);
+}
+
+QString numberText(double number)
+{
+    if (isIntegral(number))
+        return QString::number(static_cast<qint64>(number));
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
 std::optional<QString> optText(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -27,12 +39,8 @@ std::optional<QString> optText(const QJsonValue &value)
         return value.toString();
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (isIntegral(d))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
+    case QJsonValue::Double:
+        return numberText(value.toDouble());
     default:
         return std::nullopt;
     }

@@ -17,6 +17,12 @@ namespace json {
 // false as "true" and "false". Null, absent values, lists and objects give nullopt.
 std::optional<QString> optText(const QJsonValue &value);
 
+// A number as optText gives it: its digits when integral (up to 2^53), else its shortest form.
+QString numberText(double number);
+
+// True for an integral number up to 2^53, which a double holds exactly (an id or a count).
+bool isExactInteger(double number);
+
 // optText, or "".
 QString text(const QJsonValue &value);
 

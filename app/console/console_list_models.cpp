@@ -16,28 +16,32 @@ QString orDash(const QString &text)
 
 } // namespace
 
-void DeviceListModel::setDevices(const QList<Device> &devices)
+void DeviceListModel::setDevices(QList<Device> devices)
 {
-    QList<Device> gateways;
-    gateways.reserve(devices.size());
-    for (const Device &d : devices) {
-        if (!d.isClient())
-            gateways.append(d);
-    }
-    replace(std::move(gateways));
+    devices.removeIf([](const Device &d) { return d.isClient(); });
+    replace(std::move(devices));
 }
 
 void DeviceListModel::afterReplace()
 {
     const QList<Device> &rows = records();
     _online = 0;
-    _search.resize(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Device &d = rows[i];
+    for (const Device &d : rows)
         _online += d.online ? 1 : 0;
-        _search[i] = (d.sn + kFieldSeparator + d.siteName + kFieldSeparator + d.overlayIp + kFieldSeparator + d.orgName)
-                         .toLower();
+    // The search texts are made when a search first needs them, not with every fill.
+    _search.clear();
+    _search.resize(rows.size());
+}
+
+const QString &DeviceListModel::searchText(int row) const
+{
+    QString &text = _search[row];
+    if (text.isNull()) {
+        const Device &d = at(row);
+        text = (d.sn + kFieldSeparator + d.siteName + kFieldSeparator + d.overlayIp + kFieldSeparator + d.orgName)
+                   .toLower();
     }
+    return text;
 }
 
 QVariant DeviceListModel::data(const QModelIndex &index, int role) const

@@ -16,12 +16,12 @@ public:
     using RecordListModel::RecordListModel;
 
     // The gateways of a device list reply: access clients listed among them are left out.
-    void setDevices(const QList<Device> &devices);
+    void setDevices(QList<Device> devices);
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     int onlineCount() const { return _online; }
     // The lower-cased searchable texts of row (serial number, site, overlay address, organization).
-    const QString &searchText(int row) const { return _search.at(row); }
+    const QString &searchText(int row) const;
 
 protected:
     QString keyOf(const Device &d) const override { return d.id.isEmpty() ? QStringLiteral("sn:") + d.sn : d.id; }
@@ -29,7 +29,7 @@ protected:
 
 private:
     int _online = 0;
-    QList<QString> _search;
+    mutable QList<QString> _search; // by row; a null text is not made yet
 };
 
 // The shown devices: the online/offline filter and the search of the devices tab over a

@@ -66,9 +66,8 @@ QCoro::Task<> applyAccessRuleChange(Api api, accessrules::Change change, QString
 QCoro::Task<DevicesPage> fetchDevicesPage(Api api)
 {
     DevicesPage page;
-    auto readingDevices = api.devices();
-    const QList<QJsonObject> devices = co_await std::move(readingDevices);
-    page.devices = recordsFrom<Device>(devices);
+    auto readingDevices = api.deviceList();
+    page.devices = co_await std::move(readingDevices);
     auto readingSites = sitesOrNone(api);
     page.sites = co_await std::move(readingSites);
     co_return page;

@@ -73,8 +73,8 @@ QCoro::Task<LadderSources::Gateways> SessionLadderSources::gateways()
 {
     Api api = m_state.api();
     Gateways g;
-    auto listing = api.devices();
-    g.devices = recordsFrom<Device>(co_await std::move(listing));
+    auto listing = api.deviceList();
+    g.devices = co_await std::move(listing);
     // The routes only narrow the answer: without them the gateways' own networks still count.
     try {
         auto routing = api.routes();

@@ -6,15 +6,16 @@
 //
 // usage: velmora-bench-lists [--runs N]   (prints medians over N runs, default 5)
 
+#include "app/api/api.h"
 #include "app/api/console_records.h"
 #include "app/base/clock.h"
-#include "app/base/json_values.h"
 #include "app/base/velmora_localizations.h"
 #include "app/console/console_list_models.h"
 #include "app/screens/console/device_card_delegate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,7 +69,12 @@ double ms(const QElapsedTimer &t)
 }
 
 struct Figures {
-    double fill = 0, decode = 0, show = 0, refresh = 0, keyMedian = 0, keyMax = 0;
+    double fill = 0, decode = 0, model = 0, paint = 0, refresh = 0, keyMedian = 0, keyMax = 0;
+};
+
+struct Step {
+    double decode = 0, model = 0, paint = 0;
+    double total() const { return decode + model + paint; }
 };
 
 Figures measure(int count, int runs)
@@ -79,7 +85,7 @@ Figures measure(int count, int runs)
                             QStringLiteral("10.8"),    QStringLiteral("10.80"),    QStringLiteral("10.80."),
                             QStringLiteral("10.80.1"), QStringLiteral("10.80.1."), QStringLiteral("10.80.1"),
                             QStringLiteral("10.80."),  QStringLiteral("10.80"),    QString()};
-    QList<double> fills, decodes, shows, refreshes, keys;
+    QList<double> fills, decodes, models, paints, refreshes, keys;
     for (int run = 0; run < runs; ++run) {
         DeviceListModel devices;
         DeviceFilterModel shown;
@@ -102,21 +108,21 @@ Figures measure(int count, int runs)
         auto fill = [&] {
             QElapsedTimer t;
             t.start();
-            const QJsonObject object = QJsonDocument::fromJson(bytes).object();
-            QList<Device> records = recordsFrom<Device>(json::objects(object.value(QStringLiteral("devices"))));
+            QList<Device> records = Api::decodeDeviceList(200, "application/json", bytes);
             const double decoded = ms(t);
-            devices.setDevices(records);
+            devices.setDevices(std::move(records));
+            const double modelled = ms(t);
             paintNow();
-            return std::pair{decoded, ms(t) - decoded};
+            return Step{decoded, modelled - decoded, ms(t) - modelled};
         };
-        const auto first = fill();
-        decodes << first.first;
-        shows << first.second;
-        fills << first.first + first.second;
+        const Step first = fill();
+        decodes << first.decode;
+        models << first.model;
+        paints << first.paint;
+        fills << first.total();
         if (shown.rowCount() != count)
             qFatal("expected %d rows, have %d", count, shown.rowCount());
-        const auto again = fill();
-        refreshes << again.first + again.second;
+        refreshes << fill().total();
         for (const QString &q : typed) {
             QElapsedTimer t;
             t.start();
@@ -127,8 +133,55 @@ Figures measure(int count, int runs)
         if (shown.rowCount() != count)
             qFatal("search left %d of %d rows", shown.rowCount(), count);
     }
-    return {median(fills),     median(decodes), median(shows),
-            median(refreshes), median(keys),    *std::max_element(keys.begin(), keys.end())};
+    return {median(fills),
+            median(decodes),
+            median(models),
+            median(paints),
+            median(refreshes),
+            median(keys),
+            *std::max_element(keys.begin(), keys.end())};
+}
+
+// Resident memory of this process, in KiB.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// What filling the list with count devices adds to the resident memory: the records, the model's
+// search texts, the filter's mapping and the painted view, with the reply's text already there.
+double growthMiB(int count)
+{
+    const QByteArray bytes = reply(count);
+    const long before = residentKiB();
+    DeviceListModel devices;
+    DeviceFilterModel shown;
+    shown.setSourceModel(&devices);
+    QListView view;
+    SystemClock clock;
+    DeviceCardDelegate delegate(devices, clock, VelmoraLocalizations(QLocale(QStringLiteral("zh_CN"))));
+    view.setItemDelegate(&delegate);
+    view.setUniformItemSizes(true);
+    view.setModel(&shown);
+    view.resize(430, 800);
+    view.show();
+    devices.setDevices(Api::decodeDeviceList(200, "application/json", bytes));
+    view.doItemsLayout();
+    view.viewport()->repaint();
+    QCoreApplication::processEvents();
+    return double(residentKiB() - before) / 1024.0;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "not met";
 }
 
 } // namespace
@@ -151,20 +204,35 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    // fill = decode (reply text to records) + show (model, filter, view laid out and painted)
-    std::printf("%-8s %9s %10s %8s %11s %13s %13s\n", "devices", "fill ms", "decode ms", "show ms", "refresh ms",
-                "keystroke ms", "worst key ms");
-    double base = 0;
+    // The growth first, while the heap is still the start's.
+    const double growth = growthMiB(10000);
+    // fill = decode (reply text to records) + model (records into the model and the filter) +
+    // paint (the view laid out and painted)
+    std::printf("%-8s %9s %10s %9s %9s %11s %13s %13s\n", "devices", "fill ms", "decode ms", "model ms", "paint ms",
+                "refresh ms", "keystroke ms", "worst key ms");
+    Figures at10k, at100k;
     for (const int count : {1000, 10000, 100000}) {
         const Figures f = measure(count, runs);
-        std::printf("%-8d %9.2f %10.2f %8.2f %11.2f %13.2f %13.2f\n", count, f.fill, f.decode, f.show, f.refresh,
-                    f.keyMedian, f.keyMax);
-        if (count == 1000)
-            base = f.fill;
-        else
-            std::printf("         growth over 1,000 devices (%dx): fill %.1fx\n", count / 1000, f.fill / base);
+        std::printf("%-8d %9.2f %10.2f %9.2f %9.2f %11.2f %13.2f %13.2f\n", count, f.fill, f.decode, f.model, f.paint,
+                    f.refresh, f.keyMedian, f.keyMax);
         std::fflush(stdout);
+        if (count == 10000)
+            at10k = f;
+        if (count == 100000)
+            at100k = f;
     }
-    std::printf("goal: 10,000 filled <= 50 ms, keystroke <= 16 ms, growth no worse than linear\n");
+    std::printf("\n%-46s %10s %10s  %s\n", "figure", "measured", "goal", "");
+    std::printf("%-46s %7.2f ms %7d ms  %s\n", "10,000 devices filled and painted", at10k.fill, 16,
+                verdict(at10k.fill <= 16));
+    // The app reads a reply of this size on a worker thread: the window's own thread spends only
+    // the model and the paint on it.
+    std::printf("%-46s %7.2f ms %7d ms  %s\n", "  of it on the window's thread (model + paint)",
+                at10k.model + at10k.paint, 16, verdict(at10k.model + at10k.paint <= 16));
+    std::printf("%-46s %7.2f ms %7d ms  %s\n", "100,000 devices filled and painted", at100k.fill, 160,
+                verdict(at100k.fill <= 160));
+    std::printf("%-46s %7.2f ms %7d ms  %s\n", "keystroke to repaint at 10,000 (median)", at10k.keyMedian, 16,
+                verdict(at10k.keyMedian <= 16));
+    std::printf("%-46s %7.1f MiB %6d MiB  %s\n", "resident memory added by 10,000 devices", growth, 15,
+                verdict(growth <= 15));
     return 0;
 }
