@@ -7,17 +7,12 @@
 #include "host/tunnel_quit.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLoggingCategory>
+#include <QShortcut>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcHost, "velmora.host")
-
-namespace {
-
-// Once per process, as the balloon itself says: the first close explains, later ones do not.
-bool balloonShown = false;
-
-} // namespace
 
 HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, bool chinese,
                      std::function<void(int)> exit, QObject *parent)
@@ -25,6 +20,11 @@ HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, boo
       m_exit(std::move(exit))
 {
     window.installEventFilter(this);
+    // The window's own way to quit, with or without a tray (the balloon names it).
+    auto *quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);
+    quitKey->setContext(Qt::WindowShortcut);
+    quitKey->setObjectName(QStringLiteral("quitShortcut"));
+    connect(quitKey, &QShortcut::activated, this, &HostShell::quit);
     if (m_tray.isAvailable()) {
         m_tray.setToolTip(m_texts.tip);
         m_tray.setMenuTexts(m_texts.show, m_texts.quit);
@@ -73,9 +73,11 @@ bool HostShell::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     m_window->hide();
-    if (!balloonShown) {
-        balloonShown = true;
-        m_tray.showBalloon(m_texts.balloonTitle, m_texts.balloonText);
+    if (!m_balloonShown) {
+        m_balloonShown = true;
+        // "The connection stays up" only when there is one.
+        const bool connected = m_services.tunnelService().status() == TunnelStatus::connected;
+        m_tray.showBalloon(m_texts.balloonTitle, connected ? m_texts.balloonText : m_texts.balloonTextIdle);
     }
     return true;
 }

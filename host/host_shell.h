@@ -13,8 +13,9 @@ class QWidget;
 
 // The program's life around its window: the tray icon (its picture follows the tunnel), closing
 // the window hides it (the balloon says so the first time in the process), Show and a click on the
-// icon bring it back, and Quit stops the tunnel's service before the program ends. Without a
-// notification area, closing minimises the window instead, so it stays reachable from the task bar.
+// icon bring it back, and Quit (the tray's, or Ctrl+Q in the window) stops the tunnel's service
+// before the program ends. Without a notification area, closing minimises the window instead, so
+// it stays reachable from the task bar.
 class HostShell : public QObject {
     Q_OBJECT
 public:
@@ -44,5 +45,7 @@ private:
     TrayTexts m_texts;
     std::function<void(int)> m_exit;
     bool m_trayShown = false;
+    // Once (the program has one shell), as the balloon itself says: the first close explains.
+    bool m_balloonShown = false;
     bool m_quitting = false;
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTextStream>
@@ -141,18 +142,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    SingleInstance instance(services.settings().dataDir);
+    const QString dataDir = services.settings().dataDir;
+    if (quitRunning) {
+        // The program of this data folder, else the user's program whatever folder it uses.
+        if (SingleInstance::tellRunning(dataDir, SingleInstance::Request::quit))
+            return 0;
+        if (SingleInstance::heldElsewhere(dataDir)) {
+            err << translate(QStringLiteral("沃岚通已在运行，但没有响应。")) << "\n";
+            return 1;
+        }
+        err << translate(QStringLiteral("沃岚通没有在运行（已查找使用数据文件夹 %1 的沃岚通和本用户的其他沃岚通）。"))
+                   .arg(QDir::toNativeSeparators(QDir(dataDir).absolutePath()))
+            << "\n";
+        return 1;
+    }
+    SingleInstance instance(dataDir);
     bool delivered = false;
-    if (!instance.claim(quitRunning ? SingleInstance::Request::quit : SingleInstance::Request::raise, &delivered)) {
+    if (!instance.claim(SingleInstance::Request::raise, &delivered)) {
         if (!delivered) {
             err << translate(QStringLiteral("沃岚通已在运行，但没有响应。")) << "\n";
             return 1;
         }
         return 0;
-    }
-    if (quitRunning) {
-        err << translate(QStringLiteral("沃岚通没有在运行。")) << "\n";
-        return 1;
     }
 
     std::unique_ptr<HostWindow> window;

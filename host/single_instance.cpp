@@ -18,21 +18,67 @@ QByteArray requestLine(SingleInstance::Request request)
     return request == SingleInstance::Request::quit ? QByteArrayLiteral("quit\n") : QByteArrayLiteral("raise\n");
 }
 
+// Sends request to the program listening on name; true when written. tries × the wait: a program
+// that is still starting gets its moment.
+bool tell(const QString &name, SingleInstance::Request request, int tries)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (socket.waitForConnected(kConnectWaitMs / kConnectAttempts)) {
+            socket.write(requestLine(request));
+            const bool sent = socket.waitForBytesWritten(kConnectWaitMs);
+            socket.disconnectFromServer();
+            return sent;
+        }
+        if (attempt + 1 < tries)
+            QThread::msleep(kConnectWaitMs / kConnectAttempts);
+    }
+    return false;
+}
+
+QString hashedName(const QString &prefix, const QString &key)
+{
+    return prefix +
+           QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObject(parent), m_dataDir(dataDir)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::readRequest);
+    m_userServer.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, [this] { readRequest(m_server); });
+    connect(&m_userServer, &QLocalServer::newConnection, this, [this] { readRequest(m_userServer); });
 }
 
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::serverName(const QString &dataDir)
 {
-    const QByteArray key = QDir(dataDir).absolutePath().toUtf8();
-    return QStringLiteral("velmora-") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    return hashedName(QStringLiteral("velmora-"), QDir(dataDir).absolutePath());
+}
+
+QString SingleInstance::userServerName()
+{
+    return hashedName(QStringLiteral("velmora-user-"), QDir::homePath());
+}
+
+bool SingleInstance::tellRunning(const QString &dataDir, Request request)
+{
+    return tell(serverName(dataDir), request, 1) || tell(userServerName(), request, 1);
+}
+
+bool SingleInstance::heldElsewhere(const QString &dataDir)
+{
+    QLockFile lock(QDir(dataDir).filePath(QStringLiteral("velmora.lock")));
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
 }
 
 bool SingleInstance::claim(Request request, bool *delivered)
@@ -47,19 +93,11 @@ bool SingleInstance::claim(Request request, bool *delivered)
         return listen();
 
     m_lock.reset();
-    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(serverName(m_dataDir));
-        if (socket.waitForConnected(kConnectWaitMs / kConnectAttempts)) {
-            socket.write(requestLine(request));
-            const bool sent = socket.waitForBytesWritten(kConnectWaitMs);
-            socket.disconnectFromServer();
-            if (delivered)
-                *delivered = sent;
-            return false;
-        }
-        // The running program may still be starting: its socket comes right after its lock.
-        QThread::msleep(kConnectWaitMs / kConnectAttempts);
+    // The running program may still be starting: its socket comes right after its lock.
+    if (tell(serverName(m_dataDir), request, kConnectAttempts)) {
+        if (delivered)
+            *delivered = true;
+        return false;
     }
     qCWarning(lcHost, "another velmora holds the lock but does not answer");
     return false;
@@ -68,19 +106,27 @@ bool SingleInstance::claim(Request request, bool *delivered)
 bool SingleInstance::listen()
 {
     const QString name = serverName(m_dataDir);
-    if (m_server.listen(name))
-        return true;
-    // We hold the lock, so a socket of that name is left from a program that died.
-    QLocalServer::removeServer(name);
-    if (m_server.listen(name))
-        return true;
-    qCWarning(lcHost, "cannot listen for later starts: %s", qPrintable(m_server.errorString()));
-    return true; // still the running program, only not reachable by later starts
+    if (!m_server.listen(name)) {
+        // We hold the lock, so a socket of that name is left from a program that died.
+        QLocalServer::removeServer(name);
+        if (!m_server.listen(name))
+            qCWarning(lcHost, "cannot listen for later starts: %s", qPrintable(m_server.errorString()));
+    }
+    // The user's name belongs to the user's first program; one left by a program that died
+    // (nobody answers on it) is taken over. Asked first: listening replaces a socket of the name.
+    const QString userName = userServerName();
+    QLocalSocket probe;
+    probe.connectToServer(userName);
+    if (!probe.waitForConnected(kConnectWaitMs / kConnectAttempts)) {
+        QLocalServer::removeServer(userName);
+        m_userServer.listen(userName);
+    }
+    return true; // the running program, even when later starts cannot reach it
 }
 
-void SingleInstance::readRequest()
+void SingleInstance::readRequest(QLocalServer &server)
 {
-    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+    while (QLocalSocket *socket = server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {

@@ -10,13 +10,18 @@ TrayTexts TrayTexts::forLanguage(bool chinese)
         texts.show = QStringLiteral("显示沃岚通-异地组网(&S)");
         texts.quit = QStringLiteral("退出沃岚通-异地组网(&Q)");
         texts.balloonTitle = QStringLiteral("沃岚通-异地组网仍在后台运行");
-        texts.balloonText = QStringLiteral("连接保持不变。要断开并退出，请右键托盘图标选择「退出沃岚通-异地组网」。");
+        texts.balloonText = QStringLiteral(
+            "连接保持不变。要断开并退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。");
+        texts.balloonTextIdle =
+            QStringLiteral("要退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。");
     } else {
         texts.show = QStringLiteral("Show velmora(&S)");
         texts.quit = QStringLiteral("Quit velmora(&Q)");
         texts.balloonTitle = QStringLiteral("velmora is still running in the background");
-        texts.balloonText = QStringLiteral(
-            "The connection stays up. To disconnect and quit, right-click the tray icon and choose Quit velmora.");
+        texts.balloonText = QStringLiteral("The connection stays up. To disconnect and quit, right-click the tray icon "
+                                           "and choose Quit velmora, or press Ctrl+Q in the window.");
+        texts.balloonTextIdle = QStringLiteral(
+            "To quit, right-click the tray icon and choose Quit velmora, or press Ctrl+Q in the window.");
     }
     return texts;
 }

@@ -8,7 +8,8 @@ struct TrayTexts {
     QString show;
     QString quit;
     QString balloonTitle;
-    QString balloonText;
+    QString balloonText;     // while connected: the connection stays up
+    QString balloonTextIdle; // without a connection
 
     static TrayTexts forLanguage(bool chinese);
 };

@@ -254,6 +254,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"Web 端无法建立 VPN 隧道，请在手机 App 里接入", "The web version cannot set up a VPN tunnel; connect from the mobile app"},
     {"请授予 VPN 权限后重试", "Grant VPN permission and try again"},
     {"VPN 权限未授予，请允许后重试", "VPN permission was not granted. Allow it and try again."},
+    {"演示的隧道服务没有运行：要真正连接，请结束本次演示，再用 sudo scripts/demo 运行演示，它会启动隧道服务。", "The demo's tunnel service is not running: to really connect, end this demo and run it with sudo scripts/demo, which starts the tunnel service."},
     {"隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd 的系统上运行 sudo velmora-tunneld serve）。",
      "The tunnel service is not running; start it with sudo systemctl start velmora-tunneld (on a system without systemd, run sudo velmora-tunneld serve)."},
     {"隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。",
@@ -410,6 +411,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"位", "digits"},
     {"秒后可重新发送", "s to resend"},
     {"为保障账号安全，账号需绑定手机号。绑定后首次登录及每 30 天需短信验证一次。", "To keep your account secure, it must be bound to a phone number. After binding, SMS verification is needed at the first sign-in and every 30 days."},
+    {"本设备首次登录或距上次验证已超过 30 天，需要短信验证：点「发送验证码」，验证码将发送到 %1。", "This is the first sign-in on this device, or the last verification was more than 30 days ago: choose Send code, and a code goes to %1."},
     {"本设备首次登录或距上次验证已超过 30 天，请输入发送到", "This is the first sign-in on this device, or the last verification was more than 30 days ago. Enter the code sent to"},
     {"已绑定手机", "Bound phone"},
     {"的验证码。", "to continue."},
@@ -583,7 +585,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"无法创建窗口：没有可用的显示。", "Cannot create the window: no display is available."},
     {"无法创建窗口：", "Cannot create the window: "},
     {"沃岚通已在运行，但没有响应。", "velmora is already running but does not respond."},
-    {"沃岚通没有在运行。", "velmora is not running."},
+    {"沃岚通没有在运行（已查找使用数据文件夹 %1 的沃岚通和本用户的其他沃岚通）。", "velmora is not running (looked for the velmora of the data folder %1 and any other velmora of this user)."},
 
     // Network probes
     {"请输入主机名或 IP 地址", "Enter a host name or IP address"},

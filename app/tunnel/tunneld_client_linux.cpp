@@ -13,6 +13,10 @@ namespace {
 
 const char *const kServiceMissing = "隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd "
                                     "的系统上运行 sudo velmora-tunneld serve）。";
+// Run from the demo script, the service is the one the script starts with sudo.
+const char *const kServiceMissingInDemo =
+    "演示的隧道服务没有运行：要真正连接，请结束本次演示，再用 sudo scripts/demo 运行演示，"
+    "它会启动隧道服务。";
 const char *const kTunnelOfAnotherUser = "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。";
 
 // The reply's failure as the exception the tunnel service (and its retries) understand.
@@ -41,9 +45,14 @@ QString defaultSocketPath()
     return env.isEmpty() ? QStringLiteral("/run/velmora/tunneld.sock") : env;
 }
 
+const char *serviceMissing()
+{
+    return qEnvironmentVariableIsSet("VELMORA_DEMO") ? kServiceMissingInDemo : kServiceMissing;
+}
+
 QString serviceMissingText()
 {
-    return QString::fromUtf8(kServiceMissing);
+    return QString::fromUtf8(serviceMissing());
 }
 
 QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::chrono::milliseconds timeout)
@@ -67,7 +76,7 @@ QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::c
         // Not allowed to open the socket at all: the same refusal the service itself gives.
         if (socket.error() == QLocalSocket::SocketAccessError)
             throw Refused("Permission denied: the tunnel service's socket is not open to this user");
-        throw Unreachable(kServiceMissing);
+        throw Unreachable(serviceMissing());
     }
     socket.write(TunneldProtocol::encode(TunneldProtocol::helloRequest()) + TunneldProtocol::encode(request));
 

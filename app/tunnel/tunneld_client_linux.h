@@ -26,7 +26,8 @@ struct Refused : std::runtime_error {
 // $VELMORA_TUNNELD_SOCKET, else /run/velmora/tunneld.sock.
 QString defaultSocketPath();
 
-// The one sentence shown when no service listens: it names the command that starts it.
+// The one sentence shown when no service listens: it names the command that starts it (from the
+// demo script, $VELMORA_DEMO set: the script's sudo run).
 QString serviceMissingText();
 
 // The reply to request, whose "ok" is true, with "peer_uid" added: this process's uid as the

@@ -36,12 +36,13 @@ SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidge
     if (bindsPhone()) {
         intro = tr("为保障账号安全，账号需绑定手机号。绑定后首次登录及每 30 天需短信验证一次。");
     } else {
-        intro = tr("本设备首次登录或距上次验证已超过 30 天，请输入发送到") + QStringLiteral(" ") +
-                m_pending.phoneMasked + QStringLiteral(" ") + tr("的验证码。");
+        // No code is sent before the person asks for one.
+        intro = tr("本设备首次登录或距上次验证已超过 30 天，需要短信验证：点「发送验证码」，验证码将发送到 %1。")
+                    .arg(m_pending.phoneMasked);
     }
-    auto *introLabel = makeLabel(intro, QStringLiteral("muted"), card);
-    introLabel->setObjectName(QStringLiteral("stepIntro"));
-    card->body()->addWidget(introLabel);
+    m_intro = makeLabel(intro, QStringLiteral("muted"), card);
+    m_intro->setObjectName(QStringLiteral("stepIntro"));
+    card->body()->addWidget(m_intro);
     m_form = new PhoneCodeForm(this, card->body(), card,
                                {bindsPhone() ? QStringLiteral("stepPhoneInput") : QString(), tr("手机号"),
                                 QStringLiteral("stepCodeInput"), tr("短信验证码"), QStringLiteral("stepSendButton"),
@@ -86,6 +87,9 @@ void SmsStepScreen::send()
             if (!outcome)
                 return m_form->setError(signInErrorText(outcome.failure()));
             m_form->showSent(tr("重新发送"), true, tr("验证码已发送，请查收短信"));
+            if (!bindsPhone())
+                m_intro->setText(tr("本设备首次登录或距上次验证已超过 30 天，请输入发送到") + QStringLiteral(" ") +
+                                 m_pending.phoneMasked + QStringLiteral(" ") + tr("的验证码。"));
         });
 }
 

@@ -7,6 +7,7 @@
 class AppServices;
 class AppState;
 class PhoneCodeForm;
+class QLabel;
 class QPushButton;
 
 // The second step of a sign-in: an SMS code to the bound phone ("短信验证"), or binding a phone
@@ -27,5 +28,6 @@ private:
     AppState &m_state;
     LoginPending m_pending;
     PhoneCodeForm *m_form;
+    QLabel *m_intro = nullptr;
     QPushButton *m_verify;
 };

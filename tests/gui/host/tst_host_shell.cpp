@@ -16,6 +16,7 @@
 #include "tests/support/memory_stores.h"
 #include "tests/support/task_capture.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,7 +91,10 @@ struct Client {
 class HostShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void closeHidesAndExplainsOnce_data();
     void closeHidesAndExplainsOnce();
+    void ctrlQQuitsFromTheWindow_data();
+    void ctrlQQuitsFromTheWindow();
     void withoutTrayCloseMinimises();
     void trayRestoresTheWindow();
     void trayTexts_data();
@@ -103,26 +107,72 @@ private Q_SLOTS:
     void oneProgramPerDataFolder();
 };
 
+void HostShellTest::closeHidesAndExplainsOnce_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<bool>("staysUp"); // the balloon says the connection stays up
+    QTest::newRow("connected, zh") << "connected" << true << true;
+    QTest::newRow("connected, en") << "connected" << false << true;
+    QTest::newRow("not connected, zh") << "disconnected" << true << false;
+    QTest::newRow("not connected, en") << "disconnected" << false << false;
+}
+
 void HostShellTest::closeHidesAndExplainsOnce()
 {
-    Client client;
+    QFETCH(QString, stage);
+    QFETCH(bool, chinese);
+    QFETCH(bool, staysUp);
+    Client client(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"));
+    client.slot->controller->stageText = stage;
+    QCoro::waitFor(client.services->syncedTunnelService());
     HostWindow window(*client.services);
     RecordingTray tray(true);
     int exits = 0;
-    HostShell shell(*client.services, window.root(), tray, true, [&](int) { ++exits; });
+    HostShell shell(*client.services, window.root(), tray, chinese, [&](int) { ++exits; });
     QVERIFY(tray.shown);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
 
-    const TrayTexts texts = TrayTexts::forLanguage(true);
+    const TrayTexts texts = TrayTexts::forLanguage(chinese);
+    const QString text = staysUp ? texts.balloonText : texts.balloonTextIdle;
+    // Both name the window's own way to quit; only one with a connection says it stays up.
+    QVERIFY(text.contains(QLatin1String("Ctrl+Q")));
+    QCOMPARE(text.contains(chinese ? QStringLiteral("连接保持不变") : QStringLiteral("The connection stays up")),
+             staysUp);
     for (int close = 1; close <= 2; ++close) {
         window.root().close();
         QVERIFY2(!window.root().isVisible(), qPrintable(QString::number(close)));
-        QCOMPARE(tray.balloons, QStringList{texts.balloonTitle + u'|' + texts.balloonText});
+        QCOMPARE(tray.balloons, QStringList{texts.balloonTitle + u'|' + text});
         tray.clickIcon();
         QVERIFY(window.root().isVisible());
     }
     QCOMPARE(exits, 0); // closing never ends the program
+}
+
+void HostShellTest::ctrlQQuitsFromTheWindow_data()
+{
+    QTest::addColumn<bool>("withTray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
+void HostShellTest::ctrlQQuitsFromTheWindow()
+{
+    QFETCH(bool, withTray);
+    Client client;
+    HostWindow window(*client.services);
+    RecordingTray tray(withTray);
+    std::optional<int> exitCode;
+    HostShell shell(*client.services, window.root(), tray, true, [&](int code) { exitCode = code; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+    window.root().activateWindow();
+    QTRY_VERIFY(window.root().isActiveWindow());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window.root(), Qt::Key_Q,
+                    Qt::ControlModifier);
+    QTRY_COMPARE(exitCode, std::optional<int>(0));
+    QVERIFY(shell.quitting());
 }
 
 void HostShellTest::withoutTrayCloseMinimises()
@@ -201,6 +251,7 @@ void HostShellTest::trayTexts()
     QCOMPARE(shell.texts().balloonTitle, balloonTitle);
     QVERIFY(shell.texts().balloonTitle.size() <= 64);
     QVERIFY(shell.texts().balloonText.size() <= 256);
+    QVERIFY(shell.texts().balloonTextIdle.size() <= 256);
 }
 
 void HostShellTest::quitStopsTheTunnelFirst_data()
@@ -317,6 +368,12 @@ void HostShellTest::shellShowsTheTunnelState()
 
 void HostShellTest::oneProgramPerDataFolder()
 {
+    // The user's name is keyed on the home folder: this test's own, so that no other program of
+    // this user on the machine hears it.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
     QTemporaryDir data;
     QTemporaryDir other;
     auto first = std::make_unique<SingleInstance>(data.path());
@@ -340,9 +397,23 @@ void HostShellTest::oneProgramPerDataFolder()
     // Another data folder is another program.
     SingleInstance elsewhere(other.path());
     QVERIFY(elsewhere.claim(SingleInstance::Request::raise));
+    QSignalSpy elsewhereQuits(&elsewhere, &SingleInstance::quitRequested);
 
-    // Once the running program has ended, the next start is the running one.
+    // velmora --quit finds the user's first program from any data folder (the demo's program
+    // from the user's own shell), and the one of its own folder first.
+    QTemporaryDir unused;
+    QVERIFY(SingleInstance::tellRunning(unused.path(), SingleInstance::Request::quit));
+    QTRY_COMPARE(quits.count(), 2);
+    QVERIFY(SingleInstance::tellRunning(other.path(), SingleInstance::Request::quit));
+    QTRY_COMPARE(elsewhereQuits.count(), 1);
+    QCOMPARE(quits.count(), 2);
+    QVERIFY(SingleInstance::heldElsewhere(data.path()));
+    QVERIFY(!SingleInstance::heldElsewhere(unused.path()));
+
+    // Once the running program has ended, the next start is the running one, and the user's
+    // name is free again: nobody answers on it.
     first.reset();
+    QVERIFY(!SingleInstance::tellRunning(unused.path(), SingleInstance::Request::quit));
     SingleInstance next(data.path());
     QVERIFY(next.claim(SingleInstance::Request::raise));
 }

@@ -225,6 +225,9 @@ private Q_SLOTS:
         auto *intro = gui::waitFor<QLabel>(step, QStringLiteral("stepIntro"));
         QVERIFY(intro->text().contains(step->pending().phoneMasked));
         QVERIFY(!step->pending().phoneMasked.isEmpty());
+        // Before a code was sent the step says how to get one, not to enter one.
+        QVERIFY2(!intro->text().contains(QStringLiteral("请输入发送到")), qPrintable(intro->text()));
+        QVERIFY2(intro->text().contains(QStringLiteral("发送验证码")), qPrintable(intro->text()));
         gui::click(step, QStringLiteral("stepVerifyButton"));
         QCOMPARE(step->errorText(), QStringLiteral("请输入 6 位短信验证码"));
         gui::click(step, QStringLiteral("stepSendButton"));
@@ -235,6 +238,7 @@ private Q_SLOTS:
         gui::savePng(&app, QStringLiteral("step"));
         auto *send = gui::waitFor<QPushButton>(step, QStringLiteral("stepSendButton"));
         QTRY_VERIFY(send->text().contains(QStringLiteral("秒后可重新发送")));
+        QVERIFY2(intro->text().contains(QStringLiteral("请输入发送到")), qPrintable(intro->text()));
         gui::type(step, QStringLiteral("stepCodeInput"), code);
         gui::click(step, QStringLiteral("stepVerifyButton"));
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -254,8 +255,24 @@ private Q_SLOTS:
 class TunneldStartTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void noServiceNamesTheCommandThatStartsIt_data()
+    {
+        QTest::addColumn<bool>("fromDemo");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("installed") << false << QStringLiteral("sudo systemctl start velmora-tunneld");
+        // The demo script starts its own service only when run with sudo.
+        QTest::newRow("from the demo") << true << QStringLiteral("sudo scripts/demo");
+    }
+
     void noServiceNamesTheCommandThatStartsIt()
     {
+        QFETCH(bool, fromDemo);
+        QFETCH(QString, command);
+        if (fromDemo)
+            qputenv("VELMORA_DEMO", "1");
+        else
+            qunsetenv("VELMORA_DEMO");
+        const auto restore = qScopeGuard([] { qunsetenv("VELMORA_DEMO"); });
         QTemporaryDir dir;
         LinuxTunnelController::Options o;
         o.socketPath = dir.filePath(QStringLiteral("absent.sock"));
@@ -273,7 +290,9 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QCOMPARE(service.status(), TunnelStatus::error);
         QCOMPARE(service.lastError().value_or(QString()), LinuxTunneldClient::serviceMissingText());
-        QVERIFY(LinuxTunneldClient::serviceMissingText().contains(QLatin1String("velmora-tunneld")));
+        QVERIFY2(LinuxTunneldClient::serviceMissingText().contains(command),
+                 qPrintable(LinuxTunneldClient::serviceMissingText()));
+        QCOMPARE(LinuxTunneldClient::serviceMissingText().contains(QLatin1String("systemctl")), !fromDemo);
     }
 
     void plantedSocketPathIsRefusedAndLeftAlone_data()
