@@ -125,7 +125,7 @@ void HostShellTest::closeHidesAndExplainsOnce()
     QFETCH(bool, staysUp);
     Client client(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"));
     client.slot->controller->stageText = stage;
-    QCoro::waitFor(client.services->syncedTunnelService());
+    AWAIT_TASK(client.services->syncedTunnelService());
     HostWindow window(*client.services);
     RecordingTray tray(true);
     int exits = 0;
