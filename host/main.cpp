@@ -45,6 +45,12 @@ public:
     }
 };
 
+// A start-up stage reached (a developer line; bench/startup reads where the time goes).
+void startupStage(const char *name)
+{
+    qCDebug(lcHost, "start-up stage %s at %lld ms since the epoch", name, QDateTime::currentMSecsSinceEpoch());
+}
+
 // --help, -h or --version, looked for before Qt takes its own options out of the command line.
 bool asksFor(int argc, char **argv, std::initializer_list<const char *> names)
 {
@@ -98,6 +104,7 @@ int main(int argc, char **argv)
         return withoutWindow(argc, argv, help, version);
 
     QApplication app(argc, argv);
+    startupStage("application");
     HostWindow::describeApplication();
 
     // What is left once Qt took its own options (-platform, -style, …).
@@ -129,6 +136,7 @@ int main(int argc, char **argv)
                             });
 
     AppServices services;
+    startupStage("services");
     const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(services.settings());
     const auto translate = [&](const QString &text) { return localizations.text(text); };
     QTextStream err(stderr);
@@ -173,6 +181,7 @@ int main(int argc, char **argv)
         err << translate(QStringLiteral("无法创建窗口：")) << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
+    startupStage("window");
     QApplication::setWindowIcon(velmoraIcon());
 
     SystemTray tray;
@@ -187,6 +196,7 @@ int main(int argc, char **argv)
     new FirstFrameLog(window->root());
     window->show();
     platform_host::decorateWindow(window->root());
+    startupStage("shown");
 
     const int rc = QApplication::exec();
     services.dispose();
