@@ -60,7 +60,7 @@ QByteArray languageTag(const Settings &settings)
 
 Api::Api(const Settings &settings)
     : _settings(settings), _baseUrl(settings.cloudBaseUrl), _acceptLanguage(languageTag(settings)),
-      _network(std::make_shared<Network>(settings.tlsConfiguration())), _owns(true)
+      _network(std::make_shared<Network>(settings.tlsConfiguration(), settings.proxy)), _owns(true)
 {
     while (_baseUrl.endsWith(u'/'))
         _baseUrl.chop(1);
@@ -98,8 +98,8 @@ QString Api::userFacingError(const std::exception &error)
 {
     if (const auto *api = dynamic_cast<const ApiException *>(&error))
         return api->message;
-    if (dynamic_cast<const NetworkError *>(&error))
-        return kNetworkErrorText;
+    if (const auto *network = dynamic_cast<const NetworkError *>(&error))
+        return network->shown.isEmpty() ? kNetworkErrorText : network->shown;
     if (const auto *runtime = dynamic_cast<const std::runtime_error *>(&error)) {
         const QString text = QString::fromUtf8(runtime->what());
         if (!text.trimmed().isEmpty())
@@ -218,6 +218,33 @@ void capReplySize(QNetworkReply *reply, qint64 maxBytes)
 bool replyOversized(const QNetworkReply *reply)
 {
     return reply->property(kOversizedProperty).toBool();
+}
+
+QString proxyFailureText(QNetworkReply::NetworkError error, const QString &detail, bool accountRefused,
+                         const QNetworkProxy &httpProxy)
+{
+    const QString proxy = CloudProxyFactory::nameOf(httpProxy);
+    if (accountRefused || error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return kProxyAuthText.arg(proxy);
+    // Some proxies (tinyproxy) answer a wrong account with 401 rather than 407, which Qt reports as
+    // a protocol error: with an account given, that is the account refused.
+    if (!httpProxy.user().isEmpty() && detail == QLatin1String("Error communicating with HTTP proxy"))
+        return kProxyAuthText.arg(proxy);
+    const bool unreachable = error == QNetworkReply::ProxyConnectionRefusedError ||
+                             error == QNetworkReply::ProxyNotFoundError || error == QNetworkReply::ProxyTimeoutError ||
+                             detail == QLatin1String("Proxy connection refused") ||
+                             detail == QLatin1String("Proxy server not found") ||
+                             detail == QLatin1String("Proxy server connection timed out");
+    if (unreachable)
+        return kProxyUnreachableText.arg(proxy);
+    switch (error) {
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::UnknownProxyError:
+    case QNetworkReply::UnknownNetworkError:
+        return kProxyRefusedText.arg(proxy);
+    default:
+        return {};
+    }
 }
 
 } // namespace api_detail
@@ -384,6 +411,7 @@ QCoro::Task<Api::RawReply> Api::_sendRaw(QByteArray method, QUrl uri, QByteArray
     if (_scoped && !_scope)
         throw NetworkError(u"owner gone before the request"_s, false, false, true);
     QNetworkAccessManager *nam = _network->manager();
+    const int proxyAccountRefusals = _network->proxyAccountRefusals;
     QPointer<QNetworkReply> reply = method == "GET" ? nam->get(request) : nam->sendCustomRequest(request, method, body);
     if (_scope)
         QObject::connect(_scope.data(), &QObject::destroyed, reply.data(), &QNetworkReply::abort);
@@ -417,7 +445,11 @@ QCoro::Task<Api::RawReply> Api::_sendRaw(QByteArray method, QUrl uri, QByteArray
         const bool tls = error == QNetworkReply::SslHandshakeFailedError;
         const bool timedOut = error == QNetworkReply::TimeoutError;
         const bool cancelled = error == QNetworkReply::OperationCanceledError;
-        throw NetworkError(detail, timedOut, tls, cancelled);
+        NetworkError failure(detail, timedOut, tls, cancelled);
+        if (const auto proxy = CloudProxyFactory::httpProxyFor(_network->proxy, uri))
+            failure.shown = api_detail::proxyFailureText(
+                error, detail, _network->proxyAccountRefusals != proxyAccountRefusals, *proxy);
+        throw failure;
     }
     RawReply raw;
     raw.status = statusAttr.toInt();
@@ -456,7 +488,7 @@ Failure failureOf(const std::exception_ptr &error)
                        : e.timedOut ? FailureKind::timeout
                        : e.tls      ? FailureKind::tls
                                     : FailureKind::network;
-        failure.text = kNetworkErrorText;
+        failure.text = e.shown.isEmpty() ? kNetworkErrorText : e.shown;
     } catch (const StoreError &e) {
         failure.kind = FailureKind::store;
         failure.text = QString::fromUtf8(e.what()).trimmed();

@@ -45,4 +45,7 @@ public:
     bool cancelled;
     // The transport's own description, for the debug log only.
     QString detail;
+    // What to show in place of the generic network text, a Chinese source text (a proxy that
+    // refused or wants an account); "" for the generic one.
+    QString shown;
 };

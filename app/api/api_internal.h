@@ -3,8 +3,10 @@
 // Helpers shared by the files of the Api implementation; not part of its interface.
 
 #include "app/api/api.h"
+#include "app/api/cloud_proxy.h"
 #include "app/base/json_values.h"
 
+#include <QAuthenticator>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +18,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 inline const QString kNetworkErrorText = QStringLiteral("网络异常，请稍后重试");
 inline const QString kInvalidReplyText = QStringLiteral("服务响应异常（内容不是有效的 JSON）");
+// Why a request through an HTTP proxy got no answer; "%1" is the proxy's HOST:PORT.
+inline const QString kProxyUnreachableText = QStringLiteral("无法连接代理服务器 %1");
+inline const QString kProxyRefusedText = QStringLiteral("代理服务器 %1 拒绝了到云服务的连接");
+inline const QString kProxyAuthText =
+    QStringLiteral("代理服务器 %1 要求登录：用户名或密码缺失或不正确（VELMORA_PROXY=http://用户名:密码@主机:端口）");
 
 namespace api_detail {
 
@@ -31,13 +38,18 @@ QByteArray jsonValueText(const QJsonValue &value);
 // finishes at once and replyOversized tells it from other aborts.
 void capReplySize(QNetworkReply *reply, qint64 maxBytes);
 bool replyOversized(const QNetworkReply *reply);
+// The text for a reply that failed on its way through this HTTP proxy: it wanted an account it
+// was not given or did not take the one given, could not be reached, or refused. Qt reports most
+// of these as UnknownNetworkError with its own (untranslated) description, which tells them apart.
+QString proxyFailureText(QNetworkReply::NetworkError error, const QString &detail, bool accountRefused,
+                         const QNetworkProxy &proxy);
 
 } // namespace api_detail
 
 // One per main client, shared by its copies and forks. The access manager is created on first
 // use, on the thread that uses it.
 struct Api::Network {
-    explicit Network(QSslConfiguration tls) : tls(std::move(tls)) {}
+    Network(QSslConfiguration tls, QString proxy) : tls(std::move(tls)), proxy(std::move(proxy)) {}
     ~Network() { close(); }
 
     QNetworkAccessManager *manager()
@@ -45,6 +57,11 @@ struct Api::Network {
         if (!nam) {
             nam = std::make_unique<QNetworkAccessManager>();
             nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+            nam->setProxyFactory(new CloudProxyFactory(proxy));
+            // Asked when the proxy answers 407 to the account given (or to none): no other
+            // account is offered, so the request fails; the count tells that failure from others.
+            QObject::connect(nam.get(), &QNetworkAccessManager::proxyAuthenticationRequired, nam.get(),
+                             [this] { ++proxyAccountRefusals; });
         }
         return nam.get();
     }
@@ -62,5 +79,7 @@ struct Api::Network {
     }
 
     QSslConfiguration tls;
+    QString proxy; // Settings::proxy
+    int proxyAccountRefusals = 0;
     std::unique_ptr<QNetworkAccessManager> nam;
 };

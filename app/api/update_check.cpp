@@ -94,6 +94,7 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current, std::s
     };
     std::unique_ptr<QNetworkAccessManager, decltype(release)> nam(new QNetworkAccessManager, release);
     nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    nam->setProxyFactory(new CloudProxyFactory(_network->proxy));
     QNetworkRequest request{QUrl(manifest.trimmed())};
     request.setSslConfiguration(_network->tls);
     QPointer<QNetworkReply> reply = nam->get(request);

@@ -40,6 +40,7 @@ Settings Settings::fromEnvironment()
         s.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmora");
     }
     s.locale = env("VELMORA_LOCALE");
+    s.proxy = env("VELMORA_PROXY");
     return s;
 }
 
@@ -52,6 +53,14 @@ bool isHttpsAddress(const QString &address)
            !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
+bool isProxyAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+           !url.host().isEmpty() && url.port() > 0 && (url.path().isEmpty() || url.path() == QLatin1String("/")) &&
+           !url.hasQuery() && !url.hasFragment();
+}
+
 } // namespace
 
 std::optional<Settings::AddressProblem> Settings::addressProblem() const
@@ -60,7 +69,23 @@ std::optional<Settings::AddressProblem> Settings::addressProblem() const
         if (!isHttpsAddress(address))
             return AddressProblem{QString::fromUtf8(kNotHttpsText), address};
     }
+    if (!proxy.isEmpty() && proxy != QLatin1String(kDirectProxy) && !isProxyAddress(proxy))
+        return AddressProblem{QString::fromUtf8(kBadProxyText), proxyForDisplay(proxy)};
     return std::nullopt;
+}
+
+QString Settings::proxyForDisplay(const QString &proxy)
+{
+    // Everything between "//" (or the start) and the last "@" is the account; only its name stays.
+    const qsizetype at = proxy.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return proxy;
+    const qsizetype slashes = proxy.indexOf(QLatin1String("//"));
+    const qsizetype start = slashes >= 0 && slashes < at ? slashes + 2 : 0;
+    const QString account = proxy.mid(start, at - start);
+    const qsizetype colon = account.indexOf(QLatin1Char(':'));
+    const QString name = colon < 0 ? account : account.left(colon);
+    return proxy.left(start) + name + QStringLiteral(":***") + proxy.mid(at);
 }
 
 QString Settings::AddressProblem::shown(const std::function<QString(const QString &)> &translate) const

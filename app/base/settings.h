@@ -25,9 +25,13 @@ struct Settings {
     QString caFile;  // extra trusted authority (PEM), "" for none
     QString dataDir; // where the stores live
     QString locale;  // "" = the system locale
+    // How the cloud is reached: "" through the proxy the system's settings give for its address
+    // (https_proxy, no_proxy, the desktop's settings), "direct" without a proxy, or the HTTP proxy
+    // "http://[USER:PASSWORD@]HOST:PORT" (CONNECT; TLS stays end to end with the cloud).
+    QString proxy;
 
     // Built-ins overridden by VELMORA_CLOUD_URL, VELMORA_WEB_URL, VELMORA_CA_FILE,
-    // VELMORA_DATA_DIR and VELMORA_LOCALE.
+    // VELMORA_DATA_DIR, VELMORA_LOCALE and VELMORA_PROXY.
     static Settings fromEnvironment();
 
     // Why the cloud or web address cannot be used, as the text to show (Chinese source, "{url}" still
@@ -41,6 +45,13 @@ struct Settings {
     };
     std::optional<AddressProblem> addressProblem() const;
     static constexpr const char *kNotHttpsText = "服务地址必须以 https:// 开头：{url}";
+    // A VELMORA_PROXY that is not "direct" nor an http:// address with a host and a port; the
+    // address is shown without its password.
+    static constexpr const char *kBadProxyText =
+        "VELMORA_PROXY 不是可用的代理地址（应为 http://主机:端口 或 direct）：{url}";
+    static constexpr const char *kDirectProxy = "direct";
+    // The proxy address as it may be shown or logged: its password replaced by "***".
+    static QString proxyForDisplay(const QString &proxy);
 
     // The system's trusted authorities plus caFile. Peer verification always stays on.
     QSslConfiguration tlsConfiguration() const;

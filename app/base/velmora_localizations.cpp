@@ -49,6 +49,15 @@ constexpr PatternRow kPatterns[] = {
      "The virtual serial port tool was not found, so COM%1 cannot be removed. Remove it by hand.",
      "가상 시리얼 포트 도구를 찾을 수 없어 COM%1을(를) 삭제할 수 없습니다. 직접 정리하세요."},
     {"退出码 %1", "exit code %1", "종료 코드 %1"},
+    // The cloud reached through an HTTP proxy (its HOST:PORT).
+    {"无法连接代理服务器 %1", "Cannot reach the proxy server %1", "프록시 서버 %1에 연결할 수 없습니다"},
+    {"代理服务器 %1 拒绝了到云服务的连接", "The proxy server %1 refused the connection to the cloud service",
+     "프록시 서버 %1이(가) 클라우드 서비스로의 연결을 거부했습니다"},
+    {"代理服务器 %1 要求登录：用户名或密码缺失或不正确（VELMORA_PROXY=http://用户名:密码@主机:端口）",
+     "The proxy server %1 asks for an account: the user name or password is missing or wrong "
+     "(VELMORA_PROXY=http://user:password@host:port)",
+     "프록시 서버 %1에 로그인이 필요합니다. 사용자 이름이나 비밀번호가 없거나 틀립니다"
+     "(VELMORA_PROXY=http://사용자:비밀번호@호스트:포트)"},
 };
 
 // The source of a pattern row as an expression that matches a whole text, one group per value.

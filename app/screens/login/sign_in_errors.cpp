@@ -68,5 +68,7 @@ QString prefixedErrorText(const char *prefix, const Failure &failure)
     const bool fromService = failure.kind == FailureKind::service;
     if (!fromService)
         qCDebug(lcSignIn) << "call failed:" << failure.text;
-    return velmoraTr(QString::fromUtf8(prefix) + (fromService ? failure.text : QStringLiteral("网络异常，请稍后重试")));
+    // A network failure's text is the generic one, or why a proxy let nothing through.
+    const bool shown = fromService || failure.kind == FailureKind::network;
+    return velmoraTr(QString::fromUtf8(prefix) + (shown ? failure.text : QStringLiteral("网络异常，请稍后重试")));
 }

@@ -22,7 +22,8 @@ struct Run {
     QString err;
 };
 
-Run runProgram(const QString &program, const QStringList &args, const QString &workDir, const QString &dataDir)
+Run runProgram(const QString &program, const QStringList &args, const QString &workDir, const QString &dataDir,
+               const QString &loggingRules = {}, const QByteArray &input = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -31,10 +32,14 @@ Run runProgram(const QString &program, const QStringList &args, const QString &w
     // A cloud nobody answers at: no command of this table may need one.
     env.insert(u"VELMORA_CLOUD_URL"_s, u"https://127.0.0.1:9"_s);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.remove(u"QT_LOGGING_RULES"_s);
+    if (loggingRules.isEmpty())
+        env.remove(u"QT_LOGGING_RULES"_s);
+    else
+        env.insert(u"QT_LOGGING_RULES"_s, loggingRules);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(program, args);
+    p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -167,6 +172,18 @@ private slots:
                                      {u"support-bundle"_s, u"--"_s, u"--force"_s}, work.path(), data.path());
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.err.contains(u"already exists"_s), qPrintable(again.err));
+    }
+
+    // With every developer line asked for, Qt still logs as its libraries unload at exit: the
+    // program ends with its own exit code, not a crash in the log's handler.
+    void everyLogLineUntilTheEnd()
+    {
+        QTemporaryDir data;
+        const Run r = runProgram(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"),
+                                 {u"login"_s, u"someone"_s, u"--password-stdin"_s, u"--accept-terms"_s}, m_dir.path(),
+                                 data.path(), u"*.debug=true"_s, "password\n");
+        QVERIFY2(r.exitCode == 1, qPrintable(QString::number(r.exitCode) + u"\n"_s + r.err.right(2000)));
+        QVERIFY2(r.err.contains(u"Network error"_s), qPrintable(r.err.right(2000)));
     }
 
     void windowProgram_data()
