@@ -9,6 +9,7 @@
 #include "app/api/api.h"
 #include "app/api/console_records.h"
 #include "app/base/clock.h"
+#include "app/base/json_values.h"
 #include "app/base/velmora_localizations.h"
 #include "app/console/console_list_models.h"
 #include "app/screens/console/device_card_delegate.h"
@@ -69,8 +70,16 @@ double ms(const QElapsedTimer &t)
 }
 
 struct Figures {
-    double fill = 0, decode = 0, model = 0, paint = 0, refresh = 0, keyMedian = 0, keyMax = 0;
+    double fill = 0, decode = 0, model = 0, paint = 0, refresh = 0, keyMedian = 0, keyMax = 0, general = 0;
 };
+
+// The same reply decoded the general way (a JSON document, then the records from its objects), the
+// way the list was read before it had a reader of its own: the yardstick of the decode column.
+QList<Device> decodeGenerally(const QByteArray &bytes)
+{
+    const QJsonObject reply = Api::decode(200, "application/json", bytes);
+    return recordsFrom<Device>(json::objects(reply.value(QStringLiteral("devices"))));
+}
 
 struct Step {
     double decode = 0, model = 0, paint = 0;
@@ -85,7 +94,7 @@ Figures measure(int count, int runs)
                             QStringLiteral("10.8"),    QStringLiteral("10.80"),    QStringLiteral("10.80."),
                             QStringLiteral("10.80.1"), QStringLiteral("10.80.1."), QStringLiteral("10.80.1"),
                             QStringLiteral("10.80."),  QStringLiteral("10.80"),    QString()};
-    QList<double> fills, decodes, models, paints, refreshes, keys;
+    QList<double> fills, decodes, models, paints, refreshes, keys, generals;
     for (int run = 0; run < runs; ++run) {
         DeviceListModel devices;
         DeviceFilterModel shown;
@@ -123,6 +132,14 @@ Figures measure(int count, int runs)
         if (shown.rowCount() != count)
             qFatal("expected %d rows, have %d", count, shown.rowCount());
         refreshes << fill().total();
+        {
+            QElapsedTimer t;
+            t.start();
+            const QList<Device> generally = decodeGenerally(bytes);
+            generals << ms(t);
+            if (generally != devices.records() && generally.size() == count)
+                qFatal("the two decodings differ");
+        }
         for (const QString &q : typed) {
             QElapsedTimer t;
             t.start();
@@ -139,7 +156,8 @@ Figures measure(int count, int runs)
             median(paints),
             median(refreshes),
             median(keys),
-            *std::max_element(keys.begin(), keys.end())};
+            *std::max_element(keys.begin(), keys.end()),
+            median(generals)};
 }
 
 // Resident memory of this process, in KiB.
@@ -207,14 +225,14 @@ int main(int argc, char **argv)
     // The growth first, while the heap is still the start's.
     const double growth = growthMiB(10000);
     // fill = decode (reply text to records) + model (records into the model and the filter) +
-    // paint (the view laid out and painted)
-    std::printf("%-8s %9s %10s %9s %9s %11s %13s %13s\n", "devices", "fill ms", "decode ms", "model ms", "paint ms",
-                "refresh ms", "keystroke ms", "worst key ms");
+    // paint (the view laid out and painted); general: the same reply decoded through a JSON document
+    std::printf("%-8s %9s %10s %9s %9s %11s %13s %13s %11s\n", "devices", "fill ms", "decode ms", "model ms",
+                "paint ms", "refresh ms", "keystroke ms", "worst key ms", "general ms");
     Figures at10k, at100k;
     for (const int count : {1000, 10000, 100000}) {
         const Figures f = measure(count, runs);
-        std::printf("%-8d %9.2f %10.2f %9.2f %9.2f %11.2f %13.2f %13.2f\n", count, f.fill, f.decode, f.model, f.paint,
-                    f.refresh, f.keyMedian, f.keyMax);
+        std::printf("%-8d %9.2f %10.2f %9.2f %9.2f %11.2f %13.2f %13.2f %11.2f\n", count, f.fill, f.decode, f.model,
+                    f.paint, f.refresh, f.keyMedian, f.keyMax, f.general);
         std::fflush(stdout);
         if (count == 10000)
             at10k = f;
