@@ -462,7 +462,7 @@ QCoro::Task<Api::RawReply> Api::_sendRaw(QByteArray method, QUrl uri, QByteArray
 
 QCoro::Task<QJsonObject> Api::_get(QUrl uri, std::chrono::milliseconds timeout) const
 {
-    co_return co_await _send("GET", std::move(uri), {}, timeout);
+    co_return co_await _send("GET", std::move(uri), QByteArray(), timeout);
 }
 
 QCoro::Task<QJsonObject> Api::_post(QUrl uri, ApiBody body, std::chrono::milliseconds timeout) const

@@ -99,17 +99,20 @@ public:
         calls << u"gateways"_s;
         if (m_facts.gatewaysFail)
             throw std::runtime_error("网络异常，请稍后重试");
-        co_return m_facts.gateways;
+        const Gateways result = m_facts.gateways;
+        co_return result;
     }
     QCoro::Task<ProbeResult> probeTcp(QString host, QString port) override
     {
         calls << u"tcp %1:%2"_s.arg(host, port);
-        co_return m_facts.tcp;
+        const ProbeResult result = m_facts.tcp;
+        co_return result;
     }
     QCoro::Task<ProbeResult> probeHttp(QString url) override
     {
         calls << u"http "_s + url;
-        co_return m_facts.http;
+        const ProbeResult result = m_facts.http;
+        co_return result;
     }
 
 private:
