@@ -77,8 +77,8 @@ AddDeviceDialog::AddDeviceDialog(Api api, QWidget *parent) : QDialog(parent), m_
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &AddDeviceDialog::submit);
-    connect(m_serial, &QLineEdit::returnPressed, m_code, qOverload<>(&QWidget::setFocus));
-    connect(m_code, &QLineEdit::returnPressed, this, &AddDeviceDialog::submit);
+    // Enter in either field submits: what is missing is said and gets the focus, nothing typed is lost.
+    m_ok->setDefault(true);
     m_serial->setFocus();
     setMinimumWidth(340);
 }

@@ -125,6 +125,8 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
     auto *close = makeButton(tr("关闭"), QString(), QStringLiteral("deviceClose"), content);
     close->setAccessibleName(tr("关闭"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on no action in particular closes the sheet: no action that changes the device is the default.
+    close->setDefault(true);
     layout->addWidget(close);
     layout->addStretch(1);
 
@@ -180,7 +182,8 @@ void DeviceDetailSheet::setBusy(bool busy)
 
 void DeviceDetailSheet::suspend()
 {
-    runStatus(QStringLiteral("suspended"), tr("已停用"));
+    confirmThen(tr("停用设备"), tr("停用后该设备暂停接入，随时可以恢复。确定吗？"), QStringLiteral("suspendConfirm"),
+                [this] { runStatus(QStringLiteral("suspended"), tr("已停用")); });
 }
 
 void DeviceDetailSheet::resume()

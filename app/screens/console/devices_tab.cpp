@@ -8,6 +8,7 @@
 #include "app/screens/console/device_card_delegate.h"
 #include "app/screens/console/device_detail_sheet.h"
 #include "app/screens/login/sign_in_errors.h"
+#include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
@@ -258,6 +259,7 @@ void DevicesTab::openDevice(const Device &device)
         if (result == QDialog::Accepted)
             load();
     });
+    giveFocusBackWhenDone(sheet);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }

@@ -6,6 +6,20 @@
 #include <QApplication>
 #include <QPointer>
 
+void giveFocusBackWhenDone(QDialog *dialog)
+{
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    QObject::connect(dialog, &QDialog::finished, dialog, [opener] {
+        if (!opener || !opener->isVisible() || !opener->isEnabled())
+            return;
+        // A window manager gives the activation back to the opener's window itself; where
+        // none does (or the closed dialog still counts as active), it is asked for.
+        if (QApplication::activeWindow() != opener->window())
+            opener->activateWindow();
+        opener->setFocus(Qt::PopupFocusReason);
+    });
+}
+
 QCoro::Task<int> openDialog(QDialog *dialog)
 {
     if (!dialog)
@@ -14,16 +28,7 @@ QCoro::Task<int> openDialog(QDialog *dialog)
     QObject receiver;
     QObject::connect(dialog, &QDialog::finished, &receiver, [&result](int code) { result = code; });
     // The opener gets the focus back as soon as the dialog is done, before the caller goes on.
-    const QPointer<QWidget> opener = QApplication::focusWidget();
-    QObject::connect(dialog, &QDialog::finished, &receiver, [opener] {
-        if (!opener || !opener->isVisible() || !opener->isEnabled())
-            return;
-        // A window manager gives the activation back to the opener's window itself; where
-        // none does, it is asked for.
-        if (!QApplication::activeWindow())
-            opener->activateWindow();
-        opener->setFocus(Qt::PopupFocusReason);
-    });
+    giveFocusBackWhenDone(dialog);
     SignalAwaiter finished(dialog, &QDialog::finished);
     dialog->setWindowModality(Qt::WindowModal);
     placeOverWindow(dialog);

@@ -32,6 +32,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     buttons->addWidget(cancel, 1);
     buttons->addWidget(ok, 1);
     layout->addLayout(buttons);
+    // The question's default answer is the one that changes nothing.
+    cancel->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     setMinimumWidth(320);

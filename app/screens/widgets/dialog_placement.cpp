@@ -38,6 +38,11 @@ protected:
             if (watched == m_dialog)
                 fit();
             break;
+        case QEvent::LayoutRequest:
+            // Content shown or changed (an error line): the dialog grows to hold its texts.
+            if (watched == m_dialog && m_dialog->isVisible())
+                fit();
+            break;
         default:
             break;
         }

@@ -1,6 +1,10 @@
+#include "app/base/velmora_translator.h"
+#include "app/console/console_list_models.h"
 #include "app/screens/access/access_tab.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/consent/consent_screen.h"
+#include "app/screens/console/device_detail_sheet.h"
+#include "app/screens/console/devices_tab.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/login/login_screen.h"
 #include "app/screens/login/sms_step_screen.h"
@@ -11,16 +15,20 @@
 #include "tests/support/a11y_check.h"
 #include "tests/support/fake_device_info.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/layout_fit.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QUuid>
 #include <QtTest>
 
 // A whole session with the keyboard alone against the local cloud, in each language: the consent,
 // sign-in with password and SMS code, the home's tabs, connecting and disconnecting on the access
-// tab (fake tunnel controller), a dialog closed with Esc, an organization picked, sign-out. Every
+// tab (fake tunnel controller), a dialog closed with Esc, an organization picked, sign-out; the
+// console's device sheet and add-device dialog under Enter, and the access tab's Tab order. Every
 // screen on the way passes the accessibility check. No mouse event is sent.
 class KeyboardOnlyTest : public QObject {
     Q_OBJECT
@@ -181,6 +189,112 @@ private Q_SLOTS:
         QTRY_COMPARE(a11y::focusedName(), QStringLiteral("accountInput"));
     }
 
+    // The console with keys only: a device's sheet where Enter never changes the device without a
+    // question, the add-device dialog that Enter does not close, and the access tab's main button
+    // close to the start of the Tab order, every stop on screen.
+    void consoleByKeys_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh") << "zh_CN";
+        QTest::newRow("en") << "en_US";
+        QTest::newRow("ko") << "ko_KR";
+    }
+    void consoleByKeys()
+    {
+        QFETCH(QString, locale);
+        gui::SignedInApp session(m_cloud, QStringLiteral("admin@velmora.demo"), locale);
+        QVERIFY(session.home);
+        VelmoraApp &app = *session.app();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        HomeScreen *home = session.home;
+        const auto status = [this](const QString &sn) {
+            QUrlQuery q;
+            q.addQueryItem(QStringLiteral("sn"), sn);
+            return m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/device?") + q.toString(QUrl::FullyEncoded))
+                .value(QStringLiteral("status"))
+                .toString();
+        };
+
+        // Devices: the list, Down to the first gateway, Enter opens its sheet, Enter and Enter
+        // again ask and cancel: the gateway stays active.
+        press(Qt::Key_2, Qt::ControlModifier);
+        auto *devices = qobject_cast<DevicesTab *>(home->tab(1));
+        QVERIFY(devices);
+        QTRY_VERIFY_WITH_TIMEOUT(!devices->loading() && devices->devices().rowCount() > 0, gui::kWaitMs);
+        QVERIFY(a11y::tabTo(&app, QStringLiteral("devicesList")));
+        devices->listView()->setCurrentIndex({});
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        auto *sheet = gui::waitFor<QDialog>(nullptr, QStringLiteral("deviceDetailSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isActiveWindow());
+        const QString sn = qobject_cast<DeviceDetailSheet *>(sheet)->device().sn;
+        const QString before = status(sn);
+        QVERIFY(!before.isEmpty());
+        // Enter presses the focused action, which asks first; Enter there is the answer that
+        // changes nothing.
+        const QString focused = a11y::focusedName();
+        press(Qt::Key_Return);
+        if (focused != QStringLiteral("deviceClose")) {
+            QDialog *question = nullptr;
+            QTRY_VERIFY((question = qobject_cast<QDialog *>(QApplication::activeModalWidget())) && question != sheet);
+            QTRY_VERIFY(question->isActiveWindow());
+            QCOMPARE(a11y::focusedName(), QStringLiteral("confirmCancel"));
+            QVERIFY(question->findChild<QLabel *>(QStringLiteral("confirmText"))->text().contains(u"VL-GW-"));
+            press(Qt::Key_Return);
+            QTRY_VERIFY(!question->isVisible());
+            QVERIFY(sheet->isVisible());
+        }
+        QCOMPARE(status(sn), before);
+        if (sheet->isVisible())
+            press(Qt::Key_Escape);
+        QTRY_VERIFY(!gui::waitFor<QDialog>(nullptr, QStringLiteral("deviceDetailSheet"), 0));
+
+        // Add device: Enter on the empty form says what is missing and keeps what was typed.
+        // The focus is back on the list the sheet was opened from.
+        QCOMPARE(a11y::focusedName(), QStringLiteral("devicesList"));
+        QVERIFY(a11y::tabTo(&app, QStringLiteral("devicesAdd")));
+        press(Qt::Key_Return);
+        auto *add = gui::waitFor<QDialog>(nullptr, QStringLiteral("addDeviceDialog"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isActiveWindow());
+        QTRY_COMPARE(a11y::focusedName(), QStringLiteral("addDeviceSerial"));
+        press(Qt::Key_Return);
+        QVERIFY(add->isVisible());
+        auto *error = add->findChild<QLabel *>(QStringLiteral("addDeviceError"));
+        QCOMPARE(error->text(), velmoraTr(QStringLiteral("请输入设备序列号")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("VL-GW-2001"));
+        press(Qt::Key_Return);
+        QVERIFY(add->isVisible());
+        QCOMPARE(error->text(), velmoraTr(QStringLiteral("请输入校验码")));
+        QCOMPARE(a11y::focusedName(), QStringLiteral("addDeviceCode"));
+        QCOMPARE(add->findChild<QLineEdit *>(QStringLiteral("addDeviceSerial"))->text(), QStringLiteral("VL-GW-2001"));
+        QVERIFY_LAYOUT_FITS(&app, QStringLiteral("add device with its error ") + locale);
+        gui::savePng(add, QStringLiteral("add-device-error-") + locale.left(2));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!add->isVisible());
+        QTRY_COMPARE(a11y::focusedName(), QStringLiteral("devicesAdd"));
+
+        // Access: from the tab list the main button is at most five Tab stops away, and every stop
+        // on the way is inside the window's visible area.
+        press(Qt::Key_4, Qt::ControlModifier);
+        auto *access = qobject_cast<AccessTab *>(home->tab(3));
+        QVERIFY(access);
+        QTRY_COMPARE_WITH_TIMEOUT(access->shownCard(), QStringLiteral("setup"), gui::kWaitMs);
+        QCOMPARE(a11y::focusedName(), QStringLiteral("nav_3"));
+        int stops = 0;
+        while (a11y::focusedName() != QStringLiteral("access-connect") && stops < 40) {
+            press(Qt::Key_Tab);
+            ++stops;
+            QVERIFY2(onScreen(QApplication::focusWidget()), qPrintable(a11y::focusedName()));
+        }
+        QVERIFY2(stops <= 5, qPrintable(QString::number(stops)));
+        for (int i = 0; i < 30; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(onScreen(QApplication::focusWidget()), qPrintable(a11y::focusedName()));
+        }
+    }
+
 private:
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -189,6 +303,15 @@ private:
             target = QApplication::activeWindow();
         QVERIFY2(target, "nothing has the keyboard focus");
         QTest::keyClick(target, key, modifiers);
+    }
+
+    // w is shown inside the window: its middle is in the window and not scrolled out of a view.
+    static bool onScreen(const QWidget *w)
+    {
+        if (!w || !w->isVisible() || w->visibleRegion().isEmpty())
+            return false;
+        const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        return w->window()->rect().contains(r.center());
     }
 
     // The widgets Tab visits from the focused one until the one named last, each once.

@@ -159,7 +159,19 @@ private Q_SLOTS:
         QVERIFY(tab);
         const QString gw = QStringLiteral("VL-GW-1001");
 
-        QVERIFY(act(tab, gw, QStringLiteral("deviceSuspend"), {}, QStringLiteral("已停用")));
+        // Disabling asks first, naming the device; cancelled, nothing changes.
+        openSheet(tab, gw);
+        gui::click(nullptr, QStringLiteral("deviceSuspend"));
+        auto *question = gui::waitFor<QDialog>(nullptr, QStringLiteral("suspendConfirm"));
+        QVERIFY(question);
+        QVERIFY(gui::waitFor<QLabel>(question, QStringLiteral("confirmText"))->text().contains(gw));
+        QVERIFY(gui::waitFor<QPushButton>(question, QStringLiteral("confirmCancel"))->isDefault());
+        gui::click(question, QStringLiteral("confirmCancel"));
+        QTRY_VERIFY(!gui::waitFor<QDialog>(nullptr, QStringLiteral("suspendConfirm"), 0));
+        QCOMPARE(cloudField(gw, "status"), QStringLiteral("active"));
+        visibleSheet()->reject();
+        QTRY_VERIFY(!visibleSheet());
+        QVERIFY(act(tab, gw, QStringLiteral("deviceSuspend"), QStringLiteral("confirmOk"), QStringLiteral("已停用")));
         QCOMPARE(cloudField(gw, "status"), QStringLiteral("suspended"));
         QVERIFY(act(tab, gw, QStringLiteral("deviceResume"), {}, QStringLiteral("已恢复")));
         QCOMPARE(cloudField(gw, "status"), QStringLiteral("active"));
