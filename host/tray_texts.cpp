@@ -15,8 +15,8 @@ TrayTexts TrayTexts::forLanguage(bool chinese)
         texts.balloonTextIdle =
             QStringLiteral("要退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。");
     } else {
-        texts.show = QStringLiteral("Show velmora(&S)");
-        texts.quit = QStringLiteral("Quit velmora(&Q)");
+        texts.show = QStringLiteral("&Show velmora");
+        texts.quit = QStringLiteral("&Quit velmora");
         texts.balloonTitle = QStringLiteral("velmora is still running in the background");
         texts.balloonText = QStringLiteral("The connection stays up. To disconnect and quit, right-click the tray icon "
                                            "and choose Quit velmora, or press Ctrl+Q in the window.");

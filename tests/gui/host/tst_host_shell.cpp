@@ -220,14 +220,14 @@ void HostShellTest::trayTexts_data()
                         << QStringLiteral("退出沃岚通-异地组网(&Q)") << QStringLiteral("沃岚通-异地组网仍在后台运行");
     QTest::newRow("en") << "en_US"
                         << "velmora"
-                        << "Show velmora(&S)"
-                        << "Quit velmora(&Q)"
+                        << "&Show velmora"
+                        << "&Quit velmora"
                         << "velmora is still running in the background";
     // Every UI that is not Chinese gets the other form.
     QTest::newRow("ko") << "ko_KR"
                         << "velmora"
-                        << "Show velmora(&S)"
-                        << "Quit velmora(&Q)"
+                        << "&Show velmora"
+                        << "&Quit velmora"
                         << "velmora is still running in the background";
 }
 

@@ -156,8 +156,8 @@ void HostTrayTest::trayOfTheSignedInWindow_data()
     QTest::newRow("zh") << "zh_CN" << QStringLiteral("显示沃岚通-异地组网(&S)")
                         << QStringLiteral("退出沃岚通-异地组网(&Q)");
     QTest::newRow("en") << "en_US"
-                        << "Show velmora(&S)"
-                        << "Quit velmora(&Q)";
+                        << "&Show velmora"
+                        << "&Quit velmora";
 }
 
 void HostTrayTest::trayOfTheSignedInWindow()
