@@ -198,6 +198,7 @@ constexpr Row kRows[] = {
     {"expires_at 必须是 ISO-8601 时间", "expires_at must be an ISO-8601 time", "expires_at은 ISO-8601 시간이어야 합니다"},
     {"kind 只能是 5xx、timeout 或 nonjson", "kind must be 5xx, timeout or nonjson", "kind는 5xx, timeout, nonjson 중 하나여야 합니다"},
     {"path 必须以 / 开头", "path must start with /", "path는 /로 시작해야 합니다"},
+    {"target 不支持", "Unsupported target", "지원하지 않는 target입니다"},
     {"purpose 只能是 session、membership 或空", "purpose must be session, membership or empty",
      "purpose는 session, membership 또는 빈 값이어야 합니다"},
     {"quota 只能是 account、device 或空", "quota must be account, device or empty", "quota는 account, device 또는 빈 값이어야 합니다"},
