@@ -1,7 +1,12 @@
 #include "host/system_tray.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <algorithm>
 
 SystemTray::SystemTray(QObject *parent) : HostTray(parent)
 {
@@ -23,10 +28,44 @@ SystemTray::SystemTray(QObject *parent) : HostTray(parent)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT restoreRequested();
     });
+    qApp->installEventFilter(this);
+}
+
+namespace {
+
+// The window of Qt's own tray icon widget (QSystemTrayIconSys, X11 without a StatusNotifier host).
+bool isTrayIconWindow(QObject *object)
+{
+    if (!object->isWindowType())
+        return false;
+    const auto widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [object](QWidget *w) {
+        return w->windowHandle() == object && qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0;
+    });
+}
+
+} // namespace
+
+// Qt's icon widget opens the menu from its own press handler; under an XEmbed tray host (trayer
+// with openbox), once the menu had been open and closed and the window was hidden, the icon's
+// window still got the next right press but Qt no longer handed it to the widget, so the menu
+// stayed shut. The press is taken at the icon's window instead.
+bool SystemTray::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton &&
+        isTrayIconWindow(watched)) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (m_icon.geometry().contains(at)) {
+            m_menu.popup(at);
+            return true;
+        }
+    }
+    return HostTray::eventFilter(watched, event);
 }
 
 SystemTray::~SystemTray()
 {
+    qApp->removeEventFilter(this);
     m_icon.hide();
 }
 

@@ -7,7 +7,8 @@
 
 class QAction;
 
-// The tray icon through QSystemTrayIcon, with a menu of Show, a separator and Quit.
+// The tray icon through QSystemTrayIcon, with a menu of Show, a separator and Quit. Where Qt draws
+// the icon itself (X11, XEmbed tray), a right press on the icon's window opens the menu here.
 class SystemTray final : public HostTray {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     QAction *showAction() const { return m_show; }
     QAction *quitAction() const { return m_quit; }
     QSystemTrayIcon &icon() { return m_icon; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QMenu m_menu;

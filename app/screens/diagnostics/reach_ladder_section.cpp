@@ -167,7 +167,13 @@ ReachLadderSection::ReachLadderSection(AppServices &services, std::optional<Busi
     outer->addWidget(bundle);
 
     m_chooser = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, tr("导出诊断信息"), suggested, tr("ZIP 压缩包 (*.zip)"));
+        // Modal to the window only: the tray icon, a window of its own, stays usable meanwhile.
+        QFileDialog dialog(this, tr("导出诊断信息"), suggested, tr("ZIP 压缩包 (*.zip)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setWindowModality(Qt::WindowModal);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     };
     connect(m_run, &QPushButton::clicked, this, &ReachLadderSection::run);
     connect(m_export, &QPushButton::clicked, this, &ReachLadderSection::exportBundle);

@@ -1,13 +1,15 @@
 // The real tray under Xvfb with a tray host (trayer): the icon is embedded, its menu has Show, a
 // separator and Quit with the texts of the language, a click on the icon brings the hidden window
-// back; PNGs of the signed-in window, the tray menu and the desktop with the icon. The program
-// starts its own X server and tray host (and stops them); without Xvfb or trayer it skips.
+// back, twenty real right-clicks open the menu whatever the window does; PNGs of the signed-in window, the tray menu
+// and the desktop with the icon. The program starts its own X server and tray host (and stops them); without Xvfb or
+// trayer it skips.
 #include "host/host_shell.h"
 #include "host/host_window.h"
 #include "host/system_tray.h"
 #include "tests/support/gui_session.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void initTestCase();
     void trayOfTheSignedInWindow_data();
     void trayOfTheSignedInWindow();
+    void rightClickOpensTheMenuEveryTime();
 
 private:
     DevcloudProcess m_cloud;
@@ -210,6 +213,63 @@ void HostTrayTest::trayOfTheSignedInWindow()
                  0);
         QTRY_VERIFY_WITH_TIMEOUT(window.root().isVisible(), 10000);
     }
+    QCOMPARE(exits, 0);
+}
+
+// Twenty real right-clicks on the embedded icon, as a person makes them: with the window shown,
+// hidden to the tray, and behind a window-modal file dialog; each one opens the menu, and Escape
+// closes it.
+void HostTrayTest::rightClickOpensTheMenuEveryTime()
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is needed (scripts/setup installs it)");
+    gui::Session session(m_cloud, QStringLiteral("en_US"), {}, true);
+    HostWindow window(*session.services);
+    SystemTray tray;
+    int exits = 0;
+    HostShell shell(*session.services, window.root(), tray, false, [&](int) { ++exits; });
+    QVERIFY(shell.trayShown());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+    QSystemTrayIcon *icon = &tray.icon();
+    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
+    const auto xdo = [&](const QStringList &args) { return QProcess::execute(xdotool, args); };
+
+    std::unique_ptr<QFileDialog> dialog;
+    for (int click = 0; click < 20; ++click) {
+        const QString round = QStringLiteral("click %1").arg(click + 1);
+        switch (click % 4) {
+        case 0: // shown
+            shell.restore();
+            QTRY_VERIFY(window.root().isVisible());
+            break;
+        case 1: // hidden to the tray
+            window.root().close();
+            QTRY_VERIFY(!window.root().isVisible());
+            break;
+        case 2: // a file dialog over the shown window, modal to it as the program's export dialog is
+            shell.restore();
+            dialog = std::make_unique<QFileDialog>(&window.root(), QStringLiteral("Save"));
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            break;
+        case 3: // the dialog gone again
+            dialog.reset();
+            break;
+        }
+        const QPoint at = icon->geometry().center();
+        QCOMPARE(xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("3")}),
+                 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(tray.menu().isVisible(), qPrintable(round), 5000);
+        QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!tray.menu().isVisible(), qPrintable(round), 5000);
+    }
+    dialog.reset();
     QCOMPARE(exits, 0);
 }
 
