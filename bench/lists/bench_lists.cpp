@@ -58,6 +58,32 @@ QByteArray reply(int count)
     return QJsonDocument(QJsonObject{{QStringLiteral("devices"), devices}}).toJson(QJsonDocument::Compact);
 }
 
+// The devices tab's list: the model, the filter and a list view with the tab's own card delegate,
+// so a repaint costs what the tab's does.
+struct ShownList {
+    DeviceListModel devices;
+    DeviceFilterModel shown;
+    QListView view;
+    SystemClock clock;
+    DeviceCardDelegate delegate{devices, clock, VelmoraLocalizations(QLocale(QStringLiteral("zh_CN")))};
+
+    ShownList()
+    {
+        shown.setSourceModel(&devices);
+        view.setItemDelegate(&delegate);
+        view.setUniformItemSizes(true);
+        view.setModel(&shown);
+        view.resize(430, 800);
+        view.show();
+    }
+
+    void paint()
+    {
+        view.doItemsLayout();
+        view.viewport()->repaint();
+    }
+};
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -96,24 +122,11 @@ Figures measure(int count, int runs)
                             QStringLiteral("10.80."),  QStringLiteral("10.80"),    QString()};
     QList<double> fills, decodes, models, paints, refreshes, keys, generals;
     for (int run = 0; run < runs; ++run) {
-        DeviceListModel devices;
-        DeviceFilterModel shown;
-        shown.setSourceModel(&devices);
-        QListView view;
-        // The devices tab's own card delegate, so a repaint costs what the tab's does.
-        SystemClock clock;
-        DeviceCardDelegate delegate(devices, clock, VelmoraLocalizations(QLocale(QStringLiteral("zh_CN"))));
-        view.setItemDelegate(&delegate);
-        view.setUniformItemSizes(true);
-        view.setModel(&shown);
-        view.resize(430, 800);
-        view.show();
+        ShownList list;
+        DeviceListModel &devices = list.devices;
+        DeviceFilterModel &shown = list.shown;
         QCoreApplication::processEvents();
-
-        auto paintNow = [&] {
-            view.doItemsLayout();
-            view.viewport()->repaint();
-        };
+        auto paintNow = [&] { list.paint(); };
         auto fill = [&] {
             QElapsedTimer t;
             t.start();
@@ -179,20 +192,9 @@ double growthMiB(int count)
 {
     const QByteArray bytes = reply(count);
     const long before = residentKiB();
-    DeviceListModel devices;
-    DeviceFilterModel shown;
-    shown.setSourceModel(&devices);
-    QListView view;
-    SystemClock clock;
-    DeviceCardDelegate delegate(devices, clock, VelmoraLocalizations(QLocale(QStringLiteral("zh_CN"))));
-    view.setItemDelegate(&delegate);
-    view.setUniformItemSizes(true);
-    view.setModel(&shown);
-    view.resize(430, 800);
-    view.show();
-    devices.setDevices(Api::decodeDeviceList(200, "application/json", bytes));
-    view.doItemsLayout();
-    view.viewport()->repaint();
+    ShownList list;
+    list.devices.setDevices(Api::decodeDeviceList(200, "application/json", bytes));
+    list.paint();
     QCoreApplication::processEvents();
     return double(residentKiB() - before) / 1024.0;
 }
