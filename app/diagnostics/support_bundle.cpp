@@ -34,7 +34,7 @@ QJsonValue orNull(const std::optional<QString> &v)
 // A text of ours (a Chinese source text) as the person sees it, and in English for support.
 void insertShown(QJsonObject &object, const QString &name, const std::optional<QString> &source)
 {
-    const VelmoraLocalizations english(QLocale(QLocale::English));
+    const VelmoraLocalizations english{QLocale(QLocale::English)};
     object.insert(name, source ? orNull(velmoraTr(*source)) : QJsonValue(QJsonValue::Null));
     object.insert(name + u"English"_s, source ? orNull(english.text(*source)) : QJsonValue(QJsonValue::Null));
 }
