@@ -247,6 +247,8 @@ const char *const kRowKeys[] = {
     "VPN 权限未授予，请允许后重试",
     "隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd 的系统上运行 sudo velmora-tunneld serve）。",
     "演示的隧道服务没有运行：要真正连接，请结束本次演示，再用 sudo scripts/demo 运行演示，它会启动隧道服务。",
+    "停用设备",
+    "停用后该设备暂停接入，随时可以恢复。确定吗？",
     "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。",
     "暂无告警",
     "严重",
