@@ -176,8 +176,26 @@ QCoro::Task<int> restart(AppServices &services, QString com)
 
 QCoro::Task<int> run(AppServices &services)
 {
-    auto loading = loadedService(services, true);
+    // One host per mapping: another one (the window program, another `vcom run`) keeps its bridges.
+    auto loading = loadedService(services, false);
     VcomService *vcom = co_await std::move(loading);
+    {
+        QStringList hosted;
+        const QList<VcomMapping> mappings = vcom->mappings();
+        for (const VcomMapping &m : mappings) {
+            if (VcomStatusBoard::read(services.settings().dataDir, m.com))
+                hosted << m.com;
+        }
+        if (!hosted.isEmpty()) {
+            cliErr() << "velmora-cli: "
+                     << shownText(services.settings(), QStringLiteral("另一个程序已在运行这些 COM 口的转发：") +
+                                                           hosted.join(QStringLiteral(", ")))
+                     << "\n";
+            co_return 1;
+        }
+    }
+    auto starting = vcom->startBridges();
+    co_await std::move(starting);
     VcomStatusBoard board(*vcom, services.settings().dataDir);
     auto interrupted = waitForInterrupt();
     co_await std::move(interrupted);

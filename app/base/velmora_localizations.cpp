@@ -25,6 +25,8 @@ constexpr PrefixRow kPrefixes[] = {
     {"网络错误：", "Network error: ", "네트워크 오류: "},
     {"转发桥异常：", "Bridge failure: ", "브리지 오류: "},
     {"启动失败：", "Start failed: ", "시작 실패: "},
+    {"另一个程序已在运行这些 COM 口的转发：", "Another program is already forwarding these COM ports: ",
+     "다른 프로그램이 이미 이 COM 포트들을 전달하고 있습니다: "},
     {"虚拟串口驱动操作失败：",
      "Virtual serial port driver operation failed: ", "가상 시리얼 포트 드라이버 작업 실패: "},
     {"网络错误，请稍后重试", "Network error. Please try again later.", "네트워크 오류입니다. 잠시 후 다시 시도하세요.",
@@ -58,6 +60,7 @@ constexpr PatternRow kPatterns[] = {
      "(VELMORA_PROXY=http://user:password@host:port)",
      "프록시 서버 %1에 로그인이 필요합니다. 사용자 이름이나 비밀번호가 없거나 틀립니다"
      "(VELMORA_PROXY=http://사용자:비밀번호@호스트:포트)"},
+    {"端口对 %1 已被 %2 占用", "Port pair %1 is taken by %2", "포트 쌍 %1은(는) %2이(가) 사용 중입니다"},
 };
 
 // The source of a pattern row as an expression that matches a whole text, one group per value.

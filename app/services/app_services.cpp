@@ -222,6 +222,8 @@ VcomService &AppServices::vcomService()
         if (!p.vcomLauncher)
             p.vcomLauncher = std::make_unique<ThreadWorkerLauncher>();
         d->vcom = std::make_unique<VcomService>(*p.preferences, *p.portPairs, *p.vcomLauncher, *p.clock);
+        // Bridges reach their gateways only through the tunnel.
+        d->vcom->setTunnel(&tunnelService(), QString::fromLatin1(TunnelService::kTunnelName));
     }
     return *d->vcom;
 }

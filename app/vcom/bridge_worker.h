@@ -46,6 +46,35 @@ private:
     int _wakeFd = -1;
 };
 
+// Whether the tunnel is up, and the name of its interface: a bridge dials its gateway only while
+// the tunnel is connected and the kernel routes the gateway's address through that interface, so
+// that no byte meant for the device reaches whatever network the machine happens to be on. Set by
+// the owner (the tunnel's status), read by workers. Thread-safe.
+class TunnelGate {
+public:
+    TunnelGate() = default;
+    TunnelGate(bool connected, std::string interfaceName) : _connected(connected), _interface(std::move(interfaceName))
+    {
+    }
+    void set(bool connected, const std::string &interfaceName)
+    {
+        std::lock_guard lock(_mutex);
+        _connected = connected;
+        _interface = interfaceName;
+    }
+    // The tunnel's interface while it is connected; "" while it is not.
+    std::string openInterface() const
+    {
+        std::lock_guard lock(_mutex);
+        return _connected ? _interface : std::string();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    bool _connected = false;
+    std::string _interface;
+};
+
 // Where the worker's messages go. Implementations deliver them to the owner's thread and drop them
 // once the owner stopped listening.
 class Outbox {
@@ -62,6 +91,7 @@ struct Args {
     std::string portPath;
     std::string host;
     int port = 0;
+    std::shared_ptr<const TunnelGate> gate; // none: the tunnel is never up
 };
 
 inline constexpr std::chrono::milliseconds kPortRetry{2000};
@@ -69,6 +99,12 @@ inline constexpr std::chrono::milliseconds kTcpRetry{3000};
 inline constexpr std::chrono::milliseconds kConnectTimeout{5000};
 inline constexpr std::chrono::milliseconds kProgressInterval{250};
 inline constexpr std::size_t kReadBufferSize = 4096;
+// A connection to the gateway that takes nothing for this long while bytes wait for it, or that
+// stays silent through the keepalive probes, is dropped and dialled again.
+inline constexpr std::chrono::milliseconds kSendTimeout{10000};
+inline constexpr std::chrono::seconds kKeepaliveIdle{5};
+inline constexpr std::chrono::seconds kKeepaliveInterval{2};
+inline constexpr int kKeepaliveProbes = 3;
 
 // The worker's entry: runs until stopped or an unexpected failure, then returns.
 void bridgeMain(Args args);
@@ -100,5 +136,8 @@ std::string failureText(const std::string &error);
 inline constexpr const char *kPortOpenedText = "端口已打开，连接设备…";
 inline constexpr const char *kForwardingText = "转发中";
 inline constexpr const char *kReconnectingText = "连接断开，重连中";
+inline constexpr const char *kWaitingForTunnelText = "等待隧道连接";
+inline constexpr const char *kPortBusyText = "另一个程序已在转发这个 COM 口";
+inline constexpr const char *kGatewayStalledText = "网关不再接收数据，重连中";
 
 } // namespace bridge

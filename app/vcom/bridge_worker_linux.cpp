@@ -1,14 +1,20 @@
-// Linux serial backend of the bridge worker: the CNCB{n} link of a pty pair opened raw at
-// 115200 8N1, and one poll over the port, the socket and the command channel, so that bytes move
-// in either direction as soon as they arrive. Both descriptors are non-blocking; what one side
-// cannot take yet waits in a buffer, and the other side is not read until it has gone out.
+// Linux serial backend of the bridge worker: the pty master of a port pair, taken from the pair's
+// keeper at its socket CNCB{n} (pair_keeper_linux.h), and one poll over the port, the socket, the
+// keeper's connection and the command channel, so that bytes move in either direction as soon as
+// they arrive. Every descriptor is non-blocking; what one side cannot take yet waits in a bounded
+// buffer, and only the direction it belongs to pauses: the other one goes on.
 #include "app/vcom/bridge_worker.h"
+#include "app/vcom/pair_keeper_linux.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <memory>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class End { Stopped, Disconnected, PortLost };
+enum class End { Stopped, Disconnected, PortLost, Stalled };
 
 class Fd {
 public:
@@ -75,29 +81,70 @@ bool wouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
-// Opens and configures the port; -1 with errno set on failure.
-int openPort(const std::string &path)
+// The index of the interface the kernel sends packets for address out of (a route lookup, as
+// `ip route get` does); 0 when there is no route or the lookup fails.
+unsigned routeInterface(const sockaddr *address)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
+    const int family = address->sa_family;
+    if (family != AF_INET && family != AF_INET6)
+        return 0;
+    Fd netlink(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (netlink.get() < 0)
+        return 0;
+    struct {
+        nlmsghdr header;
+        rtmsg route;
+        char attributes[64];
+    } request{};
+    const std::size_t addressSize = family == AF_INET ? 4 : 16;
+    const void *bytes = family == AF_INET
+                            ? static_cast<const void *>(&reinterpret_cast<const sockaddr_in *>(address)->sin_addr)
+                            : static_cast<const void *>(&reinterpret_cast<const sockaddr_in6 *>(address)->sin6_addr);
+    request.header.nlmsg_type = RTM_GETROUTE;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.header.nlmsg_seq = 1;
+    request.route.rtm_family = (unsigned char)family;
+    request.route.rtm_dst_len = (unsigned char)(addressSize * 8);
+    auto *attribute = reinterpret_cast<rtattr *>(request.attributes);
+    attribute->rta_type = RTA_DST;
+    attribute->rta_len = (unsigned short)RTA_LENGTH(addressSize);
+    std::memcpy(RTA_DATA(attribute), bytes, addressSize);
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(rtmsg)) + RTA_ALIGN(attribute->rta_len);
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(netlink.get(), &request, request.header.nlmsg_len, 0, reinterpret_cast<sockaddr *>(&kernel),
+                 sizeof kernel) < 0)
+        return 0;
+    pollfd wait{netlink.get(), POLLIN, 0};
+    if (::poll(&wait, 1, 1000) != 1)
+        return 0;
+    alignas(nlmsghdr) char reply[8192];
+    const ssize_t got = ::recv(netlink.get(), reply, sizeof reply, 0);
+    if (got <= 0)
+        return 0;
+    int left = int(got);
+    for (auto *header = reinterpret_cast<nlmsghdr *>(reply); NLMSG_OK(header, left);
+         header = NLMSG_NEXT(header, left)) {
+        if (header->nlmsg_type != RTM_NEWROUTE)
+            return 0;
+        auto *route = static_cast<rtmsg *>(NLMSG_DATA(header));
+        if (route->rtm_type != RTN_UNICAST && route->rtm_type != RTN_LOCAL)
+            return 0;
+        int length = int(RTM_PAYLOAD(header));
+        for (auto *a = RTM_RTA(route); RTA_OK(a, length); a = RTA_NEXT(a, length)) {
+            if (a->rta_type == RTA_OIF && RTA_PAYLOAD(a) >= sizeof(int)) {
+                int index = 0;
+                std::memcpy(&index, RTA_DATA(a), sizeof index);
+                return unsigned(index);
+            }
+        }
     }
-    cfmakeraw(&tio);
-    cfsetispeed(&tio, B115200);
-    cfsetospeed(&tio, B115200);
-    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &tio);
-    return fd;
+    return 0;
+}
+
+void setOption(int fd, int level, int name, int value)
+{
+    setsockopt(fd, level, name, &value, sizeof value);
 }
 
 class Worker {
@@ -121,12 +168,17 @@ private:
     {
         for (;;) {
             while (!_cmd.stopped() && _port.get() < 0) {
-                const int fd = openPort(_args.portPath);
-                if (fd >= 0) {
-                    _port.reset(fd);
+                const pair_keeper::Handover handover = pair_keeper::fetchPort(_args.portPath);
+                if (handover.result == pair_keeper::Handover::Result::Ok) {
+                    _port.reset(handover.master);
+                    _keeper.reset(handover.connection);
                     break;
                 }
-                _rep.report("connecting", openFailedText(_args.portPath, unsigned(errno)), _rx, _tx);
+                _rep.report("connecting",
+                            handover.result == pair_keeper::Handover::Result::Busy
+                                ? std::string(kPortBusyText)
+                                : openFailedText(_args.portPath, unsigned(handover.error)),
+                            _rx, _tx);
                 _cmd.waitStop(kPortRetry);
             }
             if (_cmd.stopped()) {
@@ -138,38 +190,54 @@ private:
                 _rep.report("stopped", {}, _rx, _tx);
                 return;
             }
-            // The pair is gone (removed, or its process ended): open it again until it is back.
+            // The pair is gone (removed, or its keeper ended): take it again once it is back.
             _port.reset();
+            _keeper.reset();
         }
     }
 
     End connectLoop()
     {
         while (!_cmd.stopped()) {
-            Fd socket(connectTcp());
+            bool tunnelDown = false;
+            Fd socket(connectTcp(&tunnelDown));
             if (socket.get() < 0) {
                 if (_cmd.stopped())
                     break;
-                _rep.report("connecting", unreachableText(_args.host, _args.port), _rx, _tx);
+                _rep.report("connecting",
+                            tunnelDown ? std::string(kWaitingForTunnelText) : unreachableText(_args.host, _args.port),
+                            _rx, _tx);
                 if (idle(kTcpRetry) == End::PortLost)
                     return End::PortLost;
                 continue;
             }
+            // What serial software wrote before this connection is not for it: a command typed
+            // while the gateway was out of reach must not reach the device now.
+            tcflush(_port.get(), TCIFLUSH);
             _rep.report("running", kForwardingText, _rx, _tx);
             const End end = pump(socket.get());
             socket.reset();
             if (end == End::Stopped || _cmd.stopped())
                 break;
-            _rep.report("connecting", kReconnectingText, _rx, _tx);
+            _rep.report("connecting", end == End::Stalled ? kGatewayStalledText : kReconnectingText, _rx, _tx);
             if (end == End::PortLost || idle(kTcpRetry) == End::PortLost)
                 return End::PortLost;
         }
         return End::Stopped;
     }
 
-    // A TCP connection within the connect time-out, or -1. "stop" cuts the wait short.
-    int connectTcp()
+    // A TCP connection within the connect time-out, or -1. "stop" cuts the wait short. Only
+    // while the tunnel is up and the kernel sends the address through its interface (the socket is
+    // also bound to that interface, so a route that changes meanwhile cannot take it elsewhere);
+    // otherwise nothing is dialled and *tunnelDown is set.
+    int connectTcp(bool *tunnelDown)
     {
+        const std::string tunnel = _args.gate ? _args.gate->openInterface() : std::string();
+        const unsigned tunnelIndex = tunnel.empty() ? 0 : if_nametoindex(tunnel.c_str());
+        if (tunnelIndex == 0) {
+            *tunnelDown = true;
+            return -1;
+        }
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -178,10 +246,17 @@ private:
             return -1;
         const auto deadline = Clock::now() + kConnectTimeout;
         int result = -1;
+        *tunnelDown = true;
         for (addrinfo *ai = found; ai && result < 0 && !_cmd.stopped(); ai = ai->ai_next) {
+            if (routeInterface(ai->ai_addr) != tunnelIndex)
+                continue;
+            *tunnelDown = false;
             Fd fd(::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol));
             if (fd.get() < 0)
                 continue;
+            // Refused only by kernels before 5.7 for a user without CAP_NET_RAW; the route check
+            // above still holds there.
+            setsockopt(fd.get(), SOL_SOCKET, SO_BINDTODEVICE, tunnel.c_str(), socklen_t(tunnel.size()));
             if (::connect(fd.get(), ai->ai_addr, ai->ai_addrlen) != 0) {
                 if (errno != EINPROGRESS)
                     continue;
@@ -194,8 +269,14 @@ private:
                 if (getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
                     continue;
             }
-            const int one = 1;
-            setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            setOption(fd.get(), IPPROTO_TCP, TCP_NODELAY, 1);
+            // A gateway that vanishes is noticed: keepalive probes while the line is quiet, and
+            // bytes the gateway does not acknowledge within the send time-out end the connection.
+            setOption(fd.get(), SOL_SOCKET, SO_KEEPALIVE, 1);
+            setOption(fd.get(), IPPROTO_TCP, TCP_KEEPIDLE, int(kKeepaliveIdle.count()));
+            setOption(fd.get(), IPPROTO_TCP, TCP_KEEPINTVL, int(kKeepaliveInterval.count()));
+            setOption(fd.get(), IPPROTO_TCP, TCP_KEEPCNT, kKeepaliveProbes);
+            setOption(fd.get(), IPPROTO_TCP, TCP_USER_TIMEOUT, int(kSendTimeout.count()));
             result = fd.release();
         }
         freeaddrinfo(found);
@@ -212,9 +293,11 @@ private:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return End::Disconnected;
-            pollfd fds[2] = {{_port.get(), POLLIN, 0}, {_cmd.wakeFd(), POLLIN, 0}};
-            if (::poll(fds, 2, int(left.count())) < 0 && errno != EINTR)
+            pollfd fds[3] = {{_port.get(), POLLIN, 0}, {_cmd.wakeFd(), POLLIN, 0}, {_keeper.get(), POLLIN, 0}};
+            if (::poll(fds, 3, int(left.count())) < 0 && errno != EINTR)
                 throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+            if (fds[2].revents && keeperGone())
+                return End::PortLost;
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::read(_port.get(), _buffer.get(), kChunkSize);
                 if (n < 0 && !wouldBlock(errno))
@@ -228,27 +311,57 @@ private:
         return End::Stopped;
     }
 
+    // True when the keeper closed its end (it was stopped or killed).
+    bool keeperGone()
+    {
+        char byte = 0;
+        const ssize_t got = ::recv(_keeper.get(), &byte, 1, MSG_DONTWAIT);
+        return got == 0 || (got < 0 && !wouldBlock(errno));
+    }
+
+    // The poll time-out: the next held-back report, or the moment the gateway has taken nothing
+    // for the send time-out while bytes wait for it.
+    int waitMs(const Pending &toTcp, Clock::time_point lastSent) const
+    {
+        int wait = _rep.msUntilFlush();
+        if (!toTcp.empty()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(lastSent + kSendTimeout - Clock::now()).count();
+            const int stall = left > 0 ? int(left) : 0;
+            wait = wait < 0 ? stall : std::min(wait, stall);
+        }
+        return wait;
+    }
+
     End pump(int socket)
     {
         Pending toSerial, toTcp;
         int64_t rxSeen = _rx, txSeen = _tx;
+        Clock::time_point lastSent = Clock::now();
         while (!_cmd.stopped()) {
-            pollfd fds[3] = {
+            pollfd fds[4] = {
                 {_port.get(), short((toTcp.empty() ? POLLIN : 0) | (toSerial.empty() ? 0 : POLLOUT)), 0},
                 {socket, short((toSerial.empty() ? POLLIN : 0) | (toTcp.empty() ? 0 : POLLOUT)), 0},
                 {_cmd.wakeFd(), POLLIN, 0},
+                {_keeper.get(), POLLIN, 0},
             };
-            const int ready = ::poll(fds, 3, _rep.msUntilFlush());
+            const int ready = ::poll(fds, 4, waitMs(toTcp, lastSent));
             if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
             }
             _rep.flush(_rx, _tx);
+            if (!toTcp.empty() && Clock::now() - lastSent >= kSendTimeout)
+                return End::Stalled;
             if (ready == 0)
                 continue;
             if (fds[0].revents & POLLNVAL)
                 return End::PortLost;
+            if (fds[3].revents && keeperGone())
+                return End::PortLost;
+            const int64_t rxBefore = _rx;
+            const bool wasWaiting = !toTcp.empty();
 
             // Serial → TCP.
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -285,6 +398,9 @@ private:
                 if (const End end = writeToSerial(nullptr, 0, toSerial); end != End::Stopped)
                     return end;
             }
+            // The send time-out runs from the moment bytes began to wait or last moved.
+            if (_rx != rxBefore || !wasWaiting)
+                lastSent = Clock::now();
             // One report check per wake-up, however many chunks it carried.
             if (_rx != rxSeen || _tx != txSeen) {
                 rxSeen = _rx;
@@ -365,6 +481,7 @@ private:
     int64_t _rx = 0;
     int64_t _tx = 0;
     Fd _port;
+    Fd _keeper; // the keeper's connection: open while the port is ours
     std::unique_ptr<char[]> _buffer{new char[kChunkSize]};
 };
 

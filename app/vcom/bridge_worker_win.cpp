@@ -5,7 +5,10 @@
 // clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <mstcpip.h>
 #include <windows.h>
+#include <iphlpapi.h>
+#include <netioapi.h>
 // clang-format on
 
 #include "app/vcom/bridge_worker.h"
@@ -14,6 +17,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+// ws2ipdef.h of the Windows SDK; older MinGW headers lack it.
+#ifndef TCP_MAXRT
+#define TCP_MAXRT 5
+#endif
 
 namespace bridge {
 namespace {
@@ -37,6 +45,26 @@ DWORD writeOnce(HANDLE handle, const std::vector<char> &chunk, size_t offset)
     if (!WriteFile(handle, native.data(), length, &written, nullptr))
         return 0;
     return written;
+}
+
+// The index of the adapter named alias (the tunnel's), 0 when there is none.
+NET_IFINDEX adapterIndex(const std::string &alias)
+{
+    NET_LUID luid{};
+    NET_IFINDEX index = 0;
+    if (ConvertInterfaceAliasToLuid(widen(alias).c_str(), &luid) != NO_ERROR ||
+        ConvertInterfaceLuidToIndex(&luid, &index) != NO_ERROR)
+        return 0;
+    return index;
+}
+
+// The index of the adapter Windows sends packets for address out of, 0 when there is no route.
+DWORD routeIndex(const sockaddr *address)
+{
+    DWORD index = 0;
+    if (GetBestInterfaceEx(const_cast<sockaddr *>(address), &index) != NO_ERROR)
+        return 0;
+    return index;
 }
 
 class Worker {
@@ -85,27 +113,40 @@ private:
         _rep.report("connecting", kPortOpenedText, _rx, _tx);
 
         while (!_cmd.stopped()) {
-            _socket = connectTcp();
+            bool tunnelDown = false;
+            _socket = connectTcp(&tunnelDown);
             if (_socket == INVALID_SOCKET) {
-                _rep.report("connecting", unreachableText(_args.host, _args.port), _rx, _tx);
+                _rep.report("connecting",
+                            tunnelDown ? std::string(kWaitingForTunnelText) : unreachableText(_args.host, _args.port),
+                            _rx, _tx);
                 _cmd.waitStop(kTcpRetry);
                 continue;
             }
+            // What serial software wrote before this connection is not for it.
+            PurgeComm(_handle, PURGE_RXCLEAR | PURGE_RXABORT);
             _disconnected = false;
             _rep.report("running", kForwardingText, _rx, _tx);
             pump();
             closesocket(_socket);
             _socket = INVALID_SOCKET;
             if (!_cmd.stopped()) {
-                _rep.report("connecting", kReconnectingText, _rx, _tx);
+                _rep.report("connecting", _stalled ? kGatewayStalledText : kReconnectingText, _rx, _tx);
+                _stalled = false;
                 _cmd.waitStop(kTcpRetry);
             }
         }
         _rep.report("stopped", {}, _rx, _tx);
     }
 
-    SOCKET connectTcp()
+    // Only while the tunnel is up and Windows sends the address out of its adapter; otherwise
+    // nothing is dialled and *tunnelDown is set.
+    SOCKET connectTcp(bool *tunnelDown)
     {
+        const std::string tunnel = _args.gate ? _args.gate->openInterface() : std::string();
+        const NET_IFINDEX tunnelIndex = tunnel.empty() ? 0 : adapterIndex(tunnel);
+        *tunnelDown = true;
+        if (tunnelIndex == 0)
+            return INVALID_SOCKET;
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -114,6 +155,9 @@ private:
             return INVALID_SOCKET;
         SOCKET result = INVALID_SOCKET;
         for (addrinfo *ai = found; ai && result == INVALID_SOCKET; ai = ai->ai_next) {
+            if (routeIndex(ai->ai_addr) != tunnelIndex)
+                continue;
+            *tunnelDown = false;
             SOCKET s = socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
             if (s == INVALID_SOCKET)
                 continue;
@@ -135,6 +179,14 @@ private:
             }
             const BOOL one = TRUE;
             setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&one), sizeof one);
+            // A gateway that vanishes is noticed: keepalive probes, and unacknowledged bytes end
+            // the connection after the send time-out.
+            tcp_keepalive keepalive{1, ULONG(std::chrono::milliseconds(kKeepaliveIdle).count()),
+                                    ULONG(std::chrono::milliseconds(kKeepaliveInterval).count())};
+            DWORD returned = 0;
+            WSAIoctl(s, SIO_KEEPALIVE_VALS, &keepalive, sizeof keepalive, nullptr, 0, &returned, nullptr, nullptr);
+            const DWORD maxRetransmit = DWORD(std::chrono::duration_cast<std::chrono::seconds>(kSendTimeout).count());
+            setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char *>(&maxRetransmit), sizeof maxRetransmit);
             result = s;
         }
         freeaddrinfo(found);
@@ -143,7 +195,12 @@ private:
 
     bool sendAll(const char *data, size_t size)
     {
+        auto lastSent = std::chrono::steady_clock::now();
         while (size > 0) {
+            if (std::chrono::steady_clock::now() - lastSent >= kSendTimeout) {
+                _stalled = true;
+                return false;
+            }
             const int sent = send(_socket, data, int(size), 0);
             if (sent == SOCKET_ERROR) {
                 if (WSAGetLastError() != WSAEWOULDBLOCK)
@@ -159,6 +216,7 @@ private:
             }
             data += sent;
             size -= size_t(sent);
+            lastSent = std::chrono::steady_clock::now();
         }
         return true;
     }
@@ -227,6 +285,7 @@ private:
     HANDLE _handle = INVALID_HANDLE_VALUE;
     SOCKET _socket = INVALID_SOCKET;
     bool _disconnected = false;
+    bool _stalled = false;
 };
 
 } // namespace

@@ -89,6 +89,37 @@ QCoro::Task<Com0comPair> Com0com::installPair(QString com)
         QStringLiteral("端口对已提交但 %1 迟迟未出现。输出：%2").arg(com, _neutral(output.trimmed())));
 }
 
+QCoro::Task<bool> Com0com::restorePair(int n, QString com)
+{
+    auto listing = listPairs();
+    const QList<Com0comPair> pairs = co_await std::move(listing);
+    const auto same = [&](const Com0comPair &p) { return p.com.compare(com, Qt::CaseInsensitive) == 0; };
+    const auto clash =
+        std::find_if(pairs.begin(), pairs.end(), [&](const Com0comPair &p) { return p.n == n || same(p); });
+    if (clash != pairs.end()) {
+        if (clash->n == n && same(*clash))
+            co_return false;
+        throw Com0comException(QStringLiteral("端口对 %1 已被 %2 占用").arg(clash->n).arg(clash->com));
+    }
+    const std::optional<QString> tool = locatePairctl();
+    if (!tool)
+        throw Com0comException(QStringLiteral("未找到虚拟串口驱动工具。请重新安装客户端完整版"));
+    auto running = _runElevated(
+        *tool, {QStringLiteral("install"), QString::number(n), QStringLiteral("PortName=") + com, QStringLiteral("-")});
+    const QString output = co_await std::move(running);
+    const QString wanted = com.toUpper();
+    for (int i = 0; i < kInstallChecks; ++i) {
+        auto busyTask = busyComNames();
+        const QSet<QString> busy = co_await std::move(busyTask);
+        if (busy.contains(wanted))
+            co_return true;
+        auto pause = _env.clock->sleep(kInstallCheckInterval);
+        co_await std::move(pause);
+    }
+    throw Com0comException(
+        QStringLiteral("端口对已提交但 %1 迟迟未出现。输出：%2").arg(com, _neutral(output.trimmed())));
+}
+
 QCoro::Task<> Com0com::removePair(int n)
 {
     const std::optional<QString> tool = locatePairctl();

@@ -67,6 +67,10 @@ public:
     // 500 ms apart) until the name is in use.
     QCoro::Task<Com0comPair> installPair(QString com);
     QCoro::Task<> removePair(int n);
+    // Makes pair n with the visible side com again when no such pair exists (its keeper ended, the
+    // machine restarted, someone removed it), and waits for it as installPair does; true when it
+    // had to be made. Throws when pair n exists with another name, or the tool fails.
+    QCoro::Task<bool> restorePair(int n, QString com);
 
     // Runs the tool with "--silent --wait 30 --output FILE" before arguments; the tool's output.
     QCoro::Task<QString> _runElevated(QString toolPath, QStringList arguments);

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 namespace {
 
@@ -36,7 +35,8 @@ std::optional<QString> LinuxCom0com::locatePairctl()
 
 QCoro::Task<bool> LinuxCom0com::driverInstalled()
 {
-    co_return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+    // The pairs are ptys held by pairctl's own keeper: nothing else to install.
+    co_return locatePairctl().has_value();
 }
 
 QCoro::Task<QSet<QString>> LinuxCom0com::busyComNames()
@@ -53,8 +53,12 @@ QCoro::Task<QSet<QString>> LinuxCom0com::busyComNames()
 QCoro::Task<QList<Com0comPair>> LinuxCom0com::listPairs()
 {
     QList<Com0comPair> pairs;
-    for (const auto &record : vcom_directory::readRecords(_dir.toStdString()))
-        pairs.append({record.n, QString::fromStdString(record.com)});
+    const std::string dir = _dir.toStdString();
+    // A record whose keeper has ended is no pair (the next install of that number sweeps it).
+    for (const auto &record : vcom_directory::readRecords(dir)) {
+        if (vcom_directory::isKeeper(record.pid, dir, record.n))
+            pairs.append({record.n, QString::fromStdString(record.com)});
+    }
     co_return pairs;
 }
 

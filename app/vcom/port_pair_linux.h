@@ -2,8 +2,9 @@
 
 #include "app/vcom/com0com.h"
 
-// The Linux backend: pairs are socat pty pairs in the vcom directory (vcom_directory_linux.h),
-// made and removed by pairctl and its setup library, run directly (pty links need no rights).
+// The Linux backend: pairs are ptys held by keeper processes in the vcom directory
+// (vcom_directory_linux.h, pair_keeper_linux.h), made and removed by pairctl and its setup
+// library, run directly (ptys need no rights).
 class LinuxCom0com final : public Com0com {
 public:
     // The pairs live in vcom_directory::path(), which the setup library reads from the same
@@ -13,8 +14,9 @@ public:
     // $VELMORA_PAIRCTL, else {exe dir}/vcom/pairctl, {exe dir}/pairctl, the build tree's
     // {exe dir}/../pairctl/pairctl, /usr/libexec/velmora/pairctl.
     std::optional<QString> locatePairctl() override;
-    // socat is installed.
+    // pairctl is there (its keeper is the whole driver).
     QCoro::Task<bool> driverInstalled() override;
+    // Pairs whose keeper runs.
     QCoro::Task<QSet<QString>> busyComNames() override;
     QCoro::Task<QList<Com0comPair>> listPairs() override;
     QString bridgePortPath(int n) const override;

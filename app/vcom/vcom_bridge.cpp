@@ -95,8 +95,8 @@ QCoro::Task<> VcomBridge::_doStart()
     _stopRequested = false;
     _closeReceivePort();
     _inbox = std::make_shared<vcom_detail::OwnerInbox>(this);
-    bridge::Args args{_inbox, std::make_shared<bridge::Commands>(), _portPath.toStdString(), _host.toStdString(),
-                      _port};
+    bridge::Args args{_inbox, std::make_shared<bridge::Commands>(), _portPath.toStdString(), _host.toStdString(), _port,
+                      _gate};
     std::unique_ptr<VcomWorkerHandle> worker;
     QString failure;
     try {

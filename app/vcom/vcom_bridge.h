@@ -35,6 +35,9 @@ public:
     QString host() const { return _host; }
     int port() const { return _port; }
 
+    // What tells the worker whether it may dial (see bridge::TunnelGate); without one it never does.
+    void setTunnelGate(std::shared_ptr<const bridge::TunnelGate> gate) { _gate = std::move(gate); }
+
     // Starts the worker. Does nothing when disposed or running; while a start is under way it
     // completes together with that one.
     QCoro::Task<> start();
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<VcomWorkerHandle> _worker;
     std::shared_ptr<vcom_detail::OwnerInbox> _inbox;
     std::shared_ptr<bridge::Commands> _commands;
+    std::shared_ptr<const bridge::TunnelGate> _gate;
     VcomBridgeStatus _last;
     std::unique_ptr<ClockTimer> _killTimer;
     VcomWaiters _startWaiters;

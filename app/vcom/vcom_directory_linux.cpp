@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +32,10 @@ bool ensure(const std::string &dir, std::string *error)
     struct stat st {};
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
         *error = dir + " is not a directory of this user";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        *error = dir + " is open to other users (it must be mode 0700)";
         return false;
     }
     return true;
@@ -101,6 +108,33 @@ std::vector<PairRecord> readRecords(const std::string &dir)
     });
     std::sort(records.begin(), records.end(), [](const PairRecord &a, const PairRecord &b) { return a.n < b.n; });
     return records;
+}
+
+bool processAlive(pid_t pid)
+{
+    if (kill(pid, 0) != 0 && errno != EPERM)
+        return false;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
+
+bool isKeeper(pid_t pid, const std::string &dir, int n)
+{
+    if (!processAlive(pid))
+        return false;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream in(proc + "/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string keep = std::string(1, '\0') + "keep" + std::string(1, '\0') + std::to_string(n) + '\0';
+    if (cmdline.find(keep) == std::string::npos)
+        return false;
+    // A keeper works in its pair's directory.
+    char cwd[PATH_MAX] = {};
+    char wanted[PATH_MAX] = {};
+    const ssize_t length = readlink((proc + "/cwd").c_str(), cwd, sizeof cwd - 1);
+    return length > 0 && realpath(dir.c_str(), wanted) && std::string(cwd, std::size_t(length)) == wanted;
 }
 
 std::vector<std::string> comLinks(const std::string &dir)

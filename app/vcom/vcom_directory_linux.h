@@ -1,9 +1,10 @@
 #pragma once
 
 // The vcom directory of the Linux port pairs, shared by the setup library behind pairctl and the
-// client (no Qt). Each pair n is a socat process joining two ptys whose slave sides are the links
-// COM{k} (opened by serial software) and CNCB{n} (opened by the bridge), plus a record pair{n}.rec
-// holding the COM name and socat's process id.
+// client (no Qt). Each pair n is a keeper process (pair_keeper_linux.h) holding a pty whose slave
+// is the link COM{k} (opened by serial software) and listening on the socket CNCB{n} (where the
+// bridge takes the pty's master), plus a record pair{n}.rec holding the COM name and the keeper's
+// process id.
 
 #include <string>
 #include <sys/types.h>
@@ -14,8 +15,8 @@ namespace vcom_directory {
 // $VELMORA_VCOM_DIR when set; else $XDG_RUNTIME_DIR/velmora-vcom; else /tmp/velmora-vcom-{uid}.
 std::string path();
 
-// Creates the directory (mode 0700) when missing; false when it cannot be made or is not a
-// directory owned by this user.
+// Creates the directory (mode 0700) when missing; false when it cannot be made, is not a
+// directory owned by this user or is open to anyone else.
 bool ensure(const std::string &dir, std::string *error);
 
 struct PairRecord {
@@ -32,6 +33,12 @@ std::string cncbLink(const std::string &dir, int n);
 std::vector<PairRecord> readRecords(const std::string &dir);
 // Names of the COM{k} links in dir (whether or not a record owns them).
 std::vector<std::string> comLinks(const std::string &dir);
+
+// True when pid is a live (not a zombie) process.
+bool processAlive(pid_t pid);
+// True when pid is the live keeper of pair n in dir (so that a recycled process id is never taken
+// for one, nor signalled).
+bool isKeeper(pid_t pid, const std::string &dir, int n);
 
 // "COM" followed by 1-3 digits without a leading zero: the only names that become links.
 bool isComName(const std::string &name);

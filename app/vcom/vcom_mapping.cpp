@@ -2,6 +2,8 @@
 
 #include "app/base/json_values.h"
 
+#include <QRegularExpression>
+
 VcomMapping VcomMapping::fromJson(const QJsonObject &json)
 {
     VcomMapping m;
@@ -26,4 +28,10 @@ QJsonObject VcomMapping::toJson() const
                        {QStringLiteral("host"), host},
                        {QStringLiteral("port"), port},
                        {QStringLiteral("frame"), frame}};
+}
+
+bool VcomMapping::isComName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^COM[1-9][0-9]{0,2}$"));
+    return pattern.match(name).hasMatch();
 }

@@ -18,5 +18,7 @@ struct VcomMapping {
     // (truncated), else -1 and 0.
     static VcomMapping fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+    // "COM" and 1-3 digits without a leading zero: the only names a mapping may have.
+    static bool isComName(const QString &name);
     bool operator==(const VcomMapping &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "app/base/clock.h"
 #include "app/base/detach.h"
 #include "app/base/preferences_store.h"
+#include "app/tunnel/tunnel_service.h"
 #include "app/vcom/com0com.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_log.h"
@@ -18,9 +19,35 @@ VcomService::VcomService(PreferencesStore &preferences, Com0com &driver, VcomWor
 
 VcomService::~VcomService()
 {
+    disconnect(_tunnelChanged);
     for (VcomBridge *bridge : std::as_const(_bridges)) {
         bridge->dispose();
         delete bridge;
+    }
+}
+
+void VcomService::setTunnel(TunnelService *tunnel, const QString &interfaceName)
+{
+    disconnect(_tunnelChanged);
+    _tunnel = tunnel;
+    _tunnelInterface = interfaceName;
+    if (tunnel)
+        _tunnelChanged = connect(tunnel, &TunnelService::changed, this, [this] { _updateGate(); });
+    _updateGate();
+}
+
+void VcomService::_updateGate()
+{
+    const bool up = _tunnel && _tunnel->status() == TunnelStatus::connected;
+    _gate->set(up, _tunnelInterface.toStdString());
+    // While it is down, look for a tunnel another program (the tunnel command) brought up.
+    if (up || !_tunnel) {
+        _tunnelLook.reset();
+    } else if (!_tunnelLook) {
+        _tunnelLook = _clock.startTimer(kTunnelLookInterval, true, [this] {
+            if (_tunnel && !_bridges.isEmpty())
+                detach(_tunnel->syncFromNative(), "tunnel adoption");
+        });
     }
 }
 
@@ -49,9 +76,46 @@ QCoro::Task<> VcomService::load(QString contextKey)
     co_await std::move(refreshing);
     if (contextKey != _contextKey)
         co_return;
-    for (const VcomMapping &mapping : std::as_const(_mappings))
+    const QList<VcomMapping> starting = _mappings;
+    for (const VcomMapping &mapping : starting) {
+        auto ensuring = _ensurePair(mapping);
+        co_await std::move(ensuring);
+        if (contextKey != _contextKey)
+            co_return;
         _startBridge(mapping);
+    }
     Q_EMIT changed();
+}
+
+QCoro::Task<> VcomService::startBridges()
+{
+    _startsBridges = true;
+    const QString contextKey = _contextKey;
+    const QList<VcomMapping> current = _mappings;
+    for (const VcomMapping &mapping : current) {
+        if (_bridges.contains(mapping.com))
+            continue;
+        auto ensuring = _ensurePair(mapping);
+        co_await std::move(ensuring);
+        if (contextKey != _contextKey || !_mappings.contains(mapping))
+            co_return;
+        _startBridge(mapping);
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> VcomService::_ensurePair(VcomMapping mapping)
+{
+    if (!_startsBridges || _disposed || mapping.pairN < 0)
+        co_return;
+    try {
+        auto restoring = _driver.restorePair(mapping.pairN, mapping.com);
+        if (co_await std::move(restoring))
+            qCInfo(lcVcom) << "port pair" << mapping.pairN << "of" << mapping.com << "made again";
+    } catch (const std::exception &e) {
+        // The bridge reports the port it cannot open; the reason goes to the log.
+        qCWarning(lcVcom) << "port pair of" << mapping.com << "not made again:" << e.what();
+    }
 }
 
 QList<VcomMapping> VcomService::_readStored(bool keepAside)
@@ -71,9 +135,21 @@ QList<VcomMapping> VcomService::_readStored(bool keepAside)
             return loaded;
         }
         const QJsonArray array = doc.array();
+        bool refused = false;
         for (const QJsonValue &value : array) {
-            if (value.isObject())
-                loaded.append(VcomMapping::fromJson(value.toObject()));
+            if (!value.isObject())
+                continue;
+            VcomMapping mapping = VcomMapping::fromJson(value.toObject());
+            // Names become file names and port links: one that is not COM{k} is never used.
+            if (!VcomMapping::isComName(mapping.com)) {
+                refused = true;
+                continue;
+            }
+            loaded.append(mapping);
+        }
+        if (refused && keepAside) {
+            qCWarning(lcVcom) << "stored serial mappings with a bad COM name skipped; kept aside";
+            _preferences.setValue(storageKey(_contextKey) + QStringLiteral("_unreadable"), stored);
         }
     } catch (const std::exception &e) {
         qCWarning(lcVcom) << "serial mappings could not be read:" << e.what();
@@ -98,8 +174,13 @@ QCoro::Task<> VcomService::reloadStored()
             co_await std::move(stopping);
         }
     }
-    for (const VcomMapping &m : stored)
+    for (const VcomMapping &m : stored) {
+        if (!_bridges.contains(m.com)) {
+            auto ensuring = _ensurePair(m);
+            co_await std::move(ensuring);
+        }
         _startBridge(m);
+    }
     _reloading = false;
     Q_EMIT changed();
 }
@@ -138,6 +219,7 @@ void VcomService::_startBridge(const VcomMapping &mapping)
     if (_bridges.contains(mapping.com) || _disposed || !_startsBridges)
         return;
     auto *bridge = new VcomBridge(_driver.bridgePortPath(mapping.pairN), mapping.host, mapping.port, _launcher, _clock);
+    bridge->setTunnelGate(_gate);
     const QString com = mapping.com;
     _bridges.insert(com, bridge);
     _statuses.insert(com, VcomBridgeStatus{QStringLiteral("connecting"), {}, 0, 0});
@@ -276,6 +358,10 @@ QCoro::Task<> VcomService::restart(QString com)
         const VcomMapping mapping = m;
         auto stopping = _stopBridge(com);
         co_await std::move(stopping);
+        auto ensuring = _ensurePair(mapping);
+        co_await std::move(ensuring);
+        if (!_mappings.contains(mapping))
+            co_return;
         _startBridge(mapping);
         Q_EMIT changed();
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/vcom/bridge_worker.h"
 #include "app/vcom/serial_device.h"
 #include "app/vcom/vcom_bridge_status.h"
 #include "app/vcom/vcom_mapping.h"
@@ -14,7 +15,9 @@
 #include <optional>
 
 class Clock;
+class ClockTimer;
 class Com0com;
+class TunnelService;
 class PreferencesStore;
 class VcomBridge;
 class VcomWorkerLauncher;
@@ -27,6 +30,8 @@ public:
     VcomService(PreferencesStore &preferences, Com0com &driver, VcomWorkerLauncher &launcher, Clock &clock,
                 QObject *parent = nullptr);
     ~VcomService() override;
+
+    static constexpr std::chrono::milliseconds kTunnelLookInterval{3000};
 
     static QString storageKey(const QString &contextKey);
 
@@ -42,8 +47,14 @@ public:
     QCoro::Task<> removeMapping(QString com);
     QCoro::Task<> restart(QString com);
     void dispose();
+    // Bridges dial only while tunnel is connected (and the kernel routes their gateway through its
+    // interface interfaceName); without a tunnel service they never dial.
+    void setTunnel(TunnelService *tunnel, const QString &interfaceName);
+
     // Off: mappings are read and changed but no bridge runs in this process (one-shot commands).
     void setStartsBridges(bool starts) { _startsBridges = starts; }
+    // Turns bridges on and starts those of the mappings loaded (making missing pairs again).
+    QCoro::Task<> startBridges();
     // Takes up mappings another process stored meanwhile: bridges of new ones start, bridges of
     // removed ones stop.
     QCoro::Task<> reloadStored();
@@ -65,6 +76,9 @@ private:
     void _save();
     QList<VcomMapping> _readStored(bool keepAside);
     void _onStatus(const QString &com, VcomBridge *bridge, const VcomBridgeStatus &status);
+    void _updateGate();
+    // Makes the pair of mapping again when it is gone (its keeper ended, the machine restarted).
+    QCoro::Task<> _ensurePair(VcomMapping mapping);
 
     PreferencesStore &_preferences;
     Com0com &_driver;
@@ -76,6 +90,11 @@ private:
     QHash<QString, QMetaObject::Connection> _subscriptions;
     QHash<QString, VcomBridgeStatus> _statuses;
     QHash<QString, QDateTime> _since;
+    std::shared_ptr<bridge::TunnelGate> _gate = std::make_shared<bridge::TunnelGate>();
+    QPointer<TunnelService> _tunnel;
+    QString _tunnelInterface;
+    QMetaObject::Connection _tunnelChanged;
+    std::unique_ptr<ClockTimer> _tunnelLook;
     bool _driverInstalled = false;
     std::optional<QString> _toolMissing;
     bool _disposed = false;

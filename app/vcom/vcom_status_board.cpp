@@ -57,7 +57,7 @@ void VcomStatusBoard::_publish()
     const QList<VcomMapping> mappings = _service.mappings();
     for (const VcomMapping &m : mappings) {
         const auto status = _service.statusOf(m.com);
-        if (!status)
+        if (!status || !VcomMapping::isComName(m.com))
             continue;
         QJsonObject json{{QStringLiteral("state"), status->state},
                          {QStringLiteral("detail"), status->detail},
@@ -85,6 +85,8 @@ void VcomStatusBoard::_poll()
     for (const QString &name : requests) {
         QFile::remove(dir.filePath(name));
         const QString com = name.chopped(8);
+        if (!VcomMapping::isComName(com))
+            continue;
         qCDebug(lcVcom) << "restart asked for" << com;
         detach(_service.restart(com), "serial bridge restart");
     }
@@ -93,6 +95,8 @@ void VcomStatusBoard::_poll()
 
 std::optional<VcomStatusBoard::Entry> VcomStatusBoard::read(const QString &dataDir, const QString &com)
 {
+    if (!VcomMapping::isComName(com))
+        return std::nullopt;
     const QString path = QDir(_dir(dataDir)).filePath(com + QStringLiteral(".json"));
     const QFileInfo info(path);
     if (!info.exists() || info.lastModified().msecsTo(QDateTime::currentDateTime()) > kStaleMs)

@@ -75,7 +75,7 @@ Command parseCommand(const std::string &line)
     if (i >= words.size())
         return fail("no command given (install or remove)");
     const std::string &verb = words[i++];
-    if (verb != "install" && verb != "remove")
+    if (verb != "install" && verb != "remove" && verb != "keep")
         return fail("unknown command " + verb);
     if (i >= words.size() || !readInt(words[i], 255, &command.pair))
         return fail(verb + ": a pair number from 0 to 255 is needed");
@@ -88,11 +88,17 @@ Command parseCommand(const std::string &line)
     }
     const std::string prefix = "PortName=";
     if (i >= words.size() || words[i].rfind(prefix, 0) != 0)
-        return fail("install: PortName=COM{k} is needed for side A");
+        return fail(verb + ": PortName=COM{k} is needed for side A");
     command.com = words[i].substr(prefix.size());
     if (!vcom_directory::isComName(command.com))
-        return fail("install: bad port name " + command.com);
+        return fail(verb + ": bad port name " + command.com);
     ++i;
+    if (verb == "keep") {
+        if (i != words.size())
+            return fail("keep: unexpected argument " + words[i]);
+        command.action = Command::Action::Keep;
+        return command;
+    }
     // Side B: "-" keeps the default name CNCB{n}, the only one supported here.
     if (i < words.size() && words[i] != "-")
         return fail("install: side B can only keep its default name (-)");

@@ -7,11 +7,12 @@ namespace pair_setup {
 
 // What the setup library was asked to do, read from the command line pairctl hands over:
 // [--silent] [--wait N] [--output FILE] install N PortName=COM{k} - | remove N
+// and, from install only, keep N PortName=COM{k}: the keeper of pair n (it runs until removed).
 struct Command {
-    enum class Action { None, Install, Remove };
+    enum class Action { None, Install, Remove, Keep };
     Action action = Action::None;
     int pair = -1;
-    std::string com;     // install: the name of the visible side
+    std::string com;     // install, keep: the name of the visible side
     int waitSeconds = 0; // how long to wait for a pair to appear or go away
     bool silent = false;
     std::string output; // where messages go ("" = standard error)

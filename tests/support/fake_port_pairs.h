@@ -21,7 +21,12 @@ public:
             names.insert(p.com.toUpper());
         co_return names;
     }
-    QCoro::Task<QList<Com0comPair>> listPairs() override { co_return pairs; }
+    QCoro::Task<QList<Com0comPair>> listPairs() override
+    {
+        // A copy: g++ 12 moves a member named in co_return.
+        QList<Com0comPair> listed = pairs;
+        co_return listed;
+    }
 
     QStringList runs; // each tool run's arguments after the output options
     int toolExit = 0;

@@ -1,6 +1,14 @@
 // The Windows bridge worker under Wine: the DCB it sets, a missing port retried until "stop", and
 // the pump with an ordinary file standing in for the port (reads give nothing, writes land in the
-// file) against a local TCP endpoint.
+// file) against a local TCP endpoint, dialled only once the tunnel gate opens.
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <netioapi.h>
+// clang-format on
+
 #include "app/vcom/bridge_worker.h"
 #include "app/vcom/serial_dcb.h"
 #include "tests/win32/check.h"
@@ -10,8 +18,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <windows.h>
-#include <winsock2.h>
 
 namespace {
 
@@ -87,11 +93,30 @@ void dcb()
     CHECK_EQ(native2.ReadTotalTimeoutConstant, 20UL);
 }
 
+// The alias of the adapter Windows sends 127.0.0.1 through: it stands for the tunnel's here.
+std::string loopbackAlias()
+{
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    DWORD index = 0;
+    NET_LUID luid{};
+    wchar_t alias[IF_MAX_STRING_SIZE + 1] = {};
+    if (GetBestInterfaceEx(reinterpret_cast<sockaddr *>(&loopback), &index) != NO_ERROR ||
+        ConvertInterfaceIndexToLuid(index, &luid) != NO_ERROR ||
+        ConvertInterfaceLuidToAlias(&luid, alias, IF_MAX_STRING_SIZE) != NO_ERROR)
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, alias, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, alias, -1, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
 void missingPort()
 {
     auto out = std::make_shared<Recorder>();
     auto commands = std::make_shared<bridge::Commands>();
-    std::thread worker(bridge::bridgeMain, bridge::Args{out, commands, "\\\\.\\CNCB77", "127.0.0.1", 1});
+    std::thread worker(bridge::bridgeMain, bridge::Args{out, commands, "\\\\.\\CNCB77", "127.0.0.1", 1, {}});
     CHECK(out->waitFor("connecting", "打开 \\\\.\\CNCB77 失败 (错误 2)", 5s));
     commands->send("stop");
     worker.join();
@@ -120,10 +145,23 @@ void pumpsIntoThePort()
     CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     std::string narrow(file.begin(), file.end());
 
+    // With the tunnel down nothing is dialled; once it is up (the loopback adapter standing for
+    // the tunnel's), the bridge connects.
+    const std::string alias = loopbackAlias();
+    CHECK(!alias.empty());
+    auto gate = std::make_shared<bridge::TunnelGate>(false, alias);
     auto out = std::make_shared<Recorder>();
     auto commands = std::make_shared<bridge::Commands>();
     std::thread worker(bridge::bridgeMain,
-                       bridge::Args{out, commands, narrow, "127.0.0.1", int(ntohs(address.sin_port))});
+                       bridge::Args{out, commands, narrow, "127.0.0.1", int(ntohs(address.sin_port)), gate});
+    CHECK(out->waitFor("connecting", "等待隧道连接", 5s));
+    fd_set pending;
+    FD_ZERO(&pending);
+    FD_SET(listener, &pending);
+    timeval none{0, 0};
+    const int dialled = select(0, &pending, nullptr, nullptr, &none); // CHECK_EQ evaluates twice
+    CHECK_EQ(dialled, 0);
+    gate->set(true, alias);
     SOCKET peer = accept(listener, nullptr, nullptr);
     CHECK(peer != INVALID_SOCKET);
     CHECK(out->waitFor("running", "转发中", 5s));

@@ -104,9 +104,12 @@ private Q_SLOTS:
                              {"device_id":"x2","device_name":"工厂 Modbus 网关","com":"COM6","pair_n":1,"host":"10.77.0.11","port":502,"frame":"19200 8E1"},
                              {"device_id":"x3","device_name":"仓库网关","com":"COM7","pair_n":2,"host":"10.77.0.12","port":4001,"frame":"9600 8N1"}])")
                 .arg(gw1));
+        // Their pairs are there (a missing one would be made again on loading).
+        vcom.pairs->pairs = {{0, QStringLiteral("COM5")}, {1, QStringLiteral("COM6")}, {2, QStringLiteral("COM7")}};
         VcomService &service = s->services->vcomService();
         AWAIT_TASK(service.load(key));
         QCOMPARE(vcom.launcher->workers.size(), 3);
+        QVERIFY(vcom.pairs->runs.isEmpty());
         vcom.launcher->postReport({"running", "", 1024, 1023}, 0);
         vcom.launcher->postReport({"error", "转发桥异常：poll", 1048576, 0}, 1);
         vcom.launcher->postReport({"connecting", "连接断开，重连中", 5, 7}, 2);

@@ -1,9 +1,12 @@
 // The mapping service with pairs in memory and workers the test drives: what is stored, which
 // bridges run, and what a failure leaves.
+#include "app/tunnel/tunnel_service.h"
 #include "app/vcom/byte_count.h"
 #include "app/vcom/vcom_service.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port_pairs.h"
+#include "tests/support/fake_tunnel_controller.h"
+#include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/fake_vcom_worker.h"
 #include "tests/support/memory_stores.h"
 #include "tests/support/task_capture.h"
@@ -89,6 +92,11 @@ private Q_SLOTS:
             << "7,,,COM6,3,:0,;,,,COM7,-1,:0," << false;
         QTest::newRow("not JSON") << QVariant("[{\"com\":") << "" << true;
         QTest::newRow("an object, not a list") << QVariant(R"({"com":"COM5"})") << "" << true;
+        // Names become file names: only COM{k} is taken, the rest stays stored aside.
+        QTest::newRow("bad COM names")
+            << QVariant(
+                   R"([{"com":"../../PWN","pair_n":1},{"com":"COM05","pair_n":2},{"com":"com5"},{"com":"COM9","pair_n":3}])")
+            << ",,,COM9,3,:0," << true;
     }
     void readsStoredMappings()
     {
@@ -119,6 +127,61 @@ private Q_SLOTS:
         QCOMPARE(mappingsText(service->mappings()), QStringLiteral(",,,COM8,4,h:2,"));
         QVERIFY(!service->statusOf("COM5"));
         QCOMPARE(service->statusOf("COM8")->state, QStringLiteral("connecting"));
+    }
+
+    // A stored mapping whose pair is gone (its keeper ended, the machine restarted) gets it made
+    // again when the mappings are loaded and when it is restarted; one whose pair is there is left
+    // alone.
+    void missingPairsAreMadeAgain()
+    {
+        prefs.values.insert(
+            VcomService::storageKey("ctx"),
+            R"([{"com":"COM5","pair_n":0,"host":"h","port":1},{"com":"COM6","pair_n":1,"host":"h","port":2}])");
+        pairs->pairs = {{1, "COM6"}};
+        done(service->load("ctx"));
+        QCOMPARE(pairs->runs, QStringList{"install 0 PortName=COM5 -"});
+        QCOMPARE(launcher.workers.size(), 2);
+
+        pairs->pairs.removeIf([](const Com0comPair &p) { return p.n == 0; });
+        done(service->restart("COM5"));
+        QCOMPARE(pairs->runs, (QStringList{"install 0 PortName=COM5 -", "install 0 PortName=COM5 -"}));
+        QCOMPARE(launcher.workers.size(), 3);
+        done(service->restart("COM6"));
+        QCOMPARE(pairs->runs.size(), 2);
+        QCOMPARE(launcher.workers.size(), 4);
+
+        // A one-shot command that hosts no bridge makes no pair either.
+        VcomService reader(prefs, *pairs, launcher, clock);
+        reader.setStartsBridges(false);
+        pairs->pairs.clear();
+        done(reader.load("ctx"));
+        QCOMPARE(pairs->runs.size(), 2);
+    }
+
+    // Bridges may dial only while the tunnel is connected, through its interface.
+    void bridgesFollowTheTunnel()
+    {
+        FakeTunnelControllerSlot slot;
+        FakeTunnelProbe probe;
+        SystemClock tunnelClock;
+        TunnelService tunnel(slot.factory(), probe, tunnelClock, nullptr);
+        service->setTunnel(&tunnel, "VelmoraTunnel");
+        prefs.values.insert(VcomService::storageKey("ctx"), R"([{"com":"COM5","pair_n":0,"host":"h","port":1}])");
+        done(service->load("ctx"));
+        QCOMPARE(launcher.workers.size(), 1);
+        const auto gate = launcher.at(0)->args.gate;
+        QVERIFY(gate);
+        QCOMPARE(gate->openInterface(), std::string());
+
+        slot.controller->stageText = QStringLiteral("connected");
+        done(tunnel.syncFromNative());
+        QCOMPARE(tunnel.status(), TunnelStatus::connected);
+        QCOMPARE(gate->openInterface(), std::string("VelmoraTunnel"));
+
+        done(tunnel.disconnect());
+        QCOMPARE(gate->openInterface(), std::string());
+        service->setTunnel(nullptr, "VelmoraTunnel");
+        service.reset();
     }
 
     void addMappingRefusals_data()

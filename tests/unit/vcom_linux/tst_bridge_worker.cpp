@@ -2,6 +2,7 @@
 // would open), a local TCP echo service as the gateway, the worker on its own thread and its owner
 // here.
 #include "app/base/clock.h"
+#include "app/vcom/pair_keeper_linux.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
 #include "tests/support/task_capture.h"
@@ -12,47 +13,72 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <pty.h>
+#include <linux/capability.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
-// A pty whose slave is reachable through a link, as a pair's CNCB{n} is.
-struct LinkedPty {
-    int master = -1;
-    int slave = -1;
-    explicit LinkedPty(const QString &link)
+// A port pair as pairctl makes one: the keeper (on a thread here) holding the pty, the COM link
+// serial software opens, the socket CNCB{n} the bridge takes the master from.
+struct KeptPair {
+    QString dir;
+    int n;
+    QString com;
+    int stop = eventfd(0, EFD_CLOEXEC);
+    std::thread keeper;
+    int result = -1;
+    std::string error;
+
+    KeptPair(QString directory, int number)
+        : dir(std::move(directory)), n(number), com(QStringLiteral("COM%1").arg(number + 3))
     {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
             return;
-        termios tio{};
-        tcgetattr(master, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(master, TCSANOW, &tio);
-        QFile::remove(link);
-        QFile::link(QString::fromLocal8Bit(name), link);
-        // Only the bridge keeps the slave open, as with a pair.
-        ::close(slave);
-        slave = -1;
+        keeper = std::thread([this, readyFd = ready[1]] {
+            result = pair_keeper::serve(dir.toStdString(), n, com.toStdString(), stop, readyFd, &error);
+            ::close(readyFd);
+        });
+        char byte = 0;
+        pollfd wait{ready[0], POLLIN, 0};
+        if (::poll(&wait, 1, 5000) == 1 && ::read(ready[0], &byte, 1) == 1)
+            ready_ = true;
+        ::close(ready[0]);
     }
-    ~LinkedPty() { close(); }
-    void close()
+    ~KeptPair() { end(); }
+    void end()
     {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
+        if (keeper.joinable()) {
+            const uint64_t one = 1;
+            QCOMPARE(::write(stop, &one, sizeof one), ssize_t(sizeof one));
+            keeper.join();
+        }
+        if (stop >= 0)
+            ::close(stop);
+        stop = -1;
     }
+    QString socketPath() const { return dir + QStringLiteral("/CNCB%1").arg(n); }
+    QString comPath() const { return dir + QLatin1Char('/') + com; }
+    bool ready_ = false;
 };
 
 class EchoServer : public QTcpServer {
 public:
     QList<QTcpSocket *> clients;
+    QByteArray received; // everything any client sent
     explicit EchoServer()
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = nextPendingConnection()) {
                 clients.append(s);
-                connect(s, &QTcpSocket::readyRead, s, [s] { s->write(s->readAll()); });
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray bytes = s->readAll();
+                    received += bytes;
+                    s->write(bytes);
+                });
             }
         });
     }
@@ -65,8 +91,8 @@ public:
     }
 };
 
-// Master side I/O on the pty, with the event loop kept turning so the owner gets its messages.
-QByteArray readMaster(int fd, qsizetype count)
+// Serial software's reads, with the event loop kept turning so the owner gets its messages.
+QByteArray readPort(int fd, qsizetype count)
 {
     QByteArray got;
     QElapsedTimer timer;
@@ -84,6 +110,28 @@ QByteArray readMaster(int fd, qsizetype count)
     return got;
 }
 
+// Opens path in a child process without CAP_SYS_ADMIN (as an ordinary user's program would be):
+// 0 when it opened, else the errno.
+int openWithoutSysAdmin(const QString &path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::getuid() == 0) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[2] = {};
+            syscall(SYS_capget, &header, data);
+            data[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
+            syscall(SYS_capset, &header, data);
+        }
+        const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        _exit(fd >= 0 ? 0 : (errno & 0x7f));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 class BridgeWorkerTest : public QObject {
@@ -94,11 +142,14 @@ class BridgeWorkerTest : public QObject {
     ThreadWorkerLauncher launcher;
     std::unique_ptr<VcomBridge> bridge;
     QStringList history; // "state|detail" of every status
+    std::shared_ptr<bridge::TunnelGate> gate = std::make_shared<bridge::TunnelGate>(true, "lo");
 
     void makeBridge(const QString &path, quint16 port)
     {
         history.clear();
         bridge = std::make_unique<VcomBridge>(path, QStringLiteral("127.0.0.1"), port, launcher, clock);
+        // The test's gateway is on this machine: the loopback interface stands for the tunnel's.
+        bridge->setTunnelGate(gate);
         connect(bridge.get(), &VcomBridge::status, this,
                 [this](const VcomBridgeStatus &s) { history << s.state + QLatin1Char('|') + s.detail; });
         QVERIFY(capture(bridge->start())->finished);
@@ -117,18 +168,21 @@ private Q_SLOTS:
         QVERIFY(launcher.waitForWorkers(std::chrono::seconds(5)));
     }
 
+    void init() { gate->set(true, "lo"); }
+
     void carriesEveryByteValueBothWays()
     {
         EchoServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        const QString link = temp.filePath(QStringLiteral("CNCB0"));
-        LinkedPty pty(link);
-        makeBridge(link, server.serverPort());
+        KeptPair pair(temp.path(), 0);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        RawPort port(pair.comPath());
+        QVERIFY(port.isOpen());
+        makeBridge(pair.socketPath(), server.serverPort());
         QTRY_VERIFY(sawSince(0, QStringLiteral("running|转发中")));
         QVERIFY(history.contains(QStringLiteral("connecting|端口已打开，连接设备…")));
-        QByteArray all = everyByteValue();
-        QCOMPARE(::write(pty.master, all.constData(), size_t(all.size())), ssize_t(256));
-        QCOMPARE(readMaster(pty.master, 256), all);
+        QVERIFY(port.write(everyByteValue()));
+        QCOMPARE(readPort(port.fd, 256), everyByteValue());
         // The last counts arrive even though they came within one report interval.
         QTRY_COMPARE(bridge->lastStatus().rx, qint64(256));
         QTRY_COMPARE(bridge->lastStatus().tx, qint64(256));
@@ -154,51 +208,146 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             port = probe.serverPort();
         }
-        const QString link = temp.filePath(QStringLiteral("CNCB1"));
-        LinkedPty pty(link);
-        makeBridge(link, port);
+        KeptPair pair(temp.path(), 1);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        RawPort serial(pair.comPath());
+        makeBridge(pair.socketPath(), port);
         QTRY_VERIFY(
             sawSince(0, QStringLiteral("connecting|连不上 127.0.0.1:%1，重试中（设备离线或未连隧道）").arg(port)));
         // Written while nobody is at the other end: not sent later, not counted, and the port
         // stays writable.
-        QVERIFY(::write(pty.master, "lost while down", 15) == 15);
+        QVERIFY(serial.write("lost while down"));
 
         EchoServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, port));
         QTRY_VERIFY_WITH_TIMEOUT(sawSince(0, QStringLiteral("running|转发中")), 8000);
-        QVERIFY(::write(pty.master, "hello", 5) == 5);
-        QCOMPARE(readMaster(pty.master, 5), QByteArray("hello"));
+        QVERIFY(serial.write("hello"));
+        QCOMPARE(readPort(serial.fd, 5), QByteArray("hello"));
         QTRY_COMPARE(bridge->lastStatus().rx, qint64(5));
 
         const qsizetype before = history.size();
         server.dropClients();
         QTRY_VERIFY(sawSince(before, QStringLiteral("connecting|连接断开，重连中")));
         QTRY_VERIFY_WITH_TIMEOUT(sawSince(before, QStringLiteral("running|转发中")), 8000);
-        QVERIFY(::write(pty.master, "again", 5) == 5);
-        QCOMPARE(readMaster(pty.master, 5), QByteArray("again"));
+        QVERIFY(serial.write("again"));
+        QCOMPARE(readPort(serial.fd, 5), QByteArray("again"));
         QTRY_COMPARE(bridge->lastStatus().rx, qint64(10));
         QCOMPARE(bridge->lastStatus().tx, qint64(10));
     }
 
+    // Bytes written while no bridge runs, or while the bridge has no connection yet, never reach
+    // the gateway once it connects.
+    void staleBytesAreDiscarded()
+    {
+        EchoServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        KeptPair pair(temp.path(), 2);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        RawPort serial(pair.comPath());
+        // No bridge yet: 16 KiB typed into the port go nowhere, and the writes do not block.
+        QVERIFY(serial.write(QByteArray(16 * 1024, 'x')));
+        gate->set(false, "lo");
+        makeBridge(pair.socketPath(), server.serverPort());
+        QTRY_VERIFY(sawSince(0, QStringLiteral("connecting|等待隧道连接")));
+        QVERIFY(serial.write("typed while the tunnel was down"));
+        gate->set(true, "lo");
+        QTRY_VERIFY_WITH_TIMEOUT(sawSince(0, QStringLiteral("running|转发中")), 8000);
+        QVERIFY(serial.write("now"));
+        QCOMPARE(readPort(serial.fd, 3), QByteArray("now"));
+        QCOMPARE(server.received, QByteArray("now"));
+        QTRY_COMPARE(bridge->lastStatus().rx, qint64(3));
+    }
+
+    // Without the tunnel, or with the gateway routed through another interface than the tunnel's,
+    // nothing is dialled; once the tunnel is up the bridge connects.
+    void dialsOnlyThroughTheTunnel_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("interfaceName");
+        QTest::newRow("tunnel down") << false << "lo";
+        QTest::newRow("routed elsewhere") << true << "vl-no-such0";
+    }
+    void dialsOnlyThroughTheTunnel()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, interfaceName);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        KeptPair pair(temp.path(), 3);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        gate->set(connected, interfaceName.toStdString());
+        makeBridge(pair.socketPath(), server.serverPort());
+        QTRY_VERIFY(history.count(QStringLiteral("connecting|等待隧道连接")) >= 2); // again after 3 s
+        QVERIFY(!server.hasPendingConnections());
+        QVERIFY(!server.waitForNewConnection(0));
+        gate->set(true, "lo");
+        QTRY_VERIFY_WITH_TIMEOUT(sawSince(0, QStringLiteral("running|转发中")), 8000);
+        QVERIFY(server.hasPendingConnections() || server.waitForNewConnection(1000));
+    }
+
+    // A second bridge on the same pair is refused while the first holds it, and takes over once
+    // it has stopped.
+    void secondBridgeIsRefused()
+    {
+        EchoServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        KeptPair pair(temp.path(), 4);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        makeBridge(pair.socketPath(), server.serverPort());
+        QTRY_VERIFY(sawSince(0, QStringLiteral("running|转发中")));
+
+        VcomBridge second(pair.socketPath(), QStringLiteral("127.0.0.1"), server.serverPort(), launcher, clock);
+        second.setTunnelGate(gate);
+        QStringList secondHistory;
+        connect(&second, &VcomBridge::status, this,
+                [&](const VcomBridgeStatus &s) { secondHistory << s.state + QLatin1Char('|') + s.detail; });
+        QVERIFY(capture(second.start())->finished);
+        QTRY_VERIFY(secondHistory.contains(QStringLiteral("connecting|另一个程序已在转发这个 COM 口")));
+
+        QVERIFY(capture(bridge->stop())->finished);
+        QTRY_COMPARE(bridge->lastStatus().state, QStringLiteral("stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT(secondHistory.contains(QStringLiteral("running|转发中")), 8000);
+        QVERIFY(capture(second.stop())->finished);
+        QTRY_COMPARE(second.lastStatus().state, QStringLiteral("stopped"));
+        second.dispose();
+    }
+
+    // A second program cannot open the COM port while the first has it (the kernel lets programs
+    // with CAP_SYS_ADMIN through, so the second opener here runs without it).
+    void comPortIsExclusive()
+    {
+        KeptPair pair(temp.path(), 5);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        auto first = std::make_unique<RawPort>(pair.comPath());
+        QVERIFY(first->isOpen());
+        QTRY_COMPARE(openWithoutSysAdmin(pair.comPath()), EBUSY);
+        first.reset();
+        QTRY_COMPARE(openWithoutSysAdmin(pair.comPath()), 0);
+    }
+
+    // The keeper ends: the bridge notices, and takes the pair again once it is back.
     void vanishedPortIsOpenedAgain()
     {
         EchoServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        const QString link = temp.filePath(QStringLiteral("CNCB2"));
-        auto pty = std::make_unique<LinkedPty>(link);
-        makeBridge(link, server.serverPort());
+        auto pair = std::make_unique<KeptPair>(temp.path(), 6);
+        QVERIFY2(pair->ready_, pair->error.c_str());
+        makeBridge(pair->socketPath(), server.serverPort());
         QTRY_VERIFY(sawSince(0, QStringLiteral("running|转发中")));
 
+        const QString socketPath = pair->socketPath();
         const qsizetype before = history.size();
-        QFile::remove(link);
-        pty.reset();
-        QTRY_VERIFY(sawSince(before, QStringLiteral("connecting|打开 %1 失败 (错误 2)").arg(link)));
+        pair.reset();
+        QVERIFY(!QFileInfo::exists(socketPath));
+        QTRY_VERIFY(sawSince(before, QStringLiteral("connecting|打开 %1 失败 (错误 2)").arg(socketPath)));
 
-        pty = std::make_unique<LinkedPty>(link);
+        pair = std::make_unique<KeptPair>(temp.path(), 6);
+        QVERIFY2(pair->ready_, pair->error.c_str());
+        RawPort serial(pair->comPath());
         const qsizetype back = history.size();
         QTRY_VERIFY_WITH_TIMEOUT(sawSince(back, QStringLiteral("running|转发中")), 8000);
-        QVERIFY(::write(pty->master, "ok", 2) == 2);
-        QCOMPARE(readMaster(pty->master, 2), QByteArray("ok"));
+        QVERIFY(serial.write("ok"));
+        QCOMPARE(readPort(serial.fd, 2), QByteArray("ok"));
     }
 };
 

@@ -1,6 +1,7 @@
-// The Linux pair driver for real: pairctl with its setup library making socat pty pairs in a
-// temporary vcom directory, driven through LinuxCom0com as the client drives it.
+// The Linux pair driver for real: pairctl with its setup library making pairs (a keeper process
+// holding a pty) in a temporary vcom directory, driven through LinuxCom0com as the client drives it.
 #include "app/base/clock.h"
+#include "app/vcom/pair_keeper_linux.h"
 #include "app/vcom/port_pair_linux.h"
 #include "app/vcom/vcom_directory_linux.h"
 #include "tests/support/task_capture.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -47,6 +49,28 @@ bool isLink(const QString &path)
 {
     return QFileInfo(path).isSymLink();
 }
+
+bool isSocket(const QString &path)
+{
+    struct stat st {};
+    return lstat(path.toLocal8Bit().constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The bridge's side of a pair: the master taken from the keeper.
+struct BridgeSide {
+    pair_keeper::Handover handover;
+    RawPort port{QString()};
+    explicit BridgeSide(const QString &socketPath) : handover(pair_keeper::fetchPort(socketPath.toStdString()))
+    {
+        port.fd = handover.master;
+    }
+    ~BridgeSide()
+    {
+        if (handover.connection >= 0)
+            ::close(handover.connection);
+    }
+    bool ok() const { return handover.result == pair_keeper::Handover::Result::Ok; }
+};
 
 } // namespace
 
@@ -121,26 +145,35 @@ private Q_SLOTS:
         const Com0comPair pair = await(driver->installPair(com));
         QCOMPARE(pair, (Com0comPair{0, QStringLiteral("COM3")}));
         QVERIFY(isLink(dir + "/COM3"));
-        QVERIFY(isLink(driver->bridgePortPath(0)));
+        QVERIFY(isSocket(driver->bridgePortPath(0)));
+        struct stat st {};
+        QCOMPARE(lstat(driver->bridgePortPath(0).toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
         QCOMPARE(driver->comPortPath(com), dir + "/COM3");
         QCOMPARE(await(driver->listPairs()), (QList<Com0comPair>{{0, "COM3"}}));
         QCOMPARE(await(driver->busyComNames()), (QSet<QString>{"COM3"}));
 
         {
             RawPort visible(dir + "/COM3");
-            RawPort hidden(driver->bridgePortPath(0));
-            QVERIFY(visible.isOpen() && hidden.isOpen());
+            BridgeSide hidden(driver->bridgePortPath(0));
+            QVERIFY(visible.isOpen() && hidden.ok());
             QVERIFY(visible.write(everyByteValue()));
-            QCOMPARE(hidden.read(256), everyByteValue());
-            QVERIFY(hidden.write(everyByteValue()));
+            QCOMPARE(hidden.port.read(256), everyByteValue());
+            QVERIFY(hidden.port.write(everyByteValue()));
             QCOMPARE(visible.read(256), everyByteValue());
+            // One bridge at a time.
+            BridgeSide second(driver->bridgePortPath(0));
+            QCOMPARE(int(second.handover.result), int(pair_keeper::Handover::Result::Busy));
         }
-        // Serial software closing and opening the port again keeps the pair.
+        // Serial software closing and opening the port again, and the bridge going and coming
+        // back, keep the pair; what was written while no bridge held the port is gone.
         {
             RawPort again(dir + "/COM3");
-            RawPort hidden(driver->bridgePortPath(0));
+            QVERIFY(again.write("written while no bridge ran"));
+            BridgeSide hidden(driver->bridgePortPath(0));
+            QVERIFY(hidden.ok());
             QVERIFY(again.write("ping"));
-            QCOMPARE(hidden.read(4), QByteArray("ping"));
+            QCOMPARE(hidden.port.read(4), QByteArray("ping"));
         }
 
         // The second pair takes the next number and name.
@@ -153,7 +186,7 @@ private Q_SLOTS:
         await(driver->removePair(0));
         await(driver->removePair(1));
         QVERIFY(!isLink(dir + "/COM3") && !isLink(dir + "/COM4"));
-        QVERIFY(!isLink(driver->bridgePortPath(0)) && !isLink(driver->bridgePortPath(1)));
+        QVERIFY(!isSocket(driver->bridgePortPath(0)) && !isSocket(driver->bridgePortPath(1)));
         QVERIFY(await(driver->listPairs()).isEmpty());
         for (const auto &record : records)
             QVERIFY(processGone(record.pid));
@@ -195,15 +228,43 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("虚拟串口驱动操作失败：ERROR: pair 0 already exists"));
         QVERIFY(isLink(dir + "/COM7") && !isLink(dir + "/COM8"));
 
-        // A pair whose process died: removing it still clears the links and the record.
+        // A pair whose keeper died is no pair any more; made again, it works; removing one whose
+        // keeper died still clears the links and the record.
         const auto records = vcom_directory::readRecords(dir.toStdString());
         QCOMPARE(records.size(), size_t(1));
         remember();
         ::kill(records.front().pid, SIGKILL);
         QTRY_VERIFY(processGone(records.front().pid));
+        QVERIFY(await(driver->listPairs()).isEmpty());
+        QCOMPARE(await(driver->restorePair(pair.n, QStringLiteral("COM7"))), true);
+        QCOMPARE(await(driver->listPairs()), (QList<Com0comPair>{{pair.n, "COM7"}}));
+        QCOMPARE(await(driver->restorePair(pair.n, QStringLiteral("COM7"))), false);
+        {
+            RawPort visible(dir + "/COM7");
+            BridgeSide hidden(driver->bridgePortPath(pair.n));
+            QVERIFY(visible.isOpen() && hidden.ok());
+            QVERIFY(visible.write("back"));
+            QCOMPARE(hidden.port.read(4), QByteArray("back"));
+        }
+        remember();
+        const auto again = vcom_directory::readRecords(dir.toStdString());
+        ::kill(again.front().pid, SIGKILL);
+        QTRY_VERIFY(processGone(again.front().pid));
         await(driver->removePair(pair.n));
-        QVERIFY(!isLink(dir + "/COM7") && !isLink(driver->bridgePortPath(0)));
+        QVERIFY(!isLink(dir + "/COM7") && !isSocket(driver->bridgePortPath(0)));
         QVERIFY(vcom_directory::readRecords(dir.toStdString()).empty());
+    }
+
+    // A folder other users can reach is refused, and nothing is made in it.
+    void openFolderIsRefused()
+    {
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QFile::setPermissions(dir, QFileDevice::Permissions(0x7777)));
+        const auto [code, output] = runTool({"install", "0", "PortName=COM5", "-"});
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(output, QStringLiteral("ERROR: %1 is open to other users (it must be mode 0700)\n").arg(dir));
+        QCOMPARE(code, 1);
+        QVERIFY(!isLink(dir + "/COM5"));
     }
 };
 
