@@ -1,5 +1,5 @@
 // A COM port for a gateway's serial service, the whole way through: the local cloud with a real
-// access node, `velmora-cli connect`, `vcom add` making a socat pty pair, `vcom run` hosting the
+// access node, `velmora-cli connect`, `vcom add` making a port pair (a keeper), `vcom run` hosting the
 // bridge; serial software's bytes (every value 0-255) written to the COM link come back from the
 // node's echo service through the tunnel, the counters show them, a restarted echo service is
 // reconnected to, and `vcom remove` leaves no pair, link or process behind.
@@ -21,9 +21,16 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
+
+bool isSocket(const QString &path)
+{
+    struct stat st {};
+    return lstat(path.toLocal8Bit().constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 struct CliRun {
     int rc = -1;
@@ -181,7 +188,7 @@ private Q_SLOTS:
         QVERIFY2(added.out.contains(QStringLiteral("已创建 COM3 ↔ 总部网关")), qPrintable(added.out));
         const QString comLink = m_vcomDir + QStringLiteral("/COM3");
         QVERIFY(QFileInfo(comLink).isSymLink());
-        QVERIFY(QFileInfo(m_vcomDir + QStringLiteral("/CNCB0")).isSymLink());
+        QVERIFY(isSocket(m_vcomDir + QStringLiteral("/CNCB0")));
         for (const auto &record : vcom_directory::readRecords(m_vcomDir.toStdString()))
             m_pairPids << record.pid;
         // Not hosted yet: listed, stopped.
@@ -233,7 +240,7 @@ private Q_SLOTS:
         const CliRun removed = cli({QStringLiteral("vcom"), QStringLiteral("remove"), QStringLiteral("COM3")});
         QVERIFY2(removed.rc == 0, qPrintable(removed.err));
         QVERIFY(!QFileInfo(comLink).isSymLink());
-        QVERIFY(!QFileInfo(m_vcomDir + QStringLiteral("/CNCB0")).isSymLink());
+        QVERIFY(!QFileInfo::exists(m_vcomDir + QStringLiteral("/CNCB0")));
         QVERIFY(vcom_directory::readRecords(m_vcomDir.toStdString()).empty());
         QVERIFY(mapping(QStringLiteral("COM3")).isEmpty());
     }
