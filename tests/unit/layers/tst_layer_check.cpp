@@ -132,6 +132,9 @@ void LayerCheckTest::plantedInclude_data()
     QTest::newRow("pairctl sees its vcom file") << "pairctl/linux/p.cpp"
                                                 << "app/vcom/vcom_directory_linux.h"
                                                 << "";
+    QTest::newRow("pairctl sees the keeper") << "pairctl/linux/p.cpp"
+                                             << "app/vcom/pair_keeper_linux.h"
+                                             << "";
     QTest::newRow("pairctl sees other vcom code")
         << "pairctl/linux/p.cpp"
         << "app/vcom/vcom_bridge.h"
