@@ -8,10 +8,10 @@ namespace {
 constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     // Loss of access and plan quotas
     {"您的账号已被企业管理员停用，连接已断开。如有疑问请联系企业管理员。", "Your account has been disabled by your organization administrator and the connection has been closed. If you have any questions, contact your organization administrator."},
-    {"您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。", "Your account has been disabled by your organization administrator. Access to corporate network resources has been revoked and the connection has been closed."},
-    {"您所属的企业已被停用，已失去访问企业网络资源的权限，连接已断开。请联系管理员。", "Your organization has been disabled. Access to corporate network resources has been revoked and the connection has been closed."},
+    {"您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。", "Your account has been disabled by your organization administrator. Access to corporate network resources has been revoked and the connection has been closed. If you have any questions, contact your organization administrator."},
+    {"您所属的企业已被停用，已失去访问企业网络资源的权限，连接已断开。请联系管理员。", "Your organization has been disabled. Access to corporate network resources has been revoked and the connection has been closed. Contact your administrator."},
     {"您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。", "Your membership in this organization has been disabled or removed. Access to this organization's network resources has been revoked and the connection has been closed."},
-    {"当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。", "This device has been disabled by an administrator. Access to corporate network resources has been revoked and the connection has been closed."},
+    {"当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。", "This device has been disabled by an administrator. Access to corporate network resources has been revoked and the connection has been closed. Ask your organization administrator to restore it."},
     {"企业套餐名额已满，你的账号已暂停使用，请联系企业管理员续费或调整名额", "Your organization's plan has no seats left, so your account has been suspended. Ask your organization administrator to renew or adjust the seats."},
     {"企业套餐名额已满，该终端已暂停使用，请联系企业管理员续费或调整名额", "Your organization's plan has no seats left, so this device has been suspended. Ask your organization administrator to renew or adjust the seats."},
     {"已失去访问企业网络资源的权限", "Access to corporate network resources has been revoked"},
@@ -792,7 +792,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"当前设备无法解析这个名称，可改用管理员提供的内网 IP 后重试。", "This computer cannot resolve this name. Try again with the internal IP your administrator gives you."},
     {"业务证书未被当前设备信任。请让管理员核对证书和访问地址，不要直接跳过安全警告。", "This computer does not trust the service's certificate. Ask your administrator to check the certificate and address; do not skip the security warning."},
     {"检查通过只代表本机当前这一层可用，请再实际打开业务确认。", "A passed check only means this layer works from this computer now. Open the service to confirm."},
-    {"目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。", "This is as far as the test can tell. Note the time and the message, then contact your administrator."},
+    {"目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。", "This is as far as the test can tell. Note the time and the message, then contact your administrator to look further."},
 
     // Diagnostics: support bundle (velmora-cli support-bundle)
     {"把诊断信息（不含令牌、密钥、配置、密码和手机号）写入 FILE", "write the diagnostic information (without tokens, keys, configurations, passwords and phone numbers) to FILE"},

@@ -850,6 +850,24 @@ QSet<QString> numbersIn(const QString &text)
     return found;
 }
 
+// The sentences of a Chinese text (ended by 。！？) or of a translation (ended by . ! ? before a
+// space or the end).
+QStringList chineseSentences(const QString &text)
+{
+    static const QRegularExpression end(QStringLiteral("[。！？]"));
+    QStringList out = text.split(end, Qt::SkipEmptyParts);
+    out.removeIf([](const QString &s) { return s.trimmed().isEmpty(); });
+    return out;
+}
+
+QStringList translatedSentences(const QString &text)
+{
+    static const QRegularExpression end(QStringLiteral("(?<=[.!?])(\\s+|$)"));
+    QStringList out = text.split(end, Qt::SkipEmptyParts);
+    out.removeIf([](const QString &s) { return s.trimmed().isEmpty(); });
+    return out;
+}
+
 // Answers one text the way Qt's own catalogues do, to see whether ours lets it through.
 class OneTextTranslator final : public QTranslator {
 public:
@@ -952,6 +970,13 @@ void LocalizationsTest::translationsAreWrittenOut()
             // Figures (ports, lengths, status codes, point numbers) and line breaks carry meaning.
             QVERIFY2(numbersIn(it.value()).contains(numbersIn(it.key())), qPrintable(where));
             QVERIFY2(it.value().count(u'\n') == it.key().count(u'\n'), qPrintable(where));
+            // No sentence is dropped, least of all a last one that says whom to ask.
+            const QStringList sentences = chineseSentences(it.key());
+            QVERIFY2(translatedSentences(it.value()).size() >= sentences.size(), qPrintable(where));
+            static const QRegularExpression contact(QStringLiteral("contact|ask|연락|문의|요청"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (sentences.size() > 1 && sentences.last().contains(u"联系"))
+                QVERIFY2(contact.match(translatedSentences(it.value()).last()).hasMatch(), qPrintable(where));
         }
     }
 }
@@ -967,14 +992,16 @@ void LocalizationsTest::tellingRows_data()
                "您的账号已被企业管理员停用，已失去访问企业网络资源的权限，连接已断开。如有疑问请联系企业管理员。")
         << QStringLiteral(
                "Your account has been disabled by your organization administrator. Access to corporate network "
-               "resources has been revoked and the connection has been closed.")
-        << QStringLiteral(
-               "조직 관리자가 계정을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
+               "resources has been revoked and the connection has been closed. If you have any questions, contact "
+               "your organization administrator.")
+        << QStringLiteral("조직 관리자가 계정을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 "
+                          "종료되었습니다. 문의 사항은 조직 관리자에게 연락하세요.");
     QTest::newRow("organization disabled")
         << QStringLiteral("您所属的企业已被停用，已失去访问企业网络资源的权限，连接已断开。请联系管理员。")
         << QStringLiteral("Your organization has been disabled. Access to corporate network resources has been revoked "
-                          "and the connection has been closed.")
-        << QStringLiteral("소속 조직이 비활성화되어 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
+                          "and the connection has been closed. Contact your administrator.")
+        << QStringLiteral("소속 조직이 비활성화되어 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다. "
+                          "관리자에게 연락하세요.");
     QTest::newRow("membership revoked")
         << QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。")
         << QStringLiteral("Your membership in this organization has been disabled or removed. Access to this "
@@ -985,9 +1012,9 @@ void LocalizationsTest::tellingRows_data()
         << QStringLiteral("当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。")
         << QStringLiteral(
                "This device has been disabled by an administrator. Access to corporate network resources has "
-               "been revoked and the connection has been closed.")
-        << QStringLiteral(
-               "관리자가 이 단말을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 종료되었습니다.");
+               "been revoked and the connection has been closed. Ask your organization administrator to restore it.")
+        << QStringLiteral("관리자가 이 단말을 비활성화하여 기업 네트워크 리소스 접근 권한이 회수되고 연결이 "
+                          "종료되었습니다. 조직 관리자에게 복구를 요청하세요.");
     QTest::newRow("network error") << QStringLiteral("网络异常，请稍后重试")
                                    << QStringLiteral("Network error. Please try again later.")
                                    << QStringLiteral("네트워크 오류입니다. 잠시 후 다시 시도하세요.");
