@@ -676,6 +676,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"请在文件资源管理器地址栏输入 \\\\{host}{path}", "Enter \\\\{host}{path} in the File Explorer address bar"},
     {"已生成远程桌面配置，请手动打开 {file}", "A Remote Desktop file was created. Open {file} manually."},
     {"请在远程桌面客户端中添加 {host}:{port}", "Add {host}:{port} in your Remote Desktop client"},
+    {"业务地址无效，无法打开。请联系管理员核对。", "This service's address is not valid, so it cannot be opened. Ask your administrator to check it."},
     {"请在终端执行 ssh -p {port} 用户名@{host}", "Run ssh -p {port} username@{host} in a terminal"},
     {"请在对应业务客户端中填写 {host}:{port}", "Enter {host}:{port} in the service's own client"},
 

@@ -23,15 +23,6 @@ bool hasControl(const QString &text)
     return false;
 }
 
-// Shown in a notice: nothing that could break the line or hide text.
-QString shown(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        out += hasControl(QString(c)) ? QChar(u'?') : c;
-    return out;
-}
-
 // The host as one names it with a port: an IPv6 address in brackets.
 QString hostForPort(const QString &host)
 {
@@ -55,10 +46,11 @@ bool safeFileId(const QString &id)
     return allowed.match(id).hasMatch();
 }
 
+// Only for a host and port that passed their checks.
 QString withTarget(const QString &source, const BusinessResource &r)
 {
     QString text = velmoraTr(source);
-    text.replace(u"{host}"_s, shown(hostForPort(r.host)));
+    text.replace(u"{host}"_s, hostForPort(r.host));
     text.replace(u"{port}"_s, QString::number(r.port));
     return text;
 }
@@ -68,12 +60,19 @@ ResourceLaunchResult failed(QString message)
     return {std::move(message)};
 }
 
+// For a resource whose host, port or path was refused: advice with that value in it would be a
+// command line or an address that does what the value says once pasted (a shell runs "$(id)").
+ResourceLaunchResult refused()
+{
+    return failed(velmoraTr(u"业务地址无效，无法打开。请联系管理员核对。"_s));
+}
+
 ResourceLaunchResult launchWeb(const BusinessResource &r, UrlOpener &opener)
 {
     const QString fallback = velmoraTr(u"浏览器未能打开，请复制业务地址后重试"_s);
     const QString address = r.webUrl();
     if (address.isEmpty() || !safeHost(r.host) || hasControl(r.path))
-        return failed(fallback);
+        return refused();
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || !opener.open(url))
         return failed(fallback);
@@ -87,11 +86,11 @@ ResourceLaunchResult launchSmb(const BusinessResource &r, UrlOpener &opener)
         path.prepend(u'/');
     QString windowsPath = path;
     windowsPath.replace(u'/', u'\\');
-    const QString fallback = velmoraTr(u"请在文件资源管理器地址栏输入 \\\\{host}{path}"_s)
-                                 .replace(u"{host}"_s, shown(normalizeHost(r.host)))
-                                 .replace(u"{path}"_s, shown(windowsPath));
     if (!safeHost(r.host) || hasControl(r.path))
-        return failed(fallback);
+        return refused();
+    const QString fallback = velmoraTr(u"请在文件资源管理器地址栏输入 \\\\{host}{path}"_s)
+                                 .replace(u"{host}"_s, normalizeHost(r.host))
+                                 .replace(u"{path}"_s, windowsPath);
     // file://host/share/dir, the address of \\host\share\dir; the path as text, never as
     // percent-encoding or a query.
     QString urlPath = path;
@@ -107,8 +106,10 @@ ResourceLaunchResult launchSmb(const BusinessResource &r, UrlOpener &opener)
 
 ResourceLaunchResult launchRdp(const BusinessResource &r, UrlOpener &opener, const QString &tempDir)
 {
+    if (!safeHost(r.host) || !safePort(r.port))
+        return refused();
     const QString byHand = withTarget(u"请在远程桌面客户端中添加 {host}:{port}"_s, r);
-    if (!safeHost(r.host) || !safePort(r.port) || !safeFileId(r.id))
+    if (!safeFileId(r.id))
         return failed(byHand);
     const QString file = QDir(tempDir).filePath(u"velmora-"_s + r.id + u".rdp"_s);
     // Every value was checked above: the host holds no line break, the port is a number, so the
@@ -127,9 +128,9 @@ ResourceLaunchResult launchRdp(const BusinessResource &r, UrlOpener &opener, con
 
 ResourceLaunchResult launchSsh(const BusinessResource &r, UrlOpener &opener)
 {
-    const QString byHand = withTarget(u"请在终端执行 ssh -p {port} 用户名@{host}"_s, r);
     if (!safeHost(r.host) || !safePort(r.port))
-        return failed(byHand);
+        return refused();
+    const QString byHand = withTarget(u"请在终端执行 ssh -p {port} 用户名@{host}"_s, r);
     QUrl url;
     url.setScheme(u"ssh"_s);
     url.setHost(normalizeHost(r.host));
@@ -152,6 +153,8 @@ ResourceLaunchResult launchBusinessResource(const BusinessResource &resource, Ur
         return launchRdp(resource, opener, tempDir);
     if (protocol == u"ssh"_s)
         return launchSsh(resource, opener);
+    if (!safeHost(resource.host) || !safePort(resource.port))
+        return refused();
     return failed(withTarget(u"请在对应业务客户端中填写 {host}:{port}"_s, resource));
 }
 

@@ -38,6 +38,8 @@ private slots:
         QTest::addColumn<QString>("message"); // "{file}" the .rdp file
 
         const QString browser = u"浏览器未能打开，请复制业务地址后重试"_s;
+        // A refused value is shown in no command line or address (pasted, it would run).
+        const QString refused = u"业务地址无效，无法打开。请联系管理员核对。"_s;
         QTest::newRow("http") << u"http"_s << u"intranet"_s << 8080 << u"/crm?a=1"_s << u"r1"_s << false
                               << u"http://intranet:8080/crm?a=1"_s << QString();
         QTest::newRow("https ipv6") << u"https"_s << u"fe80::1"_s << 443 << u"/"_s << u"r1"_s << false
@@ -45,9 +47,9 @@ private slots:
         QTest::newRow("web browser fails")
             << u"http"_s << u"intranet"_s << 80 << u"/"_s << u"r1"_s << true << u"http://intranet:80/"_s << browser;
         QTest::newRow("web account in host")
-            << u"http"_s << u"user@evil"_s << 80 << u"/"_s << u"r1"_s << false << QString() << browser;
+            << u"http"_s << u"user@evil"_s << 80 << u"/"_s << u"r1"_s << false << QString() << refused;
         QTest::newRow("web control in path")
-            << u"http"_s << u"intranet"_s << 80 << u"/a\nb"_s << u"r1"_s << false << QString() << browser;
+            << u"http"_s << u"intranet"_s << 80 << u"/a\nb"_s << u"r1"_s << false << QString() << refused;
 
         QTest::newRow("smb") << u"smb"_s << u"fs01"_s << 445 << u"/share/dir"_s << u"r1"_s << false
                              << u"file://fs01/share/dir"_s << QString();
@@ -57,9 +59,11 @@ private slots:
                                    << u"file://fs01/share/dir"_s
                                    << u"请在文件资源管理器地址栏输入 \\\\fs01\\share\\dir"_s;
         QTest::newRow("smb option host") << u"smb"_s << u"-x"_s << 445 << u"/s"_s << u"r1"_s << false << QString()
-                                         << u"请在文件资源管理器地址栏输入 \\\\-x\\s"_s;
-        QTest::newRow("smb control in path") << u"smb"_s << u"fs01"_s << 445 << u"/s\u0007"_s << u"r1"_s << false
-                                             << QString() << u"请在文件资源管理器地址栏输入 \\\\fs01\\s?"_s;
+                                         << refused;
+        QTest::newRow("smb command in host")
+            << u"smb"_s << u"$(id)"_s << 445 << u"/s"_s << u"r1"_s << false << QString() << refused;
+        QTest::newRow("smb control in path")
+            << u"smb"_s << u"fs01"_s << 445 << u"/s\u0007"_s << u"r1"_s << false << QString() << refused;
 
         QTest::newRow("rdp") << u"rdp"_s << u"10.0.0.5"_s << 3389 << u"/"_s << u"r-7_a"_s << false << u"{file}"_s
                              << QString();
@@ -67,11 +71,10 @@ private slots:
                                         << u"{file}"_s << u"已生成远程桌面配置，请手动打开 {file}"_s;
         QTest::newRow("rdp id as path") << u"rdp"_s << u"10.0.0.5"_s << 3389 << u"/"_s << u"../x"_s << false
                                         << QString() << u"请在远程桌面客户端中添加 10.0.0.5:3389"_s;
-        QTest::newRow("rdp line in host")
-            << u"rdp"_s << u"10.0.0.5\r\nalternate shell:s:cmd"_s << 3389 << u"/"_s << u"r1"_s << false << QString()
-            << u"请在远程桌面客户端中添加 [10.0.0.5??alternate shell:s:cmd]:3389"_s;
+        QTest::newRow("rdp line in host") << u"rdp"_s << u"10.0.0.5\r\nalternate shell:s:cmd"_s << 3389 << u"/"_s
+                                          << u"r1"_s << false << QString() << refused;
         QTest::newRow("rdp bad port") << u"rdp"_s << u"10.0.0.5"_s << 0 << u"/"_s << u"r1"_s << false << QString()
-                                      << u"请在远程桌面客户端中添加 10.0.0.5:0"_s;
+                                      << refused;
 
         QTest::newRow("ssh") << u"ssh"_s << u"git.corp"_s << 2222 << u"/"_s << u"r1"_s << false
                              << u"ssh://git.corp:2222"_s << QString();
@@ -80,10 +83,18 @@ private slots:
         QTest::newRow("ssh fails") << u"ssh"_s << u"git.corp"_s << 22 << u"/"_s << u"r1"_s << true
                                    << u"ssh://git.corp:22"_s << u"请在终端执行 ssh -p 22 用户名@git.corp"_s;
         QTest::newRow("ssh option host") << u"ssh"_s << u"-oProxyCommand=x"_s << 22 << u"/"_s << u"r1"_s << false
-                                         << QString() << u"请在终端执行 ssh -p 22 用户名@-oProxyCommand=x"_s;
+                                         << QString() << refused;
+        QTest::newRow("ssh command in host")
+            << u"ssh"_s << u"$(id)"_s << 22 << u"/"_s << u"r1"_s << false << QString() << refused;
+        QTest::newRow("ssh command after a name")
+            << u"ssh"_s << u"git.corp;id"_s << 22 << u"/"_s << u"r1"_s << false << QString() << refused;
+        QTest::newRow("ssh bad port") << u"ssh"_s << u"git.corp"_s << 70000 << u"/"_s << u"r1"_s << false << QString()
+                                      << refused;
 
         QTest::newRow("other") << u"mysql"_s << u"db01"_s << 3306 << u"/"_s << u"r1"_s << false << QString()
                                << u"请在对应业务客户端中填写 db01:3306"_s;
+        QTest::newRow("other, command in host")
+            << u"mysql"_s << u"`id`"_s << 3306 << u"/"_s << u"r1"_s << false << QString() << refused;
     }
     void launches()
     {
