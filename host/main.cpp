@@ -1,7 +1,9 @@
 #include "app/base/client_log.h"
+#include "app/base/login_start.h"
 #include "app/base/settings.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "host/host_shell.h"
 #include "host/host_window.h"
 #include "host/platform_host.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
@@ -111,7 +114,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption verboseOption(QStringLiteral("verbose"));
     const QCommandLineOption quitOption(QStringLiteral("quit"));
-    parser.addOptions({verboseOption, quitOption});
+    const QCommandLineOption autostartOption(QString::fromLatin1(LoginStart::kArgument).mid(2));
+    parser.addOptions({verboseOption, quitOption, autostartOption});
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
         const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(Settings::fromEnvironment());
         const auto translate = [&](const QString &text) { return localizations.text(text); };
@@ -194,7 +198,21 @@ int main(int argc, char **argv)
     watchSessionEnd(&shell, [&shell] { shell.quit(); });
 
     new FirstFrameLog(window->root());
-    window->show();
+    // Started at login with a session stored: the tray alone until the person asks for the window.
+    const bool hidden =
+        parser.isSet(autostartOption) && shell.trayShown() && services.appState().hasStoredSession().value_or(false);
+    if (hidden) {
+        qCDebug(lcHost, "started at login: hidden in the tray");
+        // A stored session the boot could not keep leaves nothing to stay hidden for.
+        QCoro::connect(services.readyAppState(), &shell, [&window](AppState *state) {
+            if (state->isLoggedIn())
+                qCDebug(lcHost, "started at login: signed in, the window stays hidden");
+            else
+                window->show();
+        });
+    } else {
+        window->show();
+    }
     platform_host::decorateWindow(window->root());
     startupStage("shown");
 

@@ -858,6 +858,8 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"验证成功，请选择要登录的账号", "Verified. Choose the account to sign in to"},
     {"仅清除本机保存的配置，不影响该接入身份：同一账号每个平台保留一个员工终端，重新生成会替换该平台其他设备的密钥。如需彻底吊销请到「成员」页操作。", "This only clears the configuration saved on this computer; the access identity stays. An account keeps one client per platform, and generating a new one replaces the keys of that platform's other devices. To revoke it for good, use the Members tab."},
     {"VELMORA_PROXY 不是可用的代理地址（应为 http://主机:端口 或 direct）：{url}", "VELMORA_PROXY is not a usable proxy address (http://host:port or direct): {url}"},
+    {"登录时启动", "Start at login"},
+    {"无法更改登录时启动的设置", "Could not change the start-at-login setting"},
 };
 // clang-format on
 

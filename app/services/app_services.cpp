@@ -62,6 +62,8 @@ AppServices::AppServices(Parts parts, QObject *parent) : QObject(parent), d(std:
         p.deviceInfo = createPlatformDeviceInfo();
     if (!p.urlOpener)
         p.urlOpener = std::make_unique<DesktopUrlOpener>();
+    if (!p.loginStart)
+        p.loginStart = createPlatformLoginStart(QCoreApplication::applicationFilePath());
     d->keys = std::make_unique<TunnelKeys>(*p.secureStore);
     d->consent = std::make_unique<PrivacyConsent>(*p.preferences, *p.urlOpener, p.settings, p.quit);
     d->disclosure = std::make_unique<TunnelPrivacyDisclosure>(*p.preferences);
@@ -95,6 +97,11 @@ Clock &AppServices::clock() const
 DeviceInfo &AppServices::deviceInfo() const
 {
     return *d->parts.deviceInfo;
+}
+
+LoginStart &AppServices::loginStart() const
+{
+    return *d->parts.loginStart;
 }
 
 UrlOpener &AppServices::urlOpener() const

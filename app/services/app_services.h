@@ -2,6 +2,7 @@
 
 #include "app/base/clock.h"
 #include "app/base/device_info.h"
+#include "app/base/login_start.h"
 #include "app/base/preferences_store.h"
 #include "app/base/process_runner.h"
 #include "app/base/secure_store.h"
@@ -41,6 +42,7 @@ public:
         std::unique_ptr<Clock> clock;
         std::unique_ptr<DeviceInfo> deviceInfo;
         std::unique_ptr<UrlOpener> urlOpener;
+        std::unique_ptr<LoginStart> loginStart; // the running program's own entry when unset
         std::function<std::unique_ptr<TunnelController>()> tunnelControllerFactory;
         std::unique_ptr<TunnelProbe> tunnelProbe;
         std::unique_ptr<ConnectivityWatcher> connectivityWatcher;
@@ -63,6 +65,7 @@ public:
     Clock &clock() const;
     DeviceInfo &deviceInfo() const;
     UrlOpener &urlOpener() const;
+    LoginStart &loginStart() const;
     TunnelKeys &tunnelKeys() const;
     PrivacyConsent &privacyConsent() const;
     TunnelPrivacyDisclosure &tunnelDisclosure() const;

@@ -107,6 +107,9 @@ public:
 
     // Token set and a known account kind.
     bool isLoggedIn() const;
+    // Whether a session record is stored (before the boot has read it, too); nullopt when the store
+    // cannot be read.
+    std::optional<bool> hasStoredSession() const;
     bool isSuperadmin() const;
     // Names the signed-in context; keys screens and per-context storage.
     QString contextKey() const;
@@ -202,8 +205,6 @@ private:
     void _applyAccountReply(const QJsonObject &reply);
     void _persist();
     void _keepSignedOutReason(const QString &text);
-    // Whether a session record is stored; nullopt when the store cannot be read.
-    std::optional<bool> hasStoredSession() const;
     void _clearMemory();
     void _clearStorage();
     void _clear();

@@ -1,6 +1,7 @@
 #include "app/screens/profile/profile_tab.h"
 
 #include "app/api/api_outcome.h"
+#include "app/base/login_start.h"
 #include "app/base/url_opener.h"
 #include "app/base/velmora_localizations.h"
 #include "app/base/velmora_translator.h"
@@ -20,9 +21,11 @@
 #include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
@@ -54,6 +57,15 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     auto *list = listCard->body();
     m_orgRow = addRow(list, QStringLiteral("rowOrganizations"), tr("企业与邀请"), &m_orgValue);
     auto *themeRow = addRow(list, QStringLiteral("rowTheme"), tr("界面主题"), &m_themeValue);
+    // Off until turned on here; the window program then starts at login, hidden in the tray.
+    m_loginStart = new QCheckBox(tr("登录时启动"), content);
+    m_loginStart->setObjectName(QStringLiteral("rowLoginStart"));
+    m_loginStart->setAccessibleName(tr("登录时启动"));
+    m_loginStart->setMinimumHeight(46);
+    m_loginStart->setLayoutDirection(Qt::RightToLeft);
+    m_loginStart->setContentsMargins(16, 0, 14, 0);
+    m_loginStart->setChecked(services.loginStart().isEnabled());
+    list->addWidget(m_loginStart);
     auto *phoneRow = addRow(list, QStringLiteral("rowPhone"), tr("绑定手机"), &m_phoneValue);
     auto *passwordRow = addRow(list, QStringLiteral("rowPassword"), tr("修改密码"), nullptr);
     // The version is only read: a row of text, not a button.
@@ -86,6 +98,7 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     connect(m_orgRow, &QPushButton::clicked, this, &ProfileTab::openOrganizations);
     connect(themeRow, &QPushButton::clicked, this,
             [this] { detach(ThemePicker::pick(this, m_services.appState()), "theme choice"); });
+    connect(m_loginStart, &QCheckBox::toggled, this, &ProfileTab::setLoginStart);
     connect(phoneRow, &QPushButton::clicked, this, &ProfileTab::openChangePhone);
     connect(passwordRow, &QPushButton::clicked, this, &ProfileTab::changePassword);
     connect(termsRow, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openTerms(); });
@@ -169,6 +182,17 @@ void ProfileTab::signOut()
         m_signingOut = false;
         m_signOutButton->setEnabled(true);
     });
+}
+
+void ProfileTab::setLoginStart(bool enabled)
+{
+    LoginStart &start = m_services.loginStart();
+    if (start.setEnabled(enabled))
+        return;
+    // The box shows what stands.
+    const QSignalBlocker blocker(m_loginStart);
+    m_loginStart->setChecked(start.isEnabled());
+    showNotice(this, tr("无法更改登录时启动的设置"));
 }
 
 void ProfileTab::changePassword()

@@ -6,14 +6,15 @@
 class AccountCard;
 class AppServices;
 class PlanCard;
+class QCheckBox;
 class QLabel;
 class ElidedLabel;
 class QPushButton;
 class QVBoxLayout;
 class UpdateCard;
 
-// "我的": update offer, account, plan, the list (organizations, theme, phone, password, version,
-// agreements, account deletion) and sign-out. Used by administrators and employees.
+// "我的": update offer, account, plan, the list (organizations, theme, start at login, phone,
+// password, version, agreements, account deletion) and sign-out. Used by administrators and employees.
 class ProfileTab : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     void openUpgrade();
     void openOrganizations();
     void openChangePhone();
+    // The start-at-login switch: writes or removes the login entry, or says it could not.
+    void setLoginStart(bool enabled);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -41,6 +44,7 @@ private:
     QPushButton *m_orgRow;
     ElidedLabel *m_orgValue = nullptr;
     ElidedLabel *m_themeValue = nullptr;
+    QCheckBox *m_loginStart = nullptr;
     ElidedLabel *m_phoneValue = nullptr;
     ElidedLabel *m_versionValue = nullptr;
     QLabel *m_footer;

@@ -11,8 +11,11 @@
 #include "tests/support/gui_session.h"
 #include "tests/support/task_capture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The administrator home and the profile tab against the local cloud: tabs kept alive, the cards
@@ -243,6 +246,49 @@ private Q_SLOTS:
         QVERIFY(m_cloud.request(QStringLiteral("POST"), path, {}).contains(QStringLiteral("_status")));
         QCOMPARE(asked(), before + 1);
         gui::click(&tab, QStringLiteral("changePasswordCancel"));
+    }
+
+    // The start-at-login switch: off at first, on writes the login entry that starts this program
+    // hidden, off removes it; an entry that cannot be written leaves the switch off and says so.
+    void loginStartSwitch()
+    {
+        QTemporaryDir config;
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        ProfileTab tab(*session.services);
+        tab.show();
+        auto *box = tab.findChild<QCheckBox *>(QStringLiteral("rowLoginStart"));
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QStringLiteral("登录时启动"));
+        QVERIFY(!box->isChecked());
+        const QString entry = config.filePath(QStringLiteral("autostart/velmora.desktop"));
+        QVERIFY(!QFile::exists(entry));
+
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        QVERIFY2(text.contains(QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath() +
+                               QStringLiteral(" --autostart\n")),
+                 qPrintable(text));
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!QFile::exists(entry));
+
+        // The folder of the entry cannot be made: a file stands at its name.
+        QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());
+        QFile blocker(config.filePath(QStringLiteral("autostart")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(&tab), QStringLiteral("无法更改登录时启动的设置"), gui::kWaitMs);
     }
 
     void accountDeletionMailsSupport()

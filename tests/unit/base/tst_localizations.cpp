@@ -496,6 +496,8 @@ const char *const kRowKeys[] = {
     "断开没有完成：安全隧道仍在运行，请重试；仍不行请重启电脑",
     "服务地址必须以 https:// 开头：{url}",
     "VELMORA_PROXY 不是可用的代理地址（应为 http://主机:端口 或 direct）：{url}",
+    "登录时启动",
+    "无法更改登录时启动的设置",
     "隧道配置无效：云端下发的参数格式不正确，请联系管理员",
     // shown by the screens and the command line beyond the rows above
     "请先获取验证码",
