@@ -277,111 +277,111 @@ void HostTrayTest::rightClickOpensTheMenuEveryTime()
     }
     dialog.reset();
     QCOMPARE(exits, 0);
-    // The window program run from the login entry the switch writes, as the desktop runs it: with a
-    // stored session it comes up in the tray alone, and --quit ends it.
-    void HostTrayTest::startedAtLoginComesUpHidden()
-    {
-        QTemporaryDir config;
-        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
-        gui::Session session(m_cloud, QStringLiteral("en_US"), {}, true);
-        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+}
 
-        const auto start = createPlatformLoginStart(QStringLiteral(VELMORA_BINARY_DIR "/host/velmora"));
-        QVERIFY(start->setEnabled(true));
-        QFile entry(config.filePath(QStringLiteral("autostart/velmora.desktop")));
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        QStringList command;
-        for (const QByteArray &line : entry.readAll().split('\n')) {
-            if (line.startsWith("Exec="))
-                command = QString::fromUtf8(line.mid(5)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        }
-        QCOMPARE(command,
-                 QStringList({QStringLiteral(VELMORA_BINARY_DIR "/host/velmora"), QStringLiteral("--autostart")}));
+// The window program run from the login entry the switch writes, as the desktop runs it: with a
+// stored session it comes up in the tray alone, and --quit ends it.
+void HostTrayTest::startedAtLoginComesUpHidden()
+{
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+    gui::Session session(m_cloud, QStringLiteral("en_US"), {}, true);
+    QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_DATA_DIR"), session.dataDir());
-        env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud.baseUrl());
-        env.insert(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
-        env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud.caFile());
-        env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("en_US"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.host.debug=true"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        QProcess velmora;
-        velmora.setProcessEnvironment(env);
-        velmora.setProcessChannelMode(QProcess::MergedChannels);
-        QString log;
-        connect(&velmora, &QProcess::readyRead, this, [&] { log += QString::fromUtf8(velmora.readAll()); });
-        velmora.start(command.first(), command.mid(1));
-        QVERIFY(velmora.waitForStarted());
-        const auto stop = qScopeGuard([&] {
-            if (velmora.state() != QProcess::NotRunning) {
-                velmora.kill();
-                velmora.waitForFinished();
-            }
-        });
-        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(QStringLiteral("signed in, the window stays hidden")), qPrintable(log),
-                                  60000);
-        QVERIFY2(log.contains(QStringLiteral("started at login: hidden in the tray")), qPrintable(log));
-        // The window was never drawn (the first frame's line), and no window of the program but the
-        // tray's icon is mapped.
-        QVERIFY2(!log.contains(QStringLiteral("first frame shown")), qPrintable(log));
-        // The program's mapped windows larger than the tray host's panel (120x32, the icon inside it).
-        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        const auto windowsBeyondTheTray = [&] {
-            QStringList found;
-            QProcess search;
-            search.start(xdotool,
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(velmora.processId()), QStringLiteral("--name"), QStringLiteral(".+")});
-            search.waitForFinished();
-            for (const QString &id : QString::fromUtf8(search.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                QProcess geometry;
-                geometry.start(xdotool, {QStringLiteral("getwindowgeometry"), id});
-                geometry.waitForFinished();
-                static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
-                const auto m = size.match(QString::fromUtf8(geometry.readAll()));
-                if (m.hasMatch() && (m.captured(1).toInt() > 120 || m.captured(2).toInt() > 32))
-                    found.append(id + QLatin1Char(' ') + m.captured(0));
-            }
-            return found;
-        };
-        if (!xdotool.isEmpty()) {
-            const QStringList shown = windowsBeyondTheTray();
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
-        }
-        // A start by hand brings the window up: the check above sees a window when there is one.
-        QProcess again;
-        again.setProcessEnvironment(env);
-        again.start(command.first(), QStringList());
-        QVERIFY(again.waitForFinished(30000));
-        QCOMPARE(again.exitCode(), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(QStringLiteral("first frame shown")), qPrintable(log), 30000);
-        if (!xdotool.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(!windowsBeyondTheTray().isEmpty(), 10000);
-
-        QProcess quit;
-        quit.setProcessEnvironment(env);
-        quit.start(command.first(), {QStringLiteral("--quit")});
-        QVERIFY(quit.waitForFinished(30000));
-        QCOMPARE(quit.exitCode(), 0);
-        QVERIFY2(velmora.waitForFinished(30000), qPrintable(log));
-        QCOMPARE(velmora.exitCode(), 0);
-
-        QVERIFY(start->setEnabled(false));
-        QVERIFY(!entry.exists());
+    const auto start = createPlatformLoginStart(QStringLiteral(VELMORA_BINARY_DIR "/host/velmora"));
+    QVERIFY(start->setEnabled(true));
+    QFile entry(config.filePath(QStringLiteral("autostart/velmora.desktop")));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QStringList command;
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            command = QString::fromUtf8(line.mid(5)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
+    QCOMPARE(command, QStringList({QStringLiteral(VELMORA_BINARY_DIR "/host/velmora"), QStringLiteral("--autostart")}));
 
-    int main(int argc, char **argv)
-    {
-        TrayDesktop tray;
-        desktop = &tray;
-        if (!tray.missing.isEmpty() || !tray.broken.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        HostTrayTest test;
-        return QTest::qExec(&test, argc, argv);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_DATA_DIR"), session.dataDir());
+    env.insert(QStringLiteral("VELMORA_CLOUD_URL"), m_cloud.baseUrl());
+    env.insert(QStringLiteral("VELMORA_WEB_URL"), m_cloud.baseUrl());
+    env.insert(QStringLiteral("VELMORA_CA_FILE"), m_cloud.caFile());
+    env.insert(QStringLiteral("VELMORA_LOCALE"), QStringLiteral("en_US"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.host.debug=true"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.setProcessChannelMode(QProcess::MergedChannels);
+    QString log;
+    connect(&velmora, &QProcess::readyRead, this, [&] { log += QString::fromUtf8(velmora.readAll()); });
+    velmora.start(command.first(), command.mid(1));
+    QVERIFY(velmora.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        if (velmora.state() != QProcess::NotRunning) {
+            velmora.kill();
+            velmora.waitForFinished();
+        }
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(log.contains(QStringLiteral("signed in, the window stays hidden")), qPrintable(log),
+                              60000);
+    QVERIFY2(log.contains(QStringLiteral("started at login: hidden in the tray")), qPrintable(log));
+    // The window was never drawn (the first frame's line), and no window of the program but the
+    // tray's icon is mapped.
+    QVERIFY2(!log.contains(QStringLiteral("first frame shown")), qPrintable(log));
+    // The program's mapped windows larger than the tray host's panel (120x32, the icon inside it).
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const auto windowsBeyondTheTray = [&] {
+        QStringList found;
+        QProcess search;
+        search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                               QString::number(velmora.processId()), QStringLiteral("--name"), QStringLiteral(".+")});
+        search.waitForFinished();
+        for (const QString &id : QString::fromUtf8(search.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QProcess geometry;
+            geometry.start(xdotool, {QStringLiteral("getwindowgeometry"), id});
+            geometry.waitForFinished();
+            static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+            const auto m = size.match(QString::fromUtf8(geometry.readAll()));
+            if (m.hasMatch() && (m.captured(1).toInt() > 120 || m.captured(2).toInt() > 32))
+                found.append(id + QLatin1Char(' ') + m.captured(0));
+        }
+        return found;
+    };
+    if (!xdotool.isEmpty()) {
+        const QStringList shown = windowsBeyondTheTray();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
     }
+    // A start by hand brings the window up: the check above sees a window when there is one.
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.start(command.first(), QStringList());
+    QVERIFY(again.waitForFinished(30000));
+    QCOMPARE(again.exitCode(), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(log.contains(QStringLiteral("first frame shown")), qPrintable(log), 30000);
+    if (!xdotool.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsBeyondTheTray().isEmpty(), 10000);
+
+    QProcess quit;
+    quit.setProcessEnvironment(env);
+    quit.start(command.first(), {QStringLiteral("--quit")});
+    QVERIFY(quit.waitForFinished(30000));
+    QCOMPARE(quit.exitCode(), 0);
+    QVERIFY2(velmora.waitForFinished(30000), qPrintable(log));
+    QCOMPARE(velmora.exitCode(), 0);
+
+    QVERIFY(start->setEnabled(false));
+    QVERIFY(!entry.exists());
+}
+
+int main(int argc, char **argv)
+{
+    TrayDesktop tray;
+    desktop = &tray;
+    if (!tray.missing.isEmpty() || !tray.broken.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    HostTrayTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_host_tray.moc"
