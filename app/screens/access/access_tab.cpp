@@ -165,9 +165,8 @@ void AccessTab::forget()
                                      tr("取消"), tr("删除"), this);
     dialog->setObjectName(QStringLiteral("forget-dialog"));
     dialog->setOkVariant(QStringLiteral("danger"));
-    auto opening = openDialog(dialog);
-    QCoro::connect(std::move(opening), this, [this](int result) {
-        if (result == QDialog::Accepted)
+    QCoro::connect(runDialog(dialog), this, [this](bool accepted) {
+        if (accepted)
             detach(m_model->forget(), "forget configuration");
     });
 }

@@ -88,17 +88,7 @@ private:
 
 QCoro::Task<std::optional<QString>> askCustomNetwork(QWidget *parent)
 {
-    auto *dialog = new CustomNetworkDialog(parent);
-    QPointer<CustomNetworkDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    std::optional<QString> value;
-    if (guard) {
-        if (result == QDialog::Accepted)
-            value = guard->value();
-        guard->deleteLater();
-    }
-    co_return value;
+    co_return co_await runDialog(new CustomNetworkDialog(parent), &CustomNetworkDialog::value);
 }
 
 void repolish(QWidget *w)

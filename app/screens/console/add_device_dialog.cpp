@@ -179,17 +179,7 @@ void AddDeviceDialog::showSuccess(const QString &sn)
 
 QCoro::Task<std::optional<ClaimResult>> AddDeviceDialog::run(QWidget *parent, Api api)
 {
-    auto *dialog = new AddDeviceDialog(std::move(api), parent);
-    QPointer<AddDeviceDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    std::optional<ClaimResult> claimed;
-    if (guard) {
-        if (result == QDialog::Accepted)
-            claimed = guard->result();
-        guard->deleteLater();
-    }
-    co_return claimed;
+    co_return co_await runDialog(new AddDeviceDialog(std::move(api), parent), &AddDeviceDialog::result);
 }
 
 void AddDeviceDialog::offer(QWidget *owner, Api api, std::function<void()> added)

@@ -274,11 +274,8 @@ void DeviceDetailSheet::confirmThen(const QString &title, const QString &text, c
     auto *dialog = new ConfirmDialog(title, body, tr("取消"), tr("确定"), this);
     dialog->setObjectName(objectName);
     dialog->setOkVariant(QStringLiteral("destructive"));
-    QPointer<ConfirmDialog> guard(dialog);
-    QCoro::connect(openDialog(dialog), this, [this, guard, then = std::move(then)](int result) {
-        if (guard)
-            guard->deleteLater();
-        if (result == QDialog::Accepted && !m_busy)
+    QCoro::connect(runDialog(dialog), this, [this, then = std::move(then)](bool accepted) {
+        if (accepted && !m_busy)
             then();
     });
 }

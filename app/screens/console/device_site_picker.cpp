@@ -55,17 +55,7 @@ DeviceSitePicker::DeviceSitePicker(const QList<Site> &sites, QWidget *parent) : 
 
 QCoro::Task<std::optional<QString>> DeviceSitePicker::pick(QWidget *parent, QList<Site> sites)
 {
-    auto *dialog = new DeviceSitePicker(sites, parent);
-    QPointer<DeviceSitePicker> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    std::optional<QString> chosen;
-    if (guard) {
-        if (result == QDialog::Accepted)
-            chosen = guard->chosen();
-        guard->deleteLater();
-    }
-    co_return chosen;
+    co_return co_await runDialog(new DeviceSitePicker(sites, parent), &DeviceSitePicker::chosen);
 }
 
 DeviceWakeDialog::DeviceWakeDialog(QWidget *parent) : QDialog(parent)
@@ -106,15 +96,8 @@ DeviceWakeDialog::DeviceWakeDialog(QWidget *parent) : QDialog(parent)
 
 QCoro::Task<std::optional<QString>> DeviceWakeDialog::ask(QWidget *parent)
 {
-    auto *dialog = new DeviceWakeDialog(parent);
-    QPointer<DeviceWakeDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    std::optional<QString> mac;
-    if (guard) {
-        if (result == QDialog::Accepted && !guard->mac().isEmpty())
-            mac = guard->mac();
-        guard->deleteLater();
-    }
+    std::optional<QString> mac = co_await runDialog(new DeviceWakeDialog(parent), &DeviceWakeDialog::mac);
+    if (mac && mac->isEmpty())
+        mac.reset();
     co_return mac;
 }

@@ -165,13 +165,7 @@ void MemberPhoneDialog::submit()
 
 QCoro::Task<bool> MemberPhoneDialog::run(QWidget *parent, Api api, ClientUser user, QString name)
 {
-    auto *dialog = new MemberPhoneDialog(std::move(api), std::move(user), name, parent);
-    QPointer<MemberPhoneDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await runDialog(new MemberPhoneDialog(std::move(api), std::move(user), name, parent));
 }
 
 ResetPasswordDialog::ResetPasswordDialog(Api api, ClientUser user, QWidget *parent)
@@ -203,17 +197,8 @@ void ResetPasswordDialog::submit()
 
 QCoro::Task<std::optional<QString>> ResetPasswordDialog::run(QWidget *parent, Api api, ClientUser user)
 {
-    auto *dialog = new ResetPasswordDialog(std::move(api), std::move(user), parent);
-    QPointer<ResetPasswordDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    std::optional<QString> password;
-    if (guard) {
-        if (result == QDialog::Accepted)
-            password = guard->password();
-        guard->deleteLater();
-    }
-    co_return password;
+    co_return co_await runDialog(new ResetPasswordDialog(std::move(api), std::move(user), parent),
+                                 &ResetPasswordDialog::password);
 }
 
 AddMemberSheet::AddMemberSheet(Api api, QList<Site> sites, QWidget *parent)
@@ -276,17 +261,8 @@ void AddMemberSheet::submit()
 
 QCoro::Task<std::optional<AddMemberSheet::Created>> AddMemberSheet::run(QWidget *parent, Api api, QList<Site> sites)
 {
-    auto *dialog = new AddMemberSheet(std::move(api), std::move(sites), parent);
-    QPointer<AddMemberSheet> guard(dialog);
-    auto opening = openDialog(dialog);
-    const int result = co_await std::move(opening);
-    std::optional<Created> created;
-    if (guard) {
-        if (result == QDialog::Accepted)
-            created = guard->created();
-        guard->deleteLater();
-    }
-    co_return created;
+    co_return co_await runDialog(new AddMemberSheet(std::move(api), std::move(sites), parent),
+                                 &AddMemberSheet::created);
 }
 
 CredentialsDialog::CredentialsDialog(const QString &title, const QString &account, const QString &password,
@@ -339,12 +315,7 @@ QString CredentialsDialog::clipboardText(const QString &account, const QString &
 QCoro::Task<> CredentialsDialog::present(QWidget *parent, QString title, QString account, QString password,
                                          bool chinese)
 {
-    auto *dialog = new CredentialsDialog(title, account, password, chinese, parent);
-    QPointer<CredentialsDialog> guard(dialog);
-    auto opening = openDialog(dialog);
-    co_await std::move(opening);
-    if (guard)
-        guard->deleteLater();
+    co_await runDialog(new CredentialsDialog(title, account, password, chinese, parent));
 }
 
 QCoro::Task<bool> confirmDestructive(QWidget *parent, QString title, QString text, QString objectName)

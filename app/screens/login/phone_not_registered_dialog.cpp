@@ -34,10 +34,5 @@ PhoneNotRegisteredDialog::PhoneNotRegisteredDialog(const QString &phone, QWidget
 
 QCoro::Task<bool> PhoneNotRegisteredDialog::ask(QString phone, QWidget *parent)
 {
-    auto *dialog = new PhoneNotRegisteredDialog(phone, parent);
-    QPointer<PhoneNotRegisteredDialog> guard(dialog);
-    const int result = co_await openDialog(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await runDialog(new PhoneNotRegisteredDialog(phone, parent));
 }

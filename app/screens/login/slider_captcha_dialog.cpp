@@ -303,15 +303,10 @@ SliderCaptchaDialog::SliderCaptchaDialog(Api &api, QWidget *parent)
 QCoro::Task<std::optional<QString>> SliderCaptchaDialog::ask(Api &api, QWidget *parent)
 {
     auto *dialog = new SliderCaptchaDialog(api, parent);
-    QPointer<SliderCaptchaDialog> guard(dialog);
     dialog->reload();
-    const int result = co_await openDialog(dialog);
-    if (!guard)
-        co_return std::nullopt;
-    const QString token = guard->token();
-    guard->deleteLater();
-    if (result != QDialog::Accepted || token.isEmpty())
-        co_return std::nullopt;
+    std::optional<QString> token = co_await runDialog(dialog, &SliderCaptchaDialog::token);
+    if (token && token->isEmpty())
+        token.reset();
     co_return token;
 }
 

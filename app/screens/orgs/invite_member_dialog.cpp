@@ -96,10 +96,5 @@ void InviteMemberDialog::_invited(const Outcome<void> &outcome)
 
 QCoro::Task<bool> InviteMemberDialog::run(QWidget *parent, Api &api, QList<Site> sites, QString orgId)
 {
-    auto *dialog = new InviteMemberDialog(api, std::move(sites), std::move(orgId), parent);
-    QPointer<InviteMemberDialog> guard(dialog);
-    const int result = co_await openDialog(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await runDialog(new InviteMemberDialog(api, std::move(sites), std::move(orgId), parent));
 }

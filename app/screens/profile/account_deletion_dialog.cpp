@@ -70,9 +70,5 @@ QUrl AccountDeletionDialog::mailUrl(const QString &supportEmail, const QString &
 
 QCoro::Task<> AccountDeletionDialog::present(QWidget *parent, AppServices &services)
 {
-    auto *dialog = new AccountDeletionDialog(services, parent);
-    QPointer<AccountDeletionDialog> guard(dialog);
-    co_await openDialog(dialog);
-    if (guard)
-        guard->deleteLater();
+    co_await runDialog(new AccountDeletionDialog(services, parent));
 }

@@ -107,9 +107,5 @@ void ChangePasswordDialog::_changed(const Outcome<void> &outcome)
 
 QCoro::Task<> ChangePasswordDialog::run(QWidget *parent, AppState &state)
 {
-    auto *dialog = new ChangePasswordDialog(state, parent);
-    QPointer<ChangePasswordDialog> guard(dialog);
-    co_await openDialog(dialog);
-    if (guard)
-        guard->deleteLater();
+    co_await runDialog(new ChangePasswordDialog(state, parent));
 }

@@ -36,3 +36,13 @@ QCoro::Task<int> openDialog(QDialog *dialog)
     co_await finished;
     co_return result;
 }
+
+QCoro::Task<bool> runDialog(QDialog *dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    auto opening = openDialog(dialog);
+    const int result = co_await std::move(opening);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}

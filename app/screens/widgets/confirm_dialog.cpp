@@ -55,9 +55,5 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget *parent, QString title, QString tex
         dialog->setObjectName(objectName);
     if (!okVariant.isEmpty())
         dialog->setOkVariant(okVariant);
-    QPointer<ConfirmDialog> guard(dialog);
-    const int result = co_await openDialog(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await runDialog(dialog);
 }

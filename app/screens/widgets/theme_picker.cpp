@@ -146,13 +146,8 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
 
 QCoro::Task<> ThemePicker::pick(QWidget *parent, AppState &state)
 {
-    auto *picker = new ThemePicker(state.visualTheme(), parent);
-    QPointer<ThemePicker> guard(picker);
-    const int result = co_await openDialog(picker);
-    if (!guard)
-        co_return;
-    const std::optional<VisualTheme> theme = guard->chosen();
-    guard->deleteLater();
-    if (result == QDialog::Accepted && theme)
+    const std::optional<VisualTheme> theme =
+        co_await runDialog(new ThemePicker(state.visualTheme(), parent), &ThemePicker::chosen);
+    if (theme)
         co_await state.setVisualTheme(*theme);
 }

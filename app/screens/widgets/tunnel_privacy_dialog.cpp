@@ -98,12 +98,7 @@ QCoro::Task<bool> TunnelPrivacyDialog::requireAcceptance(QWidget *parent, Tunnel
 {
     if (mark.isAccepted())
         co_return true;
-    auto *dialog = new TunnelPrivacyDialog(language, parent);
-    QPointer<TunnelPrivacyDialog> guard(dialog);
-    const int result = co_await openDialog(dialog);
-    if (guard)
-        guard->deleteLater();
-    if (result != QDialog::Accepted)
+    if (!co_await runDialog(new TunnelPrivacyDialog(language, parent)))
         co_return false;
     try {
         mark.setAccepted();

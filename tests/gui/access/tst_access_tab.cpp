@@ -15,6 +15,7 @@
 #include "tests/support/task_capture.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -281,8 +282,11 @@ void AccessTabTest::forgetAsksAndRemovesTheConfiguration()
     auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("confirmOk"));
     QVERIFY(ok);
     QCOMPARE(ok->text(), QStringLiteral("删除"));
+    const QPointer<QDialog> answered(dialog);
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(gui.runUntil([&] { return tab->shownCard() == QLatin1String("setup"); }));
+    // The answered dialog goes away instead of staying hidden under the tab.
+    QVERIFY(gui.runUntil([&] { return answered.isNull(); }));
     QVERIFY(!gui.secure->values.contains(gui.key(QStringLiteral("velmora_conf_"))));
     QVERIFY(!gui.secure->values.contains(gui.key(QStringLiteral("velmora_confid_"))));
     QVERIFY(!gui.state().activeAdminClientId());
