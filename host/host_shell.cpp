@@ -1,6 +1,8 @@
 #include "host/host_shell.h"
 
+#include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
+#include "app/session/app_state.h"
 #include "app/tunnel/tunnel_service.h"
 #include "host/host_tray.h"
 #include "host/tray_icon.h"
@@ -37,6 +39,8 @@ HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, boo
     connect(&m_tray, &HostTray::restoreRequested, this, &HostShell::restore);
     connect(&m_tray, &HostTray::quitRequested, this, &HostShell::quit);
     connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::showTunnelState);
+    connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::tellTunnelChange);
+    m_lastStatus = m_services.tunnelService().status();
 }
 
 HostShell::~HostShell() = default;
@@ -80,6 +84,22 @@ bool HostShell::eventFilter(QObject *watched, QEvent *event)
         m_tray.showBalloon(m_texts.balloonTitle, connected ? m_texts.balloonText : m_texts.balloonTextIdle);
     }
     return true;
+}
+
+void HostShell::tellTunnelChange()
+{
+    const TunnelStatus status = m_services.tunnelService().status();
+    const std::optional<TunnelStatus> before = std::exchange(m_lastStatus, status);
+    if (!m_trayShown || m_quitting || !m_window || m_window->isVisible() || before == status)
+        return;
+    if (status == TunnelStatus::connected) {
+        m_tray.showBalloon(m_texts.tip, m_texts.tunnelConnected);
+    } else if (before == TunnelStatus::connected &&
+               (status == TunnelStatus::disconnected || status == TunnelStatus::error)) {
+        const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(m_services.settings());
+        const std::optional<QString> revoked = m_services.appState().accessRevokedNotice();
+        m_tray.showBalloon(m_texts.tip, revoked ? localizations.text(*revoked) : m_texts.tunnelLost);
+    }
 }
 
 void HostShell::showTunnelState()

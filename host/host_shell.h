@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tunnel/tunnel_service.h"
 #include "host/tray_texts.h"
 
 #include <QObject>
@@ -38,6 +39,9 @@ protected:
 
 private:
     void showTunnelState();
+    // While the window is hidden, a message for a tunnel that came up or went down; a revocation
+    // that took it down is told in its own words.
+    void tellTunnelChange();
 
     AppServices &m_services;
     QPointer<QWidget> m_window;
@@ -47,5 +51,6 @@ private:
     bool m_trayShown = false;
     // Once (the program has one shell), as the balloon itself says: the first close explains.
     bool m_balloonShown = false;
+    std::optional<TunnelStatus> m_lastStatus;
     bool m_quitting = false;
 };

@@ -10,6 +10,9 @@ struct TrayTexts {
     QString balloonTitle;
     QString balloonText;     // while connected: the connection stays up
     QString balloonTextIdle; // without a connection
+    // Told while the window is hidden: the tunnel came up, or went down without being asked to.
+    QString tunnelConnected;
+    QString tunnelLost;
 
     static TrayTexts forLanguage(bool chinese);
 };

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void trayPictureFollowsTheTunnel_data();
     void trayPictureFollowsTheTunnel();
     void shellShowsTheTunnelState();
+    void hiddenWindowHearsOfTheTunnel_data();
+    void hiddenWindowHearsOfTheTunnel();
     void oneProgramPerDataFolder();
 };
 
@@ -364,6 +366,51 @@ void HostShellTest::shellShowsTheTunnelState()
     AWAIT_TASK(tunnel->syncFromNative());
     QCOMPARE(tunnel->status(), TunnelStatus::connected);
     QCOMPARE(dotOf(), trayDotColor(TunnelStatus::connected).rgb());
+}
+
+void HostShellTest::hiddenWindowHearsOfTheTunnel_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("zh") << true;
+    QTest::newRow("en") << false;
+}
+
+// With the window in the tray, a tunnel that comes up and one that goes down unasked are told in
+// the desktop's notifications; with the window shown they are not.
+void HostShellTest::hiddenWindowHearsOfTheTunnel()
+{
+    QFETCH(bool, chinese);
+    Client client(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"));
+    TunnelService *tunnel = AWAIT_TASK(client.services->syncedTunnelService());
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    HostShell shell(*client.services, window.root(), tray, chinese, [](int) {});
+    const TrayTexts texts = TrayTexts::forLanguage(chinese);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+
+    // Shown: the window says it itself.
+    client.slot->controller->stageText = QStringLiteral("connected");
+    AWAIT_TASK(tunnel->syncFromNative());
+    QCOMPARE(tunnel->status(), TunnelStatus::connected);
+    // The tunnel goes down on its own: the next check finds it.
+    client.slot->controller->stageText = QStringLiteral("disconnected");
+    client.clock->advance(std::chrono::seconds(6));
+    QTRY_COMPARE(tunnel->status(), TunnelStatus::disconnected);
+    QVERIFY2(tray.balloons.isEmpty(), qPrintable(tray.balloons.join(u'\n')));
+
+    window.root().close();
+    QVERIFY(!window.root().isVisible());
+    tray.balloons.clear(); // the one that says the program runs on
+    client.slot->controller->stageText = QStringLiteral("connected");
+    AWAIT_TASK(tunnel->syncFromNative());
+    QCOMPARE(tunnel->status(), TunnelStatus::connected);
+    QCOMPARE(tray.balloons, QStringList{texts.tip + u'|' + texts.tunnelConnected});
+    client.slot->controller->stageText = QStringLiteral("disconnected");
+    client.clock->advance(std::chrono::seconds(6));
+    QTRY_COMPARE(tunnel->status(), TunnelStatus::disconnected);
+    QCOMPARE(tray.balloons,
+             (QStringList{texts.tip + u'|' + texts.tunnelConnected, texts.tip + u'|' + texts.tunnelLost}));
 }
 
 void HostShellTest::oneProgramPerDataFolder()
