@@ -121,7 +121,6 @@ void AccessLayoutsTest::accessCards()
             QTest::mouseClick(find<QPushButton>(&tab, QStringLiteral("access-connect")), Qt::LeftButton);
             QVERIFY(QTest::qWaitFor([&] { return tab.shownCard() == u"preparing"; }, kWaitMs));
             gui.clock->advance(std::chrono::seconds(2));
-            QTest::qWait(20);
             QVERIFY_LAYOUT_FITS(&tab, context(QStringLiteral("preparing")));
             QTest::mouseClick(find<QPushButton>(&tab, QStringLiteral("preparing-cancel")), Qt::LeftButton);
             QVERIFY(gui.runUntil([&] { return !tab.model().busy(); }));
@@ -129,7 +128,6 @@ void AccessLayoutsTest::accessCards()
         if (card == u"tunnel") {
             QTest::mouseClick(find<QAbstractButton>(&tab, QStringLiteral("tunnel-toggle")), Qt::LeftButton);
             QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
-            QTest::qWait(20);
             QVERIFY_LAYOUT_FITS(&tab, context(QStringLiteral("tunnel connected")));
             // The forget question over the card.
             QTest::mouseClick(find<QPushButton>(&tab, QStringLiteral("tunnel-forget")), Qt::LeftButton);
@@ -160,10 +158,8 @@ void AccessLayoutsTest::employeeHome()
     QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("employee access")));
     QTest::mouseClick(find<QAbstractButton>(page, QStringLiteral("tunnel-toggle")), Qt::LeftButton);
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
-    QTest::qWait(20);
     QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("employee access, connected")));
     home.select(1);
-    QTest::qWait(20);
     QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("employee profile")));
 }
 

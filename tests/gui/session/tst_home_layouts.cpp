@@ -1,10 +1,13 @@
+#include "app/screens/access/employee_access_page.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/orgs/orgs_screen.h"
 #include "app/screens/profile/profile_tab.h"
+#include "app/screens/resources/business_resource_list.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/page_stack.h"
 #include "tests/gui/session/layout_session.h"
+#include "tests/support/task_capture.h"
 
 #include <QPushButton>
 
@@ -48,7 +51,14 @@ private Q_SLOTS:
         showWindow(app);
         QWidget *profileHost = nullptr;
         if (auto *employee = gui::waitFor<EmployeeHome>(&app, QStringLiteral("employeeHome"), 3000)) {
-            QTest::qWait(300); // the configuration and the business resources arrive
+            // The configuration and the business resources arrive.
+            auto *page = employee->findChild<EmployeeAccessPage *>(QStringLiteral("employeeAccessPage"));
+            QVERIFY(page);
+            QTRY_VERIFY_WITH_TIMEOUT(page->shownCard() == u"tunnel", gui::kWaitMs);
+            auto *resources = employee->findChild<BusinessResourceList *>();
+            QVERIFY(resources);
+            QTRY_VERIFY_WITH_TIMEOUT(resources->shownState() == u"list" || resources->shownState() == u"empty",
+                                     gui::kWaitMs);
             QVERIFY_LAYOUT_FITS(&app, context("employee home"));
             employee->select(1);
             profileHost = employee;
@@ -57,7 +67,6 @@ private Q_SLOTS:
             QVERIFY(home);
             for (int i = 0; i < 4; ++i) {
                 home->select(i);
-                QTest::qWait(50);
                 QVERIFY_LAYOUT_FITS(&app, context(QStringLiteral("home tab %1").arg(i)));
             }
             home->select(4);
@@ -65,7 +74,8 @@ private Q_SLOTS:
         }
         auto *profile = gui::waitFor<ProfileTab>(profileHost, QStringLiteral("profileTab"));
         QVERIFY(profile);
-        QTest::qWait(300); // the account's details arrive
+        // The account's details, as the tab's own refresh brings them.
+        AWAIT_TASK(session.state().refreshAccount());
         QVERIFY_LAYOUT_FITS(&app, context("profile"));
         if (account == u"admin@velmora.demo" && theme == u"glass_light" && locale != u"zh_CN")
             gui::savePng(&app, QStringLiteral("layout-profile-admin-") + locale.left(2));
@@ -77,7 +87,6 @@ private Q_SLOTS:
             gui::click(profile, QString::fromLatin1(row));
             QDialog *dialog = nullptr;
             QVERIFY(QTest::qWaitFor([&] { return (dialog = openDialog(&app)) != nullptr; }, gui::kWaitMs));
-            QTest::qWait(50);
             QVERIFY_LAYOUT_FITS(&app, context(row));
             if (QByteArray(row) == "rowTheme" && locale != u"zh_CN")
                 gui::savePng(dialog, QStringLiteral("layout-theme-picker-%1-%2").arg(theme, locale.left(2)));
@@ -102,7 +111,6 @@ private Q_SLOTS:
         gui::click(members, QStringLiteral("inviteMember"));
         QDialog *invite = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (invite = openDialog(&stack)) != nullptr; }, gui::kWaitMs));
-        QTest::qWait(50);
         QVERIFY_LAYOUT_FITS(&stack, context("invite member"));
         invite->reject();
     }
