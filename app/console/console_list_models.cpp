@@ -140,6 +140,22 @@ QVariant AccessClientListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString alertTitle(const Alert &a)
+{
+    if (!a.message.isEmpty())
+        return a.message;
+    static const std::pair<const char *, const char *> kinds[] = {
+        {"route_pending", "有网段路由等待审批"},  {"device_offline", "设备离线"},
+        {"cpu_high", "设备 CPU 占用过高"},        {"firmware_available", "有新固件可升级"},
+        {"plan_grace", "套餐已到期，处于宽限期"},
+    };
+    for (const auto &[code, text] : kinds) {
+        if (a.kind == QLatin1String(code))
+            return QCoreApplication::translate("AlertsScreen", text);
+    }
+    return QCoreApplication::translate("AlertsScreen", "未说明的告警");
+}
+
 QString AlertListModel::keyOf(const Alert &a) const
 {
     return a.severity + kFieldSeparator + a.kind + kFieldSeparator + a.message + kFieldSeparator + a.deviceSn +
@@ -151,7 +167,7 @@ QVariant AlertListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Alert &a = at(index.row());
-    const QString title = a.text().isEmpty() ? QCoreApplication::translate("AlertsScreen", "告警") : a.text();
+    const QString title = alertTitle(a);
     switch (role) {
     case Qt::DisplayRole:
         return title;

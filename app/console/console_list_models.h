@@ -83,6 +83,10 @@ protected:
 };
 
 // Alerts carry no id: one is known by what it says, where and when it opened.
+// An alert's title (translated): its message, else what its kind means ("route_pending": a route
+// waits for approval), else "未说明的告警"; never the cloud's identifier.
+QString alertTitle(const Alert &a);
+
 class AlertListModel : public RecordListModel<Alert> {
     Q_OBJECT
 public:

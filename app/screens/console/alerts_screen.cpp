@@ -63,8 +63,7 @@ Severity severityOf(const Alert &a)
 
 QString titleOf(const Alert &a)
 {
-    const QString t = a.text();
-    return t.isEmpty() ? trAlerts("告警") : t;
+    return alertTitle(a);
 }
 
 QString placeOf(const Alert &a)

@@ -103,7 +103,7 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
     line(tr("虚拟 IP"), orDash(m_device.overlayIp), QStringLiteral("factOverlayIp"));
     if (!m_device.lanSubnet.isEmpty())
         line(tr("LAN 网段"), m_device.lanSubnet, QStringLiteral("factLanSubnet"));
-    line(tr("NAT 类型"), orDash(m_device.natType), QStringLiteral("factNatType"));
+    line(tr("NAT 类型"), deviceText::natTypeText(m_device.natType), QStringLiteral("factNatType"));
     grid->setColumnStretch(1, 1);
     facts->body()->addLayout(grid);
     layout->addWidget(facts);

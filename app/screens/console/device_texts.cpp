@@ -68,4 +68,24 @@ bool offlineAfterOnline(const Device &d)
     return d.state.isEmpty() && !d.online && d.status == u"active";
 }
 
+QString natTypeText(const QString &natType)
+{
+    static const std::pair<const char *, const char *> kinds[] = {
+        {"full_cone", "全锥形"},
+        {"restricted_cone", "受限锥形"},
+        {"port_restricted", "端口受限锥形"},
+        {"port_restricted_cone", "端口受限锥形"},
+        {"symmetric", "对称型"},
+        {"open", "开放"},
+        {"blocked", "UDP 不通"},
+    };
+    if (natType.isEmpty())
+        return QStringLiteral("—");
+    for (const auto &[code, text] : kinds) {
+        if (natType == QLatin1String(code))
+            return t(text);
+    }
+    return natType;
+}
+
 } // namespace deviceText

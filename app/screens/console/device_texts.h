@@ -26,6 +26,10 @@ QString siteLine(const Device &d);
 // The detail sheet's "管理状态" line: "等待首次上线", "正常", "已停用", "在库" or the raw status.
 QString statusText(const Device &d);
 
+// The detail sheet's "NAT 类型" line: the kind of NAT the cloud names ("full_cone", "symmetric", ...)
+// in words, "—" when none is known, the cloud's own word when it is none of those.
+QString natTypeText(const QString &natType);
+
 // Was online once and is not now: state "offline", or no state, not online and active.
 bool offlineAfterOnline(const Device &d);
 

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QListView>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -120,7 +121,14 @@ QString MemberListDelegate::nameOf(const ClientUser &u)
 QString MemberListDelegate::clientNameOf(const AccessClient &c)
 {
     const QString name = plaintext::oneLine(c.name);
-    return name.trimmed().isEmpty() ? trMembers("员工终端") : name;
+    if (name.trimmed().isEmpty())
+        return trMembers("员工终端");
+    // The name this program gives a computer's client when it makes one ("本机-12345") stays so in
+    // the cloud and is shown in the screen's language.
+    static const QRegularExpression ownDefault(u"^\u672C\u673A-(\\d{1,6})$"_s);
+    if (const QRegularExpressionMatch m = ownDefault.match(name); m.hasMatch())
+        return trMembers("本机-{n}").replace(u"{n}"_s, m.captured(1));
+    return name;
 }
 
 qreal MemberListDelegate::sectionHeight(const QStyleOptionViewItem &option, const MemberSectionModel::Row &row) const

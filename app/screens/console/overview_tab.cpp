@@ -5,6 +5,7 @@
 #include "app/base/clock.h"
 #include "app/base/detach.h"
 #include "app/base/preferences_store.h"
+#include "app/console/console_list_models.h"
 #include "app/screens/console/add_device_dialog.h"
 #include "app/screens/console/cloud_console.h"
 #include "app/screens/console/overview_plan_card.h"
@@ -537,9 +538,7 @@ void OverviewTab::addRecentAlerts()
                 card->body()->addWidget(divider);
             }
             const Alert &a = m_alerts[i];
-            QString title = a.text();
-            if (title.isEmpty())
-                title = tr("告警");
+            const QString title = alertTitle(a);
             const QString subtitle = !a.deviceSn.isEmpty() ? a.deviceSn : a.orgName;
             QWidget *row;
             if (m_alertsScreen) {

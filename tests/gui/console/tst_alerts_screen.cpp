@@ -30,17 +30,18 @@ private Q_SLOTS:
         // The cloud writes its alert messages in the language the client asks for.
         QTest::newRow("zh") << u"zh_CN"_s << u"告警 (4)"_s
                             << u"严重, 仓库网关离线超过 30 分钟, VL-GW-1003, 沃岚演示科技"_s
-                            << QStringList({u"route_pending"_s, u"工厂 Modbus 网关 CPU 占用超过 85%"_s,
+                            << QStringList({u"有网段路由等待审批"_s, u"工厂 Modbus 网关 CPU 占用超过 85%"_s,
                                             u"仓库网关离线超过 30 分钟"_s, u"总部网关有新固件 2.4.1 可升级"_s});
         QTest::newRow("en")
             << u"en_US"_s << u"Alerts (4)"_s
             << u"Critical, The warehouse gateway has been offline for over 30 minutes, VL-GW-1003, 沃岚演示科技"_s
-            << QStringList({u"route_pending"_s, u"The factory Modbus gateway's CPU load is above 85%"_s,
+            << QStringList({u"A network route is waiting for approval"_s,
+                            u"The factory Modbus gateway's CPU load is above 85%"_s,
                             u"The warehouse gateway has been offline for over 30 minutes"_s,
                             u"Firmware 2.4.1 is available for the headquarters gateway"_s});
         QTest::newRow("ko") << u"ko_KR"_s << u"알림 (4)"_s
                             << u"심각, 창고 게이트웨이가 30분 넘게 오프라인입니다, VL-GW-1003, 沃岚演示科技"_s
-                            << QStringList({u"route_pending"_s,
+                            << QStringList({u"네트워크 경로가 승인을 기다리고 있습니다"_s,
                                             u"공장 Modbus 게이트웨이의 CPU 사용률이 85%를 넘었습니다"_s,
                                             u"창고 게이트웨이가 30분 넘게 오프라인입니다"_s,
                                             u"본사 게이트웨이에 새 펌웨어 2.4.1을 설치할 수 있습니다"_s});

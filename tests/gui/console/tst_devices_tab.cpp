@@ -143,6 +143,10 @@ private Q_SLOTS:
             for (const QString &name : e.hidden)
                 QVERIFY2(!visibleChild(sheet, name), qPrintable(sn + QStringLiteral(" shows ") + name));
             VELMORA_VERIFY_A11Y(sheet);
+            // The NAT type in words, not the cloud's identifier.
+            if (sn == u"VL-GW-1001")
+                QCOMPARE(gui::waitFor<QLabel>(sheet, QStringLiteral("factNatType"))->text(),
+                         velmoraTr(QStringLiteral("全锥形")));
             gui::savePng(sheet, QStringLiteral("device_sheet_%1_%2")
                                     .arg(QString::fromLatin1(e.state), QString::fromLatin1(QTest::currentDataTag())));
             sheet->reject();

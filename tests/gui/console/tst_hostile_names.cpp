@@ -1,11 +1,14 @@
 #include "app/api/api.h"
 #include "app/api/console_records.h"
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/console/console_list_models.h"
 #include "app/screens/access/access_tab.h"
 #include "app/screens/console/access_rules_screen.h"
 #include "app/screens/console/alerts_screen.h"
 #include "app/screens/console/device_detail_sheet.h"
 #include "app/screens/console/devices_tab.h"
+#include "app/screens/console/member_list_delegate.h"
 #include "app/screens/console/members_tab.h"
 #include "app/screens/resources/business_resource_list.h"
 #include "app/screens/root/velmora_app.h"
@@ -47,6 +50,33 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, initial);
         QCOMPARE(plaintext::initial(name), initial);
+    }
+
+    // The name this program gives its own client is shown in the screen's language; any other
+    // name as it is, on one line.
+    void clientNames_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en own") << u"en_US"_s << u"本机-4821"_s << u"This computer-4821"_s;
+        QTest::newRow("ko own") << u"ko_KR"_s << u"本机-4821"_s << u"이 컴퓨터-4821"_s;
+        QTest::newRow("zh own") << u"zh_CN"_s << u"本机-4821"_s << u"本机-4821"_s;
+        QTest::newRow("en other") << u"en_US"_s << u"本机-4821 备用"_s << u"本机-4821 备用"_s;
+        QTest::newRow("en lines") << u"en_US"_s << u"本机-4821\n<b>"_s << u"本机-4821 <b>"_s;
+    }
+    void clientNames()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        VelmoraTranslator translator(VelmoraLocalizations(VelmoraLocalizations::resolveLocale(locale)));
+        QCoreApplication::installTranslator(&translator);
+        AccessClient client;
+        client.name = name;
+        const QString got = MemberListDelegate::clientNameOf(client);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(got, shown);
     }
 
     void screensShowNamesAsText_data()

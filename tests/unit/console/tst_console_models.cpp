@@ -235,15 +235,20 @@ void ConsoleModelsTest::otherListsKeepRows()
     QCOMPARE(alerts.rowCount(), 3);
     QCOMPARE(second.row(), 2);
     QCOMPARE(alerts.index(0).data().toString(), u"仓库网关离线"_s);
-    QCOMPARE(alerts.index(1).data().toString(), u"device_offline"_s);
-    // Screen readers hear the severity and where the alert is; without message or kind it is "告警".
-    QCOMPARE(alerts.index(1).data(Qt::AccessibleTextRole).toString(), u"提示, device_offline, VL-GW-1003"_s);
+    // Without a message the kind is said in words, never as the cloud's identifier.
+    QCOMPARE(alerts.index(1).data().toString(), u"设备离线"_s);
+    // Screen readers hear the severity and where the alert is; without message or known kind it is
+    // "未说明的告警".
+    QCOMPARE(alerts.index(1).data(Qt::AccessibleTextRole).toString(), u"提示, 设备离线, VL-GW-1003"_s);
     Alert bare;
     bare.severity = u"critical"_s;
     bare.orgName = u"沃岚演示科技"_s;
     alerts.replace({bare});
-    QCOMPARE(alerts.index(0).data().toString(), u"告警"_s);
-    QCOMPARE(alerts.index(0).data(Qt::AccessibleTextRole).toString(), u"严重, 告警, 沃岚演示科技"_s);
+    QCOMPARE(alerts.index(0).data().toString(), u"未说明的告警"_s);
+    QCOMPARE(alerts.index(0).data(Qt::AccessibleTextRole).toString(), u"严重, 未说明的告警, 沃岚演示科技"_s);
+    bare.kind = u"some_new_kind"_s;
+    alerts.replace({bare});
+    QCOMPARE(alerts.index(0).data().toString(), u"未说明的告警"_s);
 
     AccessClientListModel clients;
     AccessClient pc;
