@@ -123,8 +123,12 @@ unsigned routeInterface(const sockaddr *address)
     if (got <= 0)
         return 0;
     int left = int(got);
+    // NLMSG_OK compares the header's unsigned length with the signed count it is given.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
     for (auto *header = reinterpret_cast<nlmsghdr *>(reply); NLMSG_OK(header, left);
          header = NLMSG_NEXT(header, left)) {
+#pragma GCC diagnostic pop
         if (header->nlmsg_type != RTM_NEWROUTE)
             return 0;
         auto *route = static_cast<rtmsg *>(NLMSG_DATA(header));
