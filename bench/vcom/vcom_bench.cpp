@@ -1,14 +1,19 @@
-// Serial bridge benchmark: a pty pair made by socat stands for the port pair; serial software's
-// side (COM3) writes and reads raw bytes; a TCP echo service on loopback stands for the gateway.
-// Three rows, each measured in the same run:
-//   bridge        COM3 -> pair -> CNCB0 -> the client's bridge (VcomBridge and its worker) -> echo
-//   socat (pair)  the same path with socat in the bridge's place on CNCB0: the one variable is
-//                 the program that carries CNCB0 to TCP, so this is the row the bridge is judged by
-//   socat (pty)   socat joining a pty straight to the echo, one pty and one process less than the
-//                 other two rows (no port pair): a floor, not a like-for-like comparison
-// Prints round-trip latency (p50, p99) and throughput of each and the bridge's ratios. Everything it
-// starts (socat processes, the echo thread, the temporary directory) is ended and removed at exit.
+// Serial bridge benchmark: serial software's side of a port pair (the COM link) writes and reads
+// raw bytes; a TCP echo service stands for the gateway. Two rows, measured in the same run:
+//   bridge        COM -> the pair's pty -> the client's bridge (VcomBridge and its worker, holding
+//                 the pty master it took from the pair's keeper) -> echo
+//   socat (pty)   socat joining a pty straight to the same echo: the same topology (one pty, one
+//                 program carrying its master to TCP), the row the bridge is judged by
+// For each: round-trip latency (p50, p99), the throughput of a full-duplex bulk transfer (a writer
+// and a reader at once, the echo sending everything back), whether that transfer was carried to
+// its end (no 5 s without a byte) and whether every byte came back as written. Then the bridge's
+// ratios with the goal and met / not met beside each, and the machine's load.
+// By default the echo is a loopback service of this program (the loopback interface stands for
+// the tunnel's); with --host, --port and --tunnel it is a gateway reached through that tunnel
+// interface (bench/vcom/run-tunnel sets that up in network namespaces). Everything it starts (the
+// keeper thread, socat, the echo thread, the temporary directory) is ended and removed at exit.
 #include "app/base/clock.h"
+#include "app/vcom/pair_keeper_linux.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
 
@@ -26,10 +31,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
@@ -145,43 +152,54 @@ struct Figures {
     double p99Us = 0;
     double mbPerS = 0;
     bool ok = false;     // the round trips went through
-    bool bulkOk = false; // the bulk transfer finished
+    bool bulkOk = false; // the bulk transfer was carried to its end
+    bool intact = false; // every byte of the round trips and the bulk came back as written
 };
 
-// Round trips of `size` bytes, then a bulk transfer, through the serial side fd.
+// The bulk's byte at offset i: every value, in an order that does not repeat every 256 bytes.
+char bulkByte(size_t i)
+{
+    return char((i * 131u + (i >> 12)) & 0xffu);
+}
+
+// Round trips of `size` bytes (every value in turn), then a full-duplex bulk transfer, through
+// the serial side fd.
 Figures measure(int fd, int rounds, size_t size, size_t bulk)
 {
     Figures f;
     std::vector<char> out(size), in(size);
-    for (size_t i = 0; i < size; ++i)
-        out[i] = char(i * 7);
     std::vector<double> us;
     for (int r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < size; ++i)
+            out[i] = char((size_t(r) * size + i) & 0xffu);
         QElapsedTimer t;
         t.start();
         if (::write(fd, out.data(), size) != ssize_t(size) || !readExactly(fd, in.data(), size, 5000))
             return f;
+        us.push_back(double(t.nsecsElapsed()) / 1000.0);
         if (in != out)
             return f;
-        us.push_back(double(t.nsecsElapsed()) / 1000.0);
     }
     std::sort(us.begin(), us.end());
     f.p50Us = us[us.size() / 2];
     f.p99Us = us[std::min(us.size() - 1, size_t(double(us.size()) * 0.99))];
     f.ok = true;
 
-    // Bulk: a writer thread and this thread reading, so neither side waits for the other.
-    std::vector<char> chunk(4096, 'x');
+    // Bulk: a writer thread and this thread reading at once, so both directions are busy together.
     QElapsedTimer t;
     t.start();
     std::atomic<bool> failed{false};
     std::thread writer([&] {
+        std::vector<char> chunk(4096);
         size_t sent = 0;
         while (sent < bulk && !failed) {
             pollfd p{fd, POLLOUT, 0};
             if (::poll(&p, 1, 200) <= 0)
                 continue;
-            const ssize_t w = ::write(fd, chunk.data(), std::min(chunk.size(), bulk - sent));
+            const size_t n = std::min(chunk.size(), bulk - sent);
+            for (size_t i = 0; i < n; ++i)
+                chunk[i] = bulkByte(sent + i);
+            const ssize_t w = ::write(fd, chunk.data(), n);
             if (w < 0 && errno != EAGAIN)
                 return;
             if (w > 0)
@@ -191,6 +209,7 @@ Figures measure(int fd, int rounds, size_t size, size_t bulk)
     std::vector<char> sink(65536);
     size_t got = 0;
     bool ok = true;
+    bool intact = true;
     while (got < bulk) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5000) <= 0) {
@@ -199,12 +218,16 @@ Figures measure(int fd, int rounds, size_t size, size_t bulk)
             break;
         }
         const ssize_t r = ::read(fd, sink.data(), std::min(sink.size(), bulk - got));
-        if (r > 0)
-            got += size_t(r);
+        if (r <= 0)
+            continue;
+        for (ssize_t i = 0; i < r && intact; ++i)
+            intact = sink[size_t(i)] == bulkByte(got + size_t(i));
+        got += size_t(r);
     }
     writer.join();
     f.mbPerS = ok ? double(bulk) / 1e6 / (double(t.nsecsElapsed()) / 1e9) : 0;
     f.bulkOk = ok;
+    f.intact = ok && intact;
     return f;
 }
 
@@ -213,14 +236,6 @@ bool waitForLink(const QString &path)
     for (int i = 0; i < 500 && !QFileInfo(path).isSymLink(); ++i)
         QThread::msleep(10);
     return QFileInfo(path).isSymLink();
-}
-
-// Waits until the echo service has taken one more connection than `before`.
-bool waitForConnection(const Echo &echo, int before)
-{
-    for (int i = 0; i < 500 && echo.accepted.load() <= before; ++i)
-        QThread::msleep(10);
-    return echo.accepted.load() > before;
 }
 
 void stopProcess(QProcess &p)
@@ -234,6 +249,20 @@ void stopProcess(QProcess &p)
     }
 }
 
+// The machine's load as uptime gives it.
+std::string load()
+{
+    QProcess p;
+    p.start(QStringLiteral("uptime"), {});
+    p.waitForFinished(3000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().toStdString();
+}
+
+const char *metText(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -242,7 +271,15 @@ int main(int argc, char **argv)
     int rounds = 1000;
     size_t size = 64;
     size_t bulk = 8u << 20;
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    std::string tunnel = "lo";
     const QStringList args = app.arguments();
+    if (args.contains(QLatin1String("--help"))) {
+        std::printf("usage: vcom_bench [--rounds N] [--size BYTES] [--bulk-mb MB] [--host HOST --port PORT --tunnel "
+                    "IFACE]\n");
+        return 0;
+    }
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--rounds"))
             rounds = args[i + 1].toInt();
@@ -250,20 +287,51 @@ int main(int argc, char **argv)
             size = size_t(args[i + 1].toInt());
         else if (args[i] == QLatin1String("--bulk-mb"))
             bulk = size_t(args[i + 1].toInt()) << 20;
+        else if (args[i] == QLatin1String("--host"))
+            host = args[i + 1];
+        else if (args[i] == QLatin1String("--port"))
+            port = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--tunnel"))
+            tunnel = args[i + 1].toStdString();
     }
-    if (args.contains(QLatin1String("--help"))) {
-        std::printf("usage: vcom_bench [--rounds N] [--size BYTES] [--bulk-mb MB]\n");
-        return 0;
+    if (rounds < 1 || size < 1 || bulk < 1) {
+        std::fprintf(stderr, "vcom_bench: rounds, size and bulk must be positive\n");
+        return 2;
     }
     QTemporaryDir dir;
-    Echo echo;
+    std::unique_ptr<Echo> echo;
+    if (port == 0) {
+        echo = std::make_unique<Echo>();
+        port = echo->port;
+    }
 
-    // The client's bridge on a socat pty pair.
-    QProcess pair;
-    pair.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("COM3"),
-                                         QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("CNCB0")});
-    if (!waitForLink(dir.filePath("COM3")) || !waitForLink(dir.filePath("CNCB0"))) {
-        std::fprintf(stderr, "vcom_bench: socat pair did not start\n");
+    // The port pair as pairctl makes one: its keeper (on a thread here) and the COM link.
+    const int keeperStop = eventfd(0, EFD_CLOEXEC);
+    int ready[2] = {-1, -1};
+    if (keeperStop < 0 || pipe2(ready, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "vcom_bench: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::string keeperError;
+    std::thread keeper([&] {
+        if (pair_keeper::serve(dir.path().toStdString(), 0, "COM3", keeperStop, ready[1], &keeperError) != 0)
+            ::close(ready[1]);
+    });
+    char byte = 0;
+    pollfd readyWait{ready[0], POLLIN, 0};
+    const bool kept = ::poll(&readyWait, 1, 5000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    const auto endKeeper = [&] {
+        const uint64_t one = 1;
+        if (::write(keeperStop, &one, sizeof one) < 0) {
+        }
+        keeper.join();
+        ::close(keeperStop);
+        ::close(ready[1]);
+    };
+    if (!kept) {
+        endKeeper();
+        std::fprintf(stderr, "vcom_bench: the port pair did not start: %s\n", keeperError.c_str());
         return 1;
     }
     const int com = openRaw(dir.filePath("COM3"));
@@ -271,9 +339,12 @@ int main(int argc, char **argv)
     Figures bridge;
     {
         ThreadWorkerLauncher launcher;
-        VcomBridge b(dir.filePath("CNCB0"), QStringLiteral("127.0.0.1"), echo.port, launcher, clock);
+        VcomBridge b(dir.filePath("CNCB0"), host, port, launcher, clock);
+        b.setTunnelGate(std::make_shared<bridge::TunnelGate>(true, tunnel));
         bool running = false;
+        QString last;
         QObject::connect(&b, &VcomBridge::status, [&](const VcomBridgeStatus &s) {
+            last = s.state + QLatin1Char(' ') + s.detail;
             if (s.state == QLatin1String("running"))
                 running = true;
         });
@@ -282,6 +353,8 @@ int main(int argc, char **argv)
         t.start();
         while (!running && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!running)
+            std::fprintf(stderr, "vcom_bench: the bridge did not connect (%s)\n", qPrintable(last));
         if (running && com >= 0)
             bridge = measure(com, rounds, size, bulk);
         QCoro::waitFor(b.stop());
@@ -290,32 +363,12 @@ int main(int argc, char **argv)
     }
     if (com >= 0)
         ::close(com);
-    // A pair ends once one of its sides is closed, so the next row gets a pair of its own.
-    stopProcess(pair);
-    // socat in the bridge's place, on the CNCB side of a pair made the same way.
-    Figures onPair;
-    QProcess pair2;
-    pair2.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("COM4"),
-                                          QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("CNCB1")});
-    if (waitForLink(dir.filePath("COM4")) && waitForLink(dir.filePath("CNCB1"))) {
-        const int before = echo.accepted.load();
-        QProcess carrier;
-        carrier.start(QStringLiteral("socat"),
-                      {QStringLiteral("FILE:") + dir.filePath("CNCB1") + QStringLiteral(",rawer,b115200"),
-                       QStringLiteral("tcp:127.0.0.1:%1,nodelay").arg(echo.port)});
-        const int fd = openRaw(dir.filePath("COM4"));
-        if (fd >= 0 && carrier.waitForStarted(5000) && waitForConnection(echo, before))
-            onPair = measure(fd, rounds, size, bulk);
-        if (fd >= 0)
-            ::close(fd);
-        stopProcess(carrier);
-    }
-    stopProcess(pair2);
+    endKeeper();
 
-    // socat joining a pty straight to the echo service.
+    // socat joining a pty straight to the same echo service.
     QProcess direct;
     direct.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + dir.filePath("SOCAT"),
-                                           QStringLiteral("tcp:127.0.0.1:%1,nodelay").arg(echo.port)});
+                                           QStringLiteral("tcp:%1:%2,nodelay").arg(host).arg(port)});
     Figures socat;
     if (direct.waitForStarted(5000) && waitForLink(dir.filePath("SOCAT"))) {
         const int fd = openRaw(dir.filePath("SOCAT"));
@@ -326,29 +379,34 @@ int main(int argc, char **argv)
     }
     stopProcess(direct);
 
-    if (!bridge.ok || !bridge.bulkOk || !onPair.ok || !socat.ok || !socat.bulkOk) {
-        std::fprintf(stderr, "vcom_bench: a run failed (bridge %d, socat on the pair %d, socat on a pty %d)\n",
-                     bridge.ok, onPair.ok, socat.ok);
-        return 1;
-    }
-    std::printf("round trip of %zu bytes, %d rounds; throughput over %zu MiB\n", size, rounds, bulk >> 20);
-    std::printf("%-14s %10s %10s %12s\n", "", "p50 us", "p99 us", "MB/s");
+    std::printf("round trip of %zu bytes, %d rounds; full-duplex bulk of %zu MiB; gateway %s:%d through %s\n", size,
+                rounds, bulk >> 20, qPrintable(host), port, tunnel.c_str());
+    std::printf("%-12s %9s %9s %9s %8s %7s\n", "", "p50 us", "p99 us", "MB/s", "carried", "intact");
     const auto row = [](const char *name, const Figures &f) {
-        if (f.bulkOk)
-            std::printf("%-14s %10.1f %10.1f %12.2f\n", name, f.p50Us, f.p99Us, f.mbPerS);
-        else
-            std::printf("%-14s %10.1f %10.1f %12s\n", name, f.p50Us, f.p99Us, "stalled");
+        if (!f.ok) {
+            std::printf("%-12s %9s %9s %9s %8s %7s\n", name, "failed", "-", "-", "-", "no");
+            return;
+        }
+        std::printf("%-12s %9.1f %9.1f %9.2f %8s %7s\n", name, f.p50Us, f.p99Us, f.mbPerS, f.bulkOk ? "yes" : "STALLED",
+                    f.intact ? "yes" : "NO");
     };
     row("bridge", bridge);
-    row("socat (pair)", onPair);
     row("socat (pty)", socat);
-    std::printf("bridge/socat (pair), same path: p50 %.2f, p99 %.2f (lower is better)", bridge.p50Us / onPair.p50Us,
-                bridge.p99Us / onPair.p99Us);
-    if (onPair.bulkOk)
-        std::printf(", throughput %.2f (higher is better)\n", bridge.mbPerS / onPair.mbPerS);
-    else
-        std::printf("; socat's bulk transfer stalled (no bytes for 5 s), no throughput ratio\n");
-    std::printf("bridge/socat (pty), one pty and process less for socat: p50 %.2f, p99 %.2f, throughput %.2f\n",
-                bridge.p50Us / socat.p50Us, bridge.p99Us / socat.p99Us, bridge.mbPerS / socat.mbPerS);
-    return 0;
+    if (bridge.ok && socat.ok && socat.bulkOk) {
+        const double p50 = bridge.p50Us / socat.p50Us;
+        const double p99 = bridge.p99Us / socat.p99Us;
+        const double throughput = bridge.mbPerS / socat.mbPerS;
+        std::printf("bridge/socat p50 %.2fx (goal <= 1.00x: %s)\n", p50, metText(p50 <= 1.0));
+        std::printf("bridge/socat p99 %.2fx (goal <= 1.00x: %s)\n", p99, metText(p99 <= 1.0));
+        std::printf("bridge/socat throughput %.2fx (goal >= 1.00x: %s)\n", throughput,
+                    metText(bridge.bulkOk && throughput >= 1.0));
+    } else {
+        std::printf("no ratios: a socat run failed\n");
+    }
+    std::printf("bridge full-duplex bulk carried: %s (goal: carried, %s)\n", bridge.bulkOk ? "yes" : "no",
+                metText(bridge.bulkOk));
+    std::printf("bridge every byte intact: %s (goal: intact, %s)\n", bridge.intact ? "yes" : "no",
+                metText(bridge.intact));
+    std::printf("load: %s\n", load().c_str());
+    return bridge.ok && bridge.bulkOk && bridge.intact ? 0 : 1;
 }
