@@ -13,10 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <linux/capability.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -108,28 +105,6 @@ QByteArray readPort(int fd, qsizetype count)
         }
     }
     return got;
-}
-
-// Opens path in a child process without CAP_SYS_ADMIN (as an ordinary user's program would be):
-// 0 when it opened, else the errno.
-int openWithoutSysAdmin(const QString &path)
-{
-    const QByteArray name = path.toLocal8Bit();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (::getuid() == 0) {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct data[2] = {};
-            syscall(SYS_capget, &header, data);
-            data[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
-            syscall(SYS_capset, &header, data);
-        }
-        const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        _exit(fd >= 0 ? 0 : (errno & 0x7f));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
