@@ -10,8 +10,9 @@ WgConfigError::WgConfigError(QString key) : std::runtime_error(WgConfigText::kIn
 
 namespace {
 
+// What a configuration of ours holds, and all that the tunnel service takes.
 const QStringList kInterfaceKeys{QStringLiteral("PrivateKey"), QStringLiteral("Address"), QStringLiteral("DNS"),
-                                 QStringLiteral("MTU"), QStringLiteral("ListenPort")};
+                                 QStringLiteral("MTU")};
 const QStringList kPeerKeys{QStringLiteral("PublicKey"), QStringLiteral("PresharedKey"), QStringLiteral("Endpoint"),
                             QStringLiteral("AllowedIPs"), QStringLiteral("PersistentKeepalive")};
 
@@ -215,7 +216,7 @@ bool valueHasForm(const QString &key, const QString &value)
         return WgConfigText::isListOf(value, WgConfigText::isDnsEntry);
     if (key == QLatin1String("MTU"))
         return isNumberIn(value, 576, 65535);
-    if (key == QLatin1String("ListenPort") || key == QLatin1String("PersistentKeepalive"))
+    if (key == QLatin1String("PersistentKeepalive"))
         return isNumberIn(value, 0, 65535);
     if (key == QLatin1String("Endpoint"))
         return WgConfigText::isEndpoint(value);

@@ -147,10 +147,6 @@ void readInterfaceKey(const KeyLine &l, WgQuickConfig &conf)
         readDns(l.value, conf);
     } else if (l.key == QLatin1String("mtu")) {
         conf.mtu = parseInt(l.value, 576, 65535, QStringLiteral("MTU"));
-    } else if (l.key == QLatin1String("listenport")) {
-        conf.listenPort = parseInt(l.value, 0, 65535, QStringLiteral("ListenPort"));
-    } else if (l.key == QLatin1String("saveconfig")) {
-        // wg-quick's own bookkeeping; nothing to apply.
     } else if (isScriptHook(l.key)) {
         fail(QStringLiteral("隧道配置不允许包含脚本命令（%1）").arg(l.written));
     } else {
@@ -253,8 +249,6 @@ WgQuickConfig WgQuickConfig::parse(const QString &text)
 QString WgQuickConfig::wgSetconfText() const
 {
     QString out = QStringLiteral("[Interface]\nPrivateKey = %1\n").arg(privateKey);
-    if (listenPort > 0)
-        out += QStringLiteral("ListenPort = %1\n").arg(listenPort);
     for (const Peer &p : peers) {
         out += QStringLiteral("\n[Peer]\nPublicKey = %1\n").arg(p.publicKey);
         if (!p.presharedKey.isEmpty())

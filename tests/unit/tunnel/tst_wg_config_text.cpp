@@ -151,6 +151,9 @@ void WgConfigTextTest::texts_data()
     }
     QTest::newRow("unknown key") << QString(good).replace(QStringLiteral("MTU"), QStringLiteral("Table")) << false
                                  << false;
+    QTest::newRow("ListenPort") << QString(good).replace(QStringLiteral("MTU = 1380"),
+                                                         QStringLiteral("ListenPort = 22"))
+                                << false << false;
     QTest::newRow("key twice in a section") << good + QStringLiteral("Endpoint = b:1\n") << false << false;
     QTest::newRow("second interface") << good + QStringLiteral("[Interface]\n") << false << false;
     QTest::newRow("peer first") << QStringLiteral("[Peer]\n") + good << false << false;

@@ -122,6 +122,15 @@ private Q_SLOTS:
                                      << QStringLiteral("PostUp");
         QTest::newRow("PreDown hook") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 1420\npredown = id")
                                       << QStringLiteral("predown");
+        // Keys no configuration of ours holds: a port of the machine's, wg-quick's own rewrite.
+        QTest::newRow("ListenPort") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 1420\nListenPort = 22")
+                                    << QStringLiteral("ListenPort");
+        QTest::newRow("SaveConfig") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 1420\nSaveConfig = true")
+                                    << QStringLiteral("SaveConfig");
+        QTest::newRow("Table") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 1420\nTable = off")
+                               << QStringLiteral("Table");
+        QTest::newRow("FwMark") << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 1420\nFwMark = 0x1")
+                                << QStringLiteral("FwMark");
         QTest::newRow("MTU out of range")
             << QStringLiteral("MTU = 1420") << QStringLiteral("MTU = 100") << QStringLiteral("MTU");
         QTest::newRow("no peer") << QStringLiteral("[Peer]") << QStringLiteral("[Nothing]") << QStringLiteral("段");
