@@ -70,7 +70,7 @@ QString tunnelStatusText(const QString &name)
     static const QHash<QString, const char *> texts{
         {QStringLiteral("disconnected"), "未连接"}, {QStringLiteral("connecting"), "连接中"},
         {QStringLiteral("connected"), "已连接"},    {QStringLiteral("disconnecting"), "断开中…"},
-        {QStringLiteral("error"), "异常"},
+        {QStringLiteral("error"), "异常"},          {QStringLiteral("unknown"), "无法确定"},
     };
     const auto it = texts.constFind(name);
     return it == texts.cend() ? name : cliText(*it);
@@ -180,12 +180,25 @@ QCoro::Task<int> logout(AppServices &services, bool force)
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
     const bool down = co_await tunnel->disconnectForSwitch();
+    const Settings &s = services.settings();
     if (!down && !force) {
-        cliErr() << shownText(services.settings(), QStringLiteral("无法确认 VPN 已断开，请重试")) << "\n"
-                 << "  " << cliText("velmora-cli logout --force 可强制退出登录") << "\n";
+        cliErr() << "velmora-cli: " << cliText("无法确认隧道已断开，未退出登录。") << "\n";
+        if (const auto why = tunnel->lastError())
+            cliErr() << "  " << shownText(s, *why) << "\n";
+        cliErr() << "  " << cliText("velmora-cli logout --force 可强制退出登录") << "\n";
         co_return 1;
     }
     co_await state->logout();
+    if (!down) {
+        // Signed out as asked, but the tunnel was not seen to stop: say so, and how to end it.
+        cliOut() << cliText("已退出登录") << "\n";
+        cliErr() << "velmora-cli: " << cliText("无法确认隧道已断开：隧道可能仍在运行，内网流量仍会经过它。") << "\n";
+        if (const auto why = tunnel->lastError())
+            cliErr() << "  " << shownText(s, *why) << "\n";
+        cliErr() << "  " << cliText("隧道服务恢复运行后，用下面的命令结束隧道：") << "\n"
+                 << "  velmora-cli disconnect\n";
+        co_return 1;
+    }
     cliOut() << cliText("已退出登录") << "\n";
     co_return 0;
 }
@@ -196,10 +209,15 @@ QCoro::Task<QJsonObject> tunnelStatus(AppServices &services)
     QJsonObject t;
     t.insert(QStringLiteral("status"), tunnelStatusName(tunnel->status()));
     t.insert(QStringLiteral("lastError"), orNull(tunnel->lastError()));
+    t.insert(QStringLiteral("usedByOtherUser"), tunnel->usedByOtherUser());
+    t.insert(QStringLiteral("stopUnconfirmed"), tunnel->stopUnconfirmed());
     const auto at = tunnel->connectedAt();
     t.insert(QStringLiteral("connectedAt"),
              at ? QJsonValue(at->toUTC().toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null));
-    const auto handshake = co_await services.tunnelProbe().lastHandshake();
+    // Only this user's own tunnel has a handshake to tell of; another user's is not this one's.
+    std::optional<QDateTime> handshake;
+    if (tunnel->status() == TunnelStatus::connected)
+        handshake = co_await services.tunnelProbe().lastHandshake();
     t.insert(QStringLiteral("handshakeAgeS"),
              handshake ? QJsonValue(static_cast<qint64>(handshake->secsTo(services.clock().now())))
                        : QJsonValue(QJsonValue::Null));
@@ -268,7 +286,16 @@ QCoro::Task<int> status(AppServices &services, bool json)
             cliOut() << cliText("通知：%1").arg(shownText(s, *banner)) << "\n";
     }
     const QJsonObject t = o.value(QStringLiteral("tunnel")).toObject();
-    cliOut() << cliText("隧道：%1").arg(tunnelStatusText(t.value(QStringLiteral("status")).toString())) << "\n";
+    const QString tunnelState = t.value(QStringLiteral("status")).toString();
+    if (t.value(QStringLiteral("usedByOtherUser")).toBool())
+        cliOut() << cliText("隧道：正由本机的另一位用户使用") << "\n";
+    else
+        cliOut() << cliText("隧道：%1").arg(tunnelStatusText(tunnelState)) << "\n";
+    // Why it cannot be told, or why the tunnel went.
+    if (const QString why = t.value(QStringLiteral("lastError")).toString(); !why.isEmpty())
+        cliOut() << "  " << shownText(s, why) << "\n";
+    if (tunnelState == QLatin1String("unknown"))
+        cliOut() << "  " << cliText("隧道可能仍在运行。") << "\n";
     co_return 0;
 }
 

@@ -190,6 +190,12 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
 {
     TunnelService *tunnel = co_await services.syncedTunnelService();
     co_await tunnel->disconnect();
+    if (tunnel->status() == TunnelStatus::unknown) {
+        cliErr() << "velmora-cli: " << cliText("无法确认隧道已断开：隧道可能仍在运行。") << "\n"
+                 << "  " << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试")))
+                 << "\n";
+        co_return 1;
+    }
     if (tunnel->status() != TunnelStatus::disconnected) {
         cliErr() << "velmora-cli: "
                  << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";

@@ -21,6 +21,7 @@ QColor trayDotColor(TunnelStatus status)
         return QColor(0x22, 0xC5, 0x5E);
     case TunnelStatus::connecting:
     case TunnelStatus::disconnecting:
+    case TunnelStatus::unknown:
         return QColor(0xF5, 0x9E, 0x0B);
     case TunnelStatus::error:
         return QColor(0xEF, 0x44, 0x44);

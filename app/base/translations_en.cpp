@@ -335,7 +335,6 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"退出登录", "Sign out"},
     {"无法确认 VPN 已断开，请重试", "Could not confirm that the VPN is disconnected. Please try again."},
     {"无法确认 VPN 已断开", "Could not confirm that the VPN is disconnected"},
-    {"仍要退出登录吗？如连接异常，重启客户端即可恢复。", "Sign out anyway? If the connection misbehaves, restarting the client sets it right."},
     {"仍要退出", "Sign out anyway"},
     {"绑定手机", "Bind phone"},
     {"未绑定", "Not bound"},
@@ -873,6 +872,24 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"VELMORA_PROXY 不是可用的代理地址（应为 http://主机:端口 或 direct）：{url}", "VELMORA_PROXY is not a usable proxy address (http://host:port or direct): {url}"},
     {"登录时启动", "Start at login"},
     {"无法更改登录时启动的设置", "Could not change the start-at-login setting"},
+    // The tunnel's state when it cannot be read, another user's tunnel, a tunnel that went
+    {"无法确定", "Unknown"},
+    {"无法确定连接状态", "Connection state unknown"},
+    {"无法确定隧道状态", "Tunnel state unknown"},
+    {"无法确定隧道状态：{error}", "Tunnel state unknown: {error}"},
+    {"隧道服务没有回答，隧道可能仍在运行。请先让隧道服务恢复运行，再检查。", "The tunnel service did not answer, and the tunnel may still be running. Get the tunnel service running again, then check."},
+    {"隧道可能仍在运行。", "The tunnel may still be running."},
+    {"隧道可能仍在运行。点左侧按钮断开。", "The tunnel may still be running. Tap the button on the left to disconnect."},
+    {"无法确认隧道已断开：隧道可能仍在运行。", "Could not confirm that the tunnel is down: it may still be running."},
+    {"无法确认隧道已断开，未退出登录。", "Could not confirm that the tunnel is down, so you are still signed in."},
+    {"无法确认隧道已断开：隧道可能仍在运行，内网流量仍会经过它。", "Could not confirm that the tunnel is down: it may still be running, and traffic to the corporate network may still go through it."},
+    {"隧道服务恢复运行后，用下面的命令结束隧道：", "Once the tunnel service runs again, end the tunnel with this command:"},
+    {"隧道：正由本机的另一位用户使用", "Tunnel: in use by another user of this computer"},
+    {"安全隧道正由本机的另一位用户使用", "The secure tunnel is in use by another user of this computer"},
+    {"隧道已意外断开，请重新连接。", "The tunnel went down unexpectedly. Please connect again."},
+    {"隧道已中断：隧道的网卡已不在（被其他程序删除，或 wireguard-go 已退出）。请重新连接。", "The tunnel went down: its network interface is gone (removed by another program, or wireguard-go ended). Please connect again."},
+    {"隧道可能仍在运行，内网流量仍会经过它。退出登录后，可在隧道服务恢复运行时打开本程序断开，或重启电脑结束它。仍要退出登录吗？", "The tunnel may still be running, and traffic to the corporate network may still go through it. After signing out, open this program to disconnect once the tunnel service runs again, or restart the computer to end it. Sign out anyway?"},
+    {"隧道服务正忙，请稍后重试。", "The tunnel service is busy. Please try again shortly."},
 };
 // clang-format on
 

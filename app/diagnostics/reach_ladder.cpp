@@ -70,6 +70,11 @@ LadderStepResult checkTunnel(const LadderSources::Tunnel &t)
     case TunnelStatus::connecting:
         return result(LadderStep::tunnel, LadderState::failed, tr(u"隧道正在连接"_s),
                       tr(u"隧道还在连接中，请等它连上后再检查。"_s));
+    case TunnelStatus::unknown:
+        return result(LadderStep::tunnel, LadderState::failed,
+                      t.lastError ? fill(tr(u"无法确定隧道状态：{error}"_s), {{u"error"_s, *t.lastError}})
+                                  : tr(u"无法确定隧道状态"_s),
+                      tr(u"隧道服务没有回答，隧道可能仍在运行。请先让隧道服务恢复运行，再检查。"_s));
     case TunnelStatus::disconnecting:
     case TunnelStatus::disconnected:
     case TunnelStatus::error:

@@ -435,9 +435,11 @@ const char *WindowsTunnelService::stageText(WindowsServiceState state)
         return "connecting";
     case WindowsServiceState::stopPending:
         return "disconnecting";
+    case WindowsServiceState::other:
+        // Paused or pending a pause: neither up nor down, so not reported as a stop.
+        return "unknown";
     case WindowsServiceState::notInstalled:
     case WindowsServiceState::stopped:
-    case WindowsServiceState::other:
         break;
     }
     return "disconnected";

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<TunnelStage, const char *>, 11> kStageTexts{{
+constexpr std::array<std::pair<TunnelStage, const char *>, 13> kStageTexts{{
     {TunnelStage::connected, "connected"},
     {TunnelStage::connecting, "connecting"},
     {TunnelStage::disconnecting, "disconnecting"},
@@ -17,6 +17,8 @@ constexpr std::array<std::pair<TunnelStage, const char *>, 11> kStageTexts{{
     {TunnelStage::preparing, "prepare"},
     {TunnelStage::denied, "denied"},
     {TunnelStage::exiting, "exiting"},
+    {TunnelStage::otherUser, "other_user"},
+    {TunnelStage::unknown, "unknown"},
 }};
 
 } // namespace

@@ -21,6 +21,8 @@ enum class TunnelStage {
     preparing,         // "prepare"
     denied,            // "denied"
     exiting,           // "exiting"
+    otherUser,         // "other_user": a tunnel runs, but another user of this computer brought it up
+    unknown,           // "unknown": the tunnel is there, but in a state that is neither up nor down
 };
 
 // A controller failure whose text is meant for the person as it stands: it says what is wrong and
@@ -57,6 +59,10 @@ public:
     // When the running tunnel came up, as its service recorded it; nullopt when the controller
     // does not know. Throws std::runtime_error when it cannot be read.
     virtual QCoro::Task<std::optional<QDateTime>> upSince() { co_return std::nullopt; }
+
+    // Why the service ended the tunnel last read as stopped without being asked to (its interface
+    // went away, say), as a text for the person; nullopt when it said nothing.
+    virtual std::optional<QString> endReason() const { return std::nullopt; }
 
 Q_SIGNALS:
     // Every change of stage, as its stage text.

@@ -12,8 +12,13 @@ Q_LOGGING_CATEGORY(lcLinuxTunnel, "velmora.tunnel.linux")
 
 namespace {
 
+// What the service says of a tunnel it removed because its interface was gone.
+const QLatin1String kInterfaceGone("the tunnel's interface went away");
+const char *const kInterfaceGoneText =
+    "隧道已中断：隧道的网卡已不在（被其他程序删除，或 wireguard-go 已退出）。请重新连接。";
+
 // The stage as this user's client sees it: a tunnel that another user brought up is not ours to
-// show as connected (nor to adopt); root manages every tunnel.
+// show as connected (nor to adopt), but it is not "disconnected" either; root manages every tunnel.
 QString stageFor(const QJsonObject &reply)
 {
     const QString stage = reply.value(QLatin1String("stage")).toString();
@@ -21,7 +26,7 @@ QString stageFor(const QJsonObject &reply)
     const QJsonValue me = reply.value(QLatin1String("peer_uid"));
     if (stage == QLatin1String("connected") && owner.isDouble() && me.isDouble() && me.toInteger() != 0 &&
         owner.toInteger() != me.toInteger())
-        return QStringLiteral("disconnected");
+        return QStringLiteral("other_user");
     return stage;
 }
 
@@ -51,10 +56,21 @@ QCoro::Task<QJsonObject> LinuxTunnelController::status()
 {
     if (m_tunnel.isEmpty())
         throw std::runtime_error("the tunnel controller is not initialized");
+    QPointer<LinuxTunnelController> self(this);
     auto asking = LinuxTunneldClient::request(m_options.socketPath, TunneldProtocol::statusRequest(m_tunnel),
                                               m_options.requestTimeout);
     QJsonObject reply = co_await std::move(asking);
+    if (self) {
+        const bool gone = reply.value(QLatin1String("stage")).toString() == QLatin1String("disconnected") &&
+                          reply.value(QLatin1String("error")).toString() == kInterfaceGone;
+        m_endReason = gone ? std::optional<QString>(QString::fromUtf8(kInterfaceGoneText)) : std::nullopt;
+    }
     co_return reply;
+}
+
+std::optional<QString> LinuxTunnelController::endReason() const
+{
+    return m_endReason;
 }
 
 void LinuxTunnelController::report(const QString &stage)
@@ -90,19 +106,12 @@ QCoro::Task<> LinuxTunnelController::poll()
 
 QCoro::Task<QString> LinuxTunnelController::stage()
 {
+    // Without a service, or refused by it, nothing is known of the tunnel: that throws (Unreachable,
+    // Refused), it is never "disconnected"; the interface and its routes may well be up.
     QPointer<LinuxTunnelController> self(this);
-    QString stage;
-    try {
-        auto asking = status();
-        const QJsonObject reply = co_await std::move(asking);
-        stage = stageFor(reply);
-    } catch (const LinuxTunneldClient::Unreachable &) {
-        // Without a service, or refused by it, there is no tunnel of this user's to follow or
-        // stop; bringing one up then says why it cannot.
-        stage = QStringLiteral("disconnected");
-    } catch (const LinuxTunneldClient::Refused &) {
-        stage = QStringLiteral("disconnected");
-    }
+    auto asking = status();
+    const QJsonObject reply = co_await std::move(asking);
+    const QString stage = stageFor(reply);
     if (self)
         report(stage);
     co_return stage;

@@ -27,6 +27,7 @@ public:
     QCoro::Task<> stopVpn() override;
     QCoro::Task<QString> stage() override;
     QCoro::Task<std::optional<QDateTime>> upSince() override;
+    std::optional<QString> endReason() const override;
 
 private:
     QCoro::Task<QJsonObject> status();
@@ -38,4 +39,5 @@ private:
     QString m_lastStage;
     QTimer m_poll;
     bool m_polling = false;
+    std::optional<QString> m_endReason;
 };

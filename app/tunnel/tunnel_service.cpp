@@ -22,15 +22,20 @@ const QString kStartFailedMessage = QStringLiteral("隧道启动失败，请重�
 const QString kStopIncompleteMessage = QStringLiteral("断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍"
                                                       "不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
 const QString kStopUnconfirmedMessage = QStringLiteral("无法确认 VPN 已断开，请重试");
+const QString kEndedMessage = QStringLiteral("隧道已意外断开，请重新连接。");
+// Unreadable stage reads in a row after which a stop is no longer waited for: the service is
+// not there (or refuses us), and waiting longer shows nothing new.
+constexpr int kUnreadableStopPolls = 4;
 
 QString tunnelName()
 {
     return QString::fromLatin1(TunnelService::kTunnelName);
 }
 
+// This user's tunnel is not running (another user's may be).
 bool isStopped(const std::optional<TunnelStage> &stage)
 {
-    return stage == TunnelStage::disconnected || stage == TunnelStage::noConnection;
+    return stage == TunnelStage::disconnected || stage == TunnelStage::noConnection || stage == TunnelStage::otherUser;
 }
 
 // The trimmed value of the first "key = value" line whose key matches, case-insensitively.
@@ -75,6 +80,17 @@ bool isRefusal(const QString &message)
     return message.contains(QLatin1String("Permissions are not given")) || message.contains(QLatin1String("denied"));
 }
 
+// Why a stage could not be read, for the person: a controller's own text where it has one (the
+// service is not running, and how to start it), the missing-permission text for a refusal.
+QString unreadableReason(const std::exception &e)
+{
+    if (dynamic_cast<const TunnelUserError *>(&e))
+        return QString::fromUtf8(e.what());
+    if (isRefusal(QString::fromUtf8(e.what())))
+        return kDeniedMessage;
+    return kStageUnreadableMessage;
+}
+
 } // namespace
 
 QString tunnelStatusName(TunnelStatus status)
@@ -90,6 +106,8 @@ QString tunnelStatusName(TunnelStatus status)
         return QStringLiteral("disconnecting");
     case TunnelStatus::error:
         return QStringLiteral("error");
+    case TunnelStatus::unknown:
+        return QStringLiteral("unknown");
     }
     return {};
 }
@@ -112,6 +130,8 @@ struct TunnelService::Private {
     QMetaObject::Connection connectivity;
     std::optional<QString> lastKind;
     bool checking = false;
+    std::optional<QString> unreadable; // why the last stage read failed; nullopt when it worked
+    bool startAttempted = false;       // the running connect asked the controller for a start
 
     QString name;
     quint64 connects = 0;        // numbers each connect
@@ -145,7 +165,9 @@ void TunnelService::_set(TunnelStatus status)
 {
     m_status = status;
     if (status != TunnelStatus::connected) {
-        d->pollTimer.reset();
+        // While the state cannot be read the check goes on, to see it again.
+        if (status != TunnelStatus::unknown)
+            d->pollTimer.reset();
         d->recoveryTimer.reset();
         QObject::disconnect(d->connectivity);
         d->lastKind.reset();
@@ -162,6 +184,52 @@ void TunnelService::_setError(const QString &message)
 {
     m_lastError = message;
     _set(TunnelStatus::error);
+}
+
+void TunnelService::_setUnknown(const QString &reason)
+{
+    const bool same = m_status == TunnelStatus::unknown && m_lastError == reason;
+    m_lastError = reason;
+    m_otherUser = false;
+    if (!d->pollTimer && d->controller)
+        _startPeriodicCheck();
+    if (!same)
+        _set(TunnelStatus::unknown);
+}
+
+void TunnelService::_setEnded()
+{
+    m_connectedAt.reset();
+    if (!m_otherUser) {
+        const std::optional<QString> reason = d->controller ? d->controller->endReason() : std::nullopt;
+        m_lastError = reason.value_or(kEndedMessage);
+    }
+    _set(TunnelStatus::disconnected);
+}
+
+QCoro::Task<std::optional<TunnelStage>> TunnelService::_readStage(TunnelController *controller)
+{
+    QPointer<TunnelService> self(this);
+    std::optional<TunnelStage> stage;
+    std::optional<QString> why;
+    try {
+        const QString text = co_await controller->stage();
+        stage = tunnelStageFromText(text);
+        if (stage == TunnelStage::unknown) {
+            stage.reset();
+            why = kStageUnreadableMessage;
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            qCDebug(lcTunnelService, "tunnel stage unreadable: %s", e.what());
+        why = unreadableReason(e);
+    }
+    if (!self)
+        co_return std::nullopt;
+    d->unreadable = why;
+    if (stage)
+        m_otherUser = stage == TunnelStage::otherUser;
+    co_return stage;
 }
 
 QCoro::Task<TunnelController *> TunnelService::_ensureController(bool initializeAgain)
@@ -208,19 +276,23 @@ void TunnelService::_watchStage()
                     Q_EMIT changed();
                 if (wait)
                     wait->complete(false);
-            } else if (stage == TunnelStage::disconnected && d->startReturned) {
+            } else if ((stage == TunnelStage::disconnected || stage == TunnelStage::otherUser) && d->startReturned) {
+                m_otherUser = stage == TunnelStage::otherUser;
                 if (wait && !wait->done()) {
                     m_lastError = kNotStartedMessage;
                     Q_EMIT changed();
                     wait->complete(false);
                 }
-                if (m_status == TunnelStatus::connected) {
-                    m_connectedAt.reset();
-                    _set(TunnelStatus::disconnected);
-                }
+                if (m_status == TunnelStatus::connected || m_status == TunnelStatus::unknown)
+                    _setEnded();
             }
         }));
     d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
+        // A tunnel that was up may still be: nothing is known of it now.
+        if (m_status == TunnelStatus::connected) {
+            _setUnknown(kStageUnreadableMessage);
+            return;
+        }
         std::optional<OneShot<bool>> wait = d->stageWait;
         m_connectedAt.reset();
         _setError(kStageUnreadableMessage);
@@ -235,16 +307,15 @@ void TunnelService::_watchSnapshots()
     TunnelController *controller = d->controller.get();
     d->stageWatch.append(
         QObject::connect(controller, &TunnelController::stageChanged, this, [this](const QString &text) {
-            if (isStopped(tunnelStageFromText(text)) && m_status == TunnelStatus::connected) {
-                m_connectedAt.reset();
-                _set(TunnelStatus::disconnected);
+            const std::optional<TunnelStage> stage = tunnelStageFromText(text);
+            if (isStopped(stage) && (m_status == TunnelStatus::connected || m_status == TunnelStatus::unknown)) {
+                m_otherUser = stage == TunnelStage::otherUser;
+                _setEnded();
             }
         }));
     d->stageWatch.append(QObject::connect(controller, &TunnelController::stageError, this, [this](const QString &) {
-        if (m_status == TunnelStatus::connected) {
-            m_connectedAt.reset();
-            _setError(kStageUnreadableMessage);
-        }
+        if (m_status == TunnelStatus::connected)
+            _setUnknown(kStageUnreadableMessage);
     }));
 }
 
@@ -253,9 +324,12 @@ QCoro::Task<> TunnelService::_resetNativeTunnel()
     _cancelStageWatch();
     QPointer<TunnelService> self(this);
     TunnelController *controller = d->controller.get();
+    // A stage that cannot be read stops the connect with its reason (the service is not
+    // running, say): nothing was started, nothing is stopped.
     const QString stage = co_await controller->stage();
     if (!self)
         co_return;
+    m_otherUser = tunnelStageFromText(stage) == TunnelStage::otherUser;
     if (!isStopped(tunnelStageFromText(stage))) {
         co_await controller->stopVpn();
         if (!self)
@@ -271,7 +345,8 @@ QCoro::Task<bool> TunnelService::_abort()
 {
     QPointer<TunnelService> self(this);
     bool stopped = true;
-    if (d->controller) {
+    // Before a start was asked for there is nothing of this connect's to stop.
+    if (d->controller && d->startAttempted) {
         // Confirmed like any other stop: a tunnel that stays up must not be reported as gone.
         stopped = co_await _stopAndConfirm();
         if (self && !stopped)
@@ -294,6 +369,11 @@ QCoro::Task<bool> TunnelService::_fail(std::optional<QString> message)
     const bool stopped = co_await _abort();
     if (!self)
         co_return false;
+    if (!stopped && d->unreadable) {
+        // What the failed connect started may still run: nothing is known of it.
+        _setUnknown(*d->unreadable);
+        co_return false;
+    }
     if (!stopped)
         m_lastError = kStopIncompleteMessage;
     _set(TunnelStatus::error);
@@ -307,6 +387,7 @@ QCoro::Task<bool> TunnelService::connect(QString confText, QString name)
     if (d->connectRunning || m_status == TunnelStatus::connecting || m_status == TunnelStatus::disconnecting)
         co_return false;
     d->connectRunning = true;
+    d->startAttempted = false;
     d->name = name;
     m_lastError.reset();
     const quint64 mine = ++d->connects;
@@ -388,6 +469,7 @@ QCoro::Task<TunnelService::Step> TunnelService::_start(QString confText)
         if (_overtaken())
             co_return false;
         bool refused = false;
+        d->startAttempted = true;
         try {
             co_await d->controller->startVpn(endpoint, confText, QString::fromLatin1(kAppIdentifier));
             started = true;
@@ -497,18 +579,18 @@ QCoro::Task<bool> TunnelService::_stopAndConfirm()
         co_await controller->stopVpn();
     } catch (const std::exception &) {
     }
+    int unreadable = 0;
     for (int i = 0; i < kStopPolls; ++i) {
         if (!self)
             co_return false;
-        std::optional<TunnelStage> stage;
-        try {
-            stage = tunnelStageFromText(co_await controller->stage());
-        } catch (const std::exception &) {
-        }
+        const std::optional<TunnelStage> stage = co_await _readStage(controller);
         if (!self)
             co_return false;
         if (isStopped(stage))
             co_return true;
+        unreadable = d->unreadable ? unreadable + 1 : 0;
+        if (unreadable >= kUnreadableStopPolls)
+            co_return false;
         if (i + 1 < kStopPolls)
             co_await d->clock.sleep(kStopPollInterval);
     }
@@ -532,11 +614,16 @@ QCoro::Task<> TunnelService::disconnect()
         if (!self)
             co_return;
     }
-    m_connectedAt.reset();
     m_stopUnconfirmed = !stopped;
     if (stopped) {
+        m_connectedAt.reset();
+        m_lastError.reset();
         _set(TunnelStatus::disconnected);
+    } else if (d->unreadable) {
+        // Not known to be down, nor still up: the tunnel's state is what cannot be read.
+        _setUnknown(*d->unreadable);
     } else {
+        m_connectedAt.reset();
         _setError(kStopIncompleteMessage);
     }
 }
@@ -546,23 +633,31 @@ QCoro::Task<bool> TunnelService::disconnectForSwitch()
     _cancelStageWatch();
     QPointer<TunnelService> self(this);
     bool stopped = false;
+    d->unreadable.reset();
     try {
         TunnelController *controller = co_await _ensureController(false);
         if (!self)
             co_return false;
-        stopped = isStopped(tunnelStageFromText(co_await controller->stage()));
+        stopped = isStopped(co_await _readStage(controller));
         if (!self)
             co_return false;
-        if (!stopped) {
+        if (!stopped && !d->unreadable) {
             _set(TunnelStatus::disconnecting);
-            co_await controller->stopVpn();
-            for (int i = 0; i < kStopPolls && !stopped; ++i) {
+            try {
+                co_await controller->stopVpn();
+            } catch (const std::exception &e) {
+                if (self)
+                    qCDebug(lcTunnelService, "tunnel stop failed: %s", e.what());
+            }
+            int unreadable = 0;
+            for (int i = 0; i < kStopPolls && !stopped && unreadable < kUnreadableStopPolls; ++i) {
                 if (!self)
                     co_return false;
-                stopped = isStopped(tunnelStageFromText(co_await controller->stage()));
+                stopped = isStopped(co_await _readStage(controller));
                 if (!self)
                     co_return false;
-                if (!stopped && i + 1 < kStopPolls)
+                unreadable = d->unreadable ? unreadable + 1 : 0;
+                if (!stopped && i + 1 < kStopPolls && unreadable < kUnreadableStopPolls)
                     co_await d->clock.sleep(kStopPollInterval);
             }
         }
@@ -570,13 +665,17 @@ QCoro::Task<bool> TunnelService::disconnectForSwitch()
         if (!self)
             co_return false;
         qCDebug(lcTunnelService, "tunnel stop check failed: %s", e.what());
+        d->unreadable = unreadableReason(e);
         stopped = false;
     }
     if (!self)
         co_return false;
     m_stopUnconfirmed = !stopped;
     if (!stopped) {
-        _setError(kStopUnconfirmedMessage);
+        if (d->unreadable)
+            _setUnknown(*d->unreadable);
+        else
+            _setError(kStopUnconfirmedMessage);
         co_return false;
     }
     m_connectedAt.reset();
@@ -587,55 +686,75 @@ QCoro::Task<bool> TunnelService::disconnectForSwitch()
 
 QCoro::Task<> TunnelService::syncFromNative()
 {
-    if (m_status != TunnelStatus::disconnected)
+    if (m_status != TunnelStatus::disconnected && m_status != TunnelStatus::unknown)
         co_return;
     QPointer<TunnelService> self(this);
     // Declared before the try: g++ 12 mishandles a frame variable first constructed after a
     // co_await that throws.
     std::optional<QDateTime> since;
+    std::optional<TunnelStage> stage;
+    TunnelController *controller = nullptr;
     try {
-        TunnelController *controller = co_await _ensureController(false);
-        if (!self)
-            co_return;
-        const QString stage = co_await controller->stage();
-        if (!self || tunnelStageFromText(stage) != TunnelStage::connected || m_status != TunnelStatus::disconnected)
-            co_return;
-        // The uptime counts from when the tunnel came up, not from when this program found it.
-        auto asking = upSinceOf(controller);
-        since = co_await std::move(asking);
-        if (!self || m_status != TunnelStatus::disconnected)
-            co_return;
-        m_connectedAt = since ? *since : d->clock.now();
-        _set(TunnelStatus::connected);
-        _watchSnapshots();
-        // The snapshot stream opens with the stage as it is now.
-        try {
-            const QString now = co_await controller->stage();
-            if (!self)
-                co_return;
-            if (isStopped(tunnelStageFromText(now)) && m_status == TunnelStatus::connected) {
-                m_connectedAt.reset();
-                _set(TunnelStatus::disconnected);
-            }
-        } catch (const std::exception &) {
-            if (!self)
-                co_return;
-            if (m_status == TunnelStatus::connected) {
-                m_connectedAt.reset();
-                _setError(kStageUnreadableMessage);
-            }
-        }
-        if (m_status == TunnelStatus::connected) {
-            _startConnectivityWatch();
-            _startPeriodicCheck();
-            // "Connected" only with what the handshake says, from the first moment on: the check
-            // runs now, not 5 seconds later (a one-shot command would never see it otherwise).
-            co_await _checkNativeTunnel();
-        }
+        controller = co_await _ensureController(false);
     } catch (const std::exception &e) {
-        if (self)
-            qCDebug(lcTunnelService, "tunnel adoption skipped: %s", e.what());
+        if (self && (m_status == TunnelStatus::disconnected || m_status == TunnelStatus::unknown)) {
+            qCDebug(lcTunnelService, "tunnel controller unavailable: %s", e.what());
+            _setUnknown(unreadableReason(e));
+        }
+        co_return;
     }
+    if (!self)
+        co_return;
+    stage = co_await _readStage(controller);
+    if (!self || (m_status != TunnelStatus::disconnected && m_status != TunnelStatus::unknown))
+        co_return;
+    if (!stage) {
+        // Cannot ask: never "disconnected", whatever this program believed before.
+        _setUnknown(*d->unreadable);
+        co_return;
+    }
+    if (isStopped(stage)) {
+        // Why the service ended a tunnel is news for whoever looks next.
+        const std::optional<QString> ended = controller->endReason();
+        if (m_status == TunnelStatus::unknown || (ended && !m_lastError)) {
+            m_lastError = ended;
+            m_connectedAt.reset();
+            m_stopUnconfirmed = false;
+            _set(TunnelStatus::disconnected);
+        } else if (m_otherUser) {
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    if (stage != TunnelStage::connected)
+        co_return;
+    // The uptime counts from when the tunnel came up, not from when this program found it.
+    auto asking = upSinceOf(controller);
+    since = co_await std::move(asking);
+    if (!self || (m_status != TunnelStatus::disconnected && m_status != TunnelStatus::unknown))
+        co_return;
+    if (since || !m_connectedAt)
+        m_connectedAt = since ? *since : d->clock.now();
+    m_lastError.reset();
+    _set(TunnelStatus::connected);
+    _watchSnapshots();
+    // The snapshot stream opens with the stage as it is now.
+    stage = co_await _readStage(controller);
+    if (!self || m_status != TunnelStatus::connected)
+        co_return;
+    if (!stage) {
+        _setUnknown(*d->unreadable);
+        co_return;
+    }
+    if (isStopped(stage)) {
+        _setEnded();
+        co_return;
+    }
+    _startConnectivityWatch();
+    _startPeriodicCheck();
+    // "Connected" only with what the handshake says, from the first moment on: the check
+    // runs now, not 5 seconds later (a one-shot command would never see it otherwise).
+    co_await _checkNativeTunnel();
 }
 
 void TunnelService::_startPeriodicCheck()
@@ -645,30 +764,41 @@ void TunnelService::_startPeriodicCheck()
 
 QCoro::Task<> TunnelService::_checkNativeTunnel()
 {
-    if (d->checking || m_status != TunnelStatus::connected || !d->controller)
+    if (d->checking || !d->controller)
+        co_return;
+    if (m_status == TunnelStatus::unknown) {
+        // Read again the state that could not be read; adopting it again if it is up.
+        d->checking = true;
+        QPointer<TunnelService> self(this);
+        co_await syncFromNative();
+        if (self)
+            d->checking = false;
+        co_return;
+    }
+    if (m_status != TunnelStatus::connected)
         co_return;
     QPointer<TunnelService> self(this);
     d->checking = true;
-    try {
-        const QString stage = co_await d->controller->stage();
-        if (self && m_status == TunnelStatus::connected) {
-            if (isStopped(tunnelStageFromText(stage))) {
-                m_connectedAt.reset();
-                _set(TunnelStatus::disconnected);
-            } else {
-                const std::optional<QDateTime> handshake = co_await d->probe.lastHandshake();
-                if (self && m_status == TunnelStatus::connected) {
-                    const QDateTime now = d->clock.now();
-                    const bool stale =
-                        !handshake || handshake->msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count();
-                    if (stale != m_stale) {
-                        m_stale = stale;
-                        Q_EMIT changed();
-                    }
+    const std::optional<TunnelStage> stage = co_await _readStage(d->controller.get());
+    if (!self)
+        co_return;
+    if (m_status == TunnelStatus::connected) {
+        if (!stage) {
+            _setUnknown(*d->unreadable);
+        } else if (isStopped(stage)) {
+            _setEnded();
+        } else {
+            const std::optional<QDateTime> handshake = co_await d->probe.lastHandshake();
+            if (self && m_status == TunnelStatus::connected) {
+                const QDateTime now = d->clock.now();
+                const bool stale =
+                    !handshake || handshake->msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count();
+                if (stale != m_stale) {
+                    m_stale = stale;
+                    Q_EMIT changed();
                 }
             }
         }
-    } catch (const std::exception &) {
     }
     if (self)
         d->checking = false;

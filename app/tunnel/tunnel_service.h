@@ -15,7 +15,9 @@
 #include <memory>
 #include <optional>
 
-enum class TunnelStatus { disconnected, connecting, connected, disconnecting, error };
+// unknown: the tunnel's state could not be read (no service to ask, refused, an unreadable answer);
+// lastError() says why. Nothing is known then, a stop least of all.
+enum class TunnelStatus { disconnected, connecting, connected, disconnecting, error, unknown };
 
 // "disconnected", "connecting", ... as written in status reports.
 QString tunnelStatusName(TunnelStatus status);
@@ -55,6 +57,9 @@ public:
     // The last stop could not be confirmed: the controller still reports a running tunnel (its
     // routes are still there), whatever the status says. Pressing disconnect again is what helps.
     bool stopUnconfirmed() const { return m_stopUnconfirmed; }
+    // The tunnel that runs is another user's of this computer (this user's traffic to the networks
+    // may go through it); this user has none. Set with the status disconnected.
+    bool usedByOtherUser() const { return m_otherUser; }
     // Time since connectedAt; zero when not connected.
     std::chrono::milliseconds uptime() const;
     // The label given to the latest connect, for status reports.
@@ -77,6 +82,14 @@ Q_SIGNALS:
 private:
     void _set(TunnelStatus status);
     void _setError(const QString &message);
+    // The state could not be read: unknown with the reason, and the periodic check goes on
+    // until it can be read again.
+    void _setUnknown(const QString &reason);
+    // A tunnel this service knew as up was found stopped without being asked to.
+    void _setEnded();
+    // The controller's stage, also noting whether it is another user's tunnel; nullopt when it
+    // cannot be read, with the reason in Private::unreadable.
+    QCoro::Task<std::optional<TunnelStage>> _readStage(TunnelController *controller);
     QCoro::Task<TunnelController *> _ensureController(bool initializeAgain);
     QCoro::Task<> _resetNativeTunnel();
     // Stops what a failed or overtaken connect started and sweeps its files; true when the stop
@@ -109,5 +122,6 @@ private:
     std::optional<QDateTime> m_connectedAt;
     bool m_stale = false;
     bool m_stopUnconfirmed = false;
+    bool m_otherUser = false;
     friend struct Private;
 };

@@ -50,6 +50,10 @@ QCoro::Task<QString> FakeTunnelController::stage()
         co_await m_clock->sleep(stageDelay);
     if (failStageReads > 0) {
         --failStageReads;
+        if (stageFailureText && stageFailureIsUserError)
+            throw TunnelUserError(stageFailureText->toStdString());
+        if (stageFailureText)
+            throw std::runtime_error(stageFailureText->toStdString());
         throw std::runtime_error("stage unreadable");
     }
     if (!stageQueue.isEmpty())

@@ -25,6 +25,7 @@ public:
     QCoro::Task<> stopVpn() override;
     QCoro::Task<QString> stage() override;
     QCoro::Task<std::optional<QDateTime>> upSince() override;
+    std::optional<QString> endReason() const override { return endReasonText; }
 
     // Sets the stage and reports it on stageChanged.
     void emitStage(const QString &stage);
@@ -41,6 +42,9 @@ public:
     QString stageText = QStringLiteral("disconnected");
     QStringList stageQueue;
     int failStageReads = 0;                  // the next n stage() calls throw
+    std::optional<QString> stageFailureText; // ... with this text (else "stage unreadable"),
+    bool stageFailureIsUserError = true;     // ... as a TunnelUserError (else runtime_error)
+    std::optional<QString> endReasonText;    // what endReason() answers
     std::chrono::milliseconds stageDelay{0}; // stage() answers this long later on the clock
     bool initializeFails = false;
     // One entry per start attempt: nullopt accepts, a text throws std::runtime_error with it.

@@ -68,7 +68,7 @@ bool tunnelUp(const TunnelService &tunnel)
 {
     const TunnelStatus s = tunnel.status();
     return s == TunnelStatus::connected || s == TunnelStatus::connecting || s == TunnelStatus::disconnecting ||
-           tunnel.stopUnconfirmed();
+           s == TunnelStatus::unknown || tunnel.stopUnconfirmed();
 }
 
 void showRevokedCard(AccessNoticeCard *card, const AppState &state, bool busy)

@@ -186,7 +186,9 @@ bool TunnelHero::isBusy() const
 bool TunnelHero::pressDisconnects() const
 {
     // Also after a stop that did not complete: the card then asks for another disconnect.
-    return m_tunnel.status() == TunnelStatus::connected || m_tunnel.stopUnconfirmed();
+    // And while the state cannot be read: the tunnel may be up, and stopping it must stay at hand.
+    return m_tunnel.status() == TunnelStatus::connected || m_tunnel.status() == TunnelStatus::unknown ||
+           m_tunnel.stopUnconfirmed();
 }
 
 QString TunnelHero::title() const
@@ -239,11 +241,30 @@ void TunnelHero::refresh()
             error = true;
             break;
         }
-        case TunnelStatus::disconnected:
-            title = trHero("连接断开");
-            // While the owner works the button is a spinner, not something to press.
-            subtitle = busy ? trHero("请稍候") : trHero("点左侧按钮连接企业内网");
+        case TunnelStatus::unknown: {
+            color = kAmber;
+            title = trHero("无法确定连接状态");
+            const std::optional<QString> last = m_tunnel.lastError();
+            subtitle = (last ? trHero(last->toUtf8().constData()) + u'\n' : QString()) +
+                       trHero("隧道可能仍在运行。点左侧按钮断开。");
+            error = true;
             break;
+        }
+        case TunnelStatus::disconnected: {
+            title = trHero("连接断开");
+            // While the owner works the button is a spinner, not something to press; a tunnel the
+            // service ended says why, another user's says whose it is.
+            const std::optional<QString> last = m_tunnel.lastError();
+            if (busy)
+                subtitle = trHero("请稍候");
+            else if (m_tunnel.usedByOtherUser())
+                subtitle = trHero("安全隧道正由本机的另一位用户使用");
+            else if (last)
+                subtitle = trHero(last->toUtf8().constData());
+            else
+                subtitle = trHero("点左侧按钮连接企业内网");
+            break;
+        }
         }
         // A connect whose configuration is still being fetched is a connect already: the card
         // says so rather than inviting another press (a failed earlier attempt included).

@@ -35,7 +35,9 @@ QCoro::Task<bool> signOutFlow(QWidget *parent, AppServices &services)
         if (!guard)
             co_return false;
         const bool anyway = co_await ConfirmDialog::ask(
-            guard, trSignOut("无法确认 VPN 已断开"), trSignOut("仍要退出登录吗？如连接异常，重启客户端即可恢复。"),
+            guard, trSignOut("无法确认 VPN 已断开"),
+            trSignOut("隧道可能仍在运行，内网流量仍会经过它。退出登录后，可在隧道服务恢复运行时打开本程序断开，或重启电"
+                      "脑结束它。仍要退出登录吗？"),
             trSignOut("取消"), trSignOut("仍要退出"), QStringLiteral("signOutUnconfirmedDialog"));
         if (!anyway)
             co_return false;

@@ -187,7 +187,7 @@ void VelmoraApp::afterLoginFrame()
         if (const auto reason = state.takeSignedOutReason())
             showNotice(this, velmoraTr(*reason));
         TunnelService &tunnel = m_services.tunnelService();
-        if (tunnel.status() == TunnelStatus::connected)
+        if (tunnel.status() == TunnelStatus::connected || tunnel.status() == TunnelStatus::unknown)
             detach(tunnel.disconnect(), "tunnel disconnect after sign-out");
     });
 }

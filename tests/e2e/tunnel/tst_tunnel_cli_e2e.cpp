@@ -283,6 +283,71 @@ private Q_SLOTS:
         QCOMPARE(stateFilesLeft(), QStringList());
     }
 
+    void killedServiceLeavesTheTunnelUnknown()
+    {
+        const QString data = m_dataDirs.value(0);
+        QVERIFY(!data.isEmpty());
+        QCOMPARE(cli(data, {QStringLiteral("connect")}).exitCode, 0);
+        m_bed.service->kill();
+        // Still up and carrying traffic: nobody may say it is down.
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "no service\n"), QByteArray("no service\n"));
+
+        const QJsonObject t = tunnelStatus(data);
+        QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("unknown"));
+        QVERIFY2(t.value(QStringLiteral("lastError")).toString().contains(QLatin1String("velmora-tunneld")),
+                 qPrintable(QJsonDocument(t).toJson()));
+        const CliResult plain = cli(data, {QStringLiteral("status")});
+        QVERIFY2(plain.out.contains(QStringLiteral("隧道：无法确定")), qPrintable(plain.out));
+        QVERIFY2(plain.out.contains(QLatin1String("sudo systemctl start velmora-tunneld")), qPrintable(plain.out));
+
+        const CliResult down = cli(data, {QStringLiteral("disconnect")});
+        QCOMPARE(down.exitCode, 1);
+        QVERIFY2(!down.out.contains(QStringLiteral("已断开")), qPrintable(down.out));
+        QVERIFY2(down.err.contains(QStringLiteral("无法确认隧道已断开")), qPrintable(down.err));
+
+        const CliResult out = cli(data, {QStringLiteral("logout")});
+        QCOMPARE(out.exitCode, 1);
+        QVERIFY2(!out.out.contains(QStringLiteral("已退出登录")), qPrintable(out.out));
+        QVERIFY2(out.err.contains(QLatin1String("logout --force")), qPrintable(out.err));
+        const auto signedIn = [&] {
+            const CliResult r = cli(data, {QStringLiteral("status"), QStringLiteral("--json")});
+            return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("signedIn")).toBool();
+        };
+        QVERIFY(signedIn());
+
+        // Insisted on: signed out, told that the tunnel may still be up and how to end it.
+        const CliResult forced = cli(data, {QStringLiteral("logout"), QStringLiteral("--force")});
+        QCOMPARE(forced.exitCode, 1);
+        QVERIFY2(forced.err.contains(QStringLiteral("隧道可能仍在运行")), qPrintable(forced.err));
+        QVERIFY2(forced.err.contains(QLatin1String("velmora-cli disconnect")), qPrintable(forced.err));
+        QVERIFY(!signedIn());
+        QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still up\n"), QByteArray("still up\n"));
+
+        // What the advice says works: the service back, the tunnel is ended by its owner.
+        QVERIFY(restartService());
+        const CliResult ended = cli(data, {QStringLiteral("disconnect")});
+        QVERIFY2(ended.exitCode == 0, qPrintable(ended.err));
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+        QVERIFY(signIn(data, QStringLiteral("demo-employee"), QStringLiteral("13900000001")));
+    }
+
+    void lostInterfaceIsExplained()
+    {
+        const QString data = m_dataDirs.value(0);
+        QCOMPARE(cli(data, {QStringLiteral("connect")}).exitCode, 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("del"), kTunnel}), 0);
+        const QJsonObject t = tunnelStatus(data);
+        QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
+        QVERIFY2(t.value(QStringLiteral("lastError")).toString().contains(QStringLiteral("网卡已不在")),
+                 qPrintable(QJsonDocument(t).toJson()));
+        const CliResult plain = cli(data, {QStringLiteral("status")});
+        QVERIFY2(plain.out.contains(QStringLiteral("网卡已不在")), qPrintable(plain.out));
+        QCOMPARE(cli(data, {QStringLiteral("disconnect")}).exitCode, 0);
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
     void secondMemberCannotEndTheFirstOnesTunnel()
     {
         const QString first = m_dataDirs.value(0);
@@ -299,8 +364,13 @@ private Q_SLOTS:
         QVERIFY2(replace.err.contains(kInUse), qPrintable(replace.err));
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "still the first one's\n"),
                  QByteArray("still the first one's\n"));
-        // Another user's tunnel is not shown as this user's connection.
-        QCOMPARE(tunnelStatus(second).value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
+        // Another user's tunnel is not shown as this user's connection, nor as no tunnel at all.
+        const QJsonObject t = tunnelStatus(second);
+        QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("disconnected"));
+        QCOMPARE(t.value(QStringLiteral("usedByOtherUser")).toBool(), true);
+        QVERIFY(t.value(QStringLiteral("handshakeAgeS")).isNull());
+        const CliResult plain = cli(second, {QStringLiteral("status")});
+        QVERIFY2(plain.out.contains(QStringLiteral("隧道：正由本机的另一位用户使用")), qPrintable(plain.out));
 
         QCOMPARE(cli(first, {QStringLiteral("disconnect")}).exitCode, 0);
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());

@@ -21,6 +21,8 @@ const QString kNoHandshake =
 const QString kStopIncomplete = QStringLiteral("断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍不行请"
                                                "在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
 const QString kStopUnconfirmed = QStringLiteral("无法确认 VPN 已断开，请重试");
+const QString kEnded = QStringLiteral("隧道已意外断开，请重新连接。");
+const QString kNoService = QStringLiteral("隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动。");
 
 const QString kKey44 = QStringLiteral("YH3Jm1bJd2yYc9V8gwJ3Zr8aXxkq7vQy1fXo0cGvZ0E=");
 
@@ -121,6 +123,12 @@ private Q_SLOTS:
     void syncLeavesStoppedTunnel();
     void syncFollowsLaterStages_data();
     void syncFollowsLaterStages();
+    void syncUnreadableIsUnknown_data();
+    void syncUnreadableIsUnknown();
+    void disconnectWithoutAServiceIsUnknown();
+    void connectWithoutAServiceStopsNothing();
+    void anotherUsersTunnel();
+    void endedTunnelSaysWhy();
     void syncOnlyWhenDisconnected();
     void adoptionChecksTheHandshakeAtOnce_data();
     void adoptionChecksTheHandshakeAtOnce();
@@ -128,7 +136,7 @@ private Q_SLOTS:
     void periodicCheckSeesStop();
     void periodicCheckMarksStale();
     void periodicCheckIsNotReentrant();
-    void periodicCheckIgnoresFailures();
+    void periodicCheckUnreadableIsUnknown();
     void connectivityChanges_data();
     void connectivityChanges();
     void connectivityIgnoredWhenNotConnected();
@@ -150,6 +158,8 @@ void TunnelServiceTest::stageTexts_data()
     QTest::newRow("prepare") << QStringLiteral("prepare") << int(TunnelStage::preparing);
     QTest::newRow("denied") << QStringLiteral("denied") << int(TunnelStage::denied);
     QTest::newRow("exiting") << QStringLiteral("exiting") << int(TunnelStage::exiting);
+    QTest::newRow("other_user") << QStringLiteral("other_user") << int(TunnelStage::otherUser);
+    QTest::newRow("unknown stage") << QStringLiteral("unknown") << int(TunnelStage::unknown);
     QTest::newRow("unknown") << QStringLiteral("waitingConnection") << -1;
     QTest::newRow("case differs") << QStringLiteral("Connected") << -1;
     QTest::newRow("empty") << QString() << -1;
@@ -172,6 +182,7 @@ void TunnelServiceTest::statusNames()
     QCOMPARE(tunnelStatusName(TunnelStatus::connected), QStringLiteral("connected"));
     QCOMPARE(tunnelStatusName(TunnelStatus::disconnecting), QStringLiteral("disconnecting"));
     QCOMPARE(tunnelStatusName(TunnelStatus::error), QStringLiteral("error"));
+    QCOMPARE(tunnelStatusName(TunnelStatus::unknown), QStringLiteral("unknown"));
 }
 
 void TunnelServiceTest::connectSucceeds_data()
@@ -590,8 +601,10 @@ void TunnelServiceTest::stageReportsAfterConnect_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("denied") << 0 << int(TunnelStatus::error) << kDenied;
-    QTest::newRow("disconnected") << 1 << int(TunnelStatus::disconnected) << QString();
-    QTest::newRow("stream error") << 2 << int(TunnelStatus::error) << kUnreadable;
+    // A tunnel that went without being asked to says so; one whose stage cannot be followed any
+    // more is of unknown state, and is not taken for stopped.
+    QTest::newRow("disconnected") << 1 << int(TunnelStatus::disconnected) << kEnded;
+    QTest::newRow("stream error") << 2 << int(TunnelStatus::unknown) << kUnreadable;
     QTest::newRow("other stage") << 3 << int(TunnelStatus::connected) << QString();
 }
 
@@ -612,13 +625,12 @@ void TunnelServiceTest::stageReportsAfterConnect()
         rig.ctl.emitStage(QStringLiteral("reconnect"));
     QCOMPARE(int(rig.service.status()), status);
     QCOMPARE(rig.service.lastError().value_or(QString()), message);
-    QCOMPARE(rig.service.connectedAt().has_value(), status == int(TunnelStatus::connected));
-    if (status != int(TunnelStatus::connected)) {
-        // Leaving connected ends the periodic check.
-        const int reads = rig.ctl.stageReads;
-        rig.clock.advance(20s);
-        QCOMPARE(rig.ctl.stageReads, reads);
-    }
+    const bool mayRun = status == int(TunnelStatus::connected) || status == int(TunnelStatus::unknown);
+    QCOMPARE(rig.service.connectedAt().has_value(), mayRun);
+    const int reads = rig.ctl.stageReads;
+    rig.clock.advance(20s);
+    // Leaving connected ends the periodic check; not knowing keeps it looking.
+    QCOMPARE(rig.ctl.stageReads > reads, mayRun);
 }
 
 void TunnelServiceTest::disconnectConfirmed()
@@ -693,7 +705,7 @@ void TunnelServiceTest::disconnectForSwitch_data()
     QTest::newRow("already stopped") << QStringLiteral("disconnected") << true << 0 << true << 0;
     QTest::newRow("no connection") << QStringLiteral("no_connection") << true << 0 << true << 0;
     QTest::newRow("still running") << QStringLiteral("connected") << false << 0 << false << 1;
-    QTest::newRow("stage unreadable") << QStringLiteral("connected") << true << 1 << false << 0;
+    QTest::newRow("stage unreadable") << QStringLiteral("connected") << true << 1000 << false << 0;
 }
 
 void TunnelServiceTest::disconnectForSwitch()
@@ -721,6 +733,11 @@ void TunnelServiceTest::disconnectForSwitch()
         QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
         QVERIFY(!rig.service.lastError());
         QVERIFY(!rig.service.connectedAt());
+    } else if (failReads > 0) {
+        // Cannot ask: of unknown state, not stopped, and not an error of the stop.
+        QCOMPARE(rig.service.status(), TunnelStatus::unknown);
+        QCOMPARE(rig.service.lastError(), std::optional<QString>(kUnreadable));
+        QVERIFY(rig.service.stopUnconfirmed());
     } else {
         QCOMPARE(rig.service.status(), TunnelStatus::error);
         QCOMPARE(rig.service.lastError(), std::optional<QString>(kStopUnconfirmed));
@@ -782,8 +799,6 @@ void TunnelServiceTest::syncLeavesStoppedTunnel_data()
     QTest::addColumn<bool>("initializeFails");
     QTest::newRow("disconnected") << QStringLiteral("disconnected") << 0 << false;
     QTest::newRow("connecting") << QStringLiteral("connecting") << 0 << false;
-    QTest::newRow("unreadable") << QStringLiteral("connected") << 1 << false;
-    QTest::newRow("initialize fails") << QStringLiteral("connected") << 0 << true;
 }
 
 void TunnelServiceTest::syncLeavesStoppedTunnel()
@@ -812,9 +827,9 @@ void TunnelServiceTest::syncFollowsLaterStages_data()
     QTest::addColumn<int>("report");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("disconnected") << 0 << int(TunnelStatus::disconnected) << QString();
-    QTest::newRow("no connection") << 1 << int(TunnelStatus::disconnected) << QString();
-    QTest::newRow("stream error") << 2 << int(TunnelStatus::error) << kUnreadable;
+    QTest::newRow("disconnected") << 0 << int(TunnelStatus::disconnected) << kEnded;
+    QTest::newRow("no connection") << 1 << int(TunnelStatus::disconnected) << kEnded;
+    QTest::newRow("stream error") << 2 << int(TunnelStatus::unknown) << kUnreadable;
     QTest::newRow("reconnect keeps it") << 3 << int(TunnelStatus::connected) << QString();
 }
 
@@ -839,7 +854,124 @@ void TunnelServiceTest::syncFollowsLaterStages()
         rig.ctl.emitStage(QStringLiteral("reconnect"));
     QCOMPARE(int(rig.service.status()), status);
     QCOMPARE(rig.service.lastError().value_or(QString()), message);
-    QCOMPARE(rig.service.connectedAt().has_value(), status == int(TunnelStatus::connected));
+    QCOMPARE(rig.service.connectedAt().has_value(),
+             status == int(TunnelStatus::connected) || status == int(TunnelStatus::unknown));
+}
+
+void TunnelServiceTest::syncUnreadableIsUnknown_data()
+{
+    QTest::addColumn<int>("failReads");
+    QTest::addColumn<bool>("initializeFails");
+    QTest::addColumn<QString>("userText");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unreadable") << 1 << false << QString() << kUnreadable;
+    QTest::newRow("no service") << 1 << false << kNoService << kNoService;
+    QTest::newRow("refused") << 1 << false << QStringLiteral("Permission denied by the tunnel service") << kDenied;
+    QTest::newRow("initialize fails") << 0 << true << QString() << kUnreadable;
+}
+
+void TunnelServiceTest::syncUnreadableIsUnknown()
+{
+    QFETCH(int, failReads);
+    QFETCH(bool, initializeFails);
+    QFETCH(QString, userText);
+    QFETCH(QString, reason);
+    Rig rig;
+    rig.ctl.stageText = QStringLiteral("connected");
+    rig.ctl.failStageReads = failReads;
+    rig.ctl.initializeFails = initializeFails;
+    if (!userText.isEmpty())
+        rig.ctl.stageFailureText = userText;
+    rig.ctl.stageFailureIsUserError = userText != QLatin1String("Permission denied by the tunnel service");
+    auto r = capture(rig.service.syncFromNative());
+    QVERIFY(r->finished);
+    QVERIFY(!r->error);
+    QCOMPARE(rig.service.status(), TunnelStatus::unknown);
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(reason));
+    QVERIFY(rig.changes > 0);
+
+    // Looked at again until it can be read: the tunnel that was there all along is adopted.
+    rig.ctl.initializeFails = false;
+    rig.clock.advance(TunnelService::kCheckInterval);
+    QCOMPARE(rig.service.status(), TunnelStatus::connected);
+    QVERIFY(!rig.service.lastError());
+    rig.ctl.stageText = QStringLiteral("disconnected");
+    rig.clock.advance(TunnelService::kCheckInterval);
+    QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
+}
+
+void TunnelServiceTest::disconnectWithoutAServiceIsUnknown()
+{
+    Rig rig;
+    QVERIFY(rig.connected());
+    // The service is gone: the stop cannot be asked for, nor the stage read.
+    rig.ctl.failStops = 100;
+    rig.ctl.failStageReads = 1000;
+    rig.ctl.stageFailureText = kNoService;
+    auto r = capture(rig.service.disconnect());
+    rig.clock.advance(30s);
+    QVERIFY(r->finished);
+    QCOMPARE(rig.service.status(), TunnelStatus::unknown);
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(kNoService));
+    QVERIFY(rig.service.stopUnconfirmed());
+    // Not waited out to the end of every poll: the reads stop once they keep failing.
+    QVERIFY2(rig.ctl.stageReads < 2 * TunnelService::kStopPolls, qPrintable(QString::number(rig.ctl.stageReads)));
+
+    // The service back, the tunnel found stopped: confirmed now.
+    rig.ctl.failStageReads = 0;
+    rig.ctl.stageText = QStringLiteral("disconnected");
+    rig.clock.advance(TunnelService::kCheckInterval);
+    QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
+    QVERIFY(!rig.service.stopUnconfirmed());
+    QVERIFY(!rig.service.lastError());
+}
+
+void TunnelServiceTest::connectWithoutAServiceStopsNothing()
+{
+    Rig rig;
+    rig.ctl.failStageReads = 1;
+    rig.ctl.stageFailureText = kNoService;
+    auto r = rig.connect();
+    QVERIFY(r->finished);
+    QCOMPARE(r->value, std::optional<bool>(false));
+    QCOMPARE(rig.service.status(), TunnelStatus::error);
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(kNoService));
+    QCOMPARE(rig.ctl.count(QStringLiteral("startVpn")), 0);
+    QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")), 0);
+}
+
+void TunnelServiceTest::anotherUsersTunnel()
+{
+    Rig rig;
+    rig.ctl.stageText = QStringLiteral("other_user");
+    capture(rig.service.syncFromNative());
+    QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
+    QVERIFY(rig.service.usedByOtherUser());
+    QVERIFY(!rig.service.connectedAt());
+    // Nothing of this user's to stop.
+    auto r = capture(rig.service.disconnectForSwitch());
+    QCOMPARE(r->value, std::optional<bool>(true));
+    QCOMPARE(rig.ctl.count(QStringLiteral("stopVpn")), 0);
+}
+
+void TunnelServiceTest::endedTunnelSaysWhy()
+{
+    Rig rig;
+    QVERIFY(rig.connected());
+    const QString why =
+        QStringLiteral("隧道已中断：隧道的网卡已不在（被其他程序删除，或 wireguard-go 已退出）。请重新连接。");
+    rig.ctl.endReasonText = why;
+    rig.ctl.stageText = QStringLiteral("disconnected");
+    rig.clock.advance(TunnelService::kCheckInterval);
+    QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(why));
+
+    // A program started later is told too.
+    Rig later;
+    later.ctl.endReasonText = why;
+    capture(later.service.syncFromNative());
+    QCOMPARE(later.service.status(), TunnelStatus::disconnected);
+    QCOMPARE(later.service.lastError(), std::optional<QString>(why));
 }
 
 void TunnelServiceTest::syncOnlyWhenDisconnected()
@@ -868,7 +1000,7 @@ void TunnelServiceTest::periodicCheckSeesStop()
     rig.clock.advance(1ms);
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
     QVERIFY(!rig.service.connectedAt());
-    QVERIFY(!rig.service.lastError());
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(kEnded));
 }
 
 void TunnelServiceTest::periodicCheckMarksStale()
@@ -925,15 +1057,23 @@ void TunnelServiceTest::periodicCheckIsNotReentrant()
     rig.clock.advance(10s);
 }
 
-void TunnelServiceTest::periodicCheckIgnoresFailures()
+void TunnelServiceTest::periodicCheckUnreadableIsUnknown()
 {
     Rig rig;
     QVERIFY(rig.connected());
+    const QDateTime at = *rig.service.connectedAt();
     rig.ctl.failStageReads = 2;
-    const int changes = rig.changes;
-    rig.clock.advance(10s);
+    rig.ctl.stageFailureText = kNoService;
+    rig.clock.advance(5s);
+    QCOMPARE(rig.service.status(), TunnelStatus::unknown);
+    QCOMPARE(rig.service.lastError(), std::optional<QString>(kNoService));
+    rig.clock.advance(5s);
+    QCOMPARE(rig.service.status(), TunnelStatus::unknown);
+    // Readable again and still up: connected, from when it came up.
+    rig.clock.advance(5s);
     QCOMPARE(rig.service.status(), TunnelStatus::connected);
-    QCOMPARE(rig.changes, changes);
+    QVERIFY(!rig.service.lastError());
+    QCOMPARE(rig.service.connectedAt(), std::optional<QDateTime>(at));
     rig.ctl.stageText = QStringLiteral("disconnected");
     rig.clock.advance(5s); // the check after the failures still runs
     QCOMPARE(rig.service.status(), TunnelStatus::disconnected);
