@@ -8,6 +8,7 @@ std::unique_ptr<TunnelController> createPlatformTunnelController()
 {
     LinuxTunnelController::Options options;
     options.socketPath = LinuxTunneldClient::defaultSocketPath();
+    options.interfaceDir = LinuxTunnelController::defaultInterfaceDir();
     return std::make_unique<LinuxTunnelController>(options);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/tunnel/tunneld_client_linux.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -104,17 +105,46 @@ QCoro::Task<> LinuxTunnelController::poll()
         report(stage);
 }
 
+QString LinuxTunnelController::defaultInterfaceDir()
+{
+    const QString env = qEnvironmentVariable("VELMORA_NET_CLASS_DIR");
+    return env.isEmpty() ? QStringLiteral("/sys/class/net") : env;
+}
+
 QCoro::Task<QString> LinuxTunnelController::stage()
 {
-    // Without a service, or refused by it, nothing is known of the tunnel: that throws (Unreachable,
-    // Refused), it is never "disconnected"; the interface and its routes may well be up.
+    // Without a service, or refused by it, the tunnel's state is not known: that throws
+    // (Unreachable, Refused), and is never "disconnected" while its interface is there, since the
+    // interface and its routes may well carry traffic. Only with no interface of that name at all
+    // is it known to be down.
     QPointer<LinuxTunnelController> self(this);
-    auto asking = status();
-    const QJsonObject reply = co_await std::move(asking);
-    const QString stage = stageFor(reply);
+    QString stage;
+    try {
+        auto asking = status();
+        const QJsonObject reply = co_await std::move(asking);
+        stage = stageFor(reply);
+    } catch (const LinuxTunneldClient::Unreachable &) {
+        if (!self || interfacePresent())
+            throw;
+        stage = QStringLiteral("disconnected");
+    } catch (const LinuxTunneldClient::Refused &) {
+        if (!self || interfacePresent())
+            throw;
+        stage = QStringLiteral("disconnected");
+    }
     if (self)
         report(stage);
     co_return stage;
+}
+
+bool LinuxTunnelController::interfacePresent() const
+{
+    // A link of the name, whatever it points at; an unreadable folder counts as present.
+    const QFileInfo dir(m_options.interfaceDir);
+    if (!dir.isDir() || !dir.isReadable())
+        return true;
+    return QFileInfo(m_options.interfaceDir + u'/' + m_tunnel).exists() ||
+           QFileInfo(m_options.interfaceDir + u'/' + m_tunnel).isSymLink();
 }
 
 QCoro::Task<std::optional<QDateTime>> LinuxTunnelController::upSince()

@@ -15,11 +15,18 @@ class LinuxTunnelController final : public TunnelController {
 public:
     struct Options {
         QString socketPath; // the service's socket
+        // Where the kernel lists the network interfaces: with no service to ask, a tunnel whose
+        // interface is not there is known to be down.
+        QString interfaceDir = QStringLiteral("/sys/class/net");
         std::chrono::milliseconds pollInterval{300};
         std::chrono::milliseconds requestTimeout{15000};
     };
 
     explicit LinuxTunnelController(Options options, QObject *parent = nullptr);
+
+    // $VELMORA_NET_CLASS_DIR (for tests that must not see this machine's interfaces), else
+    // /sys/class/net.
+    static QString defaultInterfaceDir();
     ~LinuxTunnelController() override;
 
     QCoro::Task<> initialize(QString tunnelName) override;
@@ -32,6 +39,7 @@ public:
 private:
     QCoro::Task<QJsonObject> status();
     QCoro::Task<> poll();
+    bool interfacePresent() const;
     void report(const QString &stage);
 
     Options m_options;

@@ -24,6 +24,7 @@ class CliResourcesTest : public QObject {
         driver.setEnv(u"VELMORA_LOCALE"_s, locale);
         // No tunnel service behind the socket: the list needs none.
         driver.setEnv(u"VELMORA_TUNNELD_SOCKET"_s, m_data.path() + u"/no-tunnel-service.sock"_s);
+        driver.setEnv(u"VELMORA_NET_CLASS_DIR"_s, m_data.path());
         driver.setEnv(u"QT_LOGGING_RULES"_s, u"*.debug=false;velmora.*.info=false"_s);
         return driver.run(args, args.first() == u"login"_s ? QStringList{m_cloud.password()} : QStringList{},
                           {{u"短信验证码: "_s, [this] { return m_cloud.lastSmsCode(u"13800000001"_s); }}});

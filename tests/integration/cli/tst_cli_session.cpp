@@ -37,6 +37,8 @@ public:
         // No command of these tests may bring a tunnel up or touch one on this machine: no tunnel
         // service behind the socket they are given.
         driver.setEnv(QStringLiteral("VELMORA_TUNNELD_SOCKET"), m_dataDir + QStringLiteral("/no-tunnel-service.sock"));
+        // Nor any interface: a tunnel of another test on this machine is not theirs to see.
+        driver.setEnv(QStringLiteral("VELMORA_NET_CLASS_DIR"), m_dataDir);
         if (quietRules)
             driver.setEnv(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;velmora.*.info=false"));
         else

@@ -276,6 +276,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         LinuxTunnelController::Options o;
         o.socketPath = dir.filePath(QStringLiteral("absent.sock"));
+        o.interfaceDir = dir.path(); // no interface of the tunnel's name
         FakeClock clock;
         LinuxTunnelProbe probe(o.socketPath, QStringLiteral("VelmoraTunnel"));
         TunnelService service([o] { return std::make_unique<LinuxTunnelController>(o); }, probe, clock, nullptr);
@@ -293,6 +294,33 @@ private Q_SLOTS:
         QVERIFY2(LinuxTunneldClient::serviceMissingText().contains(command),
                  qPrintable(LinuxTunneldClient::serviceMissingText()));
         QCOMPARE(LinuxTunneldClient::serviceMissingText().contains(QLatin1String("systemctl")), !fromDemo);
+    }
+
+    // With no service to ask, the tunnel's interface decides: there, the state is unknown (and
+    // the reason says why); not there, the tunnel is known to be down.
+    void noServiceWithTheInterfaceUpIsUnknown()
+    {
+        QTemporaryDir dir;
+        LinuxTunnelController::Options o;
+        o.socketPath = dir.filePath(QStringLiteral("absent.sock"));
+        o.interfaceDir = dir.filePath(QStringLiteral("net"));
+        QVERIFY(QDir().mkpath(o.interfaceDir));
+        LinuxTunnelController controller(o);
+        QCOMPARE(NetnsAwait::run(controller.initialize(QStringLiteral("VelmoraTunnel"))), QString());
+        QCOMPARE(NetnsAwait::value(controller.stage()).value_or(QString()), QStringLiteral("disconnected"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), o.interfaceDir + QStringLiteral("/VelmoraTunnel")));
+        QCOMPARE(NetnsAwait::run([&]() -> QCoro::Task<> { co_await controller.stage(); }()),
+                 QStringLiteral("error: ") + LinuxTunneldClient::serviceMissingText());
+
+        SystemClock clock; // the stop's polls wait on it
+        LinuxTunnelProbe probe(o.socketPath, QStringLiteral("VelmoraTunnel"));
+        TunnelService service([o] { return std::make_unique<LinuxTunnelController>(o); }, probe, clock, nullptr);
+        QCOMPARE(NetnsAwait::run(service.syncFromNative()), QString());
+        QCOMPARE(service.status(), TunnelStatus::unknown);
+        QCOMPARE(service.lastError().value_or(QString()), LinuxTunneldClient::serviceMissingText());
+        QCOMPARE(NetnsAwait::run(service.disconnect()), QString());
+        QCOMPARE(service.status(), TunnelStatus::unknown);
+        QVERIFY(service.stopUnconfirmed());
     }
 
     void plantedSocketPathIsRefusedAndLeftAlone_data()
