@@ -11,10 +11,14 @@
 
 #include "tunneld/command_linux.h"
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcTunneld, "velmora.tunneld")
 
@@ -55,6 +59,120 @@ LinuxTunnelDaemon::LinuxTunnelDaemon(QString interfaceName, QString stateDir, qi
 LinuxTunnelDaemon::~LinuxTunnelDaemon() = default;
 
 namespace {
+
+// A program started in a session of its own (reparented to init, so it outlives this service)
+// but held before it runs: its pid is known first, and it runs only once go() is called. A
+// service that dies before that (killed while it records the pid, say) takes the program with it:
+// the held process sees its pipe close and ends without running. So nothing runs that no record
+// names.
+class HeldStart {
+public:
+    HeldStart(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+    {
+        // Everything the children need is made before the fork: they only make system calls.
+        std::vector<QByteArray> argBytes{program.toLocal8Bit()};
+        for (const QString &a : args)
+            argBytes.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &a : argBytes)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<QByteArray> envBytes;
+        for (const QString &e : env.toStringList())
+            envBytes.push_back(e.toLocal8Bit());
+        std::vector<char *> envp;
+        for (QByteArray &e : envBytes)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        int pidPipe[2];
+        int goPipe[2];
+        if (::pipe2(pidPipe, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(goPipe, O_CLOEXEC) != 0) {
+            ::close(pidPipe[0]);
+            ::close(pidPipe[1]);
+            return;
+        }
+        const pid_t middle = ::fork();
+        if (middle == 0) {
+            ::setsid();
+            const pid_t held = ::fork();
+            if (held == 0) {
+                ::close(pidPipe[0]);
+                ::close(pidPipe[1]);
+                ::close(goPipe[1]);
+                char c = 0;
+                ssize_t n;
+                do {
+                    n = ::read(goPipe[0], &c, 1);
+                } while (n < 0 && errno == EINTR);
+                if (n != 1)
+                    ::_exit(0); // the service went before it had recorded this process
+                ::close(goPipe[0]);
+                const int null = ::open("/dev/null", O_RDWR);
+                if (null >= 0) {
+                    ::dup2(null, 0);
+                    ::dup2(null, 1);
+                    ::dup2(null, 2);
+                }
+                sigset_t none;
+                sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                ::signal(SIGPIPE, SIG_DFL);
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            const pid_t sent = held;
+            ssize_t w;
+            do {
+                w = ::write(pidPipe[1], &sent, sizeof(sent));
+            } while (w < 0 && errno == EINTR);
+            ::_exit(0);
+        }
+        ::close(pidPipe[1]);
+        ::close(goPipe[0]);
+        m_go = goPipe[1];
+        pid_t held = -1;
+        if (middle > 0) {
+            ssize_t n;
+            do {
+                n = ::read(pidPipe[0], &held, sizeof(held));
+            } while (n < 0 && errno == EINTR);
+            if (n != sizeof(held))
+                held = -1;
+            ::waitpid(middle, nullptr, 0);
+        }
+        ::close(pidPipe[0]);
+        m_pid = held;
+    }
+
+    ~HeldStart()
+    {
+        if (m_go >= 0)
+            ::close(m_go); // not let go: the held process ends without running
+    }
+
+    HeldStart(const HeldStart &) = delete;
+    HeldStart &operator=(const HeldStart &) = delete;
+
+    qint64 pid() const { return m_pid; }
+
+    void go()
+    {
+        const char c = 1;
+        ssize_t w;
+        do {
+            w = ::write(m_go, &c, 1);
+        } while (w < 0 && errno == EINTR);
+        ::close(m_go);
+        m_go = -1;
+    }
+
+private:
+    int m_go = -1;
+    qint64 m_pid = -1;
+};
 
 // The userspace WireGuard among the records, if one was started: {pid, start time}.
 std::optional<std::pair<qint64, quint64>> userspaceProcess(const QJsonArray &created)
@@ -143,29 +261,20 @@ void LinuxTunnelDaemon::createInterface()
     if (LinuxTunnelState::uapiSocketLive(m_interface))
         throw StepFailed("a userspace WireGuard interface of this name runs in another network namespace");
     // Started detached, in a session of its own: the tunnel outlives a service that is killed,
-    // and the next service adopts it or removes it from the records.
-    QProcess userspace;
-    userspace.setProgram(program);
-    userspace.setArguments({QStringLiteral("-f"), m_interface});
-    userspace.setStandardInputFile(QProcess::nullDevice());
-    userspace.setStandardOutputFile(QProcess::nullDevice());
-    userspace.setStandardErrorFile(QProcess::nullDevice());
+    // and the next service adopts it or removes it from the records. Recorded before it runs.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WG_I_PREFER_BUGGY_USERSPACE_TO_POLISHED_KMOD"), QStringLiteral("1"));
-    userspace.setProcessEnvironment(env);
-    qint64 pid = 0;
-    if (!userspace.startDetached(&pid) || pid <= 0)
+    HeldStart userspace(program, {QStringLiteral("-f"), m_interface}, env);
+    const qint64 pid = userspace.pid();
+    const quint64 start = pid > 0 ? LinuxTunnelState::processStartTime(pid) : 0;
+    if (pid <= 0 || start == 0)
         throw StepFailed("wireguard-go did not start");
-    quint64 start = LinuxTunnelState::processStartTime(pid);
-    for (int i = 0; i < 50 && start == 0; ++i) {
-        QThread::msleep(2);
-        start = LinuxTunnelState::processStartTime(pid);
-    }
     record({{QStringLiteral("kind"), QStringLiteral("process")},
             {QStringLiteral("program"), QStringLiteral("wireguard-go")},
             {QStringLiteral("pid"), pid},
             {QStringLiteral("start"), QString::number(start)}});
     record(link);
+    userspace.go();
 
     for (int i = 0; i < 500; ++i) {
         if (LinuxTunnelState::interfacePresent(m_interface) && uapiSocketExists(m_interface) &&
@@ -175,7 +284,8 @@ void LinuxTunnelDaemon::createInterface()
             qCInfo(lcTunneld) << "userspace WireGuard interface" << m_interface << "created";
             return;
         }
-        if (!LinuxTunnelState::processMatches(pid, QStringLiteral("wireguard-go"), start))
+        // Gone, or its pid taken by another process (until it has run, its name is still ours).
+        if (LinuxTunnelState::processStartTime(pid) != start)
             break;
         QThread::msleep(5);
     }

@@ -30,7 +30,6 @@ struct LinuxTunnelServer::Peer {
     pid_t pid = 0;
     bool authorized = false;
     bool greeted = false;
-    bool closing = false;    // the peer has sent all it will send
     bool unwritable = false; // a reply could not be sent: the peer is gone
     QByteArray buffer;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -93,6 +92,12 @@ LinuxTunnelServer::LinuxTunnelServer(Options options, QObject *parent) : QObject
 {
     m_check.setInterval(m_options.checkInterval);
     connect(&m_check, &QTimer::timeout, this, &LinuxTunnelServer::checkTunnels);
+    m_busyBurst.setSingleShot(true);
+    m_busyBurst.setInterval(std::chrono::seconds(10));
+    connect(&m_busyBurst, &QTimer::timeout, this, [this] {
+        qCInfo(lcServe) << "turned away" << m_busyRefused << "peers while busy";
+        m_busyRefused = 0;
+    });
 }
 
 LinuxTunnelServer::~LinuxTunnelServer()
@@ -268,7 +273,8 @@ void LinuxTunnelServer::accept()
                                   "service's group may use it"));
             continue;
         }
-        if (static_cast<int>(m_peers.size()) > m_options.maxPeers) {
+        if (!hasSlotFor(p)) {
+            noteBusy(p);
             refuse(p, Error::busy, QStringLiteral("too many clients at once; try again"));
             continue;
         }
@@ -299,6 +305,45 @@ void LinuxTunnelServer::accept()
     }
 }
 
+bool LinuxTunnelServer::hasSlotFor(const Peer &peer) const
+{
+    int total = 0;
+    int own = 0;
+    for (const auto &[fd, other] : m_peers) {
+        if (other.get() == &peer || !other->authorized)
+            continue;
+        ++total;
+        if (other->uid == peer.uid)
+            ++own;
+    }
+    // Root, and the user whose tunnel runs, always get one: nobody can keep them from seeing or
+    // ending it by holding connections.
+    bool owner = false;
+    for (const auto &[name, tunnel] : m_tunnels)
+        owner = owner || tunnel->ownerUid() == static_cast<qint64>(peer.uid);
+    if ((peer.uid == 0 || owner) && own == 0)
+        return true;
+    // Everybody else shares the slots: no one user (root aside) holds more than a quarter of them.
+    if (peer.uid != 0 && own >= perUserPeers())
+        return false;
+    return total < m_options.maxPeers;
+}
+
+int LinuxTunnelServer::perUserPeers() const
+{
+    return std::max(1, m_options.maxPeers / 4);
+}
+
+void LinuxTunnelServer::noteBusy(const Peer &peer)
+{
+    // Once per burst: the first refusal is logged with who asked, the rest are counted and
+    // summed up when no refusal has come for a while.
+    if (m_busyRefused++ == 0)
+        qCWarning(lcServe) << "turning peers away: too many connections at once (uid" << peer.uid << "pid" << peer.pid
+                           << "asked; at most" << m_options.maxPeers << "in all and" << perUserPeers() << "per user)";
+    m_busyBurst.start();
+}
+
 void LinuxTunnelServer::armDeadline(Peer &peer)
 {
     peer.deadline.start(m_options.requestTimeout);
@@ -310,41 +355,45 @@ void LinuxTunnelServer::readFrom(int fd)
     if (it == m_peers.end())
         return;
     Peer &peer = *it->second;
-    if (peer.handshakeWait.isActive())
-        return; // the reply to the waiting request comes first
     char chunk[4096];
     for (;;) {
-        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        // Every complete request is answered before more is read, so a peer never has more than
+        // one request's bytes (kMaxRequest) buffered, however much it sends.
+        while (!peer.handshakeWait.isActive()) {
+            const qsizetype nl = peer.buffer.indexOf('\n');
+            if (nl < 0)
+                break;
+            const QByteArray line = peer.buffer.left(nl);
+            peer.buffer.remove(0, nl + 1);
+            handle(peer, line);
+            if (!m_peers.count(fd))
+                return;
+        }
+        if (peer.handshakeWait.isActive())
+            return; // the reply to the waiting request comes first
+        if (peer.unwritable) {
+            drop(fd);
+            return;
+        }
+        if (peer.buffer.size() >= kMaxRequest) {
+            refuse(peer, Error::tooLarge, QStringLiteral("request over %1 bytes").arg(kMaxRequest));
+            return;
+        }
+        const size_t room = std::min(sizeof(chunk), static_cast<size_t>(kMaxRequest - peer.buffer.size()));
+        const ssize_t n = ::recv(fd, chunk, room, 0);
         if (n > 0) {
             peer.buffer.append(chunk, n);
-            if (peer.buffer.size() > kMaxRequest && !peer.buffer.left(kMaxRequest).contains('\n')) {
-                refuse(peer, Error::tooLarge, QStringLiteral("request over %1 bytes").arg(kMaxRequest));
-                return;
-            }
             continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            // The peer left; what it asked for stays done (a tunnel outlives its client).
-            if (peer.buffer.isEmpty() || !peer.buffer.contains('\n')) {
-                drop(fd);
-                return;
-            }
-            peer.closing = true;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        break;
-    }
-    while (m_peers.count(fd) && !peer.handshakeWait.isActive()) {
-        const qsizetype nl = peer.buffer.indexOf('\n');
-        if (nl < 0)
-            break;
-        const QByteArray line = peer.buffer.left(nl);
-        peer.buffer.remove(0, nl + 1);
-        handle(peer, line);
-    }
-    if (m_peers.count(fd) && (peer.closing || peer.unwritable) && !peer.handshakeWait.isActive())
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // The peer left; what it asked for stays done (a tunnel outlives its client), and a
+        // request it left unfinished is dropped with it.
         drop(fd);
+        return;
+    }
 }
 
 void LinuxTunnelServer::handle(Peer &peer, const QByteArray &line)
@@ -522,6 +571,18 @@ void LinuxTunnelServer::refuse(Peer &peer, Error e, const QString &message)
 {
     const int fd = peer.fd;
     reply(peer, errorReply(e, message));
+    // What the peer already sent (its hello and request, written at once) is read and dropped
+    // first: a socket closed with unread bytes resets the peer's end, and the peer would lose
+    // the reply that says why. At most one request's worth, so this bounds nothing less.
+    char scratch[4096];
+    for (qsizetype drained = 0; drained < kMaxRequest;) {
+        const ssize_t n = ::recv(fd, scratch, sizeof(scratch), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        drained += n;
+    }
     drop(fd);
 }
 

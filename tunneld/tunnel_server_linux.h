@@ -56,6 +56,11 @@ private:
     void refuse(Peer &peer, TunneldProtocol::Error e, const QString &message);
     void drop(int fd);
     void armDeadline(Peer &peer);
+    // Whether the peer gets one of the slots (maxPeers in all, a quarter of them per user, one
+    // for root and a tunnel's owner always).
+    bool hasSlotFor(const Peer &peer) const;
+    int perUserPeers() const;
+    void noteBusy(const Peer &peer);
 
     void up(Peer &peer, const TunneldProtocol::Request &r);
     void down(Peer &peer, const TunneldProtocol::Request &r);
@@ -74,4 +79,6 @@ private:
     std::map<QString, std::unique_ptr<LinuxTunnelDaemon>> m_tunnels;
     QHash<QString, QString> m_lastError; // per tunnel: why it failed to start or was lost
     QTimer m_check;
+    QTimer m_busyBurst; // runs while peers are being turned away
+    int m_busyRefused = 0;
 };

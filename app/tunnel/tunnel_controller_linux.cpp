@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include "shared/tunneld_protocol.h"
+#include <cerrno>
+#include <net/if.h>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcLinuxTunnel, "velmora.tunnel.linux")
@@ -107,8 +109,7 @@ QCoro::Task<> LinuxTunnelController::poll()
 
 QString LinuxTunnelController::defaultInterfaceDir()
 {
-    const QString env = qEnvironmentVariable("VELMORA_NET_CLASS_DIR");
-    return env.isEmpty() ? QStringLiteral("/sys/class/net") : env;
+    return qEnvironmentVariable("VELMORA_NET_CLASS_DIR");
 }
 
 QCoro::Task<QString> LinuxTunnelController::stage()
@@ -139,6 +140,9 @@ QCoro::Task<QString> LinuxTunnelController::stage()
 
 bool LinuxTunnelController::interfacePresent() const
 {
+    // The kernel's own answer for this network namespace (sysfs may show another namespace's).
+    if (m_options.interfaceDir.isEmpty())
+        return ::if_nametoindex(m_tunnel.toLocal8Bit().constData()) != 0 || errno != ENODEV;
     // A link of the name, whatever it points at; an unreadable folder counts as present.
     const QFileInfo dir(m_options.interfaceDir);
     if (!dir.isDir() || !dir.isReadable())

@@ -15,17 +15,18 @@ class LinuxTunnelController final : public TunnelController {
 public:
     struct Options {
         QString socketPath; // the service's socket
-        // Where the kernel lists the network interfaces: with no service to ask, a tunnel whose
-        // interface is not there is known to be down.
-        QString interfaceDir = QStringLiteral("/sys/class/net");
+        // With no service to ask, a tunnel whose interface is not there is known to be down. The
+        // kernel is asked (if_nametoindex) unless this names a folder to look in instead, one
+        // entry per interface (tests that must not see this machine's interfaces).
+        QString interfaceDir;
         std::chrono::milliseconds pollInterval{300};
         std::chrono::milliseconds requestTimeout{15000};
     };
 
     explicit LinuxTunnelController(Options options, QObject *parent = nullptr);
 
-    // $VELMORA_NET_CLASS_DIR (for tests that must not see this machine's interfaces), else
-    // /sys/class/net.
+    // $VELMORA_NET_CLASS_DIR (for tests that must not see this machine's interfaces), else empty:
+    // the kernel is asked.
     static QString defaultInterfaceDir();
     ~LinuxTunnelController() override;
 

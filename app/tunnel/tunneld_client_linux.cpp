@@ -17,6 +17,7 @@ const char *const kServiceMissing = "隧道服务未运行，请用 sudo systemc
 const char *const kServiceMissingInDemo =
     "演示的隧道服务没有运行：要真正连接，请结束本次演示，再用 sudo scripts/demo 运行演示，"
     "它会启动隧道服务。";
+const char *const kBusy = "隧道服务正忙，请稍后重试。";
 const char *const kTunnelOfAnotherUser = "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。";
 
 // The reply's failure as the exception the tunnel service (and its retries) understand.
@@ -29,6 +30,9 @@ const char *const kTunnelOfAnotherUser = "隧道正由本机的另一位用户�
         throw Refused("Permission denied by the tunnel service: " + message.toStdString());
     if (error == TunneldProtocol::Error::notOwner)
         throw TunnelUserError(kTunnelOfAnotherUser);
+    // Too many peers at once: says nothing of the tunnel, only that the service cannot answer now.
+    if (error == TunneldProtocol::Error::busy)
+        throw TunnelUserError(kBusy);
     if (error == TunneldProtocol::Error::version)
         throw std::runtime_error(QStringLiteral("the tunnel service speaks protocol version %1, this program %2")
                                      .arg(reply.value(QLatin1String("version")).toInt())
@@ -79,6 +83,9 @@ QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::c
         throw Unreachable(serviceMissing());
     }
     socket.write(TunneldProtocol::encode(TunneldProtocol::helloRequest()) + TunneldProtocol::encode(request));
+    // Into the kernel now: a service that turns this peer away (busy) reads what was sent before
+    // it closes, so that its reply is not lost to a reset.
+    socket.flush();
 
     QByteArray buffer;
     int replies = 0;

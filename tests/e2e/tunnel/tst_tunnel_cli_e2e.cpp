@@ -20,7 +20,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +51,130 @@ QStringList asUser(uid_t uid, bool member)
 
 const QString kNoAnswer =
     QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
+
+// Connections to the service held by a process of another user (a member of the service's group),
+// as any local program could hold them: each says hello and then stays silent, or streams bytes
+// without a line end. The process ends with the object.
+class HeldPeers {
+public:
+    enum class Mode { silent, stream };
+
+    HeldPeers(const QString &socket, uid_t uid, int count, Mode mode)
+    {
+        // Everything the child needs is made before the fork: it only makes system calls.
+        const QByteArray hello = TunneldPeer::hello();
+        const QByteArray chunk(64 * 1024, 'x');
+        const QByteArray path = socket.toLocal8Bit();
+        count = std::min(count, kMaxHeld);
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const gid_t groups[] = {kGroup};
+            if (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+                ::_exit(3);
+            int counts[2] = {0, 0}; // greeted, closed by the service
+            int fds[kMaxHeld];
+            int open = 0;
+            for (int i = 0; i < count; ++i) {
+                const int fd = connectTo(path);
+                if (fd < 0)
+                    continue;
+                fds[open++] = fd;
+                ::send(fd, hello.constData(), static_cast<size_t>(hello.size()), MSG_NOSIGNAL);
+                // The hello's reply (or the refusal) before the next connection.
+                char buf[512];
+                const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+                static const char kOk[] = "\"ok\":true";
+                if (n > 0 && ::memmem(buf, static_cast<size_t>(n), kOk, sizeof(kOk) - 1))
+                    ++counts[0];
+            }
+            if (mode == Mode::stream) {
+                // 64 MiB each without a line end, until the service closes the connection.
+                for (int i = 0; i < open; ++i) {
+                    long long sent = 0;
+                    while (sent < kStreamBytes) {
+                        const ssize_t n =
+                            ::send(fds[i], chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL);
+                        if (n <= 0)
+                            break;
+                        sent += n;
+                    }
+                    if (sent < kStreamBytes)
+                        ++counts[1];
+                }
+            }
+            if (::write(ready[1], counts, sizeof(counts)) != sizeof(counts))
+                ::_exit(4);
+            char c;
+            while (::read(hold[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+        int counts[2] = {-1, -1};
+        if (::read(ready[0], counts, sizeof(counts)) == sizeof(counts)) {
+            m_greeted = counts[0];
+            m_closed = counts[1];
+        }
+        ::close(ready[0]);
+    }
+
+    ~HeldPeers()
+    {
+        if (m_hold >= 0)
+            ::close(m_hold);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+
+    HeldPeers(const HeldPeers &) = delete;
+    HeldPeers &operator=(const HeldPeers &) = delete;
+
+    // Connections the service greeted, and (streaming) connections it closed before 64 MiB.
+    int greeted() const { return m_greeted; }
+    int closedEarly() const { return m_closed; }
+
+private:
+    static constexpr int kMaxHeld = 64;
+    static constexpr long long kStreamBytes = 64ll * 1024 * 1024;
+
+    static int connectTo(const QByteArray &p)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, p.constData(), std::min(sizeof(addr.sun_path) - 1, size_t(p.size())));
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+
+    pid_t m_child = -1;
+    int m_hold = -1;
+    int m_greeted = -1;
+    int m_closed = -1;
+};
+
+// The resident memory of a process, in KiB (0 when it cannot be read).
+qint64 residentKiB(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return 0;
+}
 
 QByteArray exchange(const QString &host, quint16 port, const QByteArray &data)
 {
@@ -292,8 +422,10 @@ private Q_SLOTS:
         // Still up and carrying traffic: nobody may say it is down.
         QCOMPARE(exchange(QStringLiteral("10.77.0.10"), 4001, "no service\n"), QByteArray("no service\n"));
 
-        const QJsonObject t = tunnelStatus(data);
-        QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("unknown"));
+        const CliResult asked = cli(data, {QStringLiteral("status"), QStringLiteral("--json")});
+        const QJsonObject t =
+            QJsonDocument::fromJson(asked.out.toUtf8()).object().value(QStringLiteral("tunnel")).toObject();
+        QVERIFY2(t.value(QStringLiteral("status")).toString() == QLatin1String("unknown"), qPrintable(asked.out));
         QVERIFY2(t.value(QStringLiteral("lastError")).toString().contains(QLatin1String("velmora-tunneld")),
                  qPrintable(QJsonDocument(t).toJson()));
         const CliResult plain = cli(data, {QStringLiteral("status")});
@@ -375,6 +507,58 @@ private Q_SLOTS:
         QCOMPARE(cli(first, {QStringLiteral("disconnect")}).exitCode, 0);
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(stateFilesLeft(), QStringList());
+    }
+
+    void oneMemberCannotTakeEveryPeerSlot()
+    {
+        const QString first = m_dataDirs.value(0);
+        const QString second = m_dataDirs.value(1);
+        QVERIFY(!second.isEmpty());
+        QCOMPARE(cli(first, {QStringLiteral("connect")}).exitCode, 0);
+        {
+            // 40 idle connections of one member (not the tunnel's owner): only its share is
+            // served, and everybody else is still answered, with the truth.
+            HeldPeers held(m_socket, kSecondMember, 40, HeldPeers::Mode::silent);
+            QVERIFY2(held.greeted() > 0 && held.greeted() <= 8, qPrintable(QString::number(held.greeted())));
+            QJsonObject t = tunnelStatus(first);
+            QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("connected"));
+            // A third member holding its share too: the owner still gets its slot.
+            HeldPeers more(m_socket, kOutsider + 10, 40, HeldPeers::Mode::silent);
+            HeldPeers again(m_socket, kOutsider + 11, 40, HeldPeers::Mode::silent);
+            HeldPeers fourth(m_socket, kOutsider + 12, 40, HeldPeers::Mode::silent);
+            t = tunnelStatus(first);
+            QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("connected"));
+            // The member whose share is taken hears that the service is busy, never a tunnel state.
+            const CliResult busy = cli(second, {QStringLiteral("status"), QStringLiteral("--json")});
+            const QJsonObject b =
+                QJsonDocument::fromJson(busy.out.toUtf8()).object().value(QStringLiteral("tunnel")).toObject();
+            QCOMPARE(b.value(QStringLiteral("status")).toString(), QStringLiteral("unknown"));
+            QCOMPARE(b.value(QStringLiteral("lastError")).toString(), QStringLiteral("隧道服务正忙，请稍后重试。"));
+        }
+        // Logged once for the burst, not once per refusal.
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.service->log().count(QStringLiteral("turning peers away")), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bed.service->log().contains(QStringLiteral("peers while busy")), 15000);
+        QCOMPARE(cli(first, {QStringLiteral("disconnect")}).exitCode, 0);
+    }
+
+    void endlessRequestsDoNotGrowTheService()
+    {
+        const qint64 pid = m_bed.service->pid();
+        const qint64 before = residentKiB(pid);
+        QVERIFY(before > 0);
+        {
+            // A hello, then 64 MiB without a line end, on each of four connections.
+            HeldPeers streams(m_socket, kMember, 4, HeldPeers::Mode::stream);
+            QCOMPARE(streams.greeted(), 4);
+            QCOMPARE(streams.closedEarly(), 4);
+            const qint64 after = residentKiB(pid);
+            qInfo("tunnel service resident memory: %lld KiB before, %lld KiB after four streams", before, after);
+            // At most one request's 64 KiB per peer is buffered: far under 8 MiB of growth.
+            QVERIFY2(after - before < 8 * 1024, qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before).arg(after)));
+        }
+        QVERIFY(m_bed.service->running());
+        QCOMPARE(tunnelStatus(m_dataDirs.value(0)).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("disconnected"));
     }
 
     void withoutTheServiceConnectSaysHowToStartIt()

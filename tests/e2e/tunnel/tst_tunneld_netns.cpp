@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "shared/tunneld_protocol.h"
@@ -241,6 +243,64 @@ private Q_SLOTS:
                  std::optional(QDateTime::fromMSecsSinceEpoch(upSince, Qt::UTC)));
         QCOMPARE(echo(QStringLiteral("10.77.0.11"), 502, "adopted\n"), QByteArray("adopted\n"));
         QCOMPARE(NetnsAwait::run(c->stopVpn()), QString());
+        QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
+        QCOMPARE(filesLeft(), QStringList());
+    }
+
+    // The service killed the moment wireguard-go begins to run: that process is already in the
+    // records, and the next start ends it. No wireguard-go runs that no record names.
+    void killedAsWireguardGoStartsLeavesNoOrphan()
+    {
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("wireguard-go"));
+        if (real.isEmpty() || qEnvironmentVariableIsSet("VELMORA_WIREGUARD_GO"))
+            QSKIP("needs wireguard-go from the PATH");
+        QVERIFY(m_service->stop());
+        QTemporaryDir dir;
+        const QString mark = dir.filePath(QStringLiteral("mark"));
+        const QString servicePid = dir.filePath(QStringLiteral("service.pid"));
+        const QString fake = dir.filePath(QStringLiteral("wireguard-go"));
+        {
+            QFile f(fake);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // Named like the real one: the service's records and checks see the same program name.
+            f.write(
+                QStringLiteral("#!/bin/sh\n"
+                               "if grep -rqsE '\"pid\": ?'$$'([^0-9]|$)' '%1'; then r=recorded; else r=unrecorded; fi\n"
+                               "echo \"$r $$\" > '%2'\n"
+                               "kill -9 \"$(cat '%3')\"\n"
+                               "exec '%4' \"$@\"\n")
+                    .arg(m_service->stateDir(), mark, servicePid, real)
+                    .toUtf8());
+        }
+        QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("VELMORA_WIREGUARD_GO", fake.toLocal8Bit());
+        qputenv("VELMORA_WG_USERSPACE", "1");
+        QString error;
+        const bool started = m_service->start(&error);
+        qunsetenv("VELMORA_WIREGUARD_GO");
+        qunsetenv("VELMORA_WG_USERSPACE");
+        QVERIFY2(started, qPrintable(error));
+        {
+            QFile f(servicePid);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(m_service->pid()));
+        }
+        auto c = controller();
+        QVERIFY(!NetnsAwait::run(c->startVpn(m_sandbox.endpoint(), conf(), {})).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service->running(), 10000);
+        QFile f(mark);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList seen = QString::fromUtf8(f.readAll()).split(QLatin1Char(' '));
+        QCOMPARE(seen.value(0), QStringLiteral("recorded"));
+        const qint64 pid = seen.value(1).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        const quint64 startTime = LinuxTunnelState::processStartTime(pid);
+        QTRY_VERIFY(LinuxTunnelState::processMatches(pid, QStringLiteral("wireguard-go"), startTime));
+
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!LinuxTunnelState::processMatches(pid, QStringLiteral("wireguard-go"), startTime),
+                                 10000);
+        QCOMPARE(stageOf(*c), QStringLiteral("disconnected"));
         QCOMPARE(NetnsSandbox::leftovers(kTunnel), QStringList());
         QCOMPARE(filesLeft(), QStringList());
     }
