@@ -63,7 +63,8 @@ public:
     {
         // Everything the child needs is made before the fork: it only makes system calls.
         const QByteArray hello = TunneldPeer::hello();
-        const QByteArray chunk(64 * 1024, 'x');
+        // Large writes into a large send buffer: the stream keeps ahead of the service's reads.
+        const QByteArray chunk(1024 * 1024, 'x');
         const QByteArray path = socket.toLocal8Bit();
         count = std::min(count, kMaxHeld);
         int ready[2];
@@ -85,7 +86,12 @@ public:
                 if (fd < 0)
                     continue;
                 fds[open++] = fd;
+                const int sendBuffer = 8 * 1024 * 1024;
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
                 ::send(fd, hello.constData(), static_cast<size_t>(hello.size()), MSG_NOSIGNAL);
+                // A stream follows its hello at once, in the same buffers as the hello.
+                if (mode == Mode::stream)
+                    continue;
                 // The hello's reply (or the refusal) before the next connection.
                 char buf[512];
                 const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
@@ -137,7 +143,8 @@ public:
     HeldPeers(const HeldPeers &) = delete;
     HeldPeers &operator=(const HeldPeers &) = delete;
 
-    // Connections the service greeted, and (streaming) connections it closed before 64 MiB.
+    // Connections the service greeted (not counted when streaming), and (streaming) connections
+    // it closed before 64 MiB.
     int greeted() const { return m_greeted; }
     int closedEarly() const { return m_closed; }
 
@@ -549,7 +556,6 @@ private Q_SLOTS:
         {
             // A hello, then 64 MiB without a line end, on each of four connections.
             HeldPeers streams(m_socket, kMember, 4, HeldPeers::Mode::stream);
-            QCOMPARE(streams.greeted(), 4);
             QCOMPARE(streams.closedEarly(), 4);
             const qint64 after = residentKiB(pid);
             qInfo("tunnel service resident memory: %lld KiB before, %lld KiB after four streams", before, after);
