@@ -169,6 +169,17 @@ void DeviceDetailSheet::buildActions()
     if (m_services.appState().role() == u"superadmin")
         add(tr("Web 管理"), QStringLiteral("deviceWebAdmin"), QString(),
             [this] { openCloudConsole(parentWidget() ? parentWidget() : this, m_services, kConsoleDevices); });
+    // A viewer's account reads the console only: the changes are offered disabled, saying why.
+    if (m_services.appState().role() == u"org_viewer") {
+        auto *reason = makeLabel(tr("只读账号：不能更改设备"), QStringLiteral("muted"), m_actions);
+        reason->setObjectName(QStringLiteral("deviceReadOnly"));
+        layout->insertWidget(0, reason);
+        for (QPushButton *b : m_actions->findChildren<QPushButton *>()) {
+            b->setEnabled(false);
+            b->setToolTip(tr("只读账号"));
+            b->setAccessibleDescription(tr("只读账号"));
+        }
+    }
     add(tr("云管理后台"), QStringLiteral("deviceConsole"), QStringLiteral("link"),
         [this] { openCloudConsole(parentWidget() ? parentWidget() : this, m_services, kConsoleDevices); });
 }

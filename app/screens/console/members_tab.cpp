@@ -306,7 +306,11 @@ void MembersTab::render()
     m_status->style()->unpolish(m_status);
     m_status->style()->polish(m_status);
     m_status->setVisible(!status.isEmpty());
-    m_add->setEnabled(!m_adding);
+    // A viewer's account reads the console only: its writes are offered disabled, saying why.
+    const bool readOnly = m_services.appState().role() == u"org_viewer";
+    m_add->setEnabled(!m_adding && !readOnly);
+    m_add->setToolTip(readOnly ? trMembers("只读账号") : QString());
+    m_add->setAccessibleDescription(readOnly ? trMembers("只读账号") : QString());
     placeRowButton();
 }
 
@@ -361,6 +365,13 @@ void MembersTab::openActions(const QModelIndex &index)
     auto *menu = new QMenu(this);
     menu->setObjectName(kind == MemberListDelegate::Kind::user ? u"memberMenu"_s : u"clientMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool readOnly = m_services.appState().role() == u"org_viewer";
+    if (readOnly) {
+        // The reason the changes below are greyed out, read first.
+        QAction *reason = menu->addAction(trMembers("只读账号"));
+        reason->setObjectName(u"readOnly"_s);
+        reason->setEnabled(false);
+    }
     if (kind == MemberListDelegate::Kind::user) {
         const ClientUser user = m_users->at(row);
         const bool busy = m_state.busyUsers.contains(user.id);
@@ -374,19 +385,19 @@ void MembersTab::openActions(const QModelIndex &index)
         menuAction(menu, trMembers("重置密码"), u"resetpw"_s);
         menuAction(menu, trMembers("删除"), u"delete"_s, true);
         for (QAction *a : menu->actions())
-            a->setEnabled(!busy || a->objectName() == u"acl");
+            a->setEnabled(a->objectName() != u"readOnly" && ((!busy && !readOnly) || a->objectName() == u"acl"));
         connect(menu, &QMenu::triggered, this, [this, user](QAction *a) { userAction(user, a->objectName()); });
     } else {
         const AccessClient client = m_clients->at(row);
         const bool busy = m_state.busyClients.contains(client.id);
         menu->setAccessibleName(MemberListDelegate::clientNameOf(client));
         menuAction(menu, trMembers("访问权限"), u"acl"_s);
-        menuAction(menu, trMembers("吊销"), u"revoke"_s, true)->setEnabled(!busy);
+        menuAction(menu, trMembers("吊销"), u"revoke"_s, true)->setEnabled(!busy && !readOnly);
         connect(menu, &QMenu::triggered, this, [this, client](QAction *a) { clientAction(client, a->objectName()); });
     }
     const QRect r = m_list->visualRect(index);
     menu->popup(m_list->viewport()->mapToGlobal(QPoint(r.right() - menu->sizeHint().width() - 8, r.top() + 8)));
-    menu->setActiveAction(menu->actions().value(0));
+    menu->setActiveAction(menu->actions().value(readOnly ? 1 : 0));
 }
 
 void MembersTab::userAction(const ClientUser &user, const QString &action)

@@ -123,6 +123,8 @@ void AccountCard::refresh(const AppState &state)
         m_role->setText(tr("员工"));
     else if (state.isSuperadmin())
         m_role->setText(tr("超级管理员"));
+    else if (state.role() == u"org_viewer")
+        m_role->setText(tr("只读管理员"));
     else
         m_role->setText(tr("企业管理员"));
 }

@@ -154,6 +154,41 @@ private Q_SLOTS:
         }
     }
 
+    // An organization viewer reads the console: the device's changes and "add employee" are
+    // offered disabled with the reason, the profile's role tag says viewer.
+    void viewerReadsOnly()
+    {
+        gui::Session session(m_cloud, QStringLiteral("en_US"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("viewer@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        openSheet(tab, QStringLiteral("VL-GW-1001"));
+        DeviceDetailSheet *sheet = visibleSheet();
+        QVERIFY(sheet);
+        QCOMPARE(gui::waitFor<QLabel>(sheet, QStringLiteral("deviceReadOnly"))->text(),
+                 velmoraTr(QStringLiteral("只读账号：不能更改设备")));
+        for (const char *name : {"deviceSuspend", "deviceMoveSite", "deviceWake", "deviceUnbind", "deviceRetire"}) {
+            auto *b = sheet->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(b && !b->isEnabled(), name);
+            QCOMPARE(b->accessibleDescription(), velmoraTr(QStringLiteral("只读账号")));
+        }
+        QVERIFY(sheet->findChild<QPushButton *>(QStringLiteral("deviceConsole"))->isEnabled());
+        QVERIFY_LAYOUT_FITS(home.app.get(), QStringLiteral("viewer's device sheet"));
+        gui::savePng(sheet, QStringLiteral("device_sheet_viewer_en"));
+        sheet->reject();
+        QTRY_VERIFY(!visibleSheet());
+
+        home.home->select(2);
+        auto *add = gui::waitFor<QPushButton>(home.home->tab(2), QStringLiteral("membersAdd"));
+        QVERIFY(add);
+        QTRY_VERIFY_WITH_TIMEOUT(add->accessibleDescription() == velmoraTr(QStringLiteral("只读账号")), gui::kWaitMs);
+        QVERIFY(!add->isEnabled());
+        home.home->select(4);
+        QCOMPARE(gui::waitFor<QLabel>(home.home->tab(4), QStringLiteral("accountRole"))->text(),
+                 velmoraTr(QStringLiteral("只读管理员")));
+    }
+
     void deviceActions()
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
