@@ -57,6 +57,7 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
         auto *row = new QHBoxLayout;
         auto *text = makeLabel(QStringLiteral("%1. %2").arg(i + 1).arg(tr(stepTexts[i])), QString(), steps);
         text->setObjectName(QStringLiteral("access-step-%1").arg(i + 1));
+        m_stepTexts[i] = text;
         m_stepMarks[i] = makeLabel(QString(), QString(), steps);
         m_stepMarks[i]->setObjectName(QStringLiteral("access-step-%1-done").arg(i + 1));
         m_stepMarks[i]->setStyleSheet(QStringLiteral("color: #22c55e; font-weight: 700;"));
@@ -120,8 +121,13 @@ void EmployeeAccessPage::render()
 
     m_subtitle->setText(subtitleFor(state.orgName(), state.displayName(), state.account()));
     const bool done[3] = {true, m.conf().has_value(), m_services.tunnelService().status() == TunnelStatus::connected};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         m_stepMarks[i]->setText(done[i] ? kDone : QString());
+        // A screen reader hears each step with whether it is done, not a bare mark.
+        const QString state = done[i] ? tr("已完成") : tr("未完成");
+        m_stepMarks[i]->setAccessibleName(state);
+        m_stepTexts[i]->setAccessibleName(m_stepTexts[i]->text() + QStringLiteral(", ") + state);
+    }
 
     QString shown;
     if (revoked)

@@ -53,6 +53,7 @@ private:
 
     QLabel *m_subtitle;
     QLabel *m_stepMarks[3];
+    QLabel *m_stepTexts[3];
     AccessNoticeCard *m_revoked;
     TunnelPreparingCard *m_preparing;
     QWidget *m_loading;

@@ -128,6 +128,7 @@ TunnelPreparingCard::TunnelPreparingCard(const PrepProgress &progress, std::func
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("preparing-bar"));
+    m_bar->setAccessibleName(titleText(language));
     m_bar->setRange(0, kBarSteps);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(8);

@@ -38,9 +38,18 @@ bool waitCard(EmployeeAccessPage *page, const QString &card)
     return QTest::qWaitFor([&] { return page->shownCard() == card; }, kWaitMs);
 }
 
+// The step's mark is shown, and a screen reader hears the step as done (or not yet) too.
 bool stepDone(QWidget *root, int step)
 {
-    return !labelText(root, QStringLiteral("access-step-%1-done").arg(step)).isEmpty();
+    const bool marked = !labelText(root, QStringLiteral("access-step-%1-done").arg(step)).isEmpty();
+    auto *text = root->findChild<QLabel *>(QStringLiteral("access-step-%1").arg(step));
+    const QString heard = text ? text->accessibleName() : QString();
+    const QString said = QCoreApplication::translate("EmployeeAccessPage", marked ? "已完成" : "未完成");
+    if (!heard.endsWith(QStringLiteral(", ") + said)) {
+        qWarning("step %d is heard as \"%s\"", step, qPrintable(heard));
+        return !marked;
+    }
+    return marked;
 }
 
 } // namespace

@@ -65,7 +65,7 @@ private Q_SLOTS:
                                     << "超级管理员" << false << ""
                                     << "" << false << "";
         QTest::newRow("viewer") << "viewer@velmora.demo"
-                                << "企业管理员" << true << ""
+                                << "只读管理员" << true << ""
                                 << "" << false << "";
         QTest::newRow("grace period") << "partner@velmora.demo"
                                       << "企业管理员" << true << " · 授权 50 台"
