@@ -453,6 +453,8 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"只读账号：不能更改设备", "Read-only account: devices cannot be changed"},
     {"已完成", "done"},
     {"未完成", "not yet"},
+    {"%1（%2）", "%1 (%2)"},
+    {"%1:%2（%3）", "%1:%2 (%3)"},
     {"停用设备", "Disable device"},
     {"停用后该设备暂停接入，随时可以恢复。确定吗？", "Once disabled, the device cannot connect until it is resumed. Continue?"},
     {"退役设备", "Retire device"},

@@ -3,6 +3,7 @@
 #include "app/base/json_values.h"
 #include "app/tunnel/client_wg_config.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -107,9 +108,10 @@ QString RestrictedDst::label() const
     if (isWhole())
         return net;
     const QString upper = proto.toUpper();
+    // The brackets are the language's own: full-width in Chinese, "(TCP)" after a space elsewhere.
     if (port < 1)
-        return QStringLiteral("%1（%2）").arg(net, upper);
-    return QStringLiteral("%1:%2（%3）").arg(net, QString::number(port), upper);
+        return QCoreApplication::translate("RestrictedDst", "%1（%2）").arg(net, upper);
+    return QCoreApplication::translate("RestrictedDst", "%1:%2（%3）").arg(net, QString::number(port), upper);
 }
 
 namespace restricted {

@@ -1,3 +1,5 @@
+#include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/tunnel/restricted_dst.h"
 
 #include <QJsonArray>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void encodeRoundTrip();
     void label_data();
     void label();
+    void labelInEnglishAndKorean();
     void parseCidr_data();
     void parseCidr();
     void cidrWithin_data();
@@ -132,6 +135,26 @@ void RestrictedDstTest::label_data()
                                        << QStringLiteral("10.1.0.0/16") << true;
     QTest::newRow("only a trailing /32 goes")
         << QStringLiteral("10.0.0.32") << QStringLiteral("tcp") << 80 << QStringLiteral("10.0.0.32:80（TCP）") << false;
+}
+
+// Outside Chinese the protocol follows in ASCII brackets after a space.
+void RestrictedDstTest::labelInEnglishAndKorean()
+{
+    for (const char *locale : {"en_US", "ko_KR"}) {
+        VelmoraTranslator translator(
+            VelmoraLocalizations(VelmoraLocalizations::resolveLocale(QString::fromLatin1(locale))));
+        QCoreApplication::installTranslator(&translator);
+        RestrictedDst d;
+        d.cidr = QStringLiteral("10.77.0.11/32");
+        d.proto = QStringLiteral("tcp");
+        d.port = 502;
+        const QString withPort = d.label();
+        d.port = 0;
+        const QString withoutPort = d.label();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(withPort, QStringLiteral("10.77.0.11:502 (TCP)"));
+        QCOMPARE(withoutPort, QStringLiteral("10.77.0.11 (TCP)"));
+    }
 }
 
 void RestrictedDstTest::label()
