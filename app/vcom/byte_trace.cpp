@@ -248,6 +248,23 @@ std::string formatText(const std::vector<std::shared_ptr<const Chunk>> &chunks)
     return text;
 }
 
+std::string_view directionKey(Direction direction)
+{
+    return direction == Direction::ToGateway ? "to_gateway" : "from_gateway";
+}
+
+std::string chunkJson(const Chunk &chunk)
+{
+    std::string json = "{\"seq\":" + std::to_string(chunk.seq) + ",\"time_us\":" + std::to_string(chunk.timeUs) +
+                       ",\"dir\":\"" + std::string(directionKey(chunk.direction)) + "\",\"bytes\":\"";
+    for (const uint8_t b : chunk.bytes) {
+        json += kHex[b >> 4];
+        json += kHex[b & 15];
+    }
+    json += "\"}";
+    return json;
+}
+
 bool parseText(const std::string &text, std::vector<Chunk> &chunks, int &badLine)
 {
     chunks.clear();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -40,9 +41,10 @@ struct Chunk {
     std::vector<uint8_t> bytes;
 };
 
-// What a record costs the ring beside its bytes: the record, the shared pointer's control block
-// and allocation headers, and the ring's slot. A stated figure, checked against the types' sizes.
-inline constexpr std::size_t kRecordOverhead = 128;
+// What a record costs the ring beside its bytes: the record, the shared pointer's control block,
+// the allocator's headers and rounding (glibc: 129 heap bytes for a 1-byte chunk, 4209 for 4096),
+// and the ring's slot. A stated figure, checked against the types' sizes.
+inline constexpr std::size_t kRecordOverhead = 160;
 inline constexpr std::size_t kDefaultCapacity = std::size_t(4) << 20;
 // The smallest capacity a ring accepts.
 inline constexpr std::size_t kMinCapacity = std::size_t(64) << 10;
@@ -108,6 +110,12 @@ private:
 std::string formatUtc(int64_t timeUs);
 std::string formatLine(const Chunk &chunk, int64_t firstUs);
 std::string formatText(const std::vector<std::shared_ptr<const Chunk>> &chunks);
+
+// One chunk as a JSON object on one line, for machine output:
+//   {"seq":0,"time_us":1798400454123456,"dir":"to_gateway","bytes":"01030000000AC5CD"}
+// ("from_gateway" the other way; no newline).
+std::string chunkJson(const Chunk &chunk);
+std::string_view directionKey(Direction direction);
 
 // Reads a saved text back (direction, time and bytes of each line; seq and offset count from 0).
 // False with the 1-based number of the first line that does not parse.

@@ -421,6 +421,58 @@ std::string_view problemKey(Problem problem)
     return "";
 }
 
+std::string frameJson(const Frame &f)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    auto number = [](const char *key, int64_t value) {
+        return std::string(",\"") + key + "\":" + std::to_string(value);
+    };
+    auto text = [](const char *key, std::string_view value) {
+        return std::string(",\"") + key + "\":\"" + std::string(value) + "\"";
+    };
+    std::string json = "{\"id\":" + std::to_string(f.id);
+    json += text("dir", trace::directionKey(f.direction));
+    json += number("first_us", f.firstUs);
+    json += number("last_us", f.lastUs);
+    std::string bytes;
+    for (const uint8_t b : f.bytes) {
+        bytes += hex[b >> 4];
+        bytes += hex[b & 15];
+    }
+    json += text("bytes", bytes);
+    json +=
+        f.ok() ? std::string(",\"ok\":true") : std::string(",\"ok\":false") + text("problem", problemKey(f.problem));
+    json += text("kind", f.kind == Kind::Request ? "request" : f.kind == Kind::Reply ? "reply" : "exception");
+    if (f.hasHeader) {
+        json += number("address", f.address);
+        json += number("function", f.function);
+        json += text("function_name", functionKey(f.function));
+    }
+    if (f.kind == Kind::Exception && f.ok()) {
+        json += number("exception", f.exception);
+        json += text("exception_name", exceptionKey(f.exception));
+    }
+    if (f.hasCrc)
+        json += std::string(",\"crc_right\":") + (f.crcGiven == f.crcComputed ? "true" : "false");
+    if (f.hasRange) {
+        json += number("start", f.start);
+        json += number("quantity", f.quantity);
+    }
+    if (f.valueKind != Values::None && !f.values.empty()) {
+        json += text("values_kind", f.valueKind == Values::Registers ? "registers" : "coils");
+        json += ",\"values\":[";
+        for (std::size_t i = 0; i < f.values.size(); ++i)
+            json += (i ? "," : "") + std::to_string(f.values[i]);
+        json += "]";
+    }
+    if (f.requestId) {
+        json += number("request_id", int64_t(*f.requestId));
+        json += number("reply_after_us", f.replyAfterUs);
+    }
+    json += "}";
+    return json;
+}
+
 Frame decode(trace::Direction direction, const std::vector<uint8_t> &bytes)
 {
     Frame f;

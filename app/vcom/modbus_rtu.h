@@ -123,6 +123,12 @@ std::string functionKey(uint8_t function);
 std::string exceptionKey(uint8_t code);
 std::string_view problemKey(Problem problem);
 
+// One frame as a JSON object on one line (no newline), for machine output: id, dir, first_us,
+// last_us, bytes (hex), ok, problem (when not ok), kind, and as far as known address, function,
+// function_name, exception, exception_name, crc_right, start, quantity, values_kind, values,
+// request_id, reply_after_us.
+std::string frameJson(const Frame &frame);
+
 // Decodes the frame in bytes as sent in direction (requests to the gateway, replies from it).
 Frame decode(trace::Direction direction, const std::vector<uint8_t> &bytes);
 

@@ -220,6 +220,17 @@ private slots:
                  std::string("2026-12-27T19:40:55.623456Z -0.000002 -> 01 03 41 7C 0A FF |..A|..|"));
     }
 
+    void json()
+    {
+        trace::Chunk c;
+        c.seq = 7;
+        c.timeUs = 1798400454123456;
+        c.direction = Direction::FromGateway;
+        c.bytes = {0x01, 0x22, 0x5C, 0xFF};
+        QCOMPARE(trace::chunkJson(c),
+                 std::string(R"({"seq":7,"time_us":1798400454123456,"dir":"from_gateway","bytes":"01225CFF"})"));
+    }
+
     // Saved and read back: the text gives each chunk's time, direction and bytes, the raw dumps each
     // direction's bytes as they came.
     void saveAndReadBack()

@@ -1,5 +1,8 @@
 #include "app/vcom/modbus_rtu.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using trace::Direction;
@@ -271,6 +274,44 @@ private slots:
             }
         }
         QVERIFY(frames >= 10);
+    }
+
+    // Machine output: valid JSON, one line, with the decoded fields.
+    void json()
+    {
+        modbus::Decoder decoder(*modbus::LineFormat::parse("9600 8N1"));
+        const auto input = chunks({u">@5 01 03 00 00 00 02 CRC"_qs, u"<@20005 01 03 04 00 0A 01 02 CRC"_qs,
+                                   u">@90000 0A 03 00 64 00 01 CRC"_qs, u"<@99000 0A 83 02 CRC"_qs,
+                                   u">@200000 01 03 00 00 00 0A FF FF"_qs});
+        std::vector<modbus::Frame> frames;
+        for (const auto &c : input)
+            for (auto &f : decoder.feed(c))
+                frames.push_back(std::move(f));
+        for (auto &f : decoder.finish())
+            frames.push_back(std::move(f));
+        QCOMPARE(frames.size(), std::size_t(5));
+        QList<QJsonObject> objects;
+        for (const auto &f : frames) {
+            const std::string line = modbus::frameJson(f);
+            QVERIFY(line.find('\n') == std::string::npos);
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+            QVERIFY2(error.error == QJsonParseError::NoError, line.c_str());
+            objects << doc.object();
+        }
+        const QJsonObject reply = objects[1];
+        QCOMPARE(reply.value(u"dir"_qs).toString(), u"from_gateway"_qs);
+        QCOMPARE(reply.value(u"kind"_qs).toString(), u"reply"_qs);
+        QCOMPARE(reply.value(u"function_name"_qs).toString(), u"read_holding_registers"_qs);
+        QCOMPARE(reply.value(u"values"_qs).toArray(), QJsonArray({10, 258}));
+        QCOMPARE(reply.value(u"request_id"_qs).toInt(), 0);
+        QCOMPARE(reply.value(u"reply_after_us"_qs).toInt(), 20000);
+        QCOMPARE(reply.value(u"crc_right"_qs).toBool(), true);
+        QCOMPARE(reply.value(u"bytes"_qs).toString().left(14), u"010304000A0102"_qs);
+        QCOMPARE(objects[3].value(u"exception_name"_qs).toString(), u"illegal_data_address"_qs);
+        QCOMPARE(objects[4].value(u"ok"_qs).toBool(), false);
+        QCOMPARE(objects[4].value(u"problem"_qs).toString(), u"crc_wrong"_qs);
+        QCOMPARE(objects[4].value(u"crc_right"_qs).toBool(), false);
     }
 
     void keys()
