@@ -455,6 +455,8 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"未完成", "not yet"},
     {"%1（%2）", "%1 (%2)"},
     {"%1:%2（%3）", "%1:%2 (%3)"},
+    {"已连接 %1 秒", "up %1 s"},
+    {"%1 秒前握手", "handshake %1 s ago"},
     {"停用设备", "Disable device"},
     {"停用后该设备暂停接入，随时可以恢复。确定吗？", "Once disabled, the device cannot connect until it is resumed. Continue?"},
     {"退役设备", "Retire device"},

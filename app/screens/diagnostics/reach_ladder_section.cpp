@@ -46,8 +46,14 @@ QString figureText(const LadderStepResult &s)
 {
     if (!s.figure)
         return {};
-    if (s.figureUnit == QLatin1String("s"))
+    if (s.figureUnit == QLatin1String("s")) {
+        // Said with what the seconds are, so they do not read as the time the check took.
+        if (s.step == LadderStep::tunnel)
+            return QCoreApplication::translate("ReachLadderSection", "已连接 %1 秒").arg(*s.figure);
+        if (s.step == LadderStep::handshake)
+            return QCoreApplication::translate("ReachLadderSection", "%1 秒前握手").arg(*s.figure);
         return QCoreApplication::translate("ReachLadderSection", "%1 秒").arg(*s.figure);
+    }
     return QCoreApplication::translate("ReachLadderSection", "%1 毫秒").arg(*s.figure);
 }
 

@@ -143,7 +143,14 @@ private Q_SLOTS:
             QCOMPARE(advice, u"请先在接入页连接公司网络，连上后再检查。"_s);
         if (tunnelUp) {
             // The handshake's age and the probe's time are shown with their link.
-            QVERIFY(!textOf(screen, u"ladder-figure-handshake"_s).isEmpty());
+            // Seconds say what they are: how long ago the handshake was (not how long a check took).
+            const QString age = textOf(screen, u"ladder-figure-handshake"_s);
+            QVERIFY2(age.contains(QString::number(*report.steps.at(int(LadderStep::handshake)).figure)),
+                     qPrintable(age));
+            if (locale == u"zh_CN"_s)
+                QVERIFY2(age.endsWith(u" 秒前握手"_s), qPrintable(age));
+            if (locale == u"en_US"_s)
+                QVERIFY2(age.startsWith(u"handshake "_s) && age.endsWith(u" s ago"_s), qPrintable(age));
             QVERIFY(!textOf(screen, u"ladder-figure-tcp"_s).isEmpty());
             QCOMPARE(report.steps.at(int(LadderStep::tcp)).probe->status, ProbeStatus::refused);
         }
