@@ -7,13 +7,23 @@
 #include "app/services/app_services.h"
 #include "app/session/app_state.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
-void openCloudConsole(QWidget *screen, AppServices &services, const QString &query)
+void openCloudConsole(QWidget *screen, AppServices &services, const QString &query, QAbstractButton *button)
 {
+    const QPointer<QAbstractButton> busy(button);
+    if (busy) {
+        if (!busy->isEnabled())
+            return;
+        busy->setEnabled(false);
+    }
     auto linking = attempt(services.appState().consoleLink(query));
-    QCoro::connect(std::move(linking), screen, [screen, &services](const Outcome<QUrl> &link) {
+    QCoro::connect(std::move(linking), screen, [screen, &services, busy](const Outcome<QUrl> &link) {
+        if (busy)
+            busy->setEnabled(true);
         bool opened = false;
         if (link) {
             try {

@@ -167,8 +167,10 @@ void DeviceDetailSheet::buildActions()
             add(tr("退役"), QStringLiteral("deviceRetire"), QStringLiteral("danger"), &DeviceDetailSheet::retire);
     }
     if (m_services.appState().role() == u"superadmin")
-        add(tr("Web 管理"), QStringLiteral("deviceWebAdmin"), QString(),
-            [this] { openCloudConsole(parentWidget() ? parentWidget() : this, m_services, kConsoleDevices); });
+        add(tr("Web 管理"), QStringLiteral("deviceWebAdmin"), QString(), [this] {
+            openCloudConsole(this, m_services, kConsoleDevices,
+                             m_actions->findChild<QPushButton *>(QStringLiteral("deviceWebAdmin")));
+        });
     // A viewer's account reads the console only: the changes are offered disabled, saying why.
     if (m_services.appState().role() == u"org_viewer") {
         auto *reason = makeLabel(tr("只读账号：不能更改设备"), QStringLiteral("muted"), m_actions);
@@ -180,8 +182,11 @@ void DeviceDetailSheet::buildActions()
             b->setAccessibleDescription(tr("只读账号"));
         }
     }
-    add(tr("云管理后台"), QStringLiteral("deviceConsole"), QStringLiteral("link"),
-        [this] { openCloudConsole(parentWidget() ? parentWidget() : this, m_services, kConsoleDevices); });
+    add(tr("云管理后台"), QStringLiteral("deviceConsole"), QStringLiteral("link"), [this] {
+        // A failure is told on this sheet, where the person is.
+        openCloudConsole(this, m_services, kConsoleDevices,
+                         m_actions->findChild<QPushButton *>(QStringLiteral("deviceConsole")));
+    });
 }
 
 void DeviceDetailSheet::setBusy(bool busy)

@@ -394,6 +394,17 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QCOMPARE(visibleChild(sheet, QStringLiteral("deviceWebAdmin")), webAdmin);
         QVERIFY(visibleChild(sheet, QStringLiteral("deviceConsole")));
+        // The web console: busy while its link is fetched; when it cannot be opened the sheet,
+        // where the person is, says so.
+        session.opener().fails = true;
+        auto *console = sheet->findChild<QPushButton *>(QStringLiteral("deviceConsole"));
+        gui::click(sheet, QStringLiteral("deviceConsole"));
+        QVERIFY(!console->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(sheet), velmoraTr(QStringLiteral("无法打开管理后台，请使用浏览器访问")),
+                                  gui::kWaitMs);
+        QVERIFY(console->isEnabled());
+        QVERIFY(currentNotice(tab).isEmpty());
+        session.opener().fails = false;
         if (webAdmin) {
             gui::click(sheet, QStringLiteral("deviceWebAdmin"));
             QTRY_VERIFY_WITH_TIMEOUT(!session.opener().opened.isEmpty(), gui::kWaitMs);
