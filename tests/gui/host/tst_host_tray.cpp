@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,26 +50,40 @@ public:
         if (::pipe(fds) != 0)
             return;
         m_server = spawn({xvfb.toStdString(), "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                          "1024x768x24"},
+                          std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24"},
                          fds[1]);
         ::close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
+        // Xvfb writes the number and its newline in two writes and exits when the second one finds
+        // the pipe closed: read up to the newline before closing it.
+        std::string number;
+        bool complete = false;
+        for (char c = 0; !complete && number.size() < 16;) {
+            const ssize_t n = ::read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            if (c == '\n')
+                complete = true;
+            else
+                number.push_back(c);
+        }
         ::close(fds[0]);
-        if (n <= 0) {
-            missing = QStringLiteral("Xvfb did not start");
+        if (!complete || number.empty()) {
+            broken = QStringLiteral("Xvfb did not start");
             return;
         }
-        display = QStringLiteral(":") + QString::fromLatin1(buffer).trimmed();
+        display = QStringLiteral(":") + QString::fromStdString(number);
         // Qt aborts when it cannot reach the display: make sure the server answers first.
-        if (!serverAnswers(QString::fromLatin1(buffer).trimmed().toStdString())) {
+        if (!serverAnswers(number)) {
             broken = QStringLiteral("Xvfb on %1 does not accept connections").arg(display);
             return;
         }
         qputenv("DISPLAY", display.toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
         m_trayHost = spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                            "--width", "120", "--height", "32", "--SetDockType", "true"},
+                            "--width", std::to_string(kPanel.width()), "--height", std::to_string(kPanel.height()),
+                            "--SetDockType", "true"},
                            -1);
     }
 
@@ -81,6 +96,14 @@ public:
             }
         }
     }
+
+    // The screen, and the tray host's panel at its top right edge.
+    static constexpr QSize kScreen{1024, 768};
+    static constexpr QRect kPanel{kScreen.width() - 120, 0, 120, 32};
+
+    // The tray host has taken the icon in: its window lies in the panel. Until then the icon's
+    // window is a bare one at the screen's corner, and a click there reaches nothing.
+    static bool embeds(const QSystemTrayIcon &icon) { return kPanel.contains(icon.geometry()); }
 
     QString display;
     QString missing; // a tool is missing: the test skips
@@ -196,7 +219,7 @@ void HostTrayTest::trayOfTheSignedInWindow()
 
     // The tray host has embedded the icon.
     QSystemTrayIcon *icon = &tray.icon();
-    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(TrayDesktop::embeds(*icon), "the tray host did not embed the icon", 10000);
     QTest::qWait(300); // let the signed-in home finish drawing its cards
     gui::savePng(&window.root(), QStringLiteral("host_window_signed_in_") + locale.left(2));
 
@@ -239,7 +262,7 @@ void HostTrayTest::rightClickOpensTheMenuEveryTime()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
     QSystemTrayIcon *icon = &tray.icon();
-    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(TrayDesktop::embeds(*icon), "the tray host did not embed the icon", 10000);
     const auto xdo = [&](const QStringList &args) { return QProcess::execute(xdotool, args); };
 
     std::unique_ptr<QFileDialog> dialog;
@@ -328,7 +351,7 @@ void HostTrayTest::startedAtLoginComesUpHidden()
     // The window was never drawn (the first frame's line), and no window of the program but the
     // tray's icon is mapped.
     QVERIFY2(!log.contains(QStringLiteral("first frame shown")), qPrintable(log));
-    // The program's mapped windows larger than the tray host's panel (120x32, the icon inside it).
+    // The program's mapped windows larger than the tray host's panel (the icon inside it).
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const auto windowsBeyondTheTray = [&] {
         QStringList found;
@@ -342,7 +365,8 @@ void HostTrayTest::startedAtLoginComesUpHidden()
             geometry.waitForFinished();
             static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
             const auto m = size.match(QString::fromUtf8(geometry.readAll()));
-            if (m.hasMatch() && (m.captured(1).toInt() > 120 || m.captured(2).toInt() > 32))
+            if (m.hasMatch() && (m.captured(1).toInt() > TrayDesktop::kPanel.width() ||
+                                 m.captured(2).toInt() > TrayDesktop::kPanel.height()))
                 found.append(id + QLatin1Char(' ') + m.captured(0));
         }
         return found;
