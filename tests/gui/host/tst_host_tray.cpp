@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,30 +45,15 @@ public:
             missing = QStringLiteral("Xvfb and trayer are needed (scripts/setup installs them)");
             return;
         }
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_server = spawn({xvfb.toStdString(), "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                          std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24"},
-                         fds[1]);
-        ::close(fds[1]);
-        // Xvfb writes the number and its newline in two writes and exits when the second one finds
-        // the pipe closed: read up to the newline before closing it.
+        // A number under the server's lock file: a server started with -displayfd takes no lock, so
+        // it could bind the number of one still shutting down, which then unlinked the new server's
+        // socket on its way out and the test's clients could not reach it. The lock file goes only
+        // after the sockets, so a number is taken once the last server on it is gone; a number held
+        // by another server is followed by the next.
         std::string number;
-        bool complete = false;
-        for (char c = 0; !complete && number.size() < 16;) {
-            const ssize_t n = ::read(fds[0], &c, 1);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            if (c == '\n')
-                complete = true;
-            else
-                number.push_back(c);
-        }
-        ::close(fds[0]);
-        if (!complete || number.empty()) {
+        for (int attempt = 0; attempt < 200 && number.empty(); ++attempt)
+            number = startServer(xvfb.toStdString(), 20 + (int(::getpid()) + attempt) % 1000);
+        if (number.empty()) {
             broken = QStringLiteral("Xvfb did not start");
             return;
         }
@@ -110,6 +94,37 @@ public:
     QString broken;  // the X server did not come up: the test fails
 
 private:
+    // Starts Xvfb on the number given; the number back once that server answers on it, empty when
+    // the number is another server's.
+    std::string startServer(const std::string &xvfb, int wanted)
+    {
+        const std::string number = std::to_string(wanted);
+        const pid_t server = spawn({xvfb, ":" + number, "-nolisten", "tcp", "-screen", "0",
+                                    std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24"},
+                                   -1);
+        if (server <= 0)
+            return {};
+        // Ready when the lock file names this server and its socket takes a connection; a server that
+        // found the number taken has exited.
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(wanted));
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (::waitpid(server, nullptr, WNOHANG) == server)
+                return {};
+            if (lock.open(QIODevice::ReadOnly)) {
+                const bool ours = lock.readAll().trimmed().toLongLong() == server;
+                lock.close();
+                if (ours && serverAnswers(number)) {
+                    m_server = server;
+                    return number;
+                }
+            }
+            ::usleep(50 * 1000);
+        }
+        ::kill(server, SIGTERM);
+        ::waitpid(server, nullptr, 0);
+        return {};
+    }
+
     static bool serverAnswers(const std::string &number)
     {
         const std::string path = "/tmp/.X11-unix/X" + number;
