@@ -42,6 +42,10 @@ QString usage()
 QCoro::Task<VcomService *> loadedService(AppServices &services, bool withBridges)
 {
     AppState *state = co_await signedInState(services);
+    // The bridges follow the tunnel: its adoption of a running tunnel ends before the command
+    // does, so no request to the tunnel service is left waiting when the program exits.
+    auto adopting = services.syncedTunnelService();
+    co_await std::move(adopting);
     VcomService &vcom = services.vcomService();
     vcom.setStartsBridges(withBridges);
     auto loading = vcom.load(state->contextKey());
