@@ -1,5 +1,6 @@
 #include "app/api/cloud_proxy.h"
 
+#include "app/api/system_proxy.h"
 #include "app/base/settings.h"
 
 namespace {
@@ -9,7 +10,7 @@ QList<QNetworkProxy> fromSetting(const QString &setting, const QNetworkProxyQuer
     if (setting == QLatin1String(Settings::kDirectProxy))
         return {QNetworkProxy(QNetworkProxy::NoProxy)};
     if (setting.isEmpty())
-        return QNetworkProxyFactory::systemProxyForQuery(query);
+        return systemProxiesFor(query);
     // Settings::addressProblem refuses other forms at start, before anything is sent.
     const QUrl url(setting, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.port() <= 0)

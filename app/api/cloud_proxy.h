@@ -10,10 +10,10 @@
 
 // The proxies the cloud client's requests go through, from the proxy setting (Settings::proxy,
 // VELMORA_PROXY): "direct" none; an http:// address that proxy, with its account; "" what the
-// system's settings give for the address (QNetworkProxyFactory::systemProxyForQuery, the reading
-// QNetworkProxyFactory::setUseSystemConfiguration turns on application-wide: https_proxy,
-// http_proxy and no_proxy, or the desktop's settings through libproxy). Only the cloud's and the
-// update check's access managers use it: probes of resources inside the tunnel never go to a proxy.
+// system's settings give for the address (systemProxiesFor: on Linux https_proxy, all_proxy,
+// http_proxy and no_proxy from the environment; on Windows the system's settings). Only the cloud's
+// and the update check's access managers use it: probes of resources inside the tunnel never go
+// to a proxy.
 class CloudProxyFactory final : public QNetworkProxyFactory {
 public:
     explicit CloudProxyFactory(QString setting) : m_setting(std::move(setting)) {}
