@@ -48,10 +48,11 @@ public:
     }
 };
 
-// A start-up stage reached (a developer line; bench/startup reads where the time goes).
-void startupStage(const char *name)
+// A start-up stage reached (a developer line; bench/startup reads where the time goes), at `when`
+// (ms since the epoch) or now.
+void startupStage(const char *name, qint64 when = QDateTime::currentMSecsSinceEpoch())
 {
-    qCDebug(lcHost, "start-up stage %s at %lld ms since the epoch", name, QDateTime::currentMSecsSinceEpoch());
+    qCDebug(lcHost, "start-up stage %s at %lld ms since the epoch", name, static_cast<long long>(when));
 }
 
 // --help, -h or --version, looked for before Qt takes its own options out of the command line.
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
         return withoutWindow(argc, argv, help, version);
 
     QApplication app(argc, argv);
-    startupStage("application");
+    // Told once the log's rules are set, so a start without --verbose prints nothing.
+    const qint64 applicationMade = QDateTime::currentMSecsSinceEpoch();
     HostWindow::describeApplication();
 
     // What is left once Qt took its own options (-platform, -style, …).
@@ -139,6 +141,7 @@ int main(int argc, char **argv)
                                 return verbose || type != QtInfoMsg || qstrncmp(category, "velmora", 7) != 0;
                             });
 
+    startupStage("application", applicationMade);
     AppServices services;
     startupStage("services");
     const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(services.settings());
