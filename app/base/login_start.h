@@ -23,5 +23,5 @@ public:
 std::unique_ptr<LoginStart> createPlatformLoginStart(const QString &program);
 
 // An Exec value of a desktop entry that runs program with arguments: each quoted when it needs it,
-// with the characters the desktop entry specification reserves escaped ("%" as "%%").
+// with the characters desktop entries reserve escaped ("%" as "%%").
 QString desktopEntryExec(const QString &program, const QStringList &arguments);

@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcLoginStart, "velmora.core.loginstart")
 namespace {
 
 // $XDG_CONFIG_HOME/autostart/velmora.desktop, read by every desktop that follows the XDG
-// autostart specification (GNOME, KDE, Xfce, …).
+// autostart convention (GNOME, KDE, Xfce, …).
 class XdgLoginStart final : public LoginStart {
 public:
     explicit XdgLoginStart(QString program) : m_program(std::move(program)) {}

@@ -12,12 +12,12 @@ namespace {
 // Chunks written as "DIR@TIME BYTES": DIR '>' to the gateway or '<' from it, TIME in microseconds,
 // BYTES in hex; the token CRC appends the CRC of the bytes since the last CRC or '|' in that
 // direction, '|' starts a new frame without one.
-std::vector<trace::Chunk> chunks(const QStringList &specs)
+std::vector<trace::Chunk> chunks(const QStringList &written)
 {
     std::vector<trace::Chunk> out;
     std::vector<uint8_t> frame[2];
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &line : written) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         trace::Chunk c;
         c.direction = parts[0].startsWith(QLatin1Char('>')) ? Direction::ToGateway : Direction::FromGateway;
         c.timeUs = parts[0].mid(2).toLongLong();
