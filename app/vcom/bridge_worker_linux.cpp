@@ -4,6 +4,7 @@
 // they arrive. Every descriptor is non-blocking; what one side cannot take yet waits in a bounded
 // buffer, and only the direction it belongs to pauses: the other one goes on.
 #include "app/vcom/bridge_worker.h"
+#include "app/vcom/fd_linux.h"
 #include "app/vcom/pair_keeper_linux.h"
 
 #include <algorithm>
@@ -31,29 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 enum class End { Stopped, Disconnected, PortLost, Stalled };
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : _fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return _fd; }
-    int release()
-    {
-        const int fd = _fd;
-        _fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-        _fd = fd;
-    }
-
-private:
-    int _fd;
-};
+using vcom_fd::Fd;
 
 // Bytes read from one side at a time: large enough that a busy link moves in few system calls
 // (a pty hands out at most a few KiB per read, a socket much more).

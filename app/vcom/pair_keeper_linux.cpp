@@ -1,5 +1,6 @@
 #include "app/vcom/pair_keeper_linux.h"
 
+#include "app/vcom/fd_linux.h"
 #include "app/vcom/vcom_directory_linux.h"
 
 #include <cerrno>
@@ -19,29 +20,7 @@
 namespace pair_keeper {
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : _fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return _fd; }
-    int release()
-    {
-        const int fd = _fd;
-        _fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-        _fd = fd;
-    }
-
-private:
-    int _fd;
-};
+using vcom_fd::Fd;
 
 bool fail(std::string *error, const std::string &what)
 {
