@@ -4,6 +4,8 @@
 // endpoint on a gateway, on a thread of its own. It talks to its owner only through messages: the
 // owner's outbox (first its command channel, then status reports) and the command channel ("stop").
 
+#include "app/vcom/byte_trace.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -92,7 +94,17 @@ struct Args {
     std::string host;
     int port = 0;
     std::shared_ptr<const TunnelGate> gate; // none: the tunnel is never up
+    // The mapping's trace: every chunk read from either side goes in while it is on; none: no trace.
+    std::shared_ptr<trace::ByteTrace> trace;
 };
+
+// One chunk the worker read, handed to the trace when there is one and it is on: the one copy of
+// the bytes is made here, into the record; the ring's lock is held only to push its pointer.
+inline void traceRead(trace::ByteTrace *ring, trace::Direction direction, const void *data, std::size_t size)
+{
+    if (ring && ring->enabled())
+        ring->append(direction, trace::ByteTrace::nowUs(), data, size);
+}
 
 inline constexpr std::chrono::milliseconds kPortRetry{2000};
 inline constexpr std::chrono::milliseconds kTcpRetry{3000};

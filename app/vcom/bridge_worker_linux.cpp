@@ -132,7 +132,10 @@ void setOption(int fd, int level, int name, int value)
 
 class Worker {
 public:
-    explicit Worker(Args args) : _args(std::move(args)), _cmd(*_args.commands), _rep(*_args.owner) {}
+    explicit Worker(Args args)
+        : _args(std::move(args)), _cmd(*_args.commands), _rep(*_args.owner), _trace(_args.trace.get())
+    {
+    }
 
     void run()
     {
@@ -350,6 +353,7 @@ private:
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::read(_port.get(), _buffer.get(), kChunkSize);
                 if (n > 0) {
+                    traceRead(_trace, trace::Direction::ToGateway, _buffer.get(), std::size_t(n));
                     if (!sendToTcp(socket, _buffer.get(), std::size_t(n), toTcp))
                         return End::Disconnected;
                 } else if (n < 0 && errno == EIO) {
@@ -373,6 +377,7 @@ private:
                 if (n < 0 && !wouldBlock(errno))
                     return End::Disconnected;
                 if (n > 0) {
+                    traceRead(_trace, trace::Direction::FromGateway, _buffer.get(), std::size_t(n));
                     if (const End end = writeToSerial(_buffer.get(), std::size_t(n), toSerial); end != End::Stopped)
                         return end;
                 }
@@ -461,6 +466,7 @@ private:
     Args _args;
     Commands &_cmd;
     Reporter _rep;
+    trace::ByteTrace *_trace; // held by _args
     int64_t _rx = 0;
     int64_t _tx = 0;
     Fd _port;

@@ -228,6 +228,7 @@ private:
             DWORD count = 0;
             if (ReadFile(_handle, buffer.data(), DWORD(buffer.size()), &count, nullptr)) {
                 if (count > 0) {
+                    traceRead(_args.trace.get(), trace::Direction::ToGateway, buffer.data(), count);
                     if (sendAll(buffer.data(), count)) {
                         _rx += count;
                         _rep.progress(_rx, _tx);
@@ -262,6 +263,7 @@ private:
                     _disconnected = true;
                 return;
             }
+            traceRead(_args.trace.get(), trace::Direction::FromGateway, chunk, std::size_t(n));
             const std::vector<char> bytes(chunk, chunk + n);
             size_t offset = 0;
             while (offset < bytes.size() && !_cmd.stopped()) {

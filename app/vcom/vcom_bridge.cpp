@@ -95,8 +95,9 @@ QCoro::Task<> VcomBridge::_doStart()
     _stopRequested = false;
     _closeReceivePort();
     _inbox = std::make_shared<vcom_detail::OwnerInbox>(this);
-    bridge::Args args{_inbox, std::make_shared<bridge::Commands>(), _portPath.toStdString(), _host.toStdString(), _port,
-                      _gate};
+    bridge::Args args{
+        _inbox, std::make_shared<bridge::Commands>(), _portPath.toStdString(), _host.toStdString(), _port, _gate,
+        _trace};
     std::unique_ptr<VcomWorkerHandle> worker;
     QString failure;
     try {

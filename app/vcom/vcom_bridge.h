@@ -37,6 +37,8 @@ public:
 
     // What tells the worker whether it may dial (see bridge::TunnelGate); without one it never does.
     void setTunnelGate(std::shared_ptr<const bridge::TunnelGate> gate) { _gate = std::move(gate); }
+    // The ring the worker appends each chunk to while it is on; given before start().
+    void setTrace(std::shared_ptr<trace::ByteTrace> ring) { _trace = std::move(ring); }
 
     // Starts the worker. Does nothing when disposed or running; while a start is under way it
     // completes together with that one.
@@ -77,6 +79,7 @@ private:
     std::shared_ptr<vcom_detail::OwnerInbox> _inbox;
     std::shared_ptr<bridge::Commands> _commands;
     std::shared_ptr<const bridge::TunnelGate> _gate;
+    std::shared_ptr<trace::ByteTrace> _trace;
     VcomBridgeStatus _last;
     std::unique_ptr<ClockTimer> _killTimer;
     VcomWaiters _startWaiters;

@@ -65,6 +65,8 @@ QCoro::Task<> VcomService::load(QString contextKey)
     _contextKey = contextKey;
     _mappings.clear();
     _statuses.clear();
+    _traces.clear();
+    _traceUsers.clear();
     _since.clear();
     Q_EMIT changed();
 
@@ -209,6 +211,28 @@ QDateTime VcomService::statusSince(const QString &com) const
     return _since.value(com);
 }
 
+std::shared_ptr<trace::ByteTrace> VcomService::acquireTrace(const QString &com)
+{
+    const std::shared_ptr<trace::ByteTrace> ring = _traces.value(com);
+    if (!ring)
+        return ring;
+    ++_traceUsers[com];
+    ring->setEnabled(true);
+    return ring;
+}
+
+void VcomService::releaseTrace(const QString &com)
+{
+    const auto it = _traceUsers.find(com);
+    if (it == _traceUsers.end())
+        return;
+    if (--*it > 0)
+        return;
+    _traceUsers.erase(it);
+    if (const std::shared_ptr<trace::ByteTrace> ring = _traces.value(com))
+        ring->setEnabled(false);
+}
+
 QString VcomService::comPortPath(const QString &com) const
 {
     return _driver.comPortPath(com);
@@ -221,6 +245,10 @@ void VcomService::_startBridge(const VcomMapping &mapping)
     auto *bridge = new VcomBridge(_driver.bridgePortPath(mapping.pairN), mapping.host, mapping.port, _launcher, _clock);
     bridge->setTunnelGate(_gate);
     const QString com = mapping.com;
+    std::shared_ptr<trace::ByteTrace> &ring = _traces[com];
+    if (!ring)
+        ring = std::make_shared<trace::ByteTrace>();
+    bridge->setTrace(ring);
     _bridges.insert(com, bridge);
     _statuses.insert(com, VcomBridgeStatus{QStringLiteral("connecting"), {}, 0, 0});
     _since.insert(com, _clock.now());
@@ -345,6 +373,8 @@ QCoro::Task<> VcomService::removeMapping(QString com)
     }
     _mappings = next;
     _save();
+    _traces.remove(com);
+    _traceUsers.remove(com);
     Q_EMIT changed();
     if (failure)
         std::rethrow_exception(failure);

@@ -63,6 +63,14 @@ public:
     QList<VcomMapping> mappings() const { return _mappings; }
     bool driverInstalled() const { return _driverInstalled; }
     std::optional<QString> toolMissingMessage() const { return _toolMissing; }
+    // The trace of com's bytes (off by default): each viewer that wants it turns it on with
+    // acquireTrace() and gives it back with releaseTrace(); it is on while anyone holds it. The ring
+    // lives as long as the mapping and across its bridge's restarts. None for a COM without a
+    // mapping, or in a process that hosts no bridges.
+    std::shared_ptr<trace::ByteTrace> acquireTrace(const QString &com);
+    void releaseTrace(const QString &com);
+    std::shared_ptr<trace::ByteTrace> traceOf(const QString &com) const { return _traces.value(com); }
+
     // What serial software opens for com on this machine.
     QString comPortPath(const QString &com) const;
 
@@ -90,6 +98,8 @@ private:
     QHash<QString, QMetaObject::Connection> _subscriptions;
     QHash<QString, VcomBridgeStatus> _statuses;
     QHash<QString, QDateTime> _since;
+    QHash<QString, std::shared_ptr<trace::ByteTrace>> _traces;
+    QHash<QString, int> _traceUsers;
     std::shared_ptr<bridge::TunnelGate> _gate = std::make_shared<bridge::TunnelGate>();
     QPointer<TunnelService> _tunnel;
     QString _tunnelInterface;

@@ -282,6 +282,38 @@ private Q_SLOTS:
         QCOMPARE(service->statusOf("COM5")->state, QStringLiteral("connecting"));
     }
 
+    void traceIsOffUntilAskedAndOutlivesRestarts()
+    {
+        prefs.values.insert(VcomService::storageKey("ctx"), R"([{"com":"COM5","pair_n":0,"host":"h","port":1}])");
+        done(service->load("ctx"));
+        const std::shared_ptr<trace::ByteTrace> ring = service->traceOf("COM5");
+        QVERIFY(ring);
+        QCOMPARE(launcher.at(0)->args.trace, ring);
+        QVERIFY(!ring->enabled());
+        QVERIFY(!service->acquireTrace("COM9"));
+
+        // Two viewers: on until the last one gives it back.
+        QCOMPARE(service->acquireTrace("COM5"), ring);
+        QCOMPARE(service->acquireTrace("COM5"), ring);
+        QVERIFY(ring->enabled());
+        service->releaseTrace("COM5");
+        QVERIFY(ring->enabled());
+        ring->append(trace::Direction::ToGateway, 1, "\x01", 1);
+
+        // The restarted bridge's worker writes into the same ring.
+        done(service->restart("COM5"));
+        QCOMPARE(launcher.workers.size(), 2);
+        QCOMPARE(launcher.at(1)->args.trace, ring);
+        QCOMPARE(ring->size(), std::size_t(1));
+        service->releaseTrace("COM5");
+        QVERIFY(!ring->enabled());
+        service->releaseTrace("COM5"); // one too many: nothing
+        QVERIFY(!ring->enabled());
+
+        done(service->removeMapping("COM5"));
+        QVERIFY(!service->traceOf("COM5"));
+    }
+
     void byteCount_data()
     {
         QTest::addColumn<qint64>("bytes");

@@ -164,6 +164,53 @@ private Q_SLOTS:
         QCOMPARE(bridge->lastStatus().state, QStringLiteral("running"));
     }
 
+    // Each chunk read from either side goes into the ring while it is on, with its direction and time.
+    void tracesChunksOnlyWhileOn()
+    {
+        EchoServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        KeptPair pair(temp.path(), 0);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        RawPort port(pair.comPath());
+        QVERIFY(port.isOpen());
+        auto ring = std::make_shared<trace::ByteTrace>();
+        history.clear();
+        bridge = std::make_unique<VcomBridge>(pair.socketPath(), QStringLiteral("127.0.0.1"), server.serverPort(),
+                                              launcher, clock);
+        bridge->setTunnelGate(gate);
+        bridge->setTrace(ring);
+        QVERIFY(capture(bridge->start())->finished);
+        QTRY_COMPARE(bridge->lastStatus().state, QStringLiteral("running"));
+
+        // Off: the bytes go through, nothing is kept.
+        QVERIFY(port.write(QByteArray("\x01\x03off", 5)));
+        QCOMPARE(readPort(port.fd, 5), QByteArray("\x01\x03off", 5));
+        QCOMPARE(ring->size(), std::size_t(0));
+
+        ring->setEnabled(true);
+        const int64_t before = trace::ByteTrace::nowUs();
+        const QByteArray request("\x01\x03\x00\x00\x00\x0A\xC5\xCD", 8);
+        QVERIFY(port.write(request));
+        QCOMPARE(readPort(port.fd, request.size()), request);
+        QByteArray to, from;
+        trace::Cursor cursor;
+        bool timesRight = true;
+        const auto take = [&] {
+            const trace::ReadResult got = ring->read(cursor);
+            cursor = got.next;
+            for (const auto &chunk : got.chunks) {
+                QByteArray &side = chunk->direction == trace::Direction::ToGateway ? to : from;
+                side.append(reinterpret_cast<const char *>(chunk->bytes.data()), qsizetype(chunk->bytes.size()));
+                timesRight = timesRight && chunk->timeUs >= before && chunk->timeUs <= trace::ByteTrace::nowUs();
+            }
+            return to.size() >= request.size() && from.size() >= request.size();
+        };
+        QTRY_VERIFY(take());
+        QCOMPARE(to, request);
+        QCOMPARE(from, request);
+        QVERIFY(timesRight);
+    }
+
     void missingPortKeepsRetryingUntilStopped()
     {
         const QString path = temp.filePath(QStringLiteral("CNCB9"));
