@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -80,8 +82,33 @@ QString MemberFormDialog::errorText() const
 
 void MemberFormDialog::reject()
 {
-    if (!m_busy)
-        QDialog::reject();
+    if (m_busy && !m_cancelAborts)
+        return;
+    if (m_busy) {
+        // The call's answer no longer decides anything: its requests are aborted, and whatever
+        // comes back from it is dropped.
+        ++m_call;
+        delete m_callScope;
+        m_callScope = nullptr;
+        m_abandoned = true;
+        setCalling(false);
+    }
+    QDialog::reject();
+}
+
+QObject *MemberFormDialog::callScope()
+{
+    if (!m_callScope)
+        m_callScope = new QObject(this);
+    return m_callScope;
+}
+
+void MemberFormDialog::setCalling(bool calling)
+{
+    m_busy = calling;
+    m_ok->setEnabled(!calling);
+    for (QWidget *w : std::as_const(m_inputs))
+        w->setEnabled(!calling);
 }
 
 QLineEdit *MemberFormDialog::addField(const QString &label, const QString &name)
@@ -121,16 +148,13 @@ void MemberFormDialog::fail(const QString &text)
 
 void MemberFormDialog::call(QCoro::Task<Outcome<void>> calling, const char *prefix)
 {
-    m_busy = true;
-    m_ok->setEnabled(false);
-    for (QWidget *w : std::as_const(m_inputs))
-        w->setEnabled(false);
+    setCalling(true);
     showErrorLine(m_error, QString());
-    QCoro::connect(std::move(calling), this, [this, prefix](const Outcome<void> &outcome) {
-        m_busy = false;
-        m_ok->setEnabled(true);
-        for (QWidget *w : std::as_const(m_inputs))
-            w->setEnabled(true);
+    const quint64 current = ++m_call;
+    QCoro::connect(std::move(calling), this, [this, prefix, current](const Outcome<void> &outcome) {
+        if (current != m_call)
+            return; // abandoned with Cancel
+        setCalling(false);
         if (!outcome) {
             showErrorLine(m_error, prefixedErrorText(prefix, outcome.failure()));
             return;
@@ -150,6 +174,7 @@ MemberPhoneDialog::MemberPhoneDialog(Api api, ClientUser user, const QString &na
     m_phone->setMaxLength(kPhoneLength);
     m_phone->setText(m_user.phone.left(kPhoneLength));
     addButtons(trMembers("保存"), u"memberPhoneSave"_s);
+    setCancelAborts(true);
 }
 
 void MemberPhoneDialog::submit()
@@ -160,12 +185,22 @@ void MemberPhoneDialog::submit()
         m_phone->setFocus();
         return;
     }
-    MemberFormDialog::call(attemptCall(m_api.scopedTo(this), &Api::setClientUserPhone, m_user.id, phone), "操作失败：");
+    MemberFormDialog::call(attemptCall(m_api.scopedTo(callScope()), &Api::setClientUserPhone, m_user.id, phone),
+                           "操作失败：");
 }
 
-QCoro::Task<bool> MemberPhoneDialog::run(QWidget *parent, Api api, ClientUser user, QString name)
+QCoro::Task<MemberPhoneDialog::Ended> MemberPhoneDialog::run(QWidget *parent, Api api, ClientUser user, QString name)
 {
-    co_return co_await runDialog(new MemberPhoneDialog(std::move(api), std::move(user), name, parent));
+    auto *dialog = new MemberPhoneDialog(std::move(api), std::move(user), name, parent);
+    auto ended = std::make_shared<Ended>(Ended::cancelled);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, ended](int result) {
+        if (result == QDialog::Accepted)
+            *ended = Ended::changed;
+        else if (dialog->abandonedCall())
+            *ended = Ended::abandoned;
+    });
+    co_await runDialog(dialog);
+    co_return *ended;
 }
 
 ResetPasswordDialog::ResetPasswordDialog(Api api, ClientUser user, QWidget *parent)

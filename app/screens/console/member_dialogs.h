@@ -27,8 +27,11 @@ public:
     MemberFormDialog(Api api, const QString &objectName, QWidget *parent);
     QString errorText() const;
     bool busy() const { return m_busy; }
-    // Not while the call runs: its answer decides whether the dialog closes.
+    // Not while the call runs (its answer decides whether the dialog closes), unless the dialog
+    // lets Cancel abort its call.
     void reject() override;
+    // Cancel or Esc ended a call before its answer came: the change may or may not have been made.
+    bool abandonedCall() const { return m_abandoned; }
 
 protected:
     QLineEdit *addField(const QString &label, const QString &name);
@@ -36,6 +39,10 @@ protected:
     void fail(const QString &text);
     // Runs call; closes (accepted) when it went through, else shows prefix + its error.
     void call(QCoro::Task<Outcome<void>> calling, const char *prefix);
+    // What a call's requests are scoped to: with cancelAborts, Cancel and Esc close the dialog at
+    // any time and abort the call's requests in flight.
+    QObject *callScope();
+    void setCancelAborts(bool aborts) { m_cancelAborts = aborts; }
     virtual void submit() = 0;
 
     Api m_api;
@@ -44,6 +51,14 @@ protected:
     QPushButton *m_ok = nullptr;
     QList<QWidget *> m_inputs;
     bool m_busy = false;
+
+private:
+    void setCalling(bool calling);
+
+    QObject *m_callScope = nullptr;
+    quint64 m_call = 0;
+    bool m_cancelAborts = false;
+    bool m_abandoned = false;
 };
 
 // "改手机 · {name}": the user's new phone, a mainland mobile number.
@@ -51,7 +66,10 @@ class MemberPhoneDialog : public MemberFormDialog {
     Q_OBJECT
 public:
     MemberPhoneDialog(Api api, ClientUser user, const QString &name, QWidget *parent = nullptr);
-    static QCoro::Task<bool> run(QWidget *parent, Api api, ClientUser user, QString name);
+    // How the dialog ended: cancelled before any call, the cloud took the new phone, or cancelled
+    // while the call ran (whether it reached the cloud is not known).
+    enum class Ended { cancelled, changed, abandoned };
+    static QCoro::Task<Ended> run(QWidget *parent, Api api, ClientUser user, QString name);
 
 protected:
     void submit() override;

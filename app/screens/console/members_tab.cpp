@@ -411,10 +411,12 @@ void MembersTab::userAction(const ClientUser &user, const QString &action)
         openAccessRules(user.deviceId, name);
     } else if (action == u"phone") {
         auto editing = MemberPhoneDialog::run(this, m_services.appState().api(), user, name);
-        QCoro::connect(std::move(editing), this, [this](bool changed) {
-            if (!changed)
+        QCoro::connect(std::move(editing), this, [this](MemberPhoneDialog::Ended ended) {
+            if (ended == MemberPhoneDialog::Ended::cancelled)
                 return;
-            showNotice(this, trMembers("操作成功"));
+            // Cancelled while its call ran, the change may have reached the cloud: the list says.
+            if (ended == MemberPhoneDialog::Ended::changed)
+                showNotice(this, trMembers("操作成功"));
             load();
         });
     } else if (action == u"suspend") {

@@ -313,6 +313,48 @@ private Q_SLOTS:
         QVERIFY(consolegui::waitGone(confirm));
     }
 
+    // A change of phone whose call hangs: Cancel and Esc close the dialog at once and abort the
+    // call; nothing says it worked, and the list is read again since it may have reached the cloud.
+    void phoneCallAbandoned_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void phoneCallAbandoned()
+    {
+        QFETCH(bool, escape);
+        gui::SignedInSession session(m_cloud, u"admin@velmora.demo"_s);
+        QVERIFY(session.signedIn());
+        Shown shown(session);
+        MembersTab *tab = shown.tab;
+        const QList<QJsonObject> list = AWAIT_TASK(session.state().api().clientUsers());
+        QVERIFY(!list.isEmpty());
+        const ClientUser user = recordsFrom<ClientUser>(list).constFirst();
+        const QString path = u"/api/v1/console/clientusers/"_s + user.id + u"/phone"_s;
+        m_cloud.dev(u"POST"_s, u"/_dev/fault"_s, {{u"path"_s, path}, {u"kind"_s, u"timeout"_s}, {u"count"_s, 1}});
+
+        openRow(tab, tab->userRow(user.username));
+        QVERIFY(consolegui::trigger(u"phone"_s));
+        QPointer<QDialog> phone = consolegui::dialog(u"memberPhoneDialog"_s);
+        QVERIFY(phone);
+        gui::type(phone, u"memberPhone"_s, u"13955554444"_s);
+        gui::click(phone, u"memberPhoneSave"_s);
+        auto *form = qobject_cast<MemberFormDialog *>(phone.data());
+        QVERIFY(form->busy());
+        QSignalSpy loaded(tab, &MembersTab::loaded);
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : phone.data(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(gui::waitFor<QAbstractButton>(phone, u"memberPhoneSaveCancel"_s), Qt::LeftButton);
+        // At once, not after the call's time-out.
+        QVERIFY(!phone || !phone->isVisible());
+        QVERIFY(loaded.wait(gui::kWaitMs));
+        QCOMPARE(currentNotice(tab), QString());
+        QCOMPARE(cloudUser(session, user.username)->phone, user.phone);
+        m_cloud.dev(u"POST"_s, u"/_dev/fault"_s, {{u"path"_s, path}, {u"kind"_s, u"timeout"_s}, {u"count"_s, 0}});
+    }
+
 private:
     // The tab as the home shows it: the root of a page stack at the window's size.
     struct Shown {
