@@ -8,6 +8,7 @@
 #include "app/screens/login/login_screen.h"
 #include "app/screens/root/account_watch_view.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/double_click_guard.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
@@ -45,6 +46,7 @@ VelmoraApp::VelmoraApp(AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_stack(new QStackedLayout)
 {
     setObjectName(QStringLiteral("velmoraApp"));
+    installDoubleClickGuard();
     setAttribute(Qt::WA_StyledBackground, false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,12 +2,15 @@
 
 #include "app/base/signal_wait.h"
 #include "app/screens/widgets/dialog_placement.h"
+#include "app/screens/widgets/double_click_guard.h"
 
 #include <QApplication>
 #include <QPointer>
 
 void giveFocusBackWhenDone(QDialog *dialog)
 {
+    // A dialog opened by the first click of a double click does not get its second.
+    installDoubleClickGuard();
     const QPointer<QWidget> opener = QApplication::focusWidget();
     QObject::connect(dialog, &QDialog::finished, dialog, [opener] {
         if (!opener || !opener->isVisible() || !opener->isEnabled())

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -37,6 +38,18 @@ protected:
         case QEvent::Show:
             if (watched == m_dialog)
                 fit();
+            break;
+        case QEvent::WindowActivate:
+            // The window beneath was activated while the dialog blocks it (a click on it, the
+            // second of a double click that opened the dialog, before the window system showed
+            // the dialog): the dialog takes the keyboard back, so typing and Esc reach it.
+            if (watched == m_window && m_dialog->isVisible() && m_dialog->isModal())
+                QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
+                    if (dialog && dialog->isVisible() && !dialog->isActiveWindow()) {
+                        dialog->raise();
+                        dialog->activateWindow();
+                    }
+                });
             break;
         case QEvent::LayoutRequest:
             // Content shown or changed (an error line): the dialog grows to hold its texts.

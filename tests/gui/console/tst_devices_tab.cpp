@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -429,6 +430,75 @@ private Q_SLOTS:
         QVERIFY(!tab->listView()->isVisible());
     }
 
+    // Double clicks delivered as the window system does, to the window under the pointer at each
+    // click: on the sheet's Close the second click lands on the list beneath and opens nothing;
+    // on "添加设备" the dialog opens active, typing and Esc reach it even after the window beneath
+    // was activated by the second click.
+    void doubleClicks()
+    {
+        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        QWindow *window = home.app->windowHandle();
+        QListView *list = tab->listView();
+        const QModelIndex first = tab->shown().index(console::rowOf(*tab, QStringLiteral("VL-GW-1001")), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        DeviceDetailSheet *sheet = visibleSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isActiveWindow());
+        // The sheet's Close right over another device's card.
+        auto *close = sheet->findChild<QPushButton *>(QStringLiteral("deviceClose"));
+        QVERIFY(close);
+        sheet->findChild<QScrollArea *>()->ensureWidgetVisible(close);
+        const QModelIndex beneath = tab->shown().index(console::rowOf(*tab, QStringLiteral("VL-GW-1002")), 0);
+        list->scrollTo(beneath);
+        const QPoint card = list->viewport()->mapToGlobal(list->visualRect(beneath).center());
+        sheet->move(sheet->pos() + card - close->mapToGlobal(close->rect().center()));
+        QTRY_VERIFY((close->mapToGlobal(close->rect().center()) - card).manhattanLength() < 8);
+        const QPoint target = close->mapToGlobal(close->rect().center());
+        QCOMPARE(list->indexAt(list->viewport()->mapFromGlobal(target)), beneath);
+
+        int t = QTest::lastMouseTimestamp + 10000;
+        windowClick(sheet->windowHandle(), target, t);
+        QVERIFY(!sheet->isVisible());
+        windowClick(window, target, t);
+        QCoreApplication::processEvents();
+        QCOMPARE(sheetCount(), 0);
+        // A click of its own there, later, does open that card.
+        t += 10000;
+        windowClick(window, target, t);
+        QTRY_VERIFY(visibleSheet());
+        QCOMPARE(visibleSheet()->device().sn, QStringLiteral("VL-GW-1002"));
+        QTest::keyClick(visibleSheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!visibleSheet());
+
+        // "添加设备", double-clicked; the window system then activates the window clicked twice.
+        auto *add = tab->findChild<QPushButton *>(QStringLiteral("devicesAdd"));
+        QVERIFY(add && add->isVisible());
+        const QPoint onAdd = add->mapToGlobal(add->rect().center());
+        t += 10000;
+        windowClick(window, onAdd, t);
+        auto *dialog = gui::waitFor<QDialog>(nullptr, QStringLiteral("addDeviceDialog"));
+        QVERIFY(dialog);
+        windowClick(window, onAdd, t);
+        home.app->activateWindow();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>(QStringLiteral("addDeviceSerial")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("VL-GW-9"));
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("addDeviceSerial"))->text(), QStringLiteral("VL-GW-9"));
+        int dialogs = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            dialogs += w->objectName() == QStringLiteral("addDeviceDialog") && w->isVisible() ? 1 : 0;
+        QCOMPARE(dialogs, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QTest::lastMouseTimestamp = t + 10000;
+    }
+
     void failedRefreshKeepsTheList()
     {
         gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
@@ -463,6 +533,18 @@ private Q_SLOTS:
     }
 
 private:
+    // One click at global (press, release), to window as the window system delivers it, t
+    // milliseconds on: two such clicks within the double-click time make a double click.
+    static void windowClick(QWindow *window, const QPoint &global, int &t)
+    {
+        const QPointF local = window->mapFromGlobal(global);
+        t += 30;
+        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t);
+        t += 30;
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, t);
+        QCoreApplication::processEvents();
+    }
+
     static DeviceDetailSheet *visibleSheet()
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
