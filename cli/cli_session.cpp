@@ -4,7 +4,7 @@
 #include "app/base/secure_store.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "cli/cli_command.h"
 
 #include <QEventLoop>
@@ -65,9 +65,9 @@ int runWithServices(const std::function<QCoro::Task<int>(AppServices &)> &body)
     return rc;
 }
 
-QCoro::Task<AppState *> signedInState(AppServices &services)
+QCoro::Task<Session *> signedInState(AppServices &services)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     if (!state->isLoggedIn())
         throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
     co_return state;

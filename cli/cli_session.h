@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 class AppServices;
-class AppState;
+class Session;
 struct Settings;
 
 // A command line that turns out wrong only while the command runs (an answer not given, standard
@@ -23,7 +23,7 @@ public:
 int runWithServices(const std::function<QCoro::Task<int>(AppServices &)> &body);
 
 // The app state once the stored session is read; fails with "未登录…" when nobody is signed in.
-QCoro::Task<AppState *> signedInState(AppServices &services);
+QCoro::Task<Session *> signedInState(AppServices &services);
 
 // A Chinese source text from the client's libraries in the language the settings choose.
 QString shownText(const Settings &settings, const QString &source);

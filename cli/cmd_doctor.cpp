@@ -8,7 +8,7 @@
 #include "app/diagnostics/reach_ladder.h"
 #include "app/diagnostics/session_ladder_sources.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
@@ -65,7 +65,7 @@ void printReport(const LadderReport &report)
 
 // The target: a resource of the signed-in context looked up by its id, or the typed host and port.
 // nullopt after printing why there is none.
-QCoro::Task<std::optional<LadderTarget>> targetFor(AppState &state, Request request)
+QCoro::Task<std::optional<LadderTarget>> targetFor(Session &state, Request request)
 {
     if (request.resourceId.isEmpty()) {
         QString problem;
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<LadderTarget>> targetFor(AppState &state, Request requ
 
 QCoro::Task<int> doctor(AppServices &services, Request request)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     TunnelService *tunnel = co_await services.syncedTunnelService();
     auto finding = targetFor(*state, request);
     const std::optional<LadderTarget> target = co_await std::move(finding);

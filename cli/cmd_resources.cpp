@@ -5,7 +5,7 @@
 #include "app/base/velmora_translator.h"
 #include "app/resources/business_catalog.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
@@ -58,7 +58,7 @@ QJsonObject resourceJson(const BusinessResource &r, const BusinessCatalog &catal
 
 QCoro::Task<int> list(AppServices &services, bool json)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     if (!state->isLoggedIn())
         throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
     const Settings &settings = services.settings();

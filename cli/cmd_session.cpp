@@ -5,7 +5,7 @@
 #include "app/base/secure_store.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
@@ -86,7 +86,7 @@ QJsonValue orNull(const std::optional<int> &v)
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-QCoro::Task<> finishStep(AppState &state, SecretInput &input, LoginPending pending)
+QCoro::Task<> finishStep(Session &state, SecretInput &input, LoginPending pending)
 {
     Api &api = state.api();
     const auto need = [&input](const QString &prompt) {
@@ -117,7 +117,7 @@ QCoro::Task<> finishStep(AppState &state, SecretInput &input, LoginPending pendi
 
 QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, bool acceptTerms)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     if (!state->privacyAgreed()) {
         if (!acceptTerms) {
             cliErr() << shownText(services.settings(), QStringLiteral("请先阅读并同意用户许可协议和隐私政策")) << "\n"
@@ -163,7 +163,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
 
     // Success only for a session that was kept.
     if (!state->isLoggedIn()) {
-        cliErr() << "velmora-cli: " << shownText(services.settings(), QString::fromUtf8(AppState::kNoSessionMessage))
+        cliErr() << "velmora-cli: " << shownText(services.settings(), QString::fromUtf8(Session::kNoSessionMessage))
                  << "\n";
         co_return 1;
     }
@@ -173,7 +173,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
 
 QCoro::Task<int> logout(AppServices &services, bool force)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     if (!state->isLoggedIn()) {
         cliOut() << cliText("未登录") << "\n";
         co_return 0;
@@ -227,7 +227,7 @@ QCoro::Task<QJsonObject> tunnelStatus(AppServices &services)
 
 QCoro::Task<int> status(AppServices &services, bool json)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     const bool signedIn = state->isLoggedIn();
     QJsonObject plan;
     plan.insert(QStringLiteral("plan_code"), orNull(state->planCode()));
@@ -301,7 +301,7 @@ QCoro::Task<int> status(AppServices &services, bool json)
 
 QCoro::Task<int> orgs(AppServices &services, bool json)
 {
-    AppState *state = co_await signedInState(services);
+    Session *state = co_await signedInState(services);
     Api personal = state->personalApi();
     const QJsonObject reply = co_await personal.organizations();
     if (json) {
@@ -321,7 +321,7 @@ QCoro::Task<int> orgs(AppServices &services, bool json)
 
 QCoro::Task<int> switchTo(AppServices &services, QString target)
 {
-    AppState *state = co_await signedInState(services);
+    Session *state = co_await signedInState(services);
     TunnelService *tunnel = co_await services.syncedTunnelService();
     const std::optional<QString> membership =
         target == QLatin1String("personal") ? std::nullopt : std::optional<QString>(target);

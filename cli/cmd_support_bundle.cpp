@@ -4,7 +4,7 @@
 #include "app/base/velmora_translator.h"
 #include "app/diagnostics/support_bundle.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
@@ -20,7 +20,7 @@ const char *kUsage = "support-bundle FILE [--force]";
 
 QCoro::Task<int> writeBundle(AppServices &services, QString path, bool overwrite)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     TunnelService *tunnel = co_await services.syncedTunnelService();
     auto collecting = support_bundle::collectSummary(*state, *tunnel, services.tunnelProbe(), services.clock(),
                                                      QStringLiteral(VELMORA_VERSION));

@@ -9,8 +9,8 @@
 #include "app/base/secure_store.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
@@ -54,7 +54,7 @@ struct Connection {
 
 // The employee's configuration, fetched with the preparation wait; the cache stands in when the
 // cloud cannot answer.
-QCoro::Task<Connection> employeeConnection(AppServices &services, AppState &state, TunnelService &tunnel)
+QCoro::Task<Connection> employeeConnection(AppServices &services, Session &state, TunnelService &tunnel)
 {
     EmployeeAccess access(state, tunnel, services.secureStore(), services.tunnelKeys(), services.clock());
     std::optional<std::pair<int, qint64>> last;
@@ -76,7 +76,7 @@ QCoro::Task<Connection> employeeConnection(AppServices &services, AppState &stat
 
 // The administrator computer's access client: created on first use (or when asked to start over),
 // refreshed from the cloud before connecting, or the stored configuration when the cloud is away.
-QCoro::Task<Connection> adminConnection(AppServices &services, AppState &state, TunnelService &tunnel, bool regenerate)
+QCoro::Task<Connection> adminConnection(AppServices &services, Session &state, TunnelService &tunnel, bool regenerate)
 {
     AdminAccess access(state, tunnel, services.secureStore(), services.clock());
     std::optional<std::pair<int, qint64>> last;
@@ -103,7 +103,7 @@ QCoro::Task<Connection> adminConnection(AppServices &services, AppState &state, 
 
 // Why an attempt got no configuration. A revocation it ran into comes first and alone: every
 // failure after it follows from it, as the screens show the revoked card in place of the rest.
-void tellWhyNotConnected(const Settings &settings, AppState &state, const Connection &c, bool regenerate)
+void tellWhyNotConnected(const Settings &settings, Session &state, const Connection &c, bool regenerate)
 {
     if (!state.isLoggedIn()) {
         // Kept by the session for `status` to tell once more.
@@ -127,7 +127,7 @@ void tellWhyNotConnected(const Settings &settings, AppState &state, const Connec
 
 QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acceptDisclosure)
 {
-    AppState *state = co_await services.readyAppState();
+    Session *state = co_await services.readySession();
     const Settings &settings = services.settings();
     if (!state->isLoggedIn()) {
         // Signed out by the check at start (a revocation): that is the news, kept for `status` too.

@@ -5,7 +5,7 @@
 #include "app/api/api.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/vcom/serial_device.h"
 #include "app/vcom/vcom_service.h"
 #include "app/vcom/vcom_status_board.h"
@@ -41,7 +41,7 @@ QString usage()
 
 QCoro::Task<VcomService *> loadedService(AppServices &services, bool withBridges)
 {
-    AppState *state = co_await signedInState(services);
+    Session *state = co_await signedInState(services);
     // The bridges follow the tunnel: its adoption of a running tunnel ends before the command
     // does, so no request to the tunnel service is left waiting when the program exits.
     auto adopting = services.syncedTunnelService();
@@ -104,7 +104,7 @@ QCoro::Task<int> list(AppServices &services, bool json)
 
 QCoro::Task<int> add(AppServices &services, QString deviceId)
 {
-    AppState *state = co_await signedInState(services);
+    Session *state = co_await signedInState(services);
     auto fetching = state->api().serialDevices(state->userType() == UserType::employee);
     const QList<QJsonObject> devices = co_await std::move(fetching);
     std::optional<SerialDevice> device;

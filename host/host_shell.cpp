@@ -2,7 +2,7 @@
 
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "host/host_tray.h"
 #include "host/tray_icon.h"
@@ -97,7 +97,7 @@ void HostShell::tellTunnelChange()
     } else if (before == TunnelStatus::connected &&
                (status == TunnelStatus::disconnected || status == TunnelStatus::error)) {
         const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(m_services.settings());
-        const std::optional<QString> revoked = m_services.appState().accessRevokedNotice();
+        const std::optional<QString> revoked = m_services.session().accessRevokedNotice();
         m_tray.showBalloon(m_texts.tip, revoked ? localizations.text(*revoked) : m_texts.tunnelLost);
     }
 }

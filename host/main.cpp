@@ -3,7 +3,7 @@
 #include "app/base/settings.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "host/host_shell.h"
 #include "host/host_window.h"
 #include "host/platform_host.h"
@@ -203,11 +203,11 @@ int main(int argc, char **argv)
     new FirstFrameLog(window->root());
     // Started at login with a session stored: the tray alone until the person asks for the window.
     const bool hidden =
-        parser.isSet(autostartOption) && shell.trayShown() && services.appState().hasStoredSession().value_or(false);
+        parser.isSet(autostartOption) && shell.trayShown() && services.session().hasStoredSession().value_or(false);
     if (hidden) {
         qCDebug(lcHost, "started at login: hidden in the tray");
         // A stored session the boot could not keep leaves nothing to stay hidden for.
-        QCoro::connect(services.readyAppState(), &shell, [&window](AppState *state) {
+        QCoro::connect(services.readySession(), &shell, [&window](Session *state) {
             if (state->isLoggedIn())
                 qCDebug(lcHost, "started at login: signed in, the window stays hidden");
             else

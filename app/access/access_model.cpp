@@ -4,7 +4,7 @@
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
 #include "app/base/secure_store.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -25,7 +25,7 @@ AccessFailure AccessFailure::classify(const std::exception_ptr &error, bool hasM
         f.isApi = true;
         f.code = e.code;
         f.message = e.message;
-        f.revocation = AppState::classifyRevocation(e, hasMembership);
+        f.revocation = Session::classifyRevocation(e, hasMembership);
     } catch (const preparation::Ended &e) {
         f.waitEnded = true;
         f.message = QString::fromUtf8(e.what());
@@ -43,7 +43,7 @@ AccessFailure AccessFailure::classify(const std::exception_ptr &error, bool hasM
     return f;
 }
 
-AccessModel::AccessModel(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
+AccessModel::AccessModel(Session &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
     : QObject(parent), m_state(state), m_tunnel(tunnel), m_store(store), m_clock(clock)
 {
 }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class Session;
 class Clock;
 class SecureStore;
 class TunnelService;
@@ -55,9 +55,9 @@ Q_SIGNALS:
     void noticeRequested(const QString &text);
 
 protected:
-    AccessModel(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent);
+    AccessModel(Session &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent);
 
-    // prefix followed by AppState::contextKey().
+    // prefix followed by Session::contextKey().
     QString key(const char *prefix) const;
     // The stored text of key(prefix), empty counting as none; a store failure is logged (with what
     // names the value) and counts as none.
@@ -68,7 +68,7 @@ protected:
     // preparation::Ended. Other failures of request pass through.
     QCoro::Task<QJsonObject> waitForAccessNodes(std::function<QCoro::Task<QJsonObject>()> request);
 
-    AppState &m_state;
+    Session &m_state;
     TunnelService &m_tunnel;
     SecureStore &m_store;
     Clock &m_clock;

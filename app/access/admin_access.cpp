@@ -5,7 +5,7 @@
 #include "app/base/clock.h"
 #include "app/base/json_values.h"
 #include "app/base/secure_store.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
 
@@ -26,7 +26,7 @@ std::optional<QString> nonEmpty(const QString &text)
 
 } // namespace
 
-AdminAccess::AdminAccess(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
+AdminAccess::AdminAccess(Session &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent)
     : AccessModel(state, tunnel, store, clock, parent)
 {
 }
@@ -50,8 +50,8 @@ std::optional<QString> AdminAccess::serverPub() const
 
 QStringList AdminAccess::storeKeys() const
 {
-    return {key(kConfPrefix), key(kNamePrefix), key(AppState::kActiveClientIdPrefix),
-            key(AppState::kActiveClientPubPrefix), key(kRestrictedPrefix)};
+    return {key(kConfPrefix), key(kNamePrefix), key(Session::kActiveClientIdPrefix),
+            key(Session::kActiveClientPubPrefix), key(kRestrictedPrefix)};
 }
 
 void AdminAccess::writeKey(const char *prefix, const QString &value)

@@ -15,17 +15,17 @@
 // refreshed before each connect. The access tab and the command line drive it; the model never
 // asks the tunnel privacy disclosure itself (the caller does, before generateAndConnect or
 // before using the text of prepareConnect). The client's id and the cloud's public key are the
-// session's (AppState::activeAdminClientId/activeAdminServerPub, which keeps them in the store);
+// session's (Session::activeAdminClientId/activeAdminServerPub, which keeps them in the store);
 // this model keeps the configuration text, its name and its restrictions.
 class AdminAccess : public AccessModel {
     Q_OBJECT
 public:
-    // Secure-store keys, each followed by AppState::contextKey().
+    // Secure-store keys, each followed by Session::contextKey().
     static constexpr const char *kConfPrefix = "velmora_conf_";
     static constexpr const char *kNamePrefix = "velmora_confname_";
     static constexpr const char *kRestrictedPrefix = "velmora_confrestr_";
 
-    AdminAccess(AppState &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent = nullptr);
+    AdminAccess(Session &state, TunnelService &tunnel, SecureStore &store, Clock &clock, QObject *parent = nullptr);
     ~AdminAccess() override;
 
     std::optional<QString> conf() const { return m_conf; }
@@ -41,7 +41,7 @@ public:
     // The five keys of the current context, the session's two included.
     QStringList storeKeys() const;
 
-    // Reads this model's keys (store failures count as absent), has AppState read the active
+    // Reads this model's keys (store failures count as absent), has Session read the active
     // client and shows them. Does not call the cloud.
     void loadConf();
     // loadConf, then, when a configuration exists, checkStale and refreshEndpoint.

@@ -4,7 +4,7 @@
 #include "app/api/api_exception.h"
 #include "app/base/clock.h"
 #include "app/base/secure_store.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
@@ -28,7 +28,7 @@ ClientWgConfig completeConfig(const QJsonObject &reply)
 
 } // namespace
 
-EmployeeAccess::EmployeeAccess(AppState &state, TunnelService &tunnel, SecureStore &store, TunnelKeys &keys,
+EmployeeAccess::EmployeeAccess(Session &state, TunnelService &tunnel, SecureStore &store, TunnelKeys &keys,
                                Clock &clock, QObject *parent)
     : AccessModel(state, tunnel, store, clock, parent), m_keys(keys)
 {

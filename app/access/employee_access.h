@@ -19,7 +19,7 @@ public:
     static constexpr const char *kConfPrefix = "velmora_emp_conf_";
     static constexpr const char *kRestrictedPrefix = "velmora_emp_restr_";
 
-    EmployeeAccess(AppState &state, TunnelService &tunnel, SecureStore &store, TunnelKeys &keys, Clock &clock,
+    EmployeeAccess(Session &state, TunnelService &tunnel, SecureStore &store, TunnelKeys &keys, Clock &clock,
                    QObject *parent = nullptr);
     ~EmployeeAccess() override;
 

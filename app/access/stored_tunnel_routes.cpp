@@ -3,14 +3,14 @@
 #include "app/access/admin_access.h"
 #include "app/access/employee_access.h"
 #include "app/base/secure_store.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QJsonValue>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStoredRoutes, "velmora.access.routes")
 
-std::optional<TunnelRoutes> storedTunnelRoutes(const AppState &state, SecureStore &store)
+std::optional<TunnelRoutes> storedTunnelRoutes(const Session &state, SecureStore &store)
 {
     if (!state.isLoggedIn())
         return std::nullopt;

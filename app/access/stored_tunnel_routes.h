@@ -4,10 +4,10 @@
 
 #include <optional>
 
-class AppState;
+class Session;
 class SecureStore;
 
 // The networks of the configuration this signed-in context connects with, as the access models
 // keep it in the secure store (the administrator's access client, or the employee's cached
 // configuration). None when no configuration is stored or it cannot be read.
-std::optional<TunnelRoutes> storedTunnelRoutes(const AppState &state, SecureStore &store);
+std::optional<TunnelRoutes> storedTunnelRoutes(const Session &state, SecureStore &store);

@@ -6,12 +6,12 @@
 #include "app/base/probe_input.h"
 #include "app/base/velmora_translator.h"
 #include "app/diagnostics/probes.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_probe.h"
 
 #include <QHostInfo>
 
-SessionLadderSources::SessionLadderSources(AppState &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
+SessionLadderSources::SessionLadderSources(::Session &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
                                            std::optional<TunnelRoutes> routes, QString version)
     : m_state(state), m_tunnel(tunnel), m_probe(probe), m_clock(clock), m_routes(std::move(routes)),
       m_version(std::move(version))

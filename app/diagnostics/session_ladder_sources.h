@@ -2,7 +2,7 @@
 
 #include "app/diagnostics/reach_ladder.h"
 
-class AppState;
+class Session;
 class Clock;
 class TunnelProbe;
 class TunnelService;
@@ -13,7 +13,7 @@ class TunnelService;
 // given must outlive the run.
 class SessionLadderSources final : public LadderSources {
 public:
-    SessionLadderSources(AppState &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
+    SessionLadderSources(::Session &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
                          std::optional<TunnelRoutes> routes, QString version);
 
     Session session() override;
@@ -27,7 +27,7 @@ public:
     QCoro::Task<ProbeResult> probeHttp(QString url) override;
 
 private:
-    AppState &m_state;
+    ::Session &m_state;
     TunnelService &m_tunnel;
     TunnelProbe &m_probe;
     Clock &m_clock;

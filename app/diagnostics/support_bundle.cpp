@@ -8,7 +8,7 @@
 #include "app/base/velmora_translator.h"
 #include "app/base/zip_writer.h"
 #include "app/diagnostics/diagnostics_journal.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
 
@@ -63,7 +63,7 @@ QJsonValue redacted(const QJsonValue &value)
     return value;
 }
 
-QCoro::Task<QJsonObject> collectSummary(AppState &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
+QCoro::Task<QJsonObject> collectSummary(Session &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
                                         QString version)
 {
     const QDateTime now = clock.now();

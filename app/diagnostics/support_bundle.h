@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-class AppState;
+class Session;
 class Clock;
 class TunnelProbe;
 class TunnelService;
@@ -28,7 +28,7 @@ namespace support_bundle {
 constexpr qint64 kLogBytes = 512 * 1024;
 
 // The facts of summary.json, read from the running services now.
-QCoro::Task<QJsonObject> collectSummary(AppState &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
+QCoro::Task<QJsonObject> collectSummary(Session &state, TunnelService &tunnel, TunnelProbe &probe, Clock &clock,
                                         QString version);
 
 // The archive's bytes.

@@ -7,8 +7,8 @@
 #include "app/base/signal_wait.h"
 #include "app/base/url_opener.h"
 #include "app/session/account_watch.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/network_connectivity_watcher.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_keys.h"
@@ -32,7 +32,7 @@ struct AppServices::Private {
     std::unique_ptr<PrivacyConsent> consent;
     std::unique_ptr<TunnelPrivacyDisclosure> disclosure;
     // Declared last so that they go first: they use everything above.
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<Session> state;
     std::unique_ptr<TunnelService> tunnel;
     std::unique_ptr<AccountWatch> watch; // uses the state and the tunnel
     std::unique_ptr<VcomService> vcom;   // uses the port pairs and the launcher in parts
@@ -131,22 +131,22 @@ ProcessRunner &AppServices::processRunner()
     return *d->parts.processRunner;
 }
 
-AppState &AppServices::appState()
+Session &AppServices::session()
 {
     if (!d->state) {
         Parts &p = d->parts;
-        d->state = std::make_unique<AppState>(p.settings, *p.secureStore, *p.preferences, *p.deviceInfo, *d->keys);
+        d->state = std::make_unique<Session>(p.settings, *p.secureStore, *p.preferences, *p.deviceInfo, *d->keys);
         d->state->setUpdateCheckEnabled(p.checkForUpdates);
         d->state->boot(); // runs on by itself; ready() and changed() report its end
     }
     return *d->state;
 }
 
-QCoro::Task<AppState *> AppServices::readyAppState()
+QCoro::Task<Session *> AppServices::readySession()
 {
-    AppState &state = appState();
+    Session &state = session();
     while (!state.ready()) {
-        auto changing = waitForSignal(&state, &AppState::changed);
+        auto changing = waitForSignal(&state, &Session::changed);
         const WaitEnd end = co_await std::move(changing);
         if (end == WaitEnd::senderGone)
             throw std::runtime_error("the session closed before it was ready");
@@ -206,7 +206,7 @@ TunnelProbe &AppServices::tunnelProbe()
 AccountWatch &AppServices::accountWatch()
 {
     if (!d->watch) {
-        AppState &state = appState();
+        Session &state = session();
         TunnelService &tunnel = tunnelService();
         d->watch = std::make_unique<AccountWatch>(state, tunnel, clock());
         d->watch->start();

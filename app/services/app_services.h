@@ -21,7 +21,7 @@
 #include <memory>
 
 class AccountWatch;
-class AppState;
+class Session;
 class PrivacyConsent;
 class TunnelKeys;
 class TunnelPrivacyDisclosure;
@@ -73,9 +73,9 @@ public:
     ProcessRunner &processRunner();
 
     // Created on first use and booted at once (boot runs in the background; see ready()).
-    AppState &appState();
+    Session &session();
     // Completes once the app state's boot has finished.
-    QCoro::Task<AppState *> readyAppState();
+    QCoro::Task<Session *> readySession();
     // Created on first use; it adopts a tunnel still running from an earlier run at once.
     TunnelService &tunnelService();
     // The tunnel service once that adoption has finished.

@@ -1,7 +1,7 @@
 #include "app/session/account_watch.h"
 
 #include "app/api/api.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QLoggingCategory>
@@ -9,7 +9,7 @@
 
 Q_LOGGING_CATEGORY(lcWatch, "velmora.session.watch")
 
-AccountWatch::AccountWatch(AppState &state, TunnelService &tunnel, Clock &clock, QObject *parent)
+AccountWatch::AccountWatch(Session &state, TunnelService &tunnel, Clock &clock, QObject *parent)
     : QObject(parent), m_state(state), m_tunnel(tunnel), m_clock(clock)
 {
 }
@@ -53,7 +53,7 @@ QCoro::Task<> AccountWatch::check(bool periodic)
     QPointer<AccountWatch> self(this);
     // The state and the tunnel outlive every watch; the watch itself goes away with its home, which a
     // revocation may replace, so it is checked after every wait.
-    AppState &state = m_state;
+    Session &state = m_state;
     TunnelService &tunnel = m_tunnel;
 
     std::optional<AccessRevocation> revocation = co_await state.verifyAccountAccess();

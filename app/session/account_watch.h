@@ -8,12 +8,12 @@
 #include <chrono>
 #include <memory>
 
-class AppState;
+class Session;
 class TunnelService;
 
 // Re-checks the signed-in account with the server while a home is shown: every 15 seconds while
 // the tunnel is connected, and whenever the window returns to the foreground. A revocation the
-// server reports is enforced through AppState. Employees with the tunnel up also send a heartbeat
+// server reports is enforced through Session. Employees with the tunnel up also send a heartbeat
 // on the 1st, 5th, 9th ... such check.
 class AccountWatch : public QObject {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     static constexpr std::chrono::seconds kCheckInterval{15};
     static constexpr int kHeartbeatEvery = 4;
 
-    AccountWatch(AppState &state, TunnelService &tunnel, Clock &clock, QObject *parent = nullptr);
+    AccountWatch(Session &state, TunnelService &tunnel, Clock &clock, QObject *parent = nullptr);
     ~AccountWatch() override;
 
     // Starts the periodic check. Called when the home is shown.
@@ -31,7 +31,7 @@ public:
     // The window came back to the foreground: check now whatever the tunnel state.
     void onForeground();
 
-    // Emits noticeRequested with AppState's banner notice, if any, and clears it. Called after the
+    // Emits noticeRequested with Session's banner notice, if any, and clears it. Called after the
     // home's first frame.
     void showPendingBanner();
 
@@ -47,7 +47,7 @@ Q_SIGNALS:
     void noticeRequested(const QString &text);
 
 private:
-    AppState &m_state;
+    Session &m_state;
     TunnelService &m_tunnel;
     Clock &m_clock;
     std::unique_ptr<ClockTimer> m_timer;

@@ -2,11 +2,11 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 namespace {
 
-QCoro::Task<std::optional<LoginPending>> passwordSteps(AppState &state, QString account, QString password,
+QCoro::Task<std::optional<LoginPending>> passwordSteps(Session &state, QString account, QString password,
                                                        std::optional<QString> code)
 {
     auto signingIn = state.login(std::move(account), std::move(password), std::move(code));
@@ -14,7 +14,7 @@ QCoro::Task<std::optional<LoginPending>> passwordSteps(AppState &state, QString 
     co_return pending;
 }
 
-QCoro::Task<QList<AccountChoice>> phoneCodeSteps(AppState &state, QString challenge, QString code, QString totp)
+QCoro::Task<QList<AccountChoice>> phoneCodeSteps(Session &state, QString challenge, QString code, QString totp)
 {
     auto verifying = state.api().phoneLoginVerify(std::move(challenge), std::move(code), std::move(totp));
     const QJsonObject reply = co_await std::move(verifying);
@@ -30,7 +30,7 @@ QCoro::Task<QList<AccountChoice>> phoneCodeSteps(AppState &state, QString challe
     co_return QList<AccountChoice>();
 }
 
-QCoro::Task<> choiceSteps(AppState &state, QString challenge, AccountChoice choice, QString totp)
+QCoro::Task<> choiceSteps(Session &state, QString challenge, AccountChoice choice, QString totp)
 {
     auto picking = state.api().phoneLoginPick(std::move(challenge), choice.account, std::move(totp));
     const QJsonObject reply = co_await std::move(picking);
@@ -42,7 +42,7 @@ QCoro::Task<> choiceSteps(AppState &state, QString challenge, AccountChoice choi
     co_await std::move(finishing);
 }
 
-QCoro::Task<> secondSteps(AppState &state, LoginPending pending, QString phone, QString code)
+QCoro::Task<> secondSteps(Session &state, LoginPending pending, QString phone, QString code)
 {
     QJsonObject reply;
     if (pending.step == u"phone") {
@@ -56,7 +56,7 @@ QCoro::Task<> secondSteps(AppState &state, LoginPending pending, QString phone, 
     co_await std::move(finishing);
 }
 
-QCoro::Task<std::optional<LoginPending>> signupSteps(AppState &state, SignupForm form)
+QCoro::Task<std::optional<LoginPending>> signupSteps(Session &state, SignupForm form)
 {
     auto making = state.api().signup(form.code, form.organization, form.password, form.phone);
     co_await std::move(making);
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<LoginPending>> signupSteps(AppState &state, SignupForm
 
 } // namespace
 
-QCoro::Task<Outcome<std::optional<LoginPending>>> signInWithPassword(AppState &state, QString account, QString password,
+QCoro::Task<Outcome<std::optional<LoginPending>>> signInWithPassword(Session &state, QString account, QString password,
                                                                      std::optional<QString> authenticatorCode)
 {
     auto steps = attempt(passwordSteps(state, std::move(account), std::move(password), std::move(authenticatorCode)));
@@ -75,7 +75,7 @@ QCoro::Task<Outcome<std::optional<LoginPending>>> signInWithPassword(AppState &s
     co_return outcome;
 }
 
-QCoro::Task<Outcome<QList<AccountChoice>>> signInWithPhoneCode(AppState &state, QString challenge, QString code,
+QCoro::Task<Outcome<QList<AccountChoice>>> signInWithPhoneCode(Session &state, QString challenge, QString code,
                                                                QString authenticatorCode)
 {
     auto steps = attempt(phoneCodeSteps(state, std::move(challenge), std::move(code), std::move(authenticatorCode)));
@@ -83,7 +83,7 @@ QCoro::Task<Outcome<QList<AccountChoice>>> signInWithPhoneCode(AppState &state, 
     co_return outcome;
 }
 
-QCoro::Task<Outcome<void>> signInAsChoice(AppState &state, QString challenge, AccountChoice choice,
+QCoro::Task<Outcome<void>> signInAsChoice(Session &state, QString challenge, AccountChoice choice,
                                           QString authenticatorCode)
 {
     auto steps = attempt(choiceSteps(state, std::move(challenge), std::move(choice), std::move(authenticatorCode)));
@@ -91,14 +91,14 @@ QCoro::Task<Outcome<void>> signInAsChoice(AppState &state, QString challenge, Ac
     co_return outcome;
 }
 
-QCoro::Task<Outcome<void>> finishSecondStep(AppState &state, LoginPending pending, QString phone, QString code)
+QCoro::Task<Outcome<void>> finishSecondStep(Session &state, LoginPending pending, QString phone, QString code)
 {
     auto steps = attempt(secondSteps(state, std::move(pending), std::move(phone), std::move(code)));
     Outcome<void> outcome = co_await std::move(steps);
     co_return outcome;
 }
 
-QCoro::Task<Outcome<std::optional<LoginPending>>> signUpAndSignIn(AppState &state, SignupForm form)
+QCoro::Task<Outcome<std::optional<LoginPending>>> signUpAndSignIn(Session &state, SignupForm form)
 {
     auto steps = attempt(signupSteps(state, std::move(form)));
     Outcome<std::optional<LoginPending>> outcome = co_await std::move(steps);

@@ -9,7 +9,7 @@
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/cli_driver.h"
@@ -356,10 +356,10 @@ private Q_SLOTS:
         QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "employee bytes\n"), QByteArray("employee bytes\n"));
         savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-connected-employee"));
 
-        AppState &state = m_services->appState();
+        Session &state = m_services->session();
         std::optional<TunnelStatus> statusAtSignOut;
         QObject signOutWatch; // ends the connection below with this scope, also on a failed check
-        connect(&state, &AppState::changed, &signOutWatch, [&] {
+        connect(&state, &Session::changed, &signOutWatch, [&] {
             if (!statusAtSignOut && !state.isLoggedIn())
                 statusAtSignOut = tunnel.status();
         });

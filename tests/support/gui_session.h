@@ -16,8 +16,8 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/connectivity_watcher.h"
 #include "app/tunnel/tunnel_controller.h"
 #include "app/tunnel/tunnel_probe.h"
@@ -107,11 +107,11 @@ public:
         delete translator;
     }
 
-    AppState &state() { return services->appState(); }
+    ::Session &state() { return services->session(); }
     FakeUrlOpener &opener() { return *opener_; }
     QString dataDir() const { return m_dataDir; }
 
-    // Signs account in on a device it trusts (no SMS step), through AppState as the login screen does.
+    // Signs account in on a device it trusts (no SMS step), through Session as the login screen does.
     bool signIn(const DevcloudProcess &cloud, const QString &account, const QString &password = {})
     {
         if (!waitReady())

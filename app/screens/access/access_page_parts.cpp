@@ -9,7 +9,7 @@
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>
@@ -53,13 +53,13 @@ PanelFocus *addAccessCards(QVBoxLayout *layout, const QList<QWidget *> &cards, Q
     return new PanelFocus(cards, page);
 }
 
-void followAccess(QWidget *page, AccessModel *model, AppState &state, TunnelService &tunnel,
+void followAccess(QWidget *page, AccessModel *model, Session &state, TunnelService &tunnel,
                   const std::function<void()> &render)
 {
     QObject::connect(model, &AccessModel::changed, page, render);
     QObject::connect(model, &AccessModel::noticeRequested, page,
                      [page](const QString &text) { showNotice(page, text); });
-    QObject::connect(&state, &AppState::changed, page, render);
+    QObject::connect(&state, &Session::changed, page, render);
     QObject::connect(&tunnel, &TunnelService::changed, page, render);
     render();
 }
@@ -71,7 +71,7 @@ bool tunnelUp(const TunnelService &tunnel)
            s == TunnelStatus::unknown || tunnel.stopUnconfirmed();
 }
 
-void showRevokedCard(AccessNoticeCard *card, const AppState &state, bool busy)
+void showRevokedCard(AccessNoticeCard *card, const Session &state, bool busy)
 {
     card->setTexts(velmoraTr(QStringLiteral("已失去访问企业网络资源的权限")),
                    velmoraTr(state.accessRevokedNotice().value_or(QString())),

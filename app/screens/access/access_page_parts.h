@@ -8,7 +8,7 @@
 class AccessModel;
 class AccessNoticeCard;
 class AppServices;
-class AppState;
+class Session;
 class PanelFocus;
 class QLabel;
 class QPushButton;
@@ -33,7 +33,7 @@ PanelFocus *addAccessCards(QVBoxLayout *layout, const QList<QWidget *> &cards, Q
 
 // Renders page now and again on each change of the model, the session or the tunnel; the
 // model's notices are shown over page.
-void followAccess(QWidget *page, AccessModel *model, AppState &state, TunnelService &tunnel,
+void followAccess(QWidget *page, AccessModel *model, Session &state, TunnelService &tunnel,
                   const std::function<void()> &render);
 
 // A tunnel that is up, or may still be (a stop that did not complete): the card that can bring it
@@ -42,7 +42,7 @@ bool tunnelUp(const TunnelService &tunnel);
 
 // The revoked card: the session's notice under "已失去访问企业网络资源的权限", with
 // "重新检查权限"; busy while a check runs.
-void showRevokedCard(AccessNoticeCard *card, const AppState &state, bool busy);
+void showRevokedCard(AccessNoticeCard *card, const Session &state, bool busy);
 
 // The slots under the access cards, each a frameless widget added to layout: the business resources
 // list ("business-resources-slot") and the serial devices entry ("serial-devices-slot"), both

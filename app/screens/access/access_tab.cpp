@@ -13,8 +13,8 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@
 AccessTab::AccessTab(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("accessTab"));
-    AppState &state = services.appState();
+    Session &state = services.session();
     TunnelService &tunnel = services.tunnelService();
     m_model = new AdminAccess(state, tunnel, services.secureStore(), services.clock(), this);
     const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
@@ -95,7 +95,7 @@ void AccessTab::showEvent(QShowEvent *event)
 void AccessTab::render()
 {
     m_cardFocus->begin();
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     const AdminAccess &m = *m_model;
     const bool revoked = state.accessRevokedNotice().has_value();
 

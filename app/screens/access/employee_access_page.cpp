@@ -12,7 +12,7 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ QString EmployeeAccessPage::subtitleFor(const std::optional<QString> &orgName, c
 EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("employeeAccessPage"));
-    AppState &state = services.appState();
+    Session &state = services.session();
     TunnelService &tunnel = services.tunnelService();
     m_model = new EmployeeAccess(state, tunnel, services.secureStore(), services.tunnelKeys(), services.clock(), this);
     const auto language = VelmoraLocalizations::forSettings(services.settings()).language();
@@ -115,7 +115,7 @@ void EmployeeAccessPage::reload()
 void EmployeeAccessPage::render()
 {
     m_cardFocus->begin();
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     const EmployeeAccess &m = *m_model;
     const bool revoked = state.accessRevokedNotice().has_value();
 

@@ -4,7 +4,7 @@
 #include "app/screens/profile/profile_tab.h"
 #include "app/screens/widgets/nav_bar_dock.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ EmployeeHome::EmployeeHome(AppServices &services, QWidget *parent) : QWidget(par
     m_pages->addWidget(m_access);
     m_pages->addWidget(m_profile);
 
-    m_nav = new HomeNav(this, m_pages, services.appState(), [] {
+    m_nav = new HomeNav(this, m_pages, services.session(), [] {
         return QList<NavDestination>{{tr("接入"), NavIcon::access}, {tr("我的"), NavIcon::profile}};
     });
 }

@@ -8,8 +8,8 @@
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-ConsentScreen::ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *parent)
+ConsentScreen::ConsentScreen(Session &state, PrivacyConsent &consent, QWidget *parent)
     : QWidget(parent), m_state(state), m_consent(consent)
 {
     setObjectName(QStringLiteral("consentScreen"));

@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class AppState;
+class Session;
 class PrivacyConsent;
 class QLabel;
 class QPushButton;
@@ -14,7 +14,7 @@ class QScrollArea;
 class ConsentScreen : public QWidget {
     Q_OBJECT
 public:
-    ConsentScreen(AppState &state, PrivacyConsent &consent, QWidget *parent = nullptr);
+    ConsentScreen(Session &state, PrivacyConsent &consent, QWidget *parent = nullptr);
 
     bool declined() const { return m_declined; }
 
@@ -23,7 +23,7 @@ private:
     void showDeclinedView();
     void agree();
 
-    AppState &m_state;
+    Session &m_state;
     PrivacyConsent &m_consent;
     QLabel *m_title;
     QLabel *m_text;

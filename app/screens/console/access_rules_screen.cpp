@@ -13,7 +13,7 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -173,7 +173,7 @@ void AccessRulesScreen::load()
     }
     m_loading = true;
     render();
-    auto loading = attempt(fetchAccessRulesPage(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchAccessRulesPage(m_services.session().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<AccessRulesPage> &outcome) { _loaded(outcome); });
 }
 
@@ -325,7 +325,7 @@ void AccessRulesScreen::setAllowed(const QString &cidr, bool allowed)
     // Without a title the cloud gives the rule its own name.
     const QString name = m_title.isEmpty() ? QString() : accessrules::ruleName(m_title, cidr);
     auto saving =
-        attempt(applyAccessRuleChange(m_services.appState().api().scopedTo(this), change, cidr, name, m_deviceId));
+        attempt(applyAccessRuleChange(m_services.session().api().scopedTo(this), change, cidr, name, m_deviceId));
     QCoro::connect(std::move(saving), this, [this, cidr](const Outcome<void> &outcome) { _saved(cidr, outcome); });
 }
 

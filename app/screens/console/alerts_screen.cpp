@@ -11,7 +11,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -220,13 +220,13 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
     listRow->addWidget(m_list);
     outer->addLayout(listRow, 1);
 
-    AppState &state = services.appState();
+    Session &state = services.session();
     const auto applyTheme = [this, &state] {
         m_delegate->setStyle(ThemeStyle::forCode(visualThemeCode(state.visualTheme())));
         m_list->viewport()->update();
     };
     applyTheme();
-    connect(&state, &AppState::changed, this, applyTheme);
+    connect(&state, &Session::changed, this, applyTheme);
     render();
     load();
 }
@@ -242,7 +242,7 @@ void AlertsScreen::load()
         return;
     m_loading = true;
     render();
-    auto loading = attempt(fetchAlerts(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchAlerts(m_services.session().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<QList<Alert>> &outcome) { _loaded(outcome); });
 }
 

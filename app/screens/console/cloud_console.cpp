@@ -5,7 +5,7 @@
 #include "app/base/velmora_translator.h"
 #include "app/screens/widgets/notice.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -20,7 +20,7 @@ void openCloudConsole(QWidget *screen, AppServices &services, const QString &que
             return;
         busy->setEnabled(false);
     }
-    auto linking = attempt(services.appState().consoleLink(query));
+    auto linking = attempt(services.session().consoleLink(query));
     QCoro::connect(std::move(linking), screen, [screen, &services, busy](const Outcome<QUrl> &link) {
         if (busy)
             busy->setEnabled(true);

@@ -16,7 +16,7 @@
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/status_dot.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,13 +166,13 @@ void DeviceDetailSheet::buildActions()
         if (d.status != u"retired")
             add(tr("退役"), QStringLiteral("deviceRetire"), QStringLiteral("danger"), &DeviceDetailSheet::retire);
     }
-    if (m_services.appState().role() == u"superadmin")
+    if (m_services.session().role() == u"superadmin")
         add(tr("Web 管理"), QStringLiteral("deviceWebAdmin"), QString(), [this] {
             openCloudConsole(this, m_services, kConsoleDevices,
                              m_actions->findChild<QPushButton *>(QStringLiteral("deviceWebAdmin")));
         });
     // A viewer's account reads the console only: the changes are offered disabled, saying why.
-    if (m_services.appState().role() == u"org_viewer") {
+    if (m_services.session().role() == u"org_viewer") {
         auto *reason = makeLabel(tr("只读账号：不能更改设备"), QStringLiteral("muted"), m_actions);
         reason->setObjectName(QStringLiteral("deviceReadOnly"));
         layout->insertWidget(0, reason);
@@ -218,7 +218,7 @@ void DeviceDetailSheet::runStatus(const QString &status, const QString &successT
     if (m_busy)
         return;
     setBusy(true);
-    auto calling = attemptCall(m_services.appState().api().scopedTo(this), &Api::deviceStatus, m_device.id, status);
+    auto calling = attemptCall(m_services.session().api().scopedTo(this), &Api::deviceStatus, m_device.id, status);
     QCoro::connect(std::move(calling), this,
                    [this, successText](const Outcome<void> &outcome) { _done(outcome, successText); });
 }
@@ -232,7 +232,7 @@ void DeviceDetailSheet::changeSite()
         if (!site || m_busy)
             return;
         setBusy(true);
-        auto moving = attemptCall(m_services.appState().api().scopedTo(this), &Api::moveDevice, m_device.id, *site);
+        auto moving = attemptCall(m_services.session().api().scopedTo(this), &Api::moveDevice, m_device.id, *site);
         QCoro::connect(std::move(moving), this,
                        [this](const Outcome<void> &outcome) { _done(outcome, tr("已改站点")); });
     });
@@ -247,7 +247,7 @@ void DeviceDetailSheet::wake()
         if (!mac || m_busy)
             return;
         setBusy(true);
-        auto waking = attemptCall(m_services.appState().api().scopedTo(this), &Api::wol, m_device.id, *mac);
+        auto waking = attemptCall(m_services.session().api().scopedTo(this), &Api::wol, m_device.id, *mac);
         QCoro::connect(std::move(waking), this,
                        [this](const Outcome<void> &outcome) { _done(outcome, tr("唤醒指令已下发")); });
     });
@@ -259,7 +259,7 @@ void DeviceDetailSheet::revokeReservation()
                 QStringLiteral("revokeConfirm"), [this] {
                     setBusy(true);
                     auto calling =
-                        attemptCall(m_services.appState().api().scopedTo(this), &Api::unbindDevice, m_device.id);
+                        attemptCall(m_services.session().api().scopedTo(this), &Api::unbindDevice, m_device.id);
                     QCoro::connect(std::move(calling), this,
                                    [this](const Outcome<void> &outcome) { _done(outcome, tr("已撤销预约")); });
                 });
@@ -272,7 +272,7 @@ void DeviceDetailSheet::unbind()
             .replace(QStringLiteral("{sn}"), m_device.sn.isEmpty() ? QStringLiteral("—") : m_device.sn);
     confirmThen(tr("解绑设备"), text, QStringLiteral("unbindConfirm"), [this] {
         setBusy(true);
-        auto calling = attemptCall(m_services.appState().api().scopedTo(this), &Api::unbindDevice, m_device.id);
+        auto calling = attemptCall(m_services.session().api().scopedTo(this), &Api::unbindDevice, m_device.id);
         QCoro::connect(std::move(calling), this,
                        [this](const Outcome<void> &outcome) { _done(outcome, tr("已解绑")); });
     });

@@ -14,7 +14,7 @@
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/theme_style.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -136,11 +136,11 @@ DevicesTab::DevicesTab(AppServices &services, QWidget *parent)
     layout->addWidget(m_list, 1);
 
     const auto applyTheme = [this] {
-        m_delegate->setThemeStyle(ThemeStyle::forCode(visualThemeCode(m_services.appState().visualTheme())));
+        m_delegate->setThemeStyle(ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme())));
         m_list->viewport()->update();
     };
     applyTheme();
-    connect(&services.appState(), &AppState::changed, this, [this, applyTheme] {
+    connect(&services.session(), &Session::changed, this, [this, applyTheme] {
         applyTheme();
         render();
     });
@@ -163,7 +163,7 @@ DevicesTab::~DevicesTab() = default;
 
 bool DevicesTab::mayAdd() const
 {
-    const QString role = m_services.appState().role();
+    const QString role = m_services.session().role();
     return role != u"superadmin" && role != u"org_viewer";
 }
 
@@ -183,7 +183,7 @@ void DevicesTab::load()
     m_loadedOnce = true;
     m_loading = true;
     render();
-    auto loading = attempt(fetchDevicesPage(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchDevicesPage(m_services.session().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<DevicesPage> &outcome) { _loaded(outcome); });
 }
 
@@ -268,5 +268,5 @@ void DevicesTab::addDevice()
 {
     if (!mayAdd())
         return;
-    AddDeviceDialog::offer(this, m_services.appState().api(), [this] { load(); });
+    AddDeviceDialog::offer(this, m_services.session().api(), [this] { load(); });
 }

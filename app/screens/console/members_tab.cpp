@@ -14,7 +14,7 @@
 #include "app/screens/widgets/plain_text.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QBoxLayout>
 #include <QConcatenateTablesProxyModel>
@@ -188,13 +188,13 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
     connect(m_rows, &QAbstractItemModel::rowsRemoved, this, placeLater);
     connect(m_rows, &QAbstractItemModel::layoutChanged, this, &MembersTab::placeRowButton);
 
-    AppState &state = services.appState();
+    Session &state = services.session();
     const auto applyTheme = [this, &state] {
         m_state.style = ThemeStyle::forCode(visualThemeCode(state.visualTheme()));
         m_list->viewport()->update();
     };
     applyTheme();
-    connect(&state, &AppState::changed, this, applyTheme);
+    connect(&state, &Session::changed, this, applyTheme);
     render();
 }
 
@@ -249,7 +249,7 @@ void MembersTab::load()
     }
     m_loading = true;
     render();
-    auto loading = attempt(fetchMembersPage(m_services.appState().api().scopedTo(this)));
+    auto loading = attempt(fetchMembersPage(m_services.session().api().scopedTo(this)));
     QCoro::connect(std::move(loading), this, [this](const Outcome<MembersPage> &outcome) { _loaded(outcome); });
 }
 
@@ -267,7 +267,7 @@ void MembersTab::_loaded(const Outcome<MembersPage> &outcome)
         const MembersPage &page = outcome.value();
         m_error.clear();
         m_loadedOnce = true;
-        AppState &state = m_services.appState();
+        Session &state = m_services.session();
         // This computer's own client, as the store holds it now; a store failure keeps what was known.
         state.readActiveAdminClient();
         m_state.ownClientId = state.activeAdminClientId().value_or(QString());
@@ -307,7 +307,7 @@ void MembersTab::render()
     m_status->style()->polish(m_status);
     m_status->setVisible(!status.isEmpty());
     // A viewer's account reads the console only: its writes are offered disabled, saying why.
-    const bool readOnly = m_services.appState().role() == u"org_viewer";
+    const bool readOnly = m_services.session().role() == u"org_viewer";
     m_add->setEnabled(!m_adding && !readOnly);
     m_add->setToolTip(readOnly ? trMembers("只读账号") : QString());
     m_add->setAccessibleDescription(readOnly ? trMembers("只读账号") : QString());
@@ -365,7 +365,7 @@ void MembersTab::openActions(const QModelIndex &index)
     auto *menu = new QMenu(this);
     menu->setObjectName(kind == MemberListDelegate::Kind::user ? u"memberMenu"_s : u"clientMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool readOnly = m_services.appState().role() == u"org_viewer";
+    const bool readOnly = m_services.session().role() == u"org_viewer";
     if (readOnly) {
         // The reason the changes below are greyed out, read first.
         QAction *reason = menu->addAction(trMembers("只读账号"));
@@ -410,7 +410,7 @@ void MembersTab::userAction(const ClientUser &user, const QString &action)
         }
         openAccessRules(user.deviceId, name);
     } else if (action == u"phone") {
-        auto editing = MemberPhoneDialog::run(this, m_services.appState().api(), user, name);
+        auto editing = MemberPhoneDialog::run(this, m_services.session().api(), user, name);
         QCoro::connect(std::move(editing), this, [this](MemberPhoneDialog::Ended ended) {
             if (ended == MemberPhoneDialog::Ended::cancelled)
                 return;
@@ -437,7 +437,7 @@ void MembersTab::setUserStatus(const ClientUser &user, const QString &status)
     m_state.busyUsers.insert(user.id);
     m_list->viewport()->update();
     const QString id = user.id;
-    auto changing = attemptCall(m_services.appState().api().scopedTo(this), &Api::setClientUserStatus, id, status);
+    auto changing = attemptCall(m_services.session().api().scopedTo(this), &Api::setClientUserStatus, id, status);
     QCoro::connect(std::move(changing), this, [this, id](const Outcome<void> &outcome) { _userDone(id, outcome); });
 }
 
@@ -454,7 +454,7 @@ void MembersTab::deleteUser(const ClientUser &user)
             return;
         m_state.busyUsers.insert(id);
         m_list->viewport()->update();
-        auto deleting = attemptCall(m_services.appState().api().scopedTo(this), &Api::deleteClientUser, id);
+        auto deleting = attemptCall(m_services.session().api().scopedTo(this), &Api::deleteClientUser, id);
         QCoro::connect(std::move(deleting), this, [this, id](const Outcome<void> &outcome) { _userDone(id, outcome); });
     });
 }
@@ -462,7 +462,7 @@ void MembersTab::deleteUser(const ClientUser &user)
 void MembersTab::resetPassword(const ClientUser &user)
 {
     const QString username = user.username;
-    auto resetting = ResetPasswordDialog::run(this, m_services.appState().api(), user);
+    auto resetting = ResetPasswordDialog::run(this, m_services.session().api(), user);
     QCoro::connect(std::move(resetting), this, [this, username](const std::optional<QString> &password) {
         if (!password)
             return;
@@ -503,7 +503,7 @@ void MembersTab::revokeClient(const AccessClient &client)
             return;
         m_state.busyClients.insert(id);
         m_list->viewport()->update();
-        auto revoking = attemptCall(m_services.appState().api().scopedTo(this), &Api::revokeClient, id);
+        auto revoking = attemptCall(m_services.session().api().scopedTo(this), &Api::revokeClient, id);
         QCoro::connect(std::move(revoking), this, [this, id](const Outcome<void> &outcome) {
             m_state.busyClients.remove(id);
             m_list->viewport()->update();
@@ -523,7 +523,7 @@ void MembersTab::addMember()
         return;
     m_adding = true;
     render();
-    auto adding = AddMemberSheet::run(this, m_services.appState().api(), m_sites);
+    auto adding = AddMemberSheet::run(this, m_services.session().api(), m_sites);
     QCoro::connect(std::move(adding), this, [this](const std::optional<AddMemberSheet::Created> &created) {
         m_adding = false;
         render();

@@ -1,7 +1,7 @@
 #include "app/screens/console/overview_plan_card.h"
 
 #include "app/base/velmora_translator.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@ QString t(const char *source)
 }
 } // namespace
 
-OverviewPlan OverviewPlan::fromState(const AppState &state)
+OverviewPlan OverviewPlan::fromState(const Session &state)
 {
     OverviewPlan p;
     p.code = state.planCode();

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class AppState;
+class Session;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -15,7 +15,7 @@ struct OverviewPlan {
     std::optional<int> licensedSoft, licensedHw, licensedDevices, deviceCount;
     QString role;
 
-    static OverviewPlan fromState(const AppState &state);
+    static OverviewPlan fromState(const Session &state);
 
     bool isFree() const;
     // "免费体验版", the plan's name, or "当前套餐".

@@ -19,7 +19,7 @@
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/theme_picker.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -121,7 +121,7 @@ OverviewTab::OverviewTab(AppServices &services, std::function<void(int)> go, QWi
     m_body = addScrollBody(outer, 1);
     m_body->setContentsMargins(14, 16, 14, 16);
     m_body->setSpacing(12);
-    connect(&services.appState(), &AppState::changed, this, &OverviewTab::render);
+    connect(&services.session(), &Session::changed, this, &OverviewTab::render);
     render();
 }
 
@@ -153,13 +153,13 @@ void OverviewTab::showEvent(QShowEvent *event)
 
 bool OverviewTab::mayManage() const
 {
-    const QString role = m_services.appState().role();
+    const QString role = m_services.session().role();
     return role != u"superadmin" && role != u"org_viewer";
 }
 
 bool OverviewTab::showsPlan() const
 {
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     return state.userType() == UserType::admin && state.role() != u"superadmin" && !state.membershipId();
 }
 
@@ -207,7 +207,7 @@ void OverviewTab::load()
     m_fetching = true;
     m_loading = true;
     m_loadError.clear();
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     detach(state.refreshAccount(), "account refresh");
     readSeenMark();
     render();
@@ -256,7 +256,7 @@ void OverviewTab::clearBody()
 
 QString OverviewTab::renderKey() const
 {
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     const OverviewPlan plan = OverviewPlan::fromState(state);
     QStringList key{QString::number(m_loading),
                     m_loadError,
@@ -328,7 +328,7 @@ void OverviewTab::addHeader()
     row->addWidget(theme, 0, Qt::AlignVCenter);
     row->addWidget(refresh, 0, Qt::AlignVCenter);
     connect(theme, &QPushButton::clicked, this,
-            [this] { detach(ThemePicker::pick(this, m_services.appState()), "theme picker"); });
+            [this] { detach(ThemePicker::pick(this, m_services.session()), "theme picker"); });
     connect(refresh, &QPushButton::clicked, this, &OverviewTab::load);
     m_body->addWidget(head);
 }
@@ -352,7 +352,7 @@ void OverviewTab::addErrorCard()
 
 void OverviewTab::addHero()
 {
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     const QString org = state.orgName().value_or(QString());
     QString subtitle;
     if (m_loading && !m_dashboard) {
@@ -414,7 +414,7 @@ void OverviewTab::addQuickStart()
 
 void OverviewTab::addPlan()
 {
-    auto *card = new OverviewPlanCard(OverviewPlan::fromState(m_services.appState()), m_body->parentWidget());
+    auto *card = new OverviewPlanCard(OverviewPlan::fromState(m_services.session()), m_body->parentWidget());
     connect(card, &OverviewPlanCard::actionRequested, this, [this] { m_go(4); });
     m_body->addWidget(card);
 }
@@ -625,5 +625,5 @@ void OverviewTab::addDevice()
 {
     if (!mayManage())
         return;
-    AddDeviceDialog::offer(this, m_services.appState().api(), [this] { load(); });
+    AddDeviceDialog::offer(this, m_services.session().api(), [this] { load(); });
 }

@@ -11,7 +11,7 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -231,7 +231,7 @@ void DiagnosticsScreen::start()
     m_resultCard->hide();
     setRunning(true);
     const DiagnosticsForm test = form();
-    auto testing = runDiagnosticsTest(test, m_services.processRunner(), m_services.appState().appVersion());
+    auto testing = runDiagnosticsTest(test, m_services.processRunner(), m_services.session().appVersion());
     QCoro::connect(std::move(testing), this, [this, test](const ProbeResult &result) {
         setRunning(false);
         showResult(result);
@@ -264,7 +264,7 @@ void DiagnosticsScreen::record(const DiagnosticsForm &form, const ProbeResult &r
 {
     if (!m_resource || !isResourceCheck(form, result, *m_resource))
         return;
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     const Api api = state.api();
     // Not scoped to the screen: a check made is recorded even when the person leaves at once.
     auto recording = attemptCall(api, &Api::recordBusinessResourceCheck, *m_resource, result, api.deviceName(),

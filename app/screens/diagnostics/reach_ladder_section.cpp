@@ -9,7 +9,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QDateTime>
@@ -60,7 +60,7 @@ QString figureText(const LadderStepResult &s)
 // The ladder with the services of this program; the sources live as long as the run.
 QCoro::Task<LadderReport> runLadder(AppServices &services, LadderTarget target)
 {
-    AppState &state = services.appState();
+    Session &state = services.session();
     SessionLadderSources sources(state, services.tunnelService(), services.tunnelProbe(), services.clock(),
                                  storedTunnelRoutes(state, services.secureStore()), state.appVersion());
     auto running = runReachLadder(sources, std::move(target));
@@ -76,7 +76,7 @@ struct BundleWrite {
 
 QCoro::Task<BundleWrite> writeBundle(AppServices &services, QString path)
 {
-    AppState &state = services.appState();
+    Session &state = services.session();
     auto collecting = support_bundle::collectSummary(state, services.tunnelService(), services.tunnelProbe(),
                                                      services.clock(), state.appVersion());
     const QJsonObject summary = co_await std::move(collecting);

@@ -4,7 +4,7 @@
 #include "app/screens/profile/profile_tab.h"
 #include "app/screens/widgets/nav_bar_dock.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ HomeScreen::HomeScreen(AppServices &services, QWidget *parent) : QWidget(parent)
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setProperty("homeTab", i);
 
-    m_nav = new HomeNav(this, m_tabs, services.appState(), [] {
+    m_nav = new HomeNav(this, m_tabs, services.session(), [] {
         return QList<NavDestination>{
             {tr("概览"), NavIcon::overview}, {tr("设备"), NavIcon::devices}, {tr("成员"), NavIcon::members},
             {tr("接入"), NavIcon::access},   {tr("我的"), NavIcon::profile},

@@ -8,7 +8,7 @@
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChangePhoneScreen::ChangePhoneScreen(AppState &state, const QString &phoneMasked, QWidget *parent)
+ChangePhoneScreen::ChangePhoneScreen(Session &state, const QString &phoneMasked, QWidget *parent)
     : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("changePhoneScreen"));

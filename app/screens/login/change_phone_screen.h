@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class AppState;
+class Session;
 class PhoneCodeForm;
 class QPushButton;
 
@@ -13,7 +13,7 @@ class QPushButton;
 class ChangePhoneScreen : public QWidget {
     Q_OBJECT
 public:
-    ChangePhoneScreen(AppState &state, const QString &phoneMasked, QWidget *parent = nullptr);
+    ChangePhoneScreen(Session &state, const QString &phoneMasked, QWidget *parent = nullptr);
 
     QString errorText() const;
     void send();
@@ -28,7 +28,7 @@ Q_SIGNALS:
 private:
     void _verified(const QString &phone, const Outcome<void> &outcome);
 
-    AppState &m_state;
+    Session &m_state;
     QString m_sentTo;
     PhoneCodeForm *m_form;
     QPushButton *m_submit;

@@ -21,8 +21,8 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/session/sign_in_steps.h"
 
 #include <QButtonGroup>
@@ -34,7 +34,7 @@
 #include <QVBoxLayout>
 
 LoginScreen::LoginScreen(AppServices &services, QWidget *parent)
-    : QWidget(parent), m_services(services), m_state(services.appState())
+    : QWidget(parent), m_services(services), m_state(services.session())
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto *outer = new QVBoxLayout(this);

@@ -8,7 +8,7 @@
 class AccountChoiceList;
 class AgreementLine;
 class AppServices;
-class AppState;
+class Session;
 class PhoneCodeForm;
 class QLabel;
 class QLineEdit;
@@ -57,7 +57,7 @@ private:
     void askToRegister(const QString &phone);
 
     AppServices &m_services;
-    AppState &m_state;
+    Session &m_state;
     Mode m_mode = Mode::password;
     bool m_mfaAsked = false;
     bool m_sentAuthenticator = false;

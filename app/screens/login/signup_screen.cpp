@@ -13,8 +13,8 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 SignupScreen::SignupScreen(AppServices &services, const QString &phone, QWidget *parent)
-    : QWidget(parent), m_services(services), m_state(services.appState())
+    : QWidget(parent), m_services(services), m_state(services.session())
 {
     setObjectName(QStringLiteral("signupScreen"));
     auto *outer = new QVBoxLayout(this);

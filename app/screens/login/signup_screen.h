@@ -4,7 +4,7 @@
 
 class AgreementLine;
 class AppServices;
-class AppState;
+class Session;
 class PhoneCodeForm;
 class QLineEdit;
 class QPushButton;
@@ -27,7 +27,7 @@ private:
     void back();
 
     AppServices &m_services;
-    AppState &m_state;
+    Session &m_state;
     PhoneCodeForm *m_form;
     QLineEdit *m_password;
     QLineEdit *m_confirm;

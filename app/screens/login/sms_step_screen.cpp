@@ -9,7 +9,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/session/sign_in_steps.h"
 
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 SmsStepScreen::SmsStepScreen(AppServices &services, LoginPending pending, QWidget *parent)
-    : QWidget(parent), m_state(services.appState()), m_pending(std::move(pending))
+    : QWidget(parent), m_state(services.session()), m_pending(std::move(pending))
 {
     setObjectName(QStringLiteral("smsStepScreen"));
     auto *layout = new QVBoxLayout(this);

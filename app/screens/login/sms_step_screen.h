@@ -5,13 +5,13 @@
 #include <QWidget>
 
 class AppServices;
-class AppState;
+class Session;
 class PhoneCodeForm;
 class QLabel;
 class QPushButton;
 
 // The second step of a sign-in: an SMS code to the bound phone ("短信验证"), or binding a phone
-// first ("绑定手机号"). Send, count down, verify, then AppState::finishLogin.
+// first ("绑定手机号"). Send, count down, verify, then Session::finishLogin.
 class SmsStepScreen : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     void verify();
 
 private:
-    AppState &m_state;
+    Session &m_state;
     LoginPending m_pending;
     PhoneCodeForm *m_form;
     QLabel *m_intro = nullptr;

@@ -13,7 +13,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QDateTime>
@@ -95,7 +95,7 @@ void OrgsScreen::load()
 {
     if (m_loading)
         return;
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     m_loading = true;
     m_error.clear();
     m_status->setText(tr("加载中…"));
@@ -153,7 +153,7 @@ void OrgsScreen::render()
 
 void OrgsScreen::renderOrganizations()
 {
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     const std::optional<QString> current = state.membershipId();
     const bool ownAdmin = m_identity.isAdmin();
     QString ownName = m_identity.orgName;
@@ -228,7 +228,7 @@ void OrgsScreen::switchTo(std::optional<QString> membership)
 {
     if (m_busy)
         return;
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     TunnelService &tunnel = m_services.tunnelService();
     m_busy = true;
     // A new context rebuilds the home, and this screen with it: then the callback is skipped.
@@ -247,13 +247,13 @@ void OrgsScreen::answer(QString id, bool accept)
         return;
     m_busy = true;
     auto answering =
-        attemptCall(m_services.appState().personalApi().scopedTo(this), &Api::answerInvitation, std::move(id), accept);
+        attemptCall(m_services.session().personalApi().scopedTo(this), &Api::answerInvitation, std::move(id), accept);
     QCoro::connect(std::move(answering), this, [this](const Outcome<void> &outcome) { _changed(outcome); });
 }
 
 void OrgsScreen::invite()
 {
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     auto inviting = InviteMemberDialog::run(this, state.api(), m_sites, state.orgId().value_or(QString()));
     QCoro::connect(std::move(inviting), this, [this](bool sent) {
         if (!sent)
@@ -284,7 +284,7 @@ void OrgsScreen::setMemberStatus(QString id, QString status)
 void OrgsScreen::_applyMemberStatus(QString id, QString status)
 {
     m_busy = true;
-    auto changing = attemptCall(m_services.appState().api().scopedTo(this), &Api::membershipStatus, std::move(id),
+    auto changing = attemptCall(m_services.session().api().scopedTo(this), &Api::membershipStatus, std::move(id),
                                 std::move(status));
     QCoro::connect(std::move(changing), this, [this](const Outcome<void> &outcome) { _changed(outcome); });
 }

@@ -6,8 +6,8 @@
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +45,7 @@ AccountDeletionDialog::AccountDeletionDialog(AppServices &services, QWidget *par
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(policy, &QPushButton::clicked, this, [this] { m_services.privacyConsent().openPolicy(); });
     connect(mail, &QPushButton::clicked, this, [this] {
-        const QUrl url = mailUrl(m_services.settings().supportEmail, m_services.appState().account());
+        const QUrl url = mailUrl(m_services.settings().supportEmail, m_services.session().account());
         if (m_services.urlOpener().open(url))
             accept();
         else

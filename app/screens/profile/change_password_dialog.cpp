@@ -6,7 +6,7 @@
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChangePasswordDialog::ChangePasswordDialog(AppState &state, QWidget *parent) : QDialog(parent), m_state(state)
+ChangePasswordDialog::ChangePasswordDialog(Session &state, QWidget *parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("changePasswordDialog"));
     setWindowTitle(tr("修改密码"));
@@ -105,7 +105,7 @@ void ChangePasswordDialog::_changed(const Outcome<void> &outcome)
     accept();
 }
 
-QCoro::Task<> ChangePasswordDialog::run(QWidget *parent, AppState &state)
+QCoro::Task<> ChangePasswordDialog::run(QWidget *parent, Session &state)
 {
     co_await runDialog(new ChangePasswordDialog(state, parent));
 }

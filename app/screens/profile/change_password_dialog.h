@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
-class AppState;
+class Session;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,10 +14,10 @@ class QPushButton;
 class ChangePasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    ChangePasswordDialog(AppState &state, QWidget *parent = nullptr);
+    ChangePasswordDialog(Session &state, QWidget *parent = nullptr);
 
     // Shows the dialog until the password was changed or the person cancelled.
-    static QCoro::Task<> run(QWidget *parent, AppState &state);
+    static QCoro::Task<> run(QWidget *parent, Session &state);
     // Sends the change; the dialog closes when it went through and shows the error otherwise.
     void submit();
     QString errorText() const;
@@ -26,7 +26,7 @@ public:
 private:
     void _changed(const Outcome<void> &outcome);
 
-    AppState &m_state;
+    Session &m_state;
     QLineEdit *m_old;
     QLineEdit *m_new;
     QLabel *m_error;

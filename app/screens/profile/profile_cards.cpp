@@ -3,7 +3,7 @@
 #include "app/base/velmora_translator.h"
 #include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/plain_text.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -51,7 +51,7 @@ UpdateCard::UpdateCard(QWidget *parent) : Card(parent)
     hide();
 }
 
-void UpdateCard::refresh(const AppState &state)
+void UpdateCard::refresh(const Session &state)
 {
     const auto info = state.updateInfo();
     if (!info) {
@@ -112,7 +112,7 @@ QString AccountCard::handle(const QString &displayName, const QString &account)
     return QStringLiteral("@") + account;
 }
 
-void AccountCard::refresh(const AppState &state)
+void AccountCard::refresh(const Session &state)
 {
     m_avatar->setText(avatarLetter(state.displayName()));
     m_name->setFullText(shownName(state.displayName(), state.account()));
@@ -153,12 +153,12 @@ PlanCard::PlanCard(QWidget *parent) : Card(parent)
     connect(m_upgrade, &QPushButton::clicked, this, &PlanCard::upgradeRequested);
 }
 
-bool PlanCard::shownFor(const AppState &state)
+bool PlanCard::shownFor(const Session &state)
 {
     return state.role() != u"superadmin";
 }
 
-QString PlanCard::detailLine(const AppState &state)
+QString PlanCard::detailLine(const Session &state)
 {
     const auto expires = state.planExpiresAt();
     QString line = velmoraTr(QStringLiteral("到期：")) +
@@ -182,7 +182,7 @@ QString PlanCard::detailLine(const AppState &state)
     return line;
 }
 
-void PlanCard::refresh(const AppState &state)
+void PlanCard::refresh(const Session &state)
 {
     const auto name = state.planName();
     m_name->setText(name && !name->isEmpty() ? velmoraTr(*name) : tr("当前套餐"));

@@ -2,7 +2,7 @@
 
 #include "app/screens/widgets/card.h"
 
-class AppState;
+class Session;
 class QLabel;
 class ElidedLabel;
 class QPushButton;
@@ -12,7 +12,7 @@ class UpdateCard : public Card {
     Q_OBJECT
 public:
     explicit UpdateCard(QWidget *parent = nullptr);
-    void refresh(const AppState &state);
+    void refresh(const Session &state);
     QString url() const { return m_url; }
 
 Q_SIGNALS:
@@ -28,7 +28,7 @@ class AccountCard : public Card {
     Q_OBJECT
 public:
     explicit AccountCard(QWidget *parent = nullptr);
-    void refresh(const AppState &state);
+    void refresh(const Session &state);
 
     // The shown parts, for a given session (exposed for tests).
     static QString avatarLetter(const QString &displayName);
@@ -47,11 +47,11 @@ class PlanCard : public Card {
     Q_OBJECT
 public:
     explicit PlanCard(QWidget *parent = nullptr);
-    void refresh(const AppState &state);
+    void refresh(const Session &state);
     // Superadmins see no plan.
-    static bool shownFor(const AppState &state);
+    static bool shownFor(const Session &state);
     // "到期：2026-12-31 · 软件 3 台 + 硬件 2 台 · 已用 4 台" (translated).
-    static QString detailLine(const AppState &state);
+    static QString detailLine(const Session &state);
 
 Q_SIGNALS:
     void upgradeRequested();

@@ -18,8 +18,8 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/theme_picker.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -86,10 +86,10 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     layout->addWidget(m_footer);
     layout->addStretch();
 
-    AppState &state = services.appState();
-    connect(&state, &AppState::changed, this, &ProfileTab::refresh);
+    Session &state = services.session();
+    connect(&state, &Session::changed, this, &ProfileTab::refresh);
     connect(reload, &QPushButton::clicked, this,
-            [this] { detach(m_services.appState().refreshAccount(), "account refresh"); });
+            [this] { detach(m_services.session().refreshAccount(), "account refresh"); });
     connect(m_update, &UpdateCard::downloadRequested, this, [this](const QString &url) {
         if (!m_services.urlOpener().open(QUrl(url)))
             showNotice(this, tr("无法打开下载链接，请到官网下载页获取"));
@@ -97,7 +97,7 @@ ProfileTab::ProfileTab(AppServices &services, QWidget *parent) : QWidget(parent)
     connect(m_plan, &PlanCard::upgradeRequested, this, &ProfileTab::openUpgrade);
     connect(m_orgRow, &QPushButton::clicked, this, &ProfileTab::openOrganizations);
     connect(themeRow, &QPushButton::clicked, this,
-            [this] { detach(ThemePicker::pick(this, m_services.appState()), "theme choice"); });
+            [this] { detach(ThemePicker::pick(this, m_services.session()), "theme choice"); });
     connect(m_loginStart, &QCheckBox::toggled, this, &ProfileTab::setLoginStart);
     connect(phoneRow, &QPushButton::clicked, this, &ProfileTab::openChangePhone);
     connect(passwordRow, &QPushButton::clicked, this, &ProfileTab::changePassword);
@@ -144,7 +144,7 @@ QPushButton *ProfileTab::addRow(QVBoxLayout *list, const QString &name, const QS
 
 void ProfileTab::refresh()
 {
-    const AppState &state = m_services.appState();
+    const Session &state = m_services.session();
     m_update->refresh(state);
     m_account->refresh(state);
     m_plan->setVisible(PlanCard::shownFor(state));
@@ -169,7 +169,7 @@ void ProfileTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Stands in for the pull-down refresh of touch screens.
-    detach(m_services.appState().refreshAccount(), "account refresh");
+    detach(m_services.session().refreshAccount(), "account refresh");
 }
 
 void ProfileTab::signOut()
@@ -197,12 +197,12 @@ void ProfileTab::setLoginStart(bool enabled)
 
 void ProfileTab::changePassword()
 {
-    detach(ChangePasswordDialog::run(this, m_services.appState()), "password change");
+    detach(ChangePasswordDialog::run(this, m_services.session()), "password change");
 }
 
 void ProfileTab::openUpgrade()
 {
-    auto linking = attempt(m_services.appState().consoleLink(QStringLiteral("?view=subs")));
+    auto linking = attempt(m_services.session().consoleLink(QStringLiteral("?view=subs")));
     QCoro::connect(std::move(linking), this, [this](const Outcome<QUrl> &link) {
         if (!link || !m_services.urlOpener().open(link.value()))
             showNotice(this, tr("无法打开管理后台，请使用浏览器访问"));
@@ -220,10 +220,10 @@ void ProfileTab::openChangePhone()
     PageStack *stack = PageStack::of(this);
     if (!stack)
         return;
-    auto *screen = new ChangePhoneScreen(m_services.appState(), m_services.appState().phoneMasked());
+    auto *screen = new ChangePhoneScreen(m_services.session(), m_services.session().phoneMasked());
     connect(screen, &ChangePhoneScreen::finished, this, [this](bool changed) {
         if (changed)
-            detach(m_services.appState().refreshPhone(), "phone refresh");
+            detach(m_services.session().refreshPhone(), "phone refresh");
     });
     stack->push(screen);
 }

@@ -2,7 +2,7 @@
 
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QCoreApplication>
@@ -42,6 +42,6 @@ QCoro::Task<bool> signOutFlow(QWidget *parent, AppServices &services)
         if (!anyway)
             co_return false;
     }
-    co_await services.appState().logout();
+    co_await services.session().logout();
     co_return true;
 }

@@ -10,7 +10,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QClipboard>
@@ -114,7 +114,7 @@ void BusinessResourceList::reload()
     m_loading = true;
     m_state = QStringLiteral("loading");
     render();
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     auto fetching = attempt(fetchBusinessCatalog(state.api().scopedTo(this), state.membershipId().value_or(QString())));
     QCoro::connect(std::move(fetching), this, [this](const Outcome<BusinessCatalog> &outcome) { received(outcome); });
 }
@@ -124,7 +124,7 @@ void BusinessResourceList::reloadChecks()
     if (m_loading || (m_state != QLatin1String("list") && m_state != QLatin1String("empty")))
         return;
     m_loading = true;
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     auto fetching =
         attempt(refreshBusinessChecks(state.api().scopedTo(this), state.membershipId().value_or(QString()), m_catalog));
     QCoro::connect(std::move(fetching), this, [this](const Outcome<BusinessCatalog> &outcome) { received(outcome); });

@@ -14,8 +14,8 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/vcom/vcom_service.h"
 
@@ -62,12 +62,12 @@ VelmoraApp::VelmoraApp(AppServices &services, QWidget *parent)
         update();
     });
 
-    AppState &state = services.appState();
+    Session &state = services.session();
     m_to = ThemeStyle::forCode(visualThemeCode(state.visualTheme()));
     m_from = m_to;
     applyThemeStyle(m_to);
-    connect(&state, &AppState::changed, this, &VelmoraApp::rebuild);
-    connect(&state, &AppState::changed, this, [this] { applyTheme(true); });
+    connect(&state, &Session::changed, this, &VelmoraApp::rebuild);
+    connect(&state, &Session::changed, this, [this] { applyTheme(true); });
     rebuild();
 }
 
@@ -91,7 +91,7 @@ void VelmoraApp::applyThemeStyle(const ThemeStyle &style)
 
 void VelmoraApp::applyTheme(bool animate)
 {
-    const ThemeStyle next = ThemeStyle::forCode(visualThemeCode(m_services.appState().visualTheme()));
+    const ThemeStyle next = ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme()));
     if (next.code == m_to.code)
         return;
     m_from = ThemeStyle::blend(m_from, m_to, m_blend);
@@ -119,7 +119,7 @@ void VelmoraApp::paintEvent(QPaintEvent *)
 
 void VelmoraApp::rebuild()
 {
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     QString rootState;
     QString key;
     if (!state.ready()) {
@@ -171,7 +171,7 @@ void VelmoraApp::rebuild()
 
 QWidget *VelmoraApp::buildHome()
 {
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     QWidget *home =
         state.userType() == UserType::employee ? createEmployeeHome(m_services) : createAdminHome(m_services);
     return new AccountWatchView(m_services, new PageStack(home), this);
@@ -185,7 +185,7 @@ void VelmoraApp::afterLoginFrame()
     QTimer::singleShot(0, this, [this] {
         if (m_rootState != u"login")
             return;
-        AppState &state = m_services.appState();
+        Session &state = m_services.session();
         if (const auto reason = state.takeSignedOutReason())
             showNotice(this, velmoraTr(*reason));
         TunnelService &tunnel = m_services.tunnelService();

@@ -12,7 +12,7 @@
 #include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/vcom/byte_count.h"
 #include "app/vcom/serial_device_list.h"
@@ -145,7 +145,7 @@ void SerialDevicesScreen::refresh()
     m_loading = true;
     m_error.reset();
     rebuild();
-    AppState &state = m_services.appState();
+    Session &state = m_services.session();
     auto fetching = fetchSerialDevices(m_services.vcomService(), state.api().scopedTo(this),
                                        state.userType() == UserType::employee);
     QCoro::connect(std::move(fetching), this, [this](const Outcome<QList<SerialDevice>> &outcome) {

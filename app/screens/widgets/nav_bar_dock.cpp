@@ -2,7 +2,7 @@
 
 #include "app/base/visual_theme.h"
 #include "app/screens/widgets/glass_floating_nav_bar.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -36,13 +36,13 @@ void placeDockedNavBar(QWidget *host, GlassFloatingNavBar *bar)
     bar->raise();
 }
 
-HomeNav::HomeNav(QWidget *host, QStackedWidget *pages, AppState &state,
+HomeNav::HomeNav(QWidget *host, QStackedWidget *pages, Session &state,
                  std::function<QList<NavDestination>()> destinations)
     : QObject(host), m_host(host), m_pages(pages), m_state(state), m_destinations(std::move(destinations)),
       m_glass(isGlass(state.visualTheme()))
 {
     build();
-    connect(&state, &AppState::changed, this, [this] {
+    connect(&state, &Session::changed, this, [this] {
         const bool glass = isGlass(m_state.visualTheme());
         if (glass != m_glass) {
             m_glass = glass;

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class AppState;
+class Session;
 class QStackedWidget;
 class QWidget;
 
@@ -28,7 +28,7 @@ void placeDockedNavBar(QWidget *host, GlassFloatingNavBar *bar);
 class HomeNav : public QObject {
     Q_OBJECT
 public:
-    HomeNav(QWidget *host, QStackedWidget *pages, AppState &state, std::function<QList<NavDestination>()> destinations);
+    HomeNav(QWidget *host, QStackedWidget *pages, Session &state, std::function<QList<NavDestination>()> destinations);
     ~HomeNav() override;
 
     int selectedIndex() const { return m_index; }
@@ -42,7 +42,7 @@ private:
 
     QWidget *m_host;
     QStackedWidget *m_pages;
-    AppState &m_state;
+    Session &m_state;
     std::function<QList<NavDestination>()> m_destinations;
     QPointer<GlassFloatingNavBar> m_bar;
     bool m_glass = true;

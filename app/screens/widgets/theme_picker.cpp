@@ -4,7 +4,7 @@
 #include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/theme_style.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,7 +144,7 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
     setMinimumWidth(340);
 }
 
-QCoro::Task<> ThemePicker::pick(QWidget *parent, AppState &state)
+QCoro::Task<> ThemePicker::pick(QWidget *parent, Session &state)
 {
     const std::optional<VisualTheme> theme =
         co_await runDialog(new ThemePicker(state.visualTheme(), parent), &ThemePicker::chosen);

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class AppState;
+class Session;
 
 // "选择界面主题": the four visual themes with their names and descriptions; the current one is
 // marked. Each row is a button named "theme_<code>".
@@ -21,8 +21,8 @@ public:
     // The small picture of a theme in its row: each theme's looks different.
     static QPixmap swatch(VisualTheme theme);
 
-    // Shows the picker and applies the chosen theme through AppState.
-    static QCoro::Task<> pick(QWidget *parent, AppState &state);
+    // Shows the picker and applies the chosen theme through Session.
+    static QCoro::Task<> pick(QWidget *parent, Session &state);
 
 private:
     std::optional<VisualTheme> m_chosen;

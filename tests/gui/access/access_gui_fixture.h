@@ -7,8 +7,8 @@
 #include "app/base/velmora_localizations.h"
 #include "app/base/velmora_translator.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/cloud_fixture.h"
@@ -138,9 +138,9 @@ struct Gui {
         parts.connectivityWatcher = std::make_unique<FakeConnectivityWatcher>();
         parts.quit = [](int) {};
         services = std::make_unique<AppServices>(std::move(parts));
-        services->appState();
-        return QTest::qWaitFor([this] { return services->appState().ready(); }, kWaitMs) &&
-               services->appState().isLoggedIn();
+        services->session();
+        return QTest::qWaitFor([this] { return services->session().ready(); }, kWaitMs) &&
+               services->session().isLoggedIn();
     }
 
     ~Gui()
@@ -151,7 +151,7 @@ struct Gui {
             QCoreApplication::removeTranslator(translator.get());
     }
 
-    AppState &state() { return services->appState(); }
+    Session &state() { return services->session(); }
     TunnelService &tunnel() { return services->tunnelService(); }
     QString key(const QString &prefix) { return prefix + state().contextKey(); }
 

@@ -313,7 +313,7 @@ private Q_SLOTS:
         gui::click(screen, QStringLiteral("loginButton"));
         QVERIFY(screen->busy());
         // The session says it changed once, when the sign-in has ended.
-        QSignalSpy changed(&session.state(), &AppState::changed);
+        QSignalSpy changed(&session.state(), &Session::changed);
         delete screen;
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), gui::kWaitMs);
         QVERIFY(session.state().isLoggedIn());

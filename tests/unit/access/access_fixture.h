@@ -10,7 +10,7 @@
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/task_capture.h"
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -57,7 +57,7 @@ struct AccessRig {
         return true;
     }
 
-    AppState &admin()
+    Session &admin()
     {
         f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
         return f.booted();
@@ -75,7 +75,7 @@ struct AccessRig {
                            {QStringLiteral("org_id"), QJsonValue::Null}};
     }
 
-    AppState &employee()
+    Session &employee()
     {
         f.storeSession(employeeSnapshot(), employeeSnapshot());
         return f.booted();

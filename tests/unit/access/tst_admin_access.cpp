@@ -32,7 +32,7 @@ QJsonObject createReply(const QString &conf, const QString &name = {})
 struct AdminRig : AccessRig {
     std::unique_ptr<AdminAccess> access;
 
-    AppState &state() { return *f.state; }
+    Session &state() { return *f.state; }
 
     bool begin(bool closedCloud = false)
     {
@@ -51,8 +51,8 @@ struct AdminRig : AccessRig {
     {
         f.secure.values.insert(key(AdminAccess::kConfPrefix), conf);
         f.secure.values.insert(key(AdminAccess::kNamePrefix), QStringLiteral("本机-123"));
-        f.secure.values.insert(key(AppState::kActiveClientIdPrefix), kClientId);
-        f.secure.values.insert(key(AppState::kActiveClientPubPrefix), kServerPub);
+        f.secure.values.insert(key(Session::kActiveClientIdPrefix), kClientId);
+        f.secure.values.insert(key(Session::kActiveClientPubPrefix), kServerPub);
         f.secure.values.insert(key(AdminAccess::kRestrictedPrefix), QStringLiteral("[]"));
         access->loadConf();
     }
@@ -138,8 +138,8 @@ void AdminAccessTest::loadGivesTheStoredClientToTheSession()
     rig.access->loadConf();
     QVERIFY(!rig.access->conf());
     rig.f.secure.failReads = false;
-    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientIdPrefix)), kClientId);
-    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientPubPrefix)), kServerPub);
+    QCOMPARE(rig.f.secure.values.value(rig.key(Session::kActiveClientIdPrefix)), kClientId);
+    QCOMPARE(rig.f.secure.values.value(rig.key(Session::kActiveClientPubPrefix)), kServerPub);
 }
 
 void AdminAccessTest::generateStoresTheFiveKeys()
@@ -167,8 +167,8 @@ void AdminAccessTest::generateStoresTheFiveKeys()
     QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kConfPrefix)), conf);
     // The cloud gave no name: the default one is kept.
     QCOMPARE(rig.f.secure.values.value(rig.key(AdminAccess::kNamePrefix)), defaultName);
-    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientIdPrefix)), QStringLiteral("7"));
-    QCOMPARE(rig.f.secure.values.value(rig.key(AppState::kActiveClientPubPrefix)), kServerPub);
+    QCOMPARE(rig.f.secure.values.value(rig.key(Session::kActiveClientIdPrefix)), QStringLiteral("7"));
+    QCOMPARE(rig.f.secure.values.value(rig.key(Session::kActiveClientPubPrefix)), kServerPub);
     const QList<RestrictedDst> restricted =
         RestrictedDst::listFrom(QJsonValue(rig.f.secure.values.value(rig.key(AdminAccess::kRestrictedPrefix))));
     QCOMPARE(restricted.size(), 1);
@@ -371,8 +371,8 @@ void AdminAccessTest::prepareConnectWithoutAUsableConfiguration()
     if (!conf.isEmpty())
         rig.f.secure.values.insert(rig.key(AdminAccess::kConfPrefix), conf);
     if (withId) {
-        rig.f.secure.values.insert(rig.key(AppState::kActiveClientIdPrefix), kClientId);
-        rig.f.secure.values.insert(rig.key(AppState::kActiveClientPubPrefix), kServerPub);
+        rig.f.secure.values.insert(rig.key(Session::kActiveClientIdPrefix), kClientId);
+        rig.f.secure.values.insert(rig.key(Session::kActiveClientPubPrefix), kServerPub);
     }
     rig.access->loadConf();
     rig.f.cloud.clearRequests();

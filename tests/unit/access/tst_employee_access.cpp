@@ -11,7 +11,7 @@ const QString kCachedConf = QStringLiteral("[Interface]\nPrivateKey = Y2FjaGVk\n
 struct EmployeeRig : AccessRig {
     std::unique_ptr<EmployeeAccess> access;
 
-    AppState &state() { return *f.state; }
+    Session &state() { return *f.state; }
 
     bool begin(bool closedCloud = false)
     {
@@ -182,7 +182,7 @@ void EmployeeAccessTest::revocationRemovesTheCacheBeforeTheNotice()
                       403);
     bool cacheGoneWhenShown = false;
     bool shown = false;
-    QObject::connect(&rig.state(), &AppState::changed, [&] {
+    QObject::connect(&rig.state(), &Session::changed, [&] {
         if (!shown && rig.state().accessRevokedNotice()) {
             shown = true;
             cacheGoneWhenShown = !rig.f.secure.values.contains(rig.key(EmployeeAccess::kConfPrefix)) &&

@@ -12,7 +12,7 @@
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/task_capture.h"
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +192,7 @@ private Q_SLOTS:
             snapshot->insert(u"phone"_s, u"139****5678"_s);
         }
         f.storeSession(personal, active);
-        AppState &state = f.booted();
+        Session &state = f.booted();
         QVERIFY(state.isLoggedIn());
         // What the summary used to carry: the context key, the account in Base64.
         QVERIFY(!found(decodedTexts(state.contextKey()), {phone}).isEmpty());

@@ -60,8 +60,8 @@ void LayerCheckTest::plantedInclude_data()
     QTest::addColumn<QString>("complaint"); // empty: the include is allowed
 
     QTest::newRow("tunnel sees the session") << "app/tunnel/t.cpp"
-                                             << "app/session/app_state.h"
-                                             << "tunnel includes app/session/app_state.h from session, a layer above";
+                                             << "app/session/session.h"
+                                             << "tunnel includes app/session/session.h from session, a layer above";
     QTest::newRow("api sees a screen") << "app/api/a.cpp"
                                        << "app/screens/widgets/card.h"
                                        << "api includes app/screens/widgets/card.h from screens, a layer above";
@@ -85,7 +85,7 @@ void LayerCheckTest::plantedInclude_data()
                                           << "app/base/clock.h"
                                           << "app/newcomer/newcomer.cpp:1: no layer for this file";
     QTest::newRow("access sees the session") << "app/access/a.cpp"
-                                             << "app/session/app_state.h"
+                                             << "app/session/session.h"
                                              << "";
     QTest::newRow("screen sees the composition root") << "app/screens/s.cpp"
                                                       << "app/services/app_services.h"
@@ -98,16 +98,16 @@ void LayerCheckTest::plantedInclude_data()
                                                   << "";
     // An included name in angle brackets counts as a quoted one.
     QTest::newRow("angled include upwards") << "app/tunnel/t.cpp"
-                                            << "<app/session/app_state.h>"
-                                            << "tunnel includes app/session/app_state.h from session, a layer above";
+                                            << "<app/session/session.h>"
+                                            << "tunnel includes app/session/session.h from session, a layer above";
     QTest::newRow("angled include beside") << "app/access/a.cpp"
                                            << "<app/vcom/v.h>"
                                            << "access includes app/vcom/v.h from vcom, a layer beside";
     // The root service: its own code and the shared library, nothing of the client.
     QTest::newRow("service sees the session")
         << "tunneld/t.cpp"
-        << "app/session/app_state.h"
-        << "tunneld includes app/session/app_state.h from session; tunneld may include only tunneld/ and shared/";
+        << "app/session/session.h"
+        << "tunneld includes app/session/session.h from session; tunneld may include only tunneld/ and shared/";
     QTest::newRow("service sees a screen, angled")
         << "tunneld/t.cpp"
         << "<app/screens/widgets/card.h>"

@@ -1,6 +1,6 @@
 // Which server refusals mean that access was revoked, and of which kind.
 #include "app/api/api_exception.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include <QTest>
 
@@ -150,7 +150,7 @@ void AccessRevocationTest::classify()
     QFETCH(QString, shown);
 
     const ApiException e(status, message, false, data);
-    const auto r = AppState::classifyRevocation(e, hasMembership);
+    const auto r = Session::classifyRevocation(e, hasMembership);
     if (kind.isEmpty()) {
         QVERIFY2(!r, r ? qPrintable(r->message) : "");
         return;

@@ -2,15 +2,15 @@
 // that wires them to the session.
 #include "app/base/clock.h"
 #include "app/services/app_services.h"
-#include "app/session/app_state.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/fake_api_server.h"
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/fake_url_opener.h"
 #include "tests/support/memory_stores.h"
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QTest>
 
@@ -99,7 +99,7 @@ void PrivacyConsentTest::moduleEntryWiresTheServices()
     prefs->values.insert(QString::fromLatin1(PrivacyConsent::kAgreedKey), true);
     QJsonObject snap = SessionFixture::adminSnapshot();
     secure->values.insert(QStringLiteral("velmora_session_v2"),
-                          QString::fromUtf8(AppState::sessionRecordJson(snap, snap)));
+                          QString::fromUtf8(Session::sessionRecordJson(snap, snap)));
     MemorySecureStore *secureSeen = secure.get();
     parts.secureStore = std::move(secure);
     parts.preferences = std::move(prefs);
@@ -114,9 +114,9 @@ void PrivacyConsentTest::moduleEntryWiresTheServices()
     parts.quit = [&exits](int code) { exits << code; };
 
     AppServices services(std::move(parts));
-    AppState &first = services.appState();
-    QCOMPARE(&services.appState(), &first); // kept
-    const auto ready = runTask(services.readyAppState());
+    Session &first = services.session();
+    QCOMPARE(&services.session(), &first); // kept
+    const auto ready = runTask(services.readySession());
     QVERIFY(ready.value && *ready.value == &first);
     QVERIFY(first.ready());
     QVERIFY(first.isLoggedIn());

@@ -3,7 +3,7 @@
 
 #include "app/session/sign_in_steps.h"
 #include "tests/support/task_capture.h"
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -48,7 +48,7 @@ void SignInStepsTest::phoneCodeOfSeveralAccountsGivesTheChoice()
                             QJsonObject{{QStringLiteral("account"), QStringLiteral("li.lei")},
                                         {QStringLiteral("kind"), QStringLiteral("employee")}}};
     f.cloud.reply(kPhoneVerify, QJsonObject{{QStringLiteral("choose"), choose}});
-    AppState &s = f.make();
+    Session &s = f.make();
     const auto out = runTask(signInWithPhoneCode(s, QStringLiteral("ch-1"), QStringLiteral("123456"), QString()));
     QVERIFY(out.value && out.value->ok());
     const QList<AccountChoice> &choices = out.value->value();
@@ -84,7 +84,7 @@ void SignInStepsTest::secondStepVerifiesThenSignsIn()
     f.cloud.reply(kPhoneBind, signedIn);
     f.cloud.reply(cloud::path::me, QJsonObject{});
     f.cloud.reply(cloud::path::check, QJsonObject{});
-    AppState &s = f.make();
+    Session &s = f.make();
     const auto out =
         runTask(finishSecondStep(s, employeeStep(step), QStringLiteral("13800000000"), QStringLiteral("123456")));
     QVERIFY(out.value);
@@ -129,7 +129,7 @@ void SignInStepsTest::failuresArriveAsOutcomes()
     }
     for (const QString &path : {kPhoneVerify, kSignup, kSmsVerify})
         f.cloud.on(path, [&text](const FakeApiServer::Request &) { return FakeApiServer::error(400, text); });
-    AppState &s = f.make();
+    Session &s = f.make();
     std::optional<Failure> failure;
     switch (step) {
     case Step::password: {

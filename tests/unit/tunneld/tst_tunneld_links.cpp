@@ -21,7 +21,7 @@ const QStringList kForbiddenLibraries = {
     QStringLiteral("libkrb5"),     QStringLiteral("libsodium"),     QStringLiteral("libQCoro"),
 };
 // Classes of the client that must not reach the service.
-const QStringList kForbiddenClasses = {QStringLiteral("Api"), QStringLiteral("AppState")};
+const QStringList kForbiddenClasses = {QStringLiteral("Api"), QStringLiteral("Session")};
 
 // The program's output, or a failure text in *error.
 QByteArray run(const QString &program, const QStringList &args, QString *error)
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY2(found.contains(QStringLiteral("loads libQt6Gui.")), qPrintable(found));
         QVERIFY2(found.contains(QStringLiteral("loads libQt6Network.")), qPrintable(found));
         QVERIFY2(found.contains(QStringLiteral("has Api:: symbols")), qPrintable(found));
-        QVERIFY2(found.contains(QStringLiteral("has AppState:: symbols")), qPrintable(found));
+        QVERIFY2(found.contains(QStringLiteral("has Session:: symbols")), qPrintable(found));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 
 #include "app/api/api.h"
 #include "app/base/device_info.h"
@@ -6,8 +6,8 @@
 #include "app/base/preferences_store.h"
 #include "app/base/secure_store.h"
 #include "app/base/settings.h"
-#include "app/session/app_state_json.h"
 #include "app/session/privacy_consent.h"
+#include "app/session/session_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,7 +56,7 @@ PackageInfo PackageInfo::current()
     return {full.left(plus), full.mid(plus + 1)};
 }
 
-const QStringList &AppState::snapshotKeys()
+const QStringList &Session::snapshotKeys()
 {
     static const QStringList keys = {
         QStringLiteral("token"),
@@ -80,32 +80,32 @@ const QStringList &AppState::snapshotKeys()
     return keys;
 }
 
-AppState::AppState(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
-                   TunnelKeys &keys, PackageInfo package, QObject *parent)
+Session::Session(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
+                 TunnelKeys &keys, PackageInfo package, QObject *parent)
     : QObject(parent), m_settings(settings), m_secure(secure), m_prefs(prefs), m_device(device), m_keys(keys),
       m_package(std::move(package)), m_api(std::make_unique<Api>(settings))
 {
 }
 
-AppState::~AppState() = default;
+Session::~Session() = default;
 
-Api &AppState::api() const
+Api &Session::api() const
 {
     return *m_api;
 }
 
-bool AppState::isLoggedIn() const
+bool Session::isLoggedIn() const
 {
     const auto token = m_api->token();
     return token && !token->isEmpty() && m_userType != UserType::none;
 }
 
-bool AppState::isSuperadmin() const
+bool Session::isSuperadmin() const
 {
     return m_role == QLatin1String("superadmin");
 }
 
-QString AppState::contextKey() const
+QString Session::contextKey() const
 {
     QString type;
     QString account;
@@ -130,7 +130,7 @@ QString AppState::contextKey() const
     return QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding));
 }
 
-Api AppState::personalApi() const
+Api Session::personalApi() const
 {
     if (!m_membershipId)
         return *m_api;
@@ -139,7 +139,7 @@ Api AppState::personalApi() const
     return m_api->forkedWithToken(token);
 }
 
-bool AppState::personalIsEmployee() const
+bool Session::personalIsEmployee() const
 {
     if (m_personalSnapshot)
         return m_personalSnapshot->value(QLatin1String("type")).toString() == QLatin1String("employee");
@@ -148,7 +148,7 @@ bool AppState::personalIsEmployee() const
 
 // ---- boot ----
 
-QCoro::Task<> AppState::boot()
+QCoro::Task<> Session::boot()
 {
     try {
         const QVariant code = m_prefs.value(key(kVisualThemeKey));
@@ -172,7 +172,7 @@ QCoro::Task<> AppState::boot()
     co_await _bootAfterConsent();
 }
 
-QCoro::Task<> AppState::acceptConsent()
+QCoro::Task<> Session::acceptConsent()
 {
     try {
         m_prefs.setValue(key(PrivacyConsent::kAgreedKey), true);
@@ -186,7 +186,7 @@ QCoro::Task<> AppState::acceptConsent()
     co_await _bootAfterConsent();
 }
 
-QCoro::Task<> AppState::_bootAfterConsent()
+QCoro::Task<> Session::_bootAfterConsent()
 {
     m_appVersion = m_package.version;
     m_buildNumber = m_package.buildNumber;
@@ -218,7 +218,7 @@ QCoro::Task<> AppState::_bootAfterConsent()
     _notify();
 }
 
-std::optional<QJsonObject> AppState::_readSessionRecord()
+std::optional<QJsonObject> Session::_readSessionRecord()
 {
     std::optional<QJsonObject> active;
     m_personalSnapshot.reset();
@@ -237,7 +237,7 @@ std::optional<QJsonObject> AppState::_readSessionRecord()
     return active;
 }
 
-bool AppState::_restoreStoredSession()
+bool Session::_restoreStoredSession()
 {
     const std::optional<QJsonObject> active = _readSessionRecord();
 
@@ -268,7 +268,7 @@ bool AppState::_restoreStoredSession()
     return true;
 }
 
-QCoro::Task<std::optional<ApiException>> AppState::_sessionRefusal(const char *unreachableNote)
+QCoro::Task<std::optional<ApiException>> Session::_sessionRefusal(const char *unreachableNote)
 {
     std::optional<ApiException> refusal;
     try {
@@ -281,7 +281,7 @@ QCoro::Task<std::optional<ApiException>> AppState::_sessionRefusal(const char *u
     co_return refusal;
 }
 
-QCoro::Task<> AppState::_resolveRefusedSession(ApiException refusal)
+QCoro::Task<> Session::_resolveRefusedSession(ApiException refusal)
 {
     const auto revocation = classifyRevocation(refusal, m_membershipId.has_value());
     if (revocation && revocation->kind == AccessRevocationKind::deviceSuspended) {
@@ -303,7 +303,7 @@ QCoro::Task<> AppState::_resolveRefusedSession(ApiException refusal)
     }
 }
 
-QCoro::Task<> AppState::_fallBackToPersonal()
+QCoro::Task<> Session::_fallBackToPersonal()
 {
     _restore(*m_personalSnapshot);
     auto confirming = _sessionRefusal("personal identity not confirmed:");
@@ -320,7 +320,7 @@ QCoro::Task<> AppState::_fallBackToPersonal()
     }
 }
 
-QCoro::Task<> AppState::_confirmSession()
+QCoro::Task<> Session::_confirmSession()
 {
     const bool employee = m_userType == UserType::employee;
     QJsonObject reply;
@@ -338,12 +338,12 @@ QCoro::Task<> AppState::_confirmSession()
     _applyPlan(reply);
 }
 
-QCoro::Task<> AppState::_checkUpdate(QString buildNumber)
+QCoro::Task<> Session::_checkUpdate(QString buildNumber)
 {
     if (m_appVersion.isEmpty() || !m_updateCheckEnabled)
         co_return;
     const QString current = buildNumber.isEmpty() ? m_appVersion : m_appVersion + QLatin1Char('+') + buildNumber;
-    QPointer<AppState> self(this);
+    QPointer<Session> self(this);
     const Api checker = *m_api; // lives in this frame, whatever happens to the state meanwhile
     auto abort = std::make_shared<RequestAbort>();
     m_updateCheck = abort;
@@ -359,7 +359,7 @@ QCoro::Task<> AppState::_checkUpdate(QString buildNumber)
     Q_EMIT updateCheckFinished();
 }
 
-void AppState::_initDevice()
+void Session::_initDevice()
 {
     const DeviceIdentity ident = m_device.read();
     const QString machineId = ident.machineId.trimmed();
@@ -378,7 +378,7 @@ void AppState::_initDevice()
     m_api->setDeviceName(ident.computerName.trimmed());
 }
 
-QString AppState::generateDeviceId()
+QString Session::generateDeviceId()
 {
     if (sodium_init() < 0)
         qFatal("libsodium could not be initialised");
@@ -389,7 +389,7 @@ QString AppState::generateDeviceId()
 
 // ---- snapshots and storage ----
 
-QJsonObject AppState::_snapshot() const
+QJsonObject Session::_snapshot() const
 {
     QJsonObject s;
     s.insert(QLatin1String("token"), orNull(m_api->token()));
@@ -412,7 +412,7 @@ QJsonObject AppState::_snapshot() const
     return s;
 }
 
-void AppState::_restore(const QJsonObject &s)
+void Session::_restore(const QJsonObject &s)
 {
     ++m_identityGeneration;
     m_api->setToken(json::optText(s.value(QLatin1String("token"))));
@@ -428,7 +428,7 @@ void AppState::_restore(const QJsonObject &s)
     m_orgId = json::optText(s.value(QLatin1String("org_id")));
 }
 
-void AppState::_applyPlan(const QJsonObject &r)
+void Session::_applyPlan(const QJsonObject &r)
 {
     m_planCode = json::optText(r.value(QLatin1String("plan_code")));
     m_planName = json::optText(r.value(QLatin1String("plan_name")));
@@ -440,7 +440,7 @@ void AppState::_applyPlan(const QJsonObject &r)
     m_deviceCount = json::optInt(r.value(QLatin1String("device_count")));
 }
 
-void AppState::_applyAccountReply(const QJsonObject &reply)
+void Session::_applyAccountReply(const QJsonObject &reply)
 {
     _applyPlan(reply);
     if (const auto org = json::optText(reply.value(QLatin1String("org_name"))))
@@ -449,7 +449,7 @@ void AppState::_applyAccountReply(const QJsonObject &reply)
         m_phoneMasked = *phone;
 }
 
-QByteArray AppState::sessionRecordJson(const QJsonObject &personal, const QJsonObject &active)
+QByteArray Session::sessionRecordJson(const QJsonObject &personal, const QJsonObject &active)
 {
     const auto snapshotText = [](const QJsonObject &s) {
         QByteArray out = "{";
@@ -465,7 +465,7 @@ QByteArray AppState::sessionRecordJson(const QJsonObject &personal, const QJsonO
     return "{\"personal\":" + snapshotText(personal) + ",\"active\":" + snapshotText(active) + '}';
 }
 
-void AppState::_persist()
+void Session::_persist()
 {
     const QJsonObject current = _snapshot();
     // One transaction: another process (a sign-out from the command line) sees the whole session or
@@ -481,7 +481,7 @@ void AppState::_persist()
     });
 }
 
-std::optional<bool> AppState::hasStoredSession() const
+std::optional<bool> Session::hasStoredSession() const
 {
     try {
         return m_secure.read(key(kSessionKey)).has_value();
@@ -491,7 +491,7 @@ std::optional<bool> AppState::hasStoredSession() const
     }
 }
 
-void AppState::_clearMemory()
+void Session::_clearMemory()
 {
     ++m_sessionGeneration;
     ++m_identityGeneration;
@@ -518,7 +518,7 @@ void AppState::_clearMemory()
     m_phoneMasked = QString();
 }
 
-void AppState::_clearStorage()
+void Session::_clearStorage()
 {
     m_secure.transact([&](SecureStore::Transaction &t) {
         for (const char *k : {kSessionKey, kTokenKey, kTypeKey, kAccountKey, kNameKey, kRoleKey, kOrgKey})
@@ -526,18 +526,18 @@ void AppState::_clearStorage()
     });
 }
 
-void AppState::_clear()
+void Session::_clear()
 {
     _clearMemory();
     _clearStorage();
 }
 
-void AppState::_notify()
+void Session::_notify()
 {
     Q_EMIT changed();
 }
 
-QCoro::Task<> AppState::refreshAccount()
+QCoro::Task<> Session::refreshAccount()
 {
     if (!isLoggedIn())
         co_return;
@@ -558,7 +558,7 @@ QCoro::Task<> AppState::refreshAccount()
     }
 }
 
-QCoro::Task<> AppState::refreshPhone()
+QCoro::Task<> Session::refreshPhone()
 {
     const quint64 session = m_sessionGeneration;
     try {
@@ -578,7 +578,7 @@ QCoro::Task<> AppState::refreshPhone()
     }
 }
 
-QCoro::Task<> AppState::logout()
+QCoro::Task<> Session::logout()
 {
     _clearMemory();
     _notify();
@@ -590,13 +590,13 @@ QCoro::Task<> AppState::logout()
     co_return;
 }
 
-QCoro::Task<> AppState::signOutWithReason(QString text)
+QCoro::Task<> Session::signOutWithReason(QString text)
 {
     _keepSignedOutReason(text);
     co_await logout();
 }
 
-void AppState::_keepSignedOutReason(const QString &text)
+void Session::_keepSignedOutReason(const QString &text)
 {
     m_signedOutReason = text;
     // Kept until told, also by another front end on the same store (the command line ends before
@@ -608,7 +608,7 @@ void AppState::_keepSignedOutReason(const QString &text)
     }
 }
 
-QCoro::Task<> AppState::setVisualTheme(VisualTheme theme)
+QCoro::Task<> Session::setVisualTheme(VisualTheme theme)
 {
     if (theme == m_visualTheme)
         co_return;
@@ -621,12 +621,12 @@ QCoro::Task<> AppState::setVisualTheme(VisualTheme theme)
     }
 }
 
-std::optional<QString> AppState::takeBannerNotice()
+std::optional<QString> Session::takeBannerNotice()
 {
     return std::exchange(m_bannerNotice, std::nullopt);
 }
 
-std::optional<QString> AppState::takeSignedOutReason()
+std::optional<QString> Session::takeSignedOutReason()
 {
     std::optional<QString> reason = std::exchange(m_signedOutReason, std::nullopt);
     if (reason) {
@@ -639,12 +639,12 @@ std::optional<QString> AppState::takeSignedOutReason()
     return reason;
 }
 
-void AppState::clearAccessRevoked()
+void Session::clearAccessRevoked()
 {
     m_accessRevokedNotice.reset();
 }
 
-void AppState::dispose()
+void Session::dispose()
 {
     // The check's request must not outlive the application object that runs it, nor hold up
     // quitting: it is aborted here and ends, with no offer, at the next turn of the event loop.

@@ -30,4 +30,4 @@ void DeviceInfoTest::platformIdentity()
 }
 
 QTEST_GUILESS_MAIN(DeviceInfoTest)
-#include "tst_app_state_device.moc"
+#include "tst_device_info.moc"

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the AppState tests share: a scripted cloud, in-memory stores, a device facility the test
+// What the Session tests share: a scripted cloud, in-memory stores, a device facility the test
 // decides, and builders of stored sessions.
 
 #include "app/api/api.h"
-#include "app/session/app_state.h"
+#include "app/session/session.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "tests/support/cloud_fixture.h"
 #include "tests/support/fake_api_server.h"
@@ -23,7 +23,7 @@ struct SessionFixture {
     MemoryPreferencesStore prefs;
     FakeDeviceInfo device;
     TunnelKeys keys{secure};
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<Session> state;
 
     bool start()
     {
@@ -36,16 +36,16 @@ struct SessionFixture {
     void agree() { prefs.values.insert(QStringLiteral("velmora_privacy_agreed_v1"), true); }
 
     // No update check unless a test asks for one with a version.
-    AppState &make(PackageInfo package = {})
+    Session &make(PackageInfo package = {})
     {
-        state = std::make_unique<AppState>(settings, secure, prefs, device, keys, package);
+        state = std::make_unique<Session>(settings, secure, prefs, device, keys, package);
         return *state;
     }
 
     // make() and boot to the end.
-    AppState &booted(PackageInfo package = {})
+    Session &booted(PackageInfo package = {})
     {
-        AppState &s = make(package);
+        Session &s = make(package);
         const auto out = runTask(s.boot());
         Q_ASSERT(out.finished);
         return s;

@@ -6,7 +6,7 @@
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
 #include "tests/support/task_capture.h"
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,10 +40,10 @@ struct WatchFixture {
         session.cloud.reply(cloud::path::heartbeat, QJsonObject{});
         session.storeSession(SessionFixture::adminSnapshot(),
                              employee ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
-        AppState &state = session.make({QStringLiteral("1.3.50"), QString()});
+        Session &state = session.make({QStringLiteral("1.3.50"), QString()});
         // Boot starts the update check and goes on without it: the requests counted start after it
         // has ended, or its request could reach the cloud after the count began.
-        QSignalSpy updateChecked(&state, &AppState::updateCheckFinished);
+        QSignalSpy updateChecked(&state, &Session::updateCheckFinished);
         AWAIT_TASK(state.boot());
         if (QTest::currentTestFailed())
             return false;
@@ -194,7 +194,7 @@ void AccountWatchTest::failedHeartbeatVerifiesAndEnforces()
     QVERIFY(f.tick());
     QCOMPARE(f.heartbeats(), 1);
     QCOMPARE(f.checks(), 2);
-    AppState &s = *f.session.state;
+    Session &s = *f.session.state;
     QCOMPARE(s.accessRevokedNotice(), std::optional<QString>(kDeviceMessage));
     QVERIFY(s.isLoggedIn());
     QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
@@ -209,7 +209,7 @@ void AccountWatchTest::revocationFoundByTheCheck()
     });
     f.watch->start();
     QVERIFY(f.tick());
-    AppState &s = *f.session.state;
+    Session &s = *f.session.state;
     QVERIFY(!s.isLoggedIn());
     QCOMPARE(s.signedOutReason(), std::optional<QString>(kAccountMessage));
     QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
@@ -229,7 +229,7 @@ void AccountWatchTest::bannerShownOnce()
         QJsonObject{{QStringLiteral("identity"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("admin")}}}});
     f.watch->onForeground();
     QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));
-    AppState &s = *f.session.state;
+    Session &s = *f.session.state;
     QCOMPARE(s.membershipId(), std::nullopt);
     QVERIFY(s.isLoggedIn());
 
@@ -244,4 +244,4 @@ void AccountWatchTest::bannerShownOnce()
 }
 
 QTEST_GUILESS_MAIN(AccountWatchTest)
-#include "tst_app_state_watch.moc"
+#include "tst_account_watch.moc"

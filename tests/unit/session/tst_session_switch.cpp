@@ -3,7 +3,7 @@
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -56,7 +56,7 @@ struct Disconnect {
 };
 
 // A personal administrator signed in, with the organization calls answered.
-AppState &personalAdmin(SessionFixture &f)
+Session &personalAdmin(SessionFixture &f)
 {
     f.agree();
     f.cloud.reply(cloud::path::me, QJsonObject{});
@@ -84,7 +84,7 @@ struct Tunnel {
 
 } // namespace
 
-class AppStateSwitchTest : public QObject {
+class SessionSwitchTest : public QObject {
     Q_OBJECT
 private slots:
     void switchToMembershipAndBack();
@@ -103,17 +103,17 @@ private slots:
     void enforceRevocation();
 };
 
-void AppStateSwitchTest::switchToMembershipAndBack()
+void SessionSwitchTest::switchToMembershipAndBack()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = personalAdmin(f);
+    Session &s = personalAdmin(f);
     const QString personalKey = s.contextKey();
     s.setActiveAdminClient(QStringLiteral("c-1"), QStringLiteral("pub-1"));
     f.cloud.clearRequests();
 
     QList<bool> switchingWhenNotified;
-    connect(&s, &AppState::changed, &s, [&] { switchingWhenNotified << s.switching(); });
+    connect(&s, &Session::changed, &s, [&] { switchingWhenNotified << s.switching(); });
     Disconnect down;
     QVERIFY(!runTask(s.switchOrganization(QStringLiteral("m-42"), down.fn())).error);
     QCOMPARE(switchingWhenNotified, (QList<bool>{true, false}));
@@ -164,7 +164,7 @@ void AppStateSwitchTest::switchToMembershipAndBack()
     QCOMPARE(record->value(QStringLiteral("active")).toObject(), record->value(QStringLiteral("personal")).toObject());
 }
 
-void AppStateSwitchTest::switchFailures_data()
+void SessionSwitchTest::switchFailures_data()
 {
     QTest::addColumn<int>("orgsStatus");
     QTest::addColumn<QString>("orgs");
@@ -198,7 +198,7 @@ void AppStateSwitchTest::switchFailures_data()
         << 200 << okOrgs << okSelect << false << 409 << "旧企业 VPN 尚未确认断开，请断开后重试" << 1;
 }
 
-void AppStateSwitchTest::switchFailures()
+void SessionSwitchTest::switchFailures()
 {
     QFETCH(int, orgsStatus);
     QFETCH(QString, orgs);
@@ -210,12 +210,12 @@ void AppStateSwitchTest::switchFailures()
 
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = personalAdmin(f);
+    Session &s = personalAdmin(f);
     f.cloud.reply(cloud::path::orgs, parse(orgs), orgsStatus);
     f.cloud.reply(cloud::path::select(QStringLiteral("m-42")), parse(select));
     const QString recordBefore = f.secure.values.value(QStringLiteral("velmora_session_v2"));
     const QString keyBefore = s.contextKey();
-    QSignalSpy changed(&s, &AppState::changed);
+    QSignalSpy changed(&s, &Session::changed);
 
     Disconnect d;
     d.result = down;
@@ -233,13 +233,13 @@ void AppStateSwitchTest::switchFailures()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")), recordBefore);
 }
 
-void AppStateSwitchTest::switchIgnored()
+void SessionSwitchTest::switchIgnored()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = personalAdmin(f);
+    Session &s = personalAdmin(f);
     f.cloud.clearRequests();
-    QSignalSpy changed(&s, &AppState::changed);
+    QSignalSpy changed(&s, &Session::changed);
     Disconnect d;
 
     // The identity already active.
@@ -267,7 +267,7 @@ void AppStateSwitchTest::switchIgnored()
     QVERIFY(f.cloud.requests().isEmpty());
 }
 
-void AppStateSwitchTest::signOutDuringSwitchIsFinal_data()
+void SessionSwitchTest::signOutDuringSwitchIsFinal_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("sign-out here") << "logout";
@@ -275,12 +275,12 @@ void AppStateSwitchTest::signOutDuringSwitchIsFinal_data()
     QTest::newRow("another front end on the same store") << "store";
 }
 
-void AppStateSwitchTest::signOutDuringSwitchIsFinal()
+void SessionSwitchTest::signOutDuringSwitchIsFinal()
 {
     QFETCH(QString, how);
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = personalAdmin(f);
+    Session &s = personalAdmin(f);
 
     // The sign-out lands while the switch waits for the old tunnel to go down.
     int disconnects = 0;
@@ -307,7 +307,7 @@ void AppStateSwitchTest::signOutDuringSwitchIsFinal()
     QVERIFY(!f.storedRecord());
 }
 
-void AppStateSwitchTest::revocationDuringAUsersSwitch_data()
+void SessionSwitchTest::revocationDuringAUsersSwitch_data()
 {
     QTest::addColumn<int>("selectStatus"); // of the person's own switch to m-77
     QTest::addColumn<QString>("membership");
@@ -317,7 +317,7 @@ void AppStateSwitchTest::revocationDuringAUsersSwitch_data()
                                                                 << "";
 }
 
-void AppStateSwitchTest::revocationDuringAUsersSwitch()
+void SessionSwitchTest::revocationDuringAUsersSwitch()
 {
     QFETCH(int, selectStatus);
     QFETCH(QString, membership);
@@ -339,7 +339,7 @@ void AppStateSwitchTest::revocationDuringAUsersSwitch()
             return FakeApiServer::error(selectStatus, QStringLiteral("请稍后重试"));
         });
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
     Tunnel t;
 
@@ -363,7 +363,7 @@ void AppStateSwitchTest::revocationDuringAUsersSwitch()
     t.service.dispose();
 }
 
-void AppStateSwitchTest::repliesForALeftIdentityAreDropped_data()
+void SessionSwitchTest::repliesForALeftIdentityAreDropped_data()
 {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("meanwhile");
@@ -377,14 +377,14 @@ void AppStateSwitchTest::repliesForALeftIdentityAreDropped_data()
                                             << "logout";
 }
 
-void AppStateSwitchTest::repliesForALeftIdentityAreDropped()
+void SessionSwitchTest::repliesForALeftIdentityAreDropped()
 {
     QFETCH(QString, call);
     QFETCH(QString, meanwhile);
 
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = personalAdmin(f);
+    Session &s = personalAdmin(f);
     // The personal administrator's account answers late, with a name that would change the context.
     FakeApiServer::Response late =
         FakeApiServer::json(QJsonObject{{QStringLiteral("org_name"), QStringLiteral("旧企业名")},
@@ -406,7 +406,7 @@ void AppStateSwitchTest::repliesForALeftIdentityAreDropped()
     else
         QVERIFY(runTask(s.logout()).finished);
     const QString keyBefore = s.isLoggedIn() ? s.contextKey() : QString();
-    QSignalSpy changed(&s, &AppState::changed);
+    QSignalSpy changed(&s, &Session::changed);
 
     if (refreshing) {
         QVERIFY(runTask(std::move(*refreshing)).finished);
@@ -426,11 +426,11 @@ void AppStateSwitchTest::repliesForALeftIdentityAreDropped()
     }
 }
 
-void AppStateSwitchTest::verifyAccountAccess()
+void SessionSwitchTest::verifyAccountAccess()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = personalAdmin(f);
+    Session &s = personalAdmin(f);
     const QString conf = QStringLiteral("/api/v1/console/clients/c-1/conf");
 
     // Signed in, no access client: only the account is checked; success clears a revoked notice.
@@ -446,7 +446,7 @@ void AppStateSwitchTest::verifyAccountAccess()
     f.cloud.on(conf, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("client_suspended"));
     });
-    QSignalSpy changed(&s, &AppState::changed);
+    QSignalSpy changed(&s, &Session::changed);
     out = runTask(s.verifyAccountAccess());
     QVERIFY(out.value && *out.value);
     QCOMPARE(int((*out.value)->kind), int(AccessRevocationKind::deviceSuspended));
@@ -473,7 +473,7 @@ void AppStateSwitchTest::verifyAccountAccess()
     g.agree();
     g.cloud.reply(cloud::path::check, QJsonObject{});
     g.storeSession(std::nullopt, SessionFixture::memberSnapshot());
-    AppState &e = g.booted();
+    Session &e = g.booted();
     g.cloud.clearRequests();
     QVERIFY(runTask(e.verifyAccountAccess()).value);
     QCOMPARE(g.cloud.requestsTo(cloud::path::check).first().queryValue(QStringLiteral("platform")),
@@ -486,7 +486,7 @@ void AppStateSwitchTest::verifyAccountAccess()
     QVERIFY(g.cloud.requests().isEmpty());
 }
 
-void AppStateSwitchTest::enforceRevocation_data()
+void SessionSwitchTest::enforceRevocation_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("member");
@@ -510,7 +510,7 @@ void AppStateSwitchTest::enforceRevocation_data()
                                        << "" << kAccountMessage;
 }
 
-void AppStateSwitchTest::enforceRevocation()
+void SessionSwitchTest::enforceRevocation()
 {
     QFETCH(QString, kind);
     QFETCH(bool, member);
@@ -530,7 +530,7 @@ void AppStateSwitchTest::enforceRevocation()
     f.cloud.reply(cloud::path::orgs, orgsReply(), orgsStatus);
     f.storeSession(personal ? std::optional(SessionFixture::adminSnapshot()) : std::nullopt,
                    member ? SessionFixture::memberSnapshot() : SessionFixture::adminSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.isLoggedIn());
     Tunnel t;
     QVERIFY(t.adoptRunning());
@@ -554,5 +554,5 @@ void AppStateSwitchTest::enforceRevocation()
     t.service.dispose();
 }
 
-QTEST_GUILESS_MAIN(AppStateSwitchTest)
-#include "tst_app_state_switch.moc"
+QTEST_GUILESS_MAIN(SessionSwitchTest)
+#include "tst_session_switch.moc"

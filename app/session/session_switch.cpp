@@ -1,12 +1,12 @@
 // Organization switching, revocation of access, the console link and the administrator's access
-// client: the parts of AppState that move the session between identities.
+// client: the parts of Session that move the session between identities.
 #include "app/api/api.h"
 #include "app/base/json_values.h"
 #include "app/base/secure_store.h"
 #include "app/base/settings.h"
 #include "app/base/signal_wait.h"
-#include "app/session/app_state.h"
-#include "app/session/app_state_json.h"
+#include "app/session/session.h"
+#include "app/session/session_json.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QJsonDocument>
@@ -45,7 +45,7 @@ bool containsAny(const QString &text, std::initializer_list<const char16_t *> ne
 
 } // namespace
 
-std::optional<AccessRevocation> AppState::classifyRevocation(const ApiException &e, bool hasMembership)
+std::optional<AccessRevocation> Session::classifyRevocation(const ApiException &e, bool hasMembership)
 {
     if (e.code != 401 && e.code != 403)
         return std::nullopt;
@@ -95,8 +95,8 @@ std::optional<AccessRevocation> AppState::classifyRevocation(const ApiException 
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::optional<QString> adminClientId,
-                                                                           std::optional<QString> adminServerPub)
+QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::optional<QString> adminClientId,
+                                                                          std::optional<QString> adminServerPub)
 {
     if (!isLoggedIn())
         co_return std::nullopt;
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<AccessRevocation>> AppState::verifyAccountAccess(std::
     co_return std::nullopt;
 }
 
-QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tunnel)
+QCoro::Task<> Session::enforceRevocation(AccessRevocation r, TunnelService &tunnel)
 {
     const quint64 session = m_sessionGeneration;
     const std::optional<QString> revokedMembership = m_membershipId;
@@ -161,9 +161,9 @@ QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tun
     if (r.kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
         // A switch the person started runs to its end first; what it leaves decides what is left
         // to do.
-        QPointer<AppState> self(this);
+        QPointer<Session> self(this);
         while (m_switching) {
-            SignalAwaiter switched(this, &AppState::changed);
+            SignalAwaiter switched(this, &Session::changed);
             co_await switched;
             if (!self)
                 co_return;
@@ -207,8 +207,8 @@ QCoro::Task<> AppState::enforceRevocation(AccessRevocation r, TunnelService &tun
     co_await signOutWithReason(r.message);
 }
 
-QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
-                                           std::function<QCoro::Task<bool>()> disconnectOld)
+QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
+                                          std::function<QCoro::Task<bool>()> disconnectOld)
 {
     if (m_switching || target == m_membershipId)
         co_return;
@@ -290,7 +290,7 @@ QCoro::Task<> AppState::switchOrganization(std::optional<QString> target,
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<QUrl> AppState::consoleLink(QString path)
+QCoro::Task<QUrl> Session::consoleLink(QString path)
 {
     QString base = m_api->baseUrl();
     while (base.endsWith(QLatin1Char('/')))
@@ -318,7 +318,7 @@ QCoro::Task<QUrl> AppState::consoleLink(QString path)
     co_return address;
 }
 
-bool AppState::setActiveAdminClient(QString clientId, QString serverPub)
+bool Session::setActiveAdminClient(QString clientId, QString serverPub)
 {
     m_activeAdminClientId = clientId.isEmpty() ? std::nullopt : std::optional<QString>(clientId);
     m_activeAdminServerPub = serverPub.isEmpty() ? std::nullopt : std::optional<QString>(serverPub);
@@ -341,7 +341,7 @@ bool AppState::setActiveAdminClient(QString clientId, QString serverPub)
     return true;
 }
 
-bool AppState::readActiveAdminClient()
+bool Session::readActiveAdminClient()
 {
     if (!isLoggedIn() || m_userType != UserType::admin) {
         m_activeAdminClientId.reset();
@@ -361,7 +361,7 @@ bool AppState::readActiveAdminClient()
     return true;
 }
 
-QCoro::Task<> AppState::loadActiveAdminClient()
+QCoro::Task<> Session::loadActiveAdminClient()
 {
     readActiveAdminClient();
     co_return;

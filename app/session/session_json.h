@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// Writers for the session's JSON, shared by the AppState sources (values are read with json_values.h).
+// Writers for the session's JSON, shared by the Session sources (values are read with json_values.h).
 namespace session_json {
 
 // A JSON string literal escaped the way the session record and the context key have always been

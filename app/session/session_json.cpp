@@ -1,4 +1,4 @@
-#include "app/session/app_state_json.h"
+#include "app/session/session_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // Sign-in, the stored record, the context key, sign-out, the console link, the administrator's
 // access client, theme changes, account refreshes and the update offer.
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QTest>
 
@@ -21,7 +21,7 @@ QJsonObject consoleLoginReply()
 }
 
 // An administrator signed in through the console sign-in (the employee sign-in refuses).
-void signInAdmin(SessionFixture &f, AppState &s)
+void signInAdmin(SessionFixture &f, Session &s)
 {
     f.cloud.on(cloud::path::clientLogin, [](const FakeApiServer::Request &) {
         return FakeApiServer::error(401, QStringLiteral("用户名或密码错误"));
@@ -35,7 +35,7 @@ void signInAdmin(SessionFixture &f, AppState &s)
 
 } // namespace
 
-class AppStateTest : public QObject {
+class SessionTest : public QObject {
     Q_OBJECT
 private slots:
     void contextKey_data();
@@ -65,7 +65,7 @@ private slots:
     void disposeEndsTheUpdateCheck();
 };
 
-void AppStateTest::contextKey_data()
+void SessionTest::contextKey_data()
 {
     QTest::addColumn<QString>("record");  // "" for none
     QTest::addColumn<QString>("account"); // velmora_acct of the older keys, "" for none
@@ -106,7 +106,7 @@ void AppStateTest::contextKey_data()
         << R"(["%1","employee","p@x","m-1","合作企业","windows"])";
 }
 
-void AppStateTest::contextKey()
+void SessionTest::contextKey()
 {
     QFETCH(QString, record);
     QFETCH(QString, account);
@@ -124,7 +124,7 @@ void AppStateTest::contextKey()
         f.secure.values.insert(QStringLiteral("velmora_type"), type);
         f.secure.values.insert(QStringLiteral("velmora_acct"), account);
     }
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.isLoggedIn());
     const QByteArray json = expected.arg(f.cloud.baseUrl()).toUtf8();
     QCOMPARE(s.contextKey(), QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding)));
@@ -132,11 +132,11 @@ void AppStateTest::contextKey()
     QCOMPARE(s.contextKey().size() % 4, 0);
 }
 
-void AppStateTest::persistWritesTheRecordInOrder()
+void SessionTest::persistWritesTheRecordInOrder()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = f.make();
+    Session &s = f.make();
     f.secure.writes.clear();
     signInAdmin(f, s);
 
@@ -154,7 +154,7 @@ void AppStateTest::persistWritesTheRecordInOrder()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_type")), QStringLiteral("admin"));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_acct")), QStringLiteral("admin@velmora.demo"));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_org")), QStringLiteral("演示企业（服务器）"));
-    QCOMPARE(AppState::snapshotKeys().size(), 17);
+    QCOMPARE(Session::snapshotKeys().size(), 17);
 
     // The next start resumes exactly this session.
     SessionFixture g;
@@ -163,13 +163,13 @@ void AppStateTest::persistWritesTheRecordInOrder()
     g.cloud.reply(cloud::path::me, QJsonObject{});
     g.secure.values = f.secure.values;
     g.settings = f.settings;
-    AppState &again = g.booted();
+    Session &again = g.booted();
     QVERIFY(again.isLoggedIn());
     QCOMPARE(again.contextKey(), s.contextKey());
     QCOMPARE(again.planName(), s.planName());
 }
 
-void AppStateTest::logoutClearsTheSevenKeys()
+void SessionTest::logoutClearsTheSevenKeys()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -177,13 +177,13 @@ void AppStateTest::logoutClearsTheSevenKeys()
     f.cloud.reply(cloud::path::me, QJsonObject{});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
     f.secure.values.insert(QStringLiteral("velmora_token"), QStringLiteral("tok-admin"));
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.isLoggedIn());
     s.setActiveAdminClient(QStringLiteral("c-1"), QStringLiteral("pub-1"));
     const QString clientKey = QStringLiteral("velmora_confid_") + s.contextKey();
     QVERIFY(f.secure.values.contains(clientKey));
 
-    QSignalSpy changed(&s, &AppState::changed);
+    QSignalSpy changed(&s, &Session::changed);
     QVERIFY(runTask(s.signOutWithReason(QStringLiteral("因为"))).finished);
     QCOMPARE(changed.count(), 1);
     QVERIFY(!s.isLoggedIn());
@@ -205,13 +205,13 @@ void AppStateTest::logoutClearsTheSevenKeys()
     g.agree();
     g.cloud.reply(cloud::path::me, QJsonObject{});
     g.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
-    AppState &t = g.booted();
+    Session &t = g.booted();
     g.secure.failWrites = true;
     QVERIFY(!runTask(t.logout()).error);
     QVERIFY(!t.isLoggedIn());
 }
 
-void AppStateTest::employeeSignInFallsThrough_data()
+void SessionTest::employeeSignInFallsThrough_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("console");
@@ -222,7 +222,7 @@ void AppStateTest::employeeSignInFallsThrough_data()
     QTest::newRow("500") << 500 << false;
 }
 
-void AppStateTest::employeeSignInFallsThrough()
+void SessionTest::employeeSignInFallsThrough()
 {
     QFETCH(int, status);
     QFETCH(bool, console);
@@ -233,7 +233,7 @@ void AppStateTest::employeeSignInFallsThrough()
     });
     f.cloud.reply(cloud::path::consoleLogin, consoleLoginReply());
     f.cloud.reply(cloud::path::me, SessionFixture::meReply());
-    AppState &s = f.make();
+    Session &s = f.make();
     const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));
     QCOMPARE(f.cloud.requestsTo(cloud::path::consoleLogin).size(), console ? 1 : 0);
     if (console) {
@@ -252,7 +252,7 @@ void AppStateTest::employeeSignInFallsThrough()
     }
 }
 
-void AppStateTest::employeeReplyWithoutTextTokenIsNoSignIn()
+void SessionTest::employeeReplyWithoutTextTokenIsNoSignIn()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -260,7 +260,7 @@ void AppStateTest::employeeReplyWithoutTextTokenIsNoSignIn()
     f.cloud.reply(cloud::path::clientLogin, QJsonObject{{QStringLiteral("token"), 12345}});
     f.cloud.reply(cloud::path::consoleLogin, consoleLoginReply());
     f.cloud.reply(cloud::path::me, SessionFixture::meReply());
-    AppState &s = f.make();
+    Session &s = f.make();
     const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));
     QVERIFY(!out.error);
     QCOMPARE(f.cloud.requestsTo(cloud::path::consoleLogin).size(), 1);
@@ -268,7 +268,7 @@ void AppStateTest::employeeReplyWithoutTextTokenIsNoSignIn()
     QCOMPARE(s.api().token(), std::optional<QString>(QStringLiteral("tok-new")));
 }
 
-void AppStateTest::employeeSignIn()
+void SessionTest::employeeSignIn()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -276,8 +276,8 @@ void AppStateTest::employeeSignIn()
     f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("org_name"), QStringLiteral("演示企业")},
                                                   {QStringLiteral("phone_masked"), QStringLiteral("137****2222")},
                                                   {QStringLiteral("plan_code"), QStringLiteral("free")}});
-    AppState &s = f.make();
-    QSignalSpy changed(&s, &AppState::changed);
+    Session &s = f.make();
+    QSignalSpy changed(&s, &Session::changed);
     const auto out = runTask(s.login(QStringLiteral("  demo-employee "), QStringLiteral("pw")));
     QVERIFY(!out.error);
     QVERIFY(out.value && !*out.value);
@@ -301,7 +301,7 @@ void AppStateTest::employeeSignIn()
     QVERIFY(!f.cloud.requestsTo(cloud::path::check).first().hasQuery);
 }
 
-void AppStateTest::pendingSteps_data()
+void SessionTest::pendingSteps_data()
 {
     QTest::addColumn<QString>("employeeReply"); // JSON, or "" for a 404
     QTest::addColumn<QString>("consoleReply");
@@ -330,7 +330,7 @@ void AppStateTest::pendingSteps_data()
                                         << "";
 }
 
-void AppStateTest::pendingSteps()
+void SessionTest::pendingSteps()
 {
     QFETCH(QString, employeeReply);
     QFETCH(QString, consoleReply);
@@ -346,8 +346,8 @@ void AppStateTest::pendingSteps()
     else
         f.cloud.reply(cloud::path::clientLogin, QJsonDocument::fromJson(employeeReply.toUtf8()).object());
     f.cloud.reply(cloud::path::consoleLogin, QJsonDocument::fromJson(consoleReply.toUtf8()).object());
-    AppState &s = f.make();
-    QSignalSpy changed(&s, &AppState::changed);
+    Session &s = f.make();
+    QSignalSpy changed(&s, &Session::changed);
     const auto out = runTask(s.login(QStringLiteral(" someone "), QStringLiteral("pw")));
     QVERIFY(!out.error);
     QVERIFY(out.value && *out.value);
@@ -362,7 +362,7 @@ void AppStateTest::pendingSteps()
     QVERIFY(!f.secure.values.contains(QStringLiteral("velmora_session_v2")));
 }
 
-void AppStateTest::authenticatorCode()
+void SessionTest::authenticatorCode()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -376,7 +376,7 @@ void AppStateTest::authenticatorCode()
         return FakeApiServer::json(consoleLoginReply());
     });
     f.cloud.reply(cloud::path::me, QJsonObject{});
-    AppState &s = f.make();
+    Session &s = f.make();
     const auto first = runTask(s.login(QStringLiteral("mfa@velmora.demo"), QStringLiteral("pw")));
     const auto e = failureAs<ApiException>(first);
     QVERIFY(e);
@@ -392,7 +392,7 @@ void AppStateTest::authenticatorCode()
     QVERIFY(f.cloud.requestsTo(cloud::path::clientLogin).isEmpty());
 }
 
-void AppStateTest::finishLogin_data()
+void SessionTest::finishLogin_data()
 {
     QTest::addColumn<QString>("pendingKind");
     QTest::addColumn<QString>("reply");
@@ -416,7 +416,7 @@ void AppStateTest::finishLogin_data()
                                              << "typed@x";
 }
 
-void AppStateTest::finishLogin()
+void SessionTest::finishLogin()
 {
     QFETCH(QString, pendingKind);
     QFETCH(QString, reply);
@@ -428,7 +428,7 @@ void AppStateTest::finishLogin()
                                                         {QStringLiteral("sms_required"), true}});
     f.cloud.reply(cloud::path::me, QJsonObject{});
     f.cloud.reply(cloud::path::check, QJsonObject{{QStringLiteral("display_name"), QStringLiteral("李雷")}});
-    AppState &s = f.make();
+    Session &s = f.make();
     const auto pending = runTask(s.login(QStringLiteral("typed@x"), QStringLiteral("pw")));
     QVERIFY(pending.value && *pending.value);
     LoginPending p = **pending.value;
@@ -444,7 +444,7 @@ void AppStateTest::finishLogin()
              QStringLiteral("tok-step"));
 }
 
-void AppStateTest::sessionThatCannotBeSaved()
+void SessionTest::sessionThatCannotBeSaved()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -452,8 +452,8 @@ void AppStateTest::sessionThatCannotBeSaved()
     f.cloud.reply(cloud::path::check, QJsonObject{});
     QVERIFY(!runTask(f.keys.forAccount(QStringLiteral("demo-employee"))).error);
     f.secure.failWrites = true;
-    AppState &s = f.make();
-    QSignalSpy changed(&s, &AppState::changed);
+    Session &s = f.make();
+    QSignalSpy changed(&s, &Session::changed);
     const auto out = runTask(s.login(QStringLiteral("demo-employee"), QStringLiteral("pw")));
     QVERIFY(failureAs<StoreError>(out));
     QVERIFY(!s.isLoggedIn());
@@ -461,7 +461,7 @@ void AppStateTest::sessionThatCannotBeSaved()
     QCOMPARE(changed.count(), 0);
 }
 
-void AppStateTest::signInWithoutATokenKeepsNothing()
+void SessionTest::signInWithoutATokenKeepsNothing()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -474,12 +474,12 @@ void AppStateTest::signInWithoutATokenKeepsNothing()
                               {QStringLiteral("email"), QStringLiteral("admin@velmora.demo")},
                               {QStringLiteral("role"), QStringLiteral("admin")}});
     f.cloud.reply(cloud::path::me, SessionFixture::meReply());
-    AppState &s = f.make();
-    QSignalSpy changed(&s, &AppState::changed);
+    Session &s = f.make();
+    QSignalSpy changed(&s, &Session::changed);
     const auto out = runTask(s.login(QStringLiteral("admin@velmora.demo"), QStringLiteral("pw")));
     const auto e = failureAs<ApiException>(out);
     QVERIFY(e);
-    QCOMPARE(e->message, QString::fromUtf8(AppState::kNoSessionMessage));
+    QCOMPARE(e->message, QString::fromUtf8(Session::kNoSessionMessage));
     QVERIFY(!s.isLoggedIn());
     QCOMPARE(s.userType(), UserType::none);
     QCOMPARE(s.account(), QString());
@@ -488,7 +488,7 @@ void AppStateTest::signInWithoutATokenKeepsNothing()
     QCOMPARE(changed.count(), 0);
 }
 
-void AppStateTest::consoleLink_data()
+void SessionTest::consoleLink_data()
 {
     QTest::addColumn<bool>("admin");
     QTest::addColumn<bool>("standardOrigin");
@@ -507,7 +507,7 @@ void AppStateTest::consoleLink_data()
                                              << "{base}/console?view=subs";
 }
 
-void AppStateTest::consoleLink()
+void SessionTest::consoleLink()
 {
     QFETCH(bool, admin);
     QFETCH(bool, standardOrigin);
@@ -523,7 +523,7 @@ void AppStateTest::consoleLink()
     f.cloud.reply(cloud::path::check, QJsonObject{});
     f.cloud.reply(cloud::path::webBridge, QJsonObject{{QStringLiteral("token"), bridgeToken}}, bridgeStatus);
     f.storeSession(std::nullopt, admin ? SessionFixture::adminSnapshot() : SessionFixture::memberSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.isLoggedIn());
     const auto out = runTask(s.consoleLink(QStringLiteral("?view=subs")));
     QVERIFY(out.value);
@@ -533,14 +533,14 @@ void AppStateTest::consoleLink()
     QCOMPARE(f.cloud.requestsTo(cloud::path::webBridge).size(), admin ? 1 : 0);
 }
 
-void AppStateTest::activeAdminClient()
+void SessionTest::activeAdminClient()
 {
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
     f.cloud.reply(cloud::path::me, QJsonObject{});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     const QString ctx = s.contextKey();
     s.setActiveAdminClient(QStringLiteral("c-1"), QStringLiteral("pub-1"));
     QCOMPARE(s.activeAdminClientId(), std::optional<QString>(QStringLiteral("c-1")));
@@ -548,7 +548,7 @@ void AppStateTest::activeAdminClient()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_confpub_") + ctx), QStringLiteral("pub-1"));
 
     // The next start of this context reads them back.
-    AppState &again = f.booted();
+    Session &again = f.booted();
     QCOMPARE(again.activeAdminClientId(), std::optional<QString>(QStringLiteral("c-1")));
     QCOMPARE(again.activeAdminServerPub(), std::optional<QString>(QStringLiteral("pub-1")));
 
@@ -573,7 +573,7 @@ void AppStateTest::activeAdminClient()
     g.agree();
     g.cloud.reply(cloud::path::check, QJsonObject{});
     g.storeSession(std::nullopt, SessionFixture::memberSnapshot());
-    AppState &e = g.booted();
+    Session &e = g.booted();
     const int writes = g.secure.writes.size();
     e.setActiveAdminClient(QStringLiteral("c-9"), QStringLiteral("pub-9"));
     QCOMPARE(g.secure.writes.size(), writes);
@@ -581,12 +581,12 @@ void AppStateTest::activeAdminClient()
     QCOMPARE(e.activeAdminClientId(), std::nullopt);
 }
 
-void AppStateTest::visualTheme()
+void SessionTest::visualTheme()
 {
     SessionFixture f;
     QVERIFY(f.start());
-    AppState &s = f.booted();
-    QSignalSpy changed(&s, &AppState::changed);
+    Session &s = f.booted();
+    QSignalSpy changed(&s, &Session::changed);
     QVERIFY(runTask(s.setVisualTheme(VisualTheme::glassDark)).finished);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(f.prefs.values.value(QStringLiteral("vl_visual_theme")).toString(), QStringLiteral("glass_dark"));
@@ -606,7 +606,7 @@ void AppStateTest::visualTheme()
     }
 }
 
-void AppStateTest::refreshesUseTheRightIdentity()
+void SessionTest::refreshesUseTheRightIdentity()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -615,12 +615,12 @@ void AppStateTest::refreshesUseTheRightIdentity()
     f.cloud.reply(cloud::path::me, QJsonObject{{QStringLiteral("phone_masked"), QStringLiteral("186****9999")},
                                                {QStringLiteral("plan_code"), QStringLiteral("pro")}});
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
     QVERIFY(!s.personalIsEmployee());
 
     f.cloud.clearRequests();
-    QSignalSpy changed(&s, &AppState::changed);
+    QSignalSpy changed(&s, &Session::changed);
     QVERIFY(runTask(s.refreshPhone()).finished);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(s.phoneMasked(), QStringLiteral("186****9999"));
@@ -636,14 +636,14 @@ void AppStateTest::refreshesUseTheRightIdentity()
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));
 }
 
-void AppStateTest::updateOffer_data()
+void SessionTest::updateOffer_data()
 {
     QTest::addColumn<QString>("version");
     QTest::newRow("newer") << "1.3.51";
     QTest::newRow("newer build") << "1.3.50+64";
 }
 
-void AppStateTest::updateOffer()
+void SessionTest::updateOffer()
 {
     QFETCH(QString, version);
     SessionFixture f;
@@ -658,7 +658,7 @@ void AppStateTest::updateOffer()
                           QJsonObject{{QStringLiteral("version"), version},
                                       {QStringLiteral("url"), f.cloud.baseUrl() + QStringLiteral("/d/velmora.exe")},
                                       {QStringLiteral("sha256"), sha}}}}}});
-    AppState &s = f.make({QStringLiteral("1.3.50"), QStringLiteral("63")});
+    Session &s = f.make({QStringLiteral("1.3.50"), QStringLiteral("63")});
     QVERIFY(runTask(s.boot()).finished);
     QCOMPARE(s.appVersion(), QStringLiteral("1.3.50"));
     QCOMPARE(s.buildNumber(), QStringLiteral("63"));
@@ -668,7 +668,7 @@ void AppStateTest::updateOffer()
     QCOMPARE(s.updateInfo()->value(QStringLiteral("sha256")).toString(), sha.toLower());
 }
 
-void AppStateTest::disposeEndsTheUpdateCheck()
+void SessionTest::disposeEndsTheUpdateCheck()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -681,8 +681,8 @@ void AppStateTest::disposeEndsTheUpdateCheck()
                                   {QStringLiteral("url"), f.cloud.baseUrl() + QStringLiteral("/d/v.exe")}}}}}});
     slow.delay = std::chrono::milliseconds(3000);
     f.cloud.replies(QStringLiteral("/downloads/version.json"), {slow});
-    AppState &s = f.make({QStringLiteral("1.3.50"), QString()});
-    QSignalSpy finished(&s, &AppState::updateCheckFinished);
+    Session &s = f.make({QStringLiteral("1.3.50"), QString()});
+    QSignalSpy finished(&s, &Session::updateCheckFinished);
     QVERIFY(runTask(s.boot()).finished);
     QCOMPARE(finished.count(), 0);
     s.dispose();
@@ -694,7 +694,7 @@ void AppStateTest::disposeEndsTheUpdateCheck()
     SessionFixture g;
     QVERIFY(g.start());
     g.agree();
-    AppState &quiet = g.make({QStringLiteral("1.3.50"), QString()});
+    Session &quiet = g.make({QStringLiteral("1.3.50"), QString()});
     quiet.setUpdateCheckEnabled(false);
     QVERIFY(runTask(quiet.boot()).finished);
     quiet.dispose();
@@ -702,5 +702,5 @@ void AppStateTest::disposeEndsTheUpdateCheck()
     QCOMPARE(quiet.appVersion(), QStringLiteral("1.3.50"));
 }
 
-QTEST_GUILESS_MAIN(AppStateTest)
-#include "tst_app_state.moc"
+QTEST_GUILESS_MAIN(SessionTest)
+#include "tst_session.moc"

@@ -43,7 +43,7 @@ struct PackageInfo {
 // membership), the plan of that identity, the device identity, the visual theme and the one-time
 // notices. Owns the main Api client and keeps the session in the secure store so the next start
 // resumes it. Emits changed() after every change a screen shows.
-class AppState : public QObject {
+class Session : public QObject {
     Q_OBJECT
 public:
     // Keys of the stores.
@@ -66,9 +66,9 @@ public:
     // The 17 keys of a snapshot, in the order they are written.
     static const QStringList &snapshotKeys();
 
-    AppState(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
-             TunnelKeys &keys, PackageInfo package = PackageInfo::current(), QObject *parent = nullptr);
-    ~AppState() override;
+    Session(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
+            TunnelKeys &keys, PackageInfo package = PackageInfo::current(), QObject *parent = nullptr);
+    ~Session() override;
 
     // The main cloud client (account or membership token).
     Api &api() const;

@@ -3,8 +3,8 @@
 #include "app/api/api.h"
 #include "app/base/json_values.h"
 #include "app/base/secure_store.h"
-#include "app/session/app_state.h"
-#include "app/session/app_state_json.h"
+#include "app/session/session.h"
+#include "app/session/session_json.h"
 #include "app/tunnel/tunnel_keys.h"
 
 #include <QLoggingCategory>
@@ -13,7 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 using namespace session_json;
 
-QCoro::Task<std::optional<LoginPending>> AppState::login(QString account, QString password, std::optional<QString> code)
+QCoro::Task<std::optional<LoginPending>> Session::login(QString account, QString password, std::optional<QString> code)
 {
     account = account.trimmed();
     if (!code) {
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<LoginPending>> AppState::login(QString account, QStrin
     co_return std::nullopt;
 }
 
-QCoro::Task<> AppState::finishLogin(LoginPending pending, QJsonObject reply)
+QCoro::Task<> Session::finishLogin(LoginPending pending, QJsonObject reply)
 {
     const QString kind = json::optText(reply.value(QLatin1String("kind"))).value_or(pending.kind);
     if (kind == QLatin1String("admin")) {
@@ -59,7 +59,7 @@ QCoro::Task<> AppState::finishLogin(LoginPending pending, QJsonObject reply)
     }
 }
 
-QCoro::Task<> AppState::_finishEmployee(QString account)
+QCoro::Task<> Session::_finishEmployee(QString account)
 {
     m_userType = UserType::employee;
     m_account = account;
@@ -78,7 +78,7 @@ QCoro::Task<> AppState::_finishEmployee(QString account)
     co_await _finishCommon();
 }
 
-QCoro::Task<> AppState::_finishAdmin(QString account, QJsonObject reply)
+QCoro::Task<> Session::_finishAdmin(QString account, QJsonObject reply)
 {
     m_userType = UserType::admin;
     m_account = account;
@@ -98,7 +98,7 @@ QCoro::Task<> AppState::_finishAdmin(QString account, QJsonObject reply)
     co_await _finishCommon();
 }
 
-QCoro::Task<> AppState::_finishCommon()
+QCoro::Task<> Session::_finishCommon()
 {
     // A sign-in answer without a token signs nobody in: nothing is kept and the screen says so.
     if (m_api->token().value_or(QString()).isEmpty()) {

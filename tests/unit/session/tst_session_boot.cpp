@@ -1,6 +1,6 @@
 // Boot: theme and consent, the device identity, restoring the stored session (record and older
 // single keys), and every way the server's confirmation can end.
-#include "tests/unit/session/app_state_fixture.h"
+#include "tests/unit/session/session_fixture.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -30,7 +30,7 @@ FakeApiServer::Response answer(int status, const QString &code, const QString &m
 
 } // namespace
 
-class AppStateBootTest : public QObject {
+class SessionBootTest : public QObject {
     Q_OBJECT
 private slots:
     void consentMissingStopsBeforeTheSession();
@@ -53,13 +53,13 @@ private slots:
     void offlineStartKeepsTheStoredSession();
 };
 
-void AppStateBootTest::consentMissingStopsBeforeTheSession()
+void SessionBootTest::consentMissingStopsBeforeTheSession()
 {
     SessionFixture f;
     QVERIFY(f.start());
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
-    AppState &s = f.make();
-    QSignalSpy changed(&s, &AppState::changed);
+    Session &s = f.make();
+    QSignalSpy changed(&s, &Session::changed);
     QVERIFY(runTask(s.boot()).finished);
     QVERIFY(s.ready());
     QVERIFY(!s.privacyAgreed());
@@ -68,29 +68,29 @@ void AppStateBootTest::consentMissingStopsBeforeTheSession()
     QVERIFY(f.cloud.requests().isEmpty());
 }
 
-void AppStateBootTest::unreadablePreferencesAskForConsent()
+void SessionBootTest::unreadablePreferencesAskForConsent()
 {
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
     f.prefs.failReads = true;
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.ready());
     QVERIFY(!s.privacyAgreed());
     QCOMPARE(s.visualTheme(), VisualTheme::glassLight);
 }
 
-void AppStateBootTest::acceptConsentRecordsAndBoots()
+void SessionBootTest::acceptConsentRecordsAndBoots()
 {
     SessionFixture f;
     QVERIFY(f.start());
     f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(!s.isLoggedIn());
 
     QList<bool> readyWhenNotified;
-    connect(&s, &AppState::changed, &s, [&] { readyWhenNotified << s.ready(); });
+    connect(&s, &Session::changed, &s, [&] { readyWhenNotified << s.ready(); });
     QVERIFY(runTask(s.acceptConsent()).finished);
     QCOMPARE(f.prefs.values.value(QStringLiteral("velmora_privacy_agreed_v1")).toBool(), true);
     QVERIFY(s.privacyAgreed());
@@ -101,7 +101,7 @@ void AppStateBootTest::acceptConsentRecordsAndBoots()
     QCOMPARE(f.cloud.requestsTo(cloud::path::me).size(), 1);
 }
 
-void AppStateBootTest::themeFromPreferences_data()
+void SessionBootTest::themeFromPreferences_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<VisualTheme>("expected");
@@ -113,7 +113,7 @@ void AppStateBootTest::themeFromPreferences_data()
     QTest::newRow("absent") << QVariant() << VisualTheme::glassLight;
 }
 
-void AppStateBootTest::themeFromPreferences()
+void SessionBootTest::themeFromPreferences()
 {
     QFETCH(QVariant, stored);
     QFETCH(VisualTheme, expected);
@@ -121,11 +121,11 @@ void AppStateBootTest::themeFromPreferences()
     QVERIFY(f.start());
     if (stored.isValid())
         f.prefs.values.insert(QStringLiteral("vl_visual_theme"), stored);
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QCOMPARE(s.visualTheme(), expected);
 }
 
-void AppStateBootTest::deviceIdentity_data()
+void SessionBootTest::deviceIdentity_data()
 {
     QTest::addColumn<QString>("machineId");
     QTest::addColumn<QString>("stored");   // "-" for none
@@ -151,7 +151,7 @@ void AppStateBootTest::deviceIdentity_data()
                                                       << "*" << true;
 }
 
-void AppStateBootTest::deviceIdentity()
+void SessionBootTest::deviceIdentity()
 {
     QFETCH(QString, machineId);
     QFETCH(QString, stored);
@@ -166,7 +166,7 @@ void AppStateBootTest::deviceIdentity()
     f.cloud.reply(cloud::path::me, SessionFixture::meReply());
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
 
-    AppState &s = f.booted();
+    Session &s = f.booted();
     const QString id = s.api().deviceId();
     if (expected == QLatin1String("*")) {
         QCOMPARE(id.size(), 32);
@@ -183,14 +183,14 @@ void AppStateBootTest::deviceIdentity()
     QCOMPARE(QString::fromUtf8(sent.first().header("x-device-id")), id);
 }
 
-void AppStateBootTest::deviceIdentityWhenTheStoreFails()
+void SessionBootTest::deviceIdentityWhenTheStoreFails()
 {
     SessionFixture f;
     QVERIFY(f.start());
     f.agree();
     f.secure.failReads = true;
     f.device.identity = {QString(), QStringLiteral("pc")};
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(s.api().deviceId()).hasMatch());
     QVERIFY(s.ready());
     QVERIFY(!s.isLoggedIn());
@@ -202,10 +202,10 @@ void AppStateBootTest::deviceIdentityWhenTheStoreFails()
     g.device.identity = {QStringLiteral("MID-9"), QStringLiteral("pc")};
     QCOMPARE(g.booted().api().deviceId(), QStringLiteral("MID-9"));
     // Two generated ids differ.
-    QVERIFY(AppState::generateDeviceId() != AppState::generateDeviceId());
+    QVERIFY(Session::generateDeviceId() != Session::generateDeviceId());
 }
 
-void AppStateBootTest::storedSessionForms_data()
+void SessionBootTest::storedSessionForms_data()
 {
     QTest::addColumn<QString>("record");     // "" for none
     QTest::addColumn<QStringList>("legacy"); // token, type, acct, name, role, org; "" entries skipped
@@ -252,7 +252,7 @@ void AppStateBootTest::storedSessionForms_data()
                                     << "";
 }
 
-void AppStateBootTest::storedSessionForms()
+void SessionBootTest::storedSessionForms()
 {
     QFETCH(QString, record);
     QFETCH(QStringList, legacy);
@@ -277,7 +277,7 @@ void AppStateBootTest::storedSessionForms()
             f.secure.values.insert(keys.at(i), legacy.at(i));
     }
 
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.ready());
     QCOMPARE(s.isLoggedIn(), signedIn);
     QCOMPARE(userTypeName(s.userType()), userType);
@@ -297,7 +297,7 @@ void AppStateBootTest::storedSessionForms()
                  std::optional<QString>(QStringLiteral("windows")));
 }
 
-void AppStateBootTest::damagedRecordSignsOutAndKeepsTheRecord()
+void SessionBootTest::damagedRecordSignsOutAndKeepsTheRecord()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -306,14 +306,14 @@ void AppStateBootTest::damagedRecordSignsOutAndKeepsTheRecord()
     f.secure.values.insert(QStringLiteral("velmora_session_v2"), damaged);
     f.secure.values.insert(QStringLiteral("velmora_token"), QStringLiteral("tok-legacy"));
     f.secure.values.insert(QStringLiteral("velmora_type"), QStringLiteral("admin"));
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.ready());
     QVERIFY(!s.isLoggedIn());
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")), damaged);
     QVERIFY(f.secure.removals.isEmpty());
 }
 
-void AppStateBootTest::confirmationAppliesTheReply()
+void SessionBootTest::confirmationAppliesTheReply()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -322,7 +322,7 @@ void AppStateBootTest::confirmationAppliesTheReply()
     reply.insert(QStringLiteral("licensed_devices"), QStringLiteral("12")); // digits as text count
     f.cloud.reply(cloud::path::me, reply);
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::adminSnapshot());
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.isLoggedIn());
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("演示企业（服务器）")));
     QCOMPARE(s.phoneMasked(), QStringLiteral("139****1111"));
@@ -335,7 +335,7 @@ void AppStateBootTest::confirmationAppliesTheReply()
     QCOMPARE(s.activeAdminClientId(), std::nullopt);
 }
 
-void AppStateBootTest::confirmationFailures_data()
+void SessionBootTest::confirmationFailures_data()
 {
     QTest::addColumn<bool>("member");   // the active snapshot is an organization membership
     QTest::addColumn<bool>("personal"); // the record holds a personal snapshot
@@ -396,7 +396,7 @@ void AppStateBootTest::confirmationFailures_data()
                                                                   << "" << false;
 }
 
-void AppStateBootTest::confirmationFailures()
+void SessionBootTest::confirmationFailures()
 {
     QFETCH(bool, member);
     QFETCH(bool, personal);
@@ -427,7 +427,7 @@ void AppStateBootTest::confirmationFailures()
     f.storeSession(personal ? std::optional<QJsonObject>(SessionFixture::adminSnapshot()) : std::nullopt, active);
     f.secure.values.insert(QStringLiteral("velmora_device_id"), QStringLiteral("machine-0001"));
 
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.ready());
     QCOMPARE(s.isLoggedIn(), signedIn);
     QCOMPARE(s.membershipId().has_value(), stillMember);
@@ -465,7 +465,7 @@ void AppStateBootTest::confirmationFailures()
     }
 }
 
-void AppStateBootTest::offlineStartKeepsTheStoredSession()
+void SessionBootTest::offlineStartKeepsTheStoredSession()
 {
     SessionFixture f;
     QVERIFY(f.start());
@@ -473,7 +473,7 @@ void AppStateBootTest::offlineStartKeepsTheStoredSession()
     f.storeSession(SessionFixture::adminSnapshot(), SessionFixture::memberSnapshot());
     f.settings.cloudBaseUrl = QStringLiteral("https://127.0.0.1:1"); // nothing listens there
     const QString before = f.secure.values.value(QStringLiteral("velmora_session_v2"));
-    AppState &s = f.booted();
+    Session &s = f.booted();
     QVERIFY(s.ready());
     QVERIFY(s.isLoggedIn());
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
@@ -483,5 +483,5 @@ void AppStateBootTest::offlineStartKeepsTheStoredSession()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")), before);
 }
 
-QTEST_GUILESS_MAIN(AppStateBootTest)
-#include "tst_app_state_boot.moc"
+QTEST_GUILESS_MAIN(SessionBootTest)
+#include "tst_session_boot.moc"
