@@ -737,6 +737,7 @@ constexpr VelmoraLocalizations::TranslationRow kRows[] = {
     {"这个地址不经过隧道：请让管理员把它所在的网段加入站点或路由。", "This address does not go through the tunnel. Ask an administrator to add its network to a site or route."},
     {"{ip} 被访问规则 {rule} 禁止", "{ip} is blocked by the access rule {rule}"},
     {"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。", "The organization's access rules block this computer from this address. Contact an administrator."},
+    {"被企业的访问规则禁止", "Blocked by the organization's access rules"},
     {"{ip} 在隧道网段 {network} 内", "{ip} is in the tunnel network {network}"},
     {"设备列表中没有负责 {ip} 的网关", "No gateway in the device list serves {ip}"},
     {"这个地址不属于任何网关的网段，这一步跳过。", "This address is in no gateway's network, so this step is skipped."},

@@ -82,6 +82,32 @@ bool isResourceCheck(const DiagnosticsForm &form, const ProbeResult &result, con
     return false;
 }
 
+std::optional<RestrictedDst> blockingRestriction(const DiagnosticsForm &form, const TunnelRoutes &routes)
+{
+    QString host;
+    std::optional<quint16> port;
+    if (form.type == DiagnosticsTestType::web) {
+        const std::optional<QUrl> url = parseProbeHttpUrl(form.url.trimmed());
+        if (!url)
+            return std::nullopt;
+        host = url->host();
+        port = quint16(url->port(url->scheme() == u"https"_s ? 443 : 80));
+    } else if (form.type == DiagnosticsTestType::tcp) {
+        host = form.host.trimmed();
+        port = parseProbePort(form.port.trimmed());
+    }
+    const QHostAddress address(normalizeHost(host));
+    if (!port || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return std::nullopt;
+    const QString ip = address.toString();
+    bool carried = false;
+    for (const QString &allowed : routes.allowedIps)
+        carried = carried || restricted::cidrWithin(ip + u"/32"_s, allowed);
+    if (!carried)
+        return std::nullopt;
+    return restricted::blockingTcp(routes.restricted, ip, *port);
+}
+
 QString probeAdvice(ProbeStatus status)
 {
     const char *advice = "目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。";

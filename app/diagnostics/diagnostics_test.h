@@ -2,6 +2,7 @@
 
 #include "app/api/business_resource.h"
 #include "app/api/probe_result.h"
+#include "app/tunnel/tunnel_routes.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -33,6 +34,11 @@ QCoro::Task<ProbeResult> runDiagnosticsTest(DiagnosticsForm form, ProcessRunner 
 // not "noReply", and the host and port tested are the resource's own (a form changed to test
 // another server says nothing about the resource).
 bool isResourceCheck(const DiagnosticsForm &form, const ProbeResult &result, const BusinessResource &resource);
+
+// The organization's restricted destination that refuses form's TCP or web test through the
+// tunnel: its host an IPv4 address the tunnel carries, inside a destination closed to TCP at the
+// tested port. None for a ping, a host name (not looked up here) or an address the rules leave open.
+std::optional<RestrictedDst> blockingRestriction(const DiagnosticsForm &form, const TunnelRoutes &routes);
 
 // What to do next after a result with status, translated.
 QString probeAdvice(ProbeStatus status);

@@ -132,15 +132,10 @@ LadderStepResult checkRoute(const TunnelRoutes &routes, const QHostAddress &addr
     }
     // A restriction blocks its network, or only its protocol and port there: the access node refuses
     // what the tunnel card lists as blocked.
-    for (const RestrictedDst &r : routes.restricted) {
-        if (!restricted::cidrWithin(own, r.cidr))
-            continue;
-        const bool tcp = r.proto.compare(u"tcp"_s, Qt::CaseInsensitive) == 0;
-        if (r.isWhole() || (tcp && (r.port <= 0 || r.port == port))) {
-            return result(LadderStep::route, LadderState::failed,
-                          fill(tr(u"{ip} 被访问规则 {rule} 禁止"_s), {{u"ip"_s, ip}, {u"rule"_s, r.label()}}),
-                          tr(u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s));
-        }
+    if (const std::optional<RestrictedDst> r = restricted::blockingTcp(routes.restricted, ip, port)) {
+        return result(LadderStep::route, LadderState::failed,
+                      fill(tr(u"{ip} 被访问规则 {rule} 禁止"_s), {{u"ip"_s, ip}, {u"rule"_s, r->label()}}),
+                      tr(u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s));
     }
     const QString detail = fill(tr(u"{ip} 在隧道网段 {network} 内"_s), {{u"ip"_s, ip}, {u"network"_s, carrying}});
     return result(LadderStep::route, LadderState::passed, detail);

@@ -196,4 +196,17 @@ ReachableView reachableView(const QStringList &allowedIps, const QList<Restricte
     return view;
 }
 
+std::optional<RestrictedDst> blockingTcp(const QList<RestrictedDst> &list, const QString &ip, quint16 port)
+{
+    const QString own = ip + QLatin1String("/32");
+    for (const RestrictedDst &r : list) {
+        if (!cidrWithin(own, r.cidr))
+            continue;
+        const bool tcp = r.proto.compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0;
+        if (r.isWhole() || (tcp && (r.port <= 0 || r.port == port)))
+            return r;
+    }
+    return std::nullopt;
+}
+
 } // namespace restricted

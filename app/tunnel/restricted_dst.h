@@ -51,4 +51,8 @@ struct ReachableView {
 
 ReachableView reachableView(const QStringList &allowedIps, const QList<RestrictedDst> &restricted);
 
+// The destination of list that refuses TCP to ip (an IPv4 address) at port: its whole network, or
+// TCP there on every port or on this one. None when no destination does.
+std::optional<RestrictedDst> blockingTcp(const QList<RestrictedDst> &list, const QString &ip, quint16 port);
+
 } // namespace restricted

@@ -1,5 +1,6 @@
 #include "app/screens/diagnostics/diagnostics_screen.h"
 
+#include "app/access/stored_tunnel_routes.h"
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
 #include "app/diagnostics/diagnostics_journal.h"
@@ -234,7 +235,7 @@ void DiagnosticsScreen::start()
     auto testing = runDiagnosticsTest(test, m_services.processRunner(), m_services.session().appVersion());
     QCoro::connect(std::move(testing), this, [this, test](const ProbeResult &result) {
         setRunning(false);
-        showResult(result);
+        showResult(result, test);
         record(test, result);
         // Kept for the support bundle.
         const QString target = test.type == DiagnosticsTestType::web    ? test.url
@@ -245,18 +246,31 @@ void DiagnosticsScreen::start()
     });
 }
 
-void DiagnosticsScreen::showResult(const ProbeResult &result)
+void DiagnosticsScreen::showResult(const ProbeResult &result, const DiagnosticsForm &test)
 {
+    std::optional<RestrictedDst> blocked;
+    if (result.status != ProbeStatus::success) {
+        if (const std::optional<TunnelRoutes> routes =
+                storedTunnelRoutes(m_services.appState(), m_services.secureStore()))
+            blocked = blockingRestriction(test, *routes);
+    }
     m_result = result;
-    m_status->setText(probeStatusText(result.kind, result.status));
+    m_status->setText(blocked ? tr("被企业的访问规则禁止") : probeStatusText(result.kind, result.status));
     m_status->setProperty("outcome",
                           result.status == ProbeStatus::success ? QStringLiteral("passed") : QStringLiteral("failed"));
     m_status->style()->unpolish(m_status);
     m_status->style()->polish(m_status);
     m_figures->setText(probeFiguresText(result));
-    m_message->setText(result.message);
-    m_message->setVisible(!result.message.isEmpty());
-    m_advice->setText(probeAdvice(result.status));
+    const QString message =
+        blocked ? tr("{ip} 被访问规则 {rule} 禁止")
+                      .replace(QStringLiteral("{ip}"),
+                               test.type == DiagnosticsTestType::web ? test.url.trimmed() : test.host.trimmed())
+                      .replace(QStringLiteral("{rule}"), blocked->label())
+                : result.message;
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+    m_advice->setText(blocked ? tr("企业的访问规则禁止这台电脑访问这个地址，请联系管理员。")
+                              : probeAdvice(result.status));
     m_resultCard->show();
 }
 

@@ -50,7 +50,9 @@ Q_SIGNALS:
 private:
     void showType();
     void setRunning(bool running);
-    void showResult(const ProbeResult &result);
+    // The result of test. A failure at a destination the organization's rules close is said as
+    // such (the access node refused it, whether or not the service runs), not as the probe reads it.
+    void showResult(const ProbeResult &result, const DiagnosticsForm &test);
     void record(const DiagnosticsForm &form, const ProbeResult &result);
 
     AppServices &m_services;

@@ -87,6 +87,18 @@ QCoro::Task<BundleWrite> writeBundle(AppServices &services, QString path)
     co_return w;
 }
 
+// Whether form holds what it was filled with for resource (blanks around a value aside).
+bool showsResource(const DiagnosticsForm &form, const BusinessResource &resource)
+{
+    const DiagnosticsForm own = DiagnosticsForm::forResource(resource);
+    if (form.type != own.type)
+        return false;
+    if (form.type == DiagnosticsTestType::web)
+        return form.url.trimmed() == own.url.trimmed();
+    return form.host.trimmed().compare(own.host.trimmed(), Qt::CaseInsensitive) == 0 &&
+           form.port.trimmed() == own.port.trimmed();
+}
+
 } // namespace
 
 ReachLadderSection::ReachLadderSection(AppServices &services, std::optional<BusinessResource> resource,
@@ -192,7 +204,8 @@ ReachLadderSection::ReachLadderSection(AppServices &services, std::optional<Busi
 std::optional<LadderTarget> ReachLadderSection::targetFor(const std::optional<BusinessResource> &resource,
                                                           const DiagnosticsForm &form, QString *problem)
 {
-    if (resource)
+    // The resource while the form still shows it; what the person typed once it shows another.
+    if (resource && showsResource(form, *resource))
         return LadderTarget::forResource(*resource);
     if (form.type == DiagnosticsTestType::web) {
         const std::optional<QUrl> url = parseProbeHttpUrl(form.url.trimmed());

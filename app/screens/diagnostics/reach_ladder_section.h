@@ -17,7 +17,7 @@ class Spinner;
 
 // The diagnostics screen's "why can't I reach it?" card and its support bundle card: the ladder
 // for the screen's resource (run at once when the screen was opened for one, from its "打不开？")
-// or for what the form holds, every link with its state, figure and advice, and "导出诊断信息",
+// or for what the form holds once changed, every link with its state, figure and advice, and "导出诊断信息",
 // which asks for a file and writes the bundle there.
 class ReachLadderSection : public QWidget {
     Q_OBJECT
@@ -26,8 +26,9 @@ public:
     ReachLadderSection(AppServices &services, std::optional<BusinessResource> resource,
                        std::function<DiagnosticsForm()> form, QWidget *parent = nullptr);
 
-    // What the ladder checks: the resource, else the form's host and port (for a web address its
-    // host, port and address). nullopt with *problem (translated) when the form names no target.
+    // What the ladder checks: the resource while the form shows it as it was filled in for it, else
+    // the form's host and port (for a web address its host, port and address). nullopt with *problem (translated) when
+    // the form names no target.
     static std::optional<LadderTarget> targetFor(const std::optional<BusinessResource> &resource,
                                                  const DiagnosticsForm &form, QString *problem);
 

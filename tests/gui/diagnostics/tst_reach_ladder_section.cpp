@@ -3,6 +3,10 @@
 // (the tunnel down; then, with a tunnel up, a refused port), with each link's state, figure and
 // advice; a typed target is checked first; "导出诊断信息" writes the bundle to the chosen file.
 // Every text fits at 430 px in zh, en and ko; PNGs of the stopped ladder in zh and en.
+#include "app/access/admin_access.h"
+#include "app/base/secure_store.h"
+#include "app/base/velmora_translator.h"
+#include "app/diagnostics/probes.h"
 #include "app/diagnostics/support_bundle.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/diagnostics/reach_ladder_section.h"
@@ -200,6 +204,101 @@ private Q_SLOTS:
         QVERIFY(target);
         QCOMPARE(target->port, quint16(443));
         QCOMPARE(target->webUrl, u"https://10.77.0.10/x"_s);
+    }
+
+    // Opened from a resource, the ladder checks the resource while the form shows it, and what
+    // the form shows once the person typed another host and port.
+    void resourceLadderFollowsTheForm()
+    {
+        gui::Session s(m_cloud, u"zh_CN"_s, {}, true);
+        QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
+        const BusinessResource resource = addResource(s, closedPort());
+        QVERIFY(!resource.id.isEmpty());
+        auto stack = page();
+        DiagnosticsScreen *screen = DiagnosticsScreen::open(stack->widget(0), *s.services, resource);
+        auto *section = screen->findChild<ReachLadderSection *>();
+        QVERIFY(section);
+        QSignalSpy shown(section, &ReachLadderSection::reportShown);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, gui::kWaitMs);
+        QCOMPARE(section->report()->target.resourceId, resource.id);
+
+        quint16 other = closedPort();
+        while (other == quint16(resource.port))
+            other = closedPort();
+        gui::type(screen, u"diagnostics-host"_s, u"127.0.0.2"_s);
+        gui::type(screen, u"diagnostics-port"_s, QString::number(other));
+        gui::click(screen, u"diagnostics-ladder-run"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, gui::kWaitMs);
+        QCOMPARE(section->report()->target.host, u"127.0.0.2"_s);
+        QCOMPARE(section->report()->target.port, other);
+        QCOMPARE(section->report()->target.resourceId, QString());
+        QCOMPARE(section->report()->target.resourceName, QString());
+
+        // Back to the resource's own host and port: the resource again, by its name.
+        gui::type(screen, u"diagnostics-host"_s, u" "_s + resource.host);
+        gui::type(screen, u"diagnostics-port"_s, QString::number(resource.port));
+        gui::click(screen, u"diagnostics-ladder-run"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 3, gui::kWaitMs);
+        QCOMPARE(section->report()->target.resourceId, resource.id);
+    }
+
+    // The single TCP test to a destination the organization's rules close says so, not "check
+    // that the service runs"; one the rules leave open reads as the probe found it.
+    void tcpTestOfABlockedDestination_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("restricted"); // the rule, as the configuration lists it
+        QTest::addColumn<bool>("blocked");
+        const QString port = u"{\"cidr\":\"127.0.0.1/32\",\"proto\":\"tcp\",\"port\":PORT}"_s;
+        const QString whole = u"{\"cidr\":\"127.0.0.0/24\",\"proto\":\"any\"}"_s;
+        const QString other = u"{\"cidr\":\"127.0.0.1/32\",\"proto\":\"tcp\",\"port\":1}"_s;
+        const QString udp = u"{\"cidr\":\"127.0.0.1/32\",\"proto\":\"udp\",\"port\":PORT}"_s;
+        for (const QString &locale : {u"zh_CN"_s, u"en_US"_s, u"ko_KR"_s})
+            QTest::newRow(qPrintable(locale + u", port closed by a rule"_s)) << locale << port << true;
+        QTest::newRow("zh, whole network closed") << u"zh_CN"_s << whole << true;
+        QTest::newRow("zh, another port closed") << u"zh_CN"_s << other << false;
+        QTest::newRow("zh, only UDP closed") << u"zh_CN"_s << udp << false;
+    }
+    void tcpTestOfABlockedDestination()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, restricted);
+        QFETCH(bool, blocked);
+        gui::Session s(m_cloud, locale, {}, true);
+        QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
+        const quint16 port = closedPort();
+        // The configuration this computer connects with: the tunnel carries 127.0.0.0/8 here.
+        const QString context = s.state().contextKey();
+        s.services->secureStore().write(QString::fromLatin1(AdminAccess::kConfPrefix) + context,
+                                        u"[Interface]\nAddress = 10.77.1.2/32\n[Peer]\nAllowedIPs = 127.0.0.0/8\n"_s);
+        s.services->secureStore().write(QString::fromLatin1(AdminAccess::kRestrictedPrefix) + context,
+                                        u"["_s + QString(restricted).replace(u"PORT"_s, QString::number(port)) +
+                                            u"]"_s);
+        auto stack = page();
+        DiagnosticsScreen *screen = DiagnosticsScreen::open(stack->widget(0), *s.services);
+        QSignalSpy shown(screen, &DiagnosticsScreen::resultShown);
+        gui::type(screen, u"diagnostics-host"_s, u"127.0.0.1"_s);
+        gui::type(screen, u"diagnostics-port"_s, QString::number(port));
+        gui::click(screen, u"diagnostics-start"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, gui::kWaitMs);
+        QCOMPARE(screen->result()->status, ProbeStatus::refused);
+        const QString status = textOf(screen, u"diagnostics-status"_s);
+        const QString advice = textOf(screen, u"diagnostics-advice"_s);
+        if (blocked) {
+            QCOMPARE(status, velmoraTr(u"被企业的访问规则禁止"_s));
+            QCOMPARE(advice, velmoraTr(u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s));
+            QVERIFY2(textOf(screen, u"diagnostics-message"_s).contains(u"127.0.0.1"_s),
+                     qPrintable(textOf(screen, u"diagnostics-message"_s)));
+            QVERIFY_LAYOUT_FITS(stack.get(), u"blocked TCP test "_s + locale);
+            if (restricted.contains(u"PORT"_s))
+                gui::savePng(stack.get(), u"diagnostics_tcp_blocked_"_s + locale.left(2));
+        } else {
+            QCOMPARE(status, probeStatusText(ProbeKind::tcp, ProbeStatus::refused));
+            QCOMPARE(advice, probeAdvice(ProbeStatus::refused));
+        }
+        if (locale != u"zh_CN"_s)
+            QVERIFY2(!(status + advice).contains(QRegularExpression(u"[\\x{4e00}-\\x{9fff}]"_s)),
+                     qPrintable(status + advice));
     }
 
     void exportWritesTheBundle()
