@@ -251,7 +251,7 @@ void DiagnosticsScreen::showResult(const ProbeResult &result, const DiagnosticsF
     std::optional<RestrictedDst> blocked;
     if (result.status != ProbeStatus::success) {
         if (const std::optional<TunnelRoutes> routes =
-                storedTunnelRoutes(m_services.appState(), m_services.secureStore()))
+                storedTunnelRoutes(m_services.session(), m_services.secureStore()))
             blocked = blockingRestriction(test, *routes);
     }
     m_result = result;
