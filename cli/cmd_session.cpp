@@ -5,7 +5,9 @@
 #include "app/base/secure_store.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
+#include "app/session/access_moved.h"
 #include "app/session/session.h"
+#include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
 #include "cli/cli_commands.h"
@@ -258,7 +260,44 @@ QCoro::Task<int> status(AppServices &services, bool json)
     o.insert(QStringLiteral("signedOutReason"), orNull(signedOutReason));
     o.insert(QStringLiteral("bannerNotice"), orNull(state->bannerNotice()));
     o.insert(QStringLiteral("appVersion"), state->appVersion());
-    const QJsonObject tunnelReport = co_await tunnelStatus(services);
+    QJsonObject tunnelReport = co_await tunnelStatus(services);
+    // Whether the running tunnel's access is still this computer's: the local service cannot tell
+    // (a tunnel whose key another computer took stays up, with no traffic), the cloud can, in one
+    // question. Asked for an employee's own connected tunnel whose key this computer holds; else
+    // null: not asked.
+    std::optional<access_moved::KeyCheck> access;
+    if (signedIn && state->userType() == UserType::employee &&
+        tunnelReport.value(QStringLiteral("status")).toString() == QLatin1String("connected") &&
+        !tunnelReport.value(QStringLiteral("usedByOtherUser")).toBool()) {
+        std::optional<TunnelKeyPair> pair;
+        try {
+            pair = services.tunnelKeys().stored(state->contextKey());
+        } catch (const std::exception &e) {
+            access = access_moved::KeyCheck{access_moved::KeyCheck::State::unknown, QString::fromUtf8(e.what())};
+        }
+        if (pair) {
+            Api api = state->api();
+            access = co_await access_moved::checkKey(api, pair->pub);
+        }
+    }
+    using KeyState = access_moved::KeyCheck::State;
+    const auto accessName = [&access]() -> QJsonValue {
+        if (!access)
+            return QJsonValue(QJsonValue::Null);
+        switch (access->state) {
+        case KeyState::current:
+            return QStringLiteral("current");
+        case KeyState::moved:
+            return QStringLiteral("moved");
+        case KeyState::unknown:
+            break;
+        }
+        return QStringLiteral("unknown");
+    };
+    tunnelReport.insert(QStringLiteral("access"), accessName());
+    tunnelReport.insert(QStringLiteral("accessReason"), access && access->state == KeyState::unknown
+                                                            ? QJsonValue(access->reason)
+                                                            : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("tunnel"), tunnelReport);
 
     if (json) {
@@ -289,8 +328,20 @@ QCoro::Task<int> status(AppServices &services, bool json)
     const QString tunnelState = t.value(QStringLiteral("status")).toString();
     if (t.value(QStringLiteral("usedByOtherUser")).toBool())
         cliOut() << cliText("隧道：正由本机的另一位用户使用") << "\n";
+    else if (access && access->state == KeyState::moved)
+        cliOut() << cliText("隧道：接入已转移到另一台电脑") << "\n";
     else
         cliOut() << cliText("隧道：%1").arg(tunnelStatusText(tunnelState)) << "\n";
+    if (access && access->state == KeyState::moved) {
+        cliOut() << "  "
+                 << cliText("您的账号已在另一台电脑上登录。本机隧道仍在运行，但已不再传输流量；"
+                            "结束它，或重新连接以把接入转回本机：")
+                 << "\n"
+                 << "  velmora-cli disconnect\n"
+                 << "  velmora-cli connect\n";
+    } else if (access && access->state == KeyState::unknown) {
+        cliOut() << "  " << cliText("无法向云端确认接入是否仍在本机：%1").arg(shownText(s, access->reason)) << "\n";
+    }
     // Why it cannot be told, or why the tunnel went.
     if (const QString why = t.value(QStringLiteral("lastError")).toString(); !why.isEmpty())
         cliOut() << "  " << shownText(s, why) << "\n";

@@ -75,6 +75,8 @@ void EmployeeAccess::keep(const QString &text, const QList<RestrictedDst> &restr
 {
     writeCache(text, restricted);
     m_state.clearAccessRevoked();
+    // The cloud took this computer's key again: the access is back here.
+    m_state.clearAccessMoved();
     m_conf = text;
     m_restricted = restricted;
 }

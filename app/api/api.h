@@ -138,8 +138,10 @@ public:
     QCoro::Task<QJsonObject> captcha();
     // The reply's "token", "" when absent.
     QCoro::Task<QString> captchaVerify(QString id, double x, qint64 durationMs);
-    // "data" when it is a map, else the reply. platform "" sends no query.
-    QCoro::Task<QJsonObject> clientCheck(QString platform = {});
+    // "data" when it is a map, else the reply. platform "" sends no query. With publicKey the cloud
+    // also answers whether it is still the current key of the employee's client on that platform:
+    // when another computer's key replaced it, the call fails with error_code "key_replaced".
+    QCoro::Task<QJsonObject> clientCheck(QString platform = {}, QString publicKey = {});
     QCoro::Task<QJsonObject> me();
     QCoro::Task<> adminChangePassword(QString oldPassword, QString newPassword);
     QCoro::Task<> employeeChangePassword(QString oldPassword, QString newPassword);

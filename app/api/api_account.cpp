@@ -157,11 +157,13 @@ QCoro::Task<QString> Api::captchaVerify(QString id, double x, qint64 durationMs)
     co_return reply.value(u"token"_s).toString();
 }
 
-QCoro::Task<QJsonObject> Api::clientCheck(QString platform)
+QCoro::Task<QJsonObject> Api::clientCheck(QString platform, QString publicKey)
 {
     QList<std::pair<QString, QString>> query;
     if (!platform.isEmpty())
         query.append({u"platform"_s, platform});
+    if (!publicKey.isEmpty())
+        query.append({u"public_key"_s, publicKey});
     const QJsonObject reply = co_await _get(withQuery(_v1(u"/auth/check"_s), query), kShortTimeout);
     co_return _unwrap(reply);
 }

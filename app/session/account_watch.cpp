@@ -56,7 +56,16 @@ QCoro::Task<> AccountWatch::check(bool periodic)
     Session &state = m_state;
     TunnelService &tunnel = m_tunnel;
 
-    std::optional<AccessRevocation> revocation = co_await state.verifyAccountAccess();
+    // With the tunnel up, the check also asks whether its key is still the employee's current one.
+    auto verifying = state.verifyAccountAccess(std::nullopt, std::nullopt, tunnel.status() == TunnelStatus::connected);
+    std::optional<AccessRevocation> revocation = co_await std::move(verifying);
+    if (!revocation && state.isLoggedIn() && state.accessMovedNotice() &&
+        tunnel.status() == TunnelStatus::connected) {
+        // Another computer holds the access now: this tunnel carries nothing any more, so it is
+        // ended (a reconnect takes the access back).
+        qCInfo(lcWatch) << "access moved to another computer, disconnecting";
+        co_await tunnel.disconnect();
+    }
     if (!revocation && self && state.isLoggedIn() && tunnel.status() == TunnelStatus::connected &&
         state.userType() == UserType::employee) {
         const bool due = self->m_counter % kHeartbeatEvery == 0;

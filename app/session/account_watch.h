@@ -14,7 +14,10 @@ class TunnelService;
 // Re-checks the signed-in account with the server while a home is shown: every 15 seconds while
 // the tunnel is connected, and whenever the window returns to the foreground. A revocation the
 // server reports is enforced through Session. Employees with the tunnel up also send a heartbeat
-// on the 1st, 5th, 9th ... such check.
+// on the 1st, 5th, 9th ... such check. With the tunnel up, an employee's check also sends the
+// tunnel's public key: when the cloud answers that another computer's key replaced it (the same
+// employee signed in there), Session keeps the moved notice and the tunnel, which the access
+// node no longer lets through, is disconnected.
 class AccountWatch : public QObject {
     Q_OBJECT
 public:

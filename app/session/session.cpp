@@ -499,6 +499,7 @@ void Session::_clearMemory()
     m_orgId.reset();
     m_membershipId.reset();
     m_accessRevokedNotice.reset();
+    m_accessMovedNotice.reset();
     m_activeAdminClientId.reset();
     m_activeAdminServerPub.reset();
     m_api->setToken(std::nullopt);
@@ -642,6 +643,14 @@ std::optional<QString> Session::takeSignedOutReason()
 void Session::clearAccessRevoked()
 {
     m_accessRevokedNotice.reset();
+}
+
+void Session::clearAccessMoved()
+{
+    if (!m_accessMovedNotice)
+        return;
+    m_accessMovedNotice.reset();
+    _notify();
 }
 
 void Session::dispose()

@@ -100,6 +100,10 @@ public:
     // {"version", "url", optionally "sha256"} when a newer version is offered.
     std::optional<QJsonObject> updateInfo() const { return m_updateInfo; }
     std::optional<QString> accessRevokedNotice() const { return m_accessRevokedNotice; }
+    // Set when the cloud answered that this computer's tunnel key is no longer the employee's
+    // current one (the access moved to another computer); cleared when a check finds the key
+    // current again, a configuration is fetched, or the session changes.
+    std::optional<QString> accessMovedNotice() const { return m_accessMovedNotice; }
     std::optional<QString> bannerNotice() const { return m_bannerNotice; }
     std::optional<QString> signedOutReason() const { return m_signedOutReason; }
     std::optional<QString> activeAdminClientId() const { return m_activeAdminClientId; }
@@ -149,6 +153,7 @@ public:
     // The reason once: also removes the kept copy.
     std::optional<QString> takeSignedOutReason();
     void clearAccessRevoked();
+    void clearAccessMoved();
     // 32 lower-case hexadecimal digits from a secure random source.
     static QString generateDeviceId();
 
@@ -159,7 +164,7 @@ public:
     static std::optional<AccessRevocation> classifyRevocation(const ApiException &e, bool hasMembership);
     QCoro::Task<std::optional<AccessRevocation>>
     verifyAccountAccess(std::optional<QString> adminClientId = std::nullopt,
-                        std::optional<QString> adminServerPub = std::nullopt);
+                        std::optional<QString> adminServerPub = std::nullopt, bool checkTunnelKey = false);
     QCoro::Task<> enforceRevocation(AccessRevocation r, TunnelService &tunnel);
 
     // Whether boot asks the web site for a newer version (on by default). A short-lived process
@@ -253,6 +258,7 @@ private:
     QString m_buildNumber;
     std::optional<QJsonObject> m_updateInfo;
     std::optional<QString> m_accessRevokedNotice;
+    std::optional<QString> m_accessMovedNotice;
     std::optional<QString> m_bannerNotice;
     std::optional<QString> m_signedOutReason;
     std::optional<QString> m_activeAdminClientId;

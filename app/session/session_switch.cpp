@@ -5,8 +5,10 @@
 #include "app/base/secure_store.h"
 #include "app/base/settings.h"
 #include "app/base/signal_wait.h"
+#include "app/session/access_moved.h"
 #include "app/session/session.h"
 #include "app/session/session_json.h"
+#include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
 
 #include <QJsonDocument>
@@ -96,11 +98,22 @@ std::optional<AccessRevocation> Session::classifyRevocation(const ApiException &
 }
 
 QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::optional<QString> adminClientId,
-                                                                          std::optional<QString> adminServerPub)
+                                                                           std::optional<QString> adminServerPub,
+                                                                           bool checkTunnelKey)
 {
     if (!isLoggedIn())
         co_return std::nullopt;
     const bool employee = m_userType == UserType::employee;
+    // The key of this context's configuration, the one its tunnel runs with.
+    QString tunnelKey;
+    if (employee && checkTunnelKey) {
+        try {
+            if (const auto pair = m_keys.stored(contextKey()))
+                tunnelKey = pair->pub;
+        } catch (const std::exception &e) {
+            qCDebug(lcSession) << "tunnel key not read:" << e.what();
+        }
+    }
     // Every answer below is about the identity asked for; once the session has moved on (switch,
     // sign-out), it says nothing about the current one and is dropped.
     const quint64 identity = m_identityGeneration;
@@ -110,7 +123,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
     try {
         QJsonObject r;
         if (employee)
-            r = co_await m_api->clientCheck(QStringLiteral("windows"));
+            r = co_await m_api->clientCheck(QStringLiteral("windows"), tunnelKey);
         else
             r = co_await m_api->me();
         if (!current())
@@ -134,11 +147,18 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
         co_return std::nullopt;
     }
     if (failure) {
+        if (!tunnelKey.isEmpty() && access_moved::isKeyReplaced(*failure)) {
+            m_accessMovedNotice = access_moved::notice();
+            _notify();
+            co_return std::nullopt;
+        }
         if (applied)
             _notify();
         co_return classifyRevocation(*failure, m_membershipId.has_value());
     }
     m_accessRevokedNotice.reset();
+    if (!tunnelKey.isEmpty())
+        m_accessMovedNotice.reset();
     _notify();
     co_return std::nullopt;
 }
@@ -275,6 +295,7 @@ QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
         m_secure.write(QString::fromLatin1(kSessionKey), QString::fromUtf8(sessionRecordJson(personal, next)));
         m_personalSnapshot = personal;
         m_accessRevokedNotice.reset();
+        m_accessMovedNotice.reset();
         m_activeAdminClientId.reset();
         m_activeAdminServerPub.reset();
         _restore(next);

@@ -60,6 +60,18 @@ bool isPair(const QString &priv, const QString &pub)
 
 } // namespace
 
+std::optional<TunnelKeyPair> TunnelKeys::stored(const QString &account)
+{
+    std::optional<TunnelKeyPair> pair;
+    m_store.transact([&](SecureStore::Transaction &t) {
+        const std::optional<QString> priv = t.read(QStringLiteral("vl_priv_") + account);
+        const std::optional<QString> pub = t.read(QStringLiteral("vl_pub_") + account);
+        if (priv && pub && !priv->isEmpty() && !pub->isEmpty() && isPair(*priv, *pub))
+            pair = TunnelKeyPair{*priv, *pub};
+    });
+    return pair;
+}
+
 QCoro::Task<TunnelKeyPair> TunnelKeys::forAccount(QString account)
 {
     const QString privKey = QStringLiteral("vl_priv_") + account;

@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <optional>
+
 // One X25519 key pair, each key the standard Base64 text (44 characters) of its 32 bytes.
 struct TunnelKeyPair {
     QString priv;
@@ -21,6 +23,9 @@ public:
     // stored public key that is not the private key's is replaced with a new pair. Store errors
     // propagate.
     QCoro::Task<TunnelKeyPair> forAccount(QString account);
+    // The stored pair, or none when the account has no whole pair; writes nothing. Store errors
+    // propagate.
+    std::optional<TunnelKeyPair> stored(const QString &account);
 
 private:
     SecureStore &m_store;

@@ -505,14 +505,24 @@ CloudResponse AuthCalls::employeeCheck(const CloudRequest &req, const QStringLis
 {
     const Principal p = m_ctx.auth->require(req, Scope::Account);
     const QString platform = b.text(QStringLiteral("platform"), 32);
+    const QString pub = b.text(QStringLiteral("public_key"), 64);
+    if (!pub.isEmpty() && !CloudCrypto::isWireGuardKey(pub))
+        throw HttpError(400, QStringLiteral("公钥格式不正确"), QStringLiteral("bad_public_key"));
     m_clients.requireQuota(p.orgId, QStringLiteral("account"));
     if (!platform.isEmpty()) {
         const auto client = m_ctx.db->row(
-            QStringLiteral("SELECT status FROM clients WHERE org_id = ? AND account_id = ? AND platform = ?"
-                           " AND kind = 'employee' AND status <> 'revoked'"),
+            QStringLiteral("SELECT status, wg_public_key FROM clients WHERE org_id = ? AND account_id = ?"
+                           " AND platform = ? AND kind = 'employee' AND status <> 'revoked'"),
             {p.orgId, p.accountId, platform});
-        if (client)
+        if (client) {
             ClientRegistry::requireClientActive(*client);
+            // The key a computer asks about is no longer the client's: the same employee signed in
+            // (or fetched a configuration) on another computer, whose key replaced this one.
+            const QString current = client->value(QStringLiteral("wg_public_key")).toString();
+            if (!pub.isEmpty() && !current.isEmpty() && current != pub)
+                throw HttpError(409, QStringLiteral("您的账号已在另一台电脑上登录，接入已转移到那台电脑"),
+                                QStringLiteral("key_replaced"));
+        }
     }
     QJsonObject data = planOf(m_ctx, p.orgId, req.language());
     data.insert(QStringLiteral("username"), p.login);

@@ -2,11 +2,13 @@
 
 #include "app/access/employee_access.h"
 #include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/access/access_notice_card.h"
 #include "app/screens/access/access_page_parts.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/access/tunnel_preparing_card.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/confirm_dialog.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/scroll_body.h"
@@ -70,6 +72,8 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     layout->addWidget(steps);
 
     m_revoked = new AccessNoticeCard(QStringLiteral("access-revoked-card"), QStringLiteral("access-recheck"), content);
+    m_moved =
+        new AccessNoticeCard(QStringLiteral("access-moved-card"), QStringLiteral("access-moved-reconnect"), content);
     m_preparing = new TunnelPreparingCard(
         PrepProgress{}, [this] { m_model->cancelPreparation(); }, language, content);
     m_loading = new QWidget(content);
@@ -83,7 +87,8 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     // The model is this page's child, so it is there whenever the card is.
     m_hero->setPrepare([model = m_model] { return model->prepareConnect(); });
     m_cardFocus = addAccessCards(layout,
-                                 {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_preparing), m_loading,
+                                 {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_moved),
+                                  static_cast<QWidget *>(m_preparing), m_loading,
                                   static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)},
                                  this);
 
@@ -91,8 +96,16 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     layout->addStretch(1);
 
     connect(m_revoked, &AccessNoticeCard::triggered, this, [this] { reload(); });
+    connect(m_moved, &AccessNoticeCard::triggered, this, [this] { reconnectHere(); });
     connect(m_error, &AccessNoticeCard::triggered, this, [this] { reload(); });
-    connect(refresh, &QPushButton::clicked, this, [this] { reload(); });
+    // A fetch registers this computer's key again: while the access is on another computer, that
+    // is the reconnect, asked first.
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        if (m_services.session().accessMovedNotice())
+            reconnectHere();
+        else
+            reload();
+    });
     followAccess(this, m_model, state, tunnel, [this] { render(); });
 }
 
@@ -112,12 +125,36 @@ void EmployeeAccessPage::reload()
     detach(m_model->fetch(), "employee access fetch");
 }
 
+void EmployeeAccessPage::reconnectHere()
+{
+    if (m_reconnecting)
+        return;
+    m_reconnecting = true;
+    render();
+    auto asking = ConfirmDialog::ask(this, tr("在本机重新连接"),
+                                     tr("接入将转回本机，另一台电脑的连接会断开。要在本机重新连接吗？"), tr("取消"),
+                                     tr("重新连接"), QStringLiteral("access-moved-confirm"));
+    QCoro::connect(std::move(asking), this, [this](bool yes) {
+        m_reconnecting = false;
+        if (!yes || !m_services.session().accessMovedNotice()) {
+            render();
+            return;
+        }
+        // The tunnel card comes back and connects as its own button does: the configuration it
+        // fetches registers this computer's key again.
+        m_services.session().clearAccessMoved();
+        render();
+        m_hero->toggle();
+    });
+}
+
 void EmployeeAccessPage::render()
 {
     m_cardFocus->begin();
     const Session &state = m_services.session();
     const EmployeeAccess &m = *m_model;
     const bool revoked = state.accessRevokedNotice().has_value();
+    const bool moved = !revoked && state.accessMovedNotice().has_value();
 
     m_subtitle->setText(subtitleFor(state.orgName(), state.displayName(), state.account()));
     const bool done[3] = {true, m.conf().has_value(), m_services.tunnelService().status() == TunnelStatus::connected};
@@ -132,6 +169,8 @@ void EmployeeAccessPage::render()
     QString shown;
     if (revoked)
         shown = QStringLiteral("revoked");
+    else if (moved && !tunnelUp(m_services.tunnelService()))
+        shown = QStringLiteral("moved");
     else if (m.progress())
         shown = QStringLiteral("preparing");
     else if (m.loading() && !m.conf())
@@ -146,6 +185,10 @@ void EmployeeAccessPage::render()
 
     if (revoked)
         showRevokedCard(m_revoked, state, m.loading());
+    if (moved) {
+        m_moved->setTexts(tr("接入已转移到另一台电脑"), velmoraTr(*state.accessMovedNotice()), tr("在本机重新连接"));
+        m_moved->setBusy(m_reconnecting);
+    }
     if (m.progress())
         m_preparing->setProgress(*m.progress());
     if (m.error()) {
@@ -158,6 +201,7 @@ void EmployeeAccessPage::render()
     m_hero->setRestricted(m.restricted());
 
     m_revoked->setVisible(shown == QLatin1String("revoked"));
+    m_moved->setVisible(shown == QLatin1String("moved"));
     m_preparing->setVisible(shown == QLatin1String("preparing"));
     m_loading->setVisible(shown == QLatin1String("loading"));
     m_error->setVisible(shown == QLatin1String("error"));

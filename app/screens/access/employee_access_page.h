@@ -17,7 +17,9 @@ class TunnelHero;
 class TunnelPreparingCard;
 
 // The employee's "接入" page: who is signed in where, the three access steps, then (by precedence)
-// the revoked card, the preparing card, a spinner, the error card or the tunnel card; below them
+// the revoked card, the moved card (the access went to another computer where the same employee
+// signed in; its reconnect takes it back after a question), the preparing card, a spinner, the
+// error card or the tunnel card; below them
 // the business resources list and the serial devices entry, each in a slot of its own.
 class EmployeeAccessPage : public QWidget {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     EmployeeAccess &model() const { return *m_model; }
     QVBoxLayout *resourcesSlot() const { return m_slots->resources(); }
     QVBoxLayout *serialDevicesSlot() const { return m_slots->serialDevices(); }
-    // "revoked", "preparing", "loading", "error" or "tunnel".
+    // "revoked", "moved", "preparing", "loading", "error" or "tunnel".
     QString shownCard() const { return m_shown; }
     TunnelHero *hero() const { return m_hero; }
 
@@ -44,6 +46,9 @@ protected:
 
 private:
     void render();
+    // Asks, then takes the access back to this computer: a fresh configuration for this
+    // computer's key, and the tunnel connected with it.
+    void reconnectHere();
 
     AppServices &m_services;
     EmployeeAccess *m_model;
@@ -55,6 +60,8 @@ private:
     QLabel *m_stepMarks[3];
     QLabel *m_stepTexts[3];
     AccessNoticeCard *m_revoked;
+    AccessNoticeCard *m_moved;
+    bool m_reconnecting = false;
     TunnelPreparingCard *m_preparing;
     QWidget *m_loading;
     AccessNoticeCard *m_error;

@@ -69,6 +69,36 @@ private slots:
         QCOMPARE(apiErrorOf([&] { sync(employee.clientWGConfig(QStringLiteral("not-a-key"))); })->code, 400);
     }
 
+    // One client per employee and platform: a sign-in on a second computer replaces the first one's
+    // key, which the account check, asked with that key, reports; a configuration fetched with the
+    // first key takes the client back.
+    void employeeKeyFollowsTheLatestComputer()
+    {
+        const QString first = newPublicKey();
+        const QString second = newPublicKey();
+        Api one = signedInEmployee(m_cloud, QStringLiteral("demo-employee"), first, QStringLiteral("dev-first"));
+        sync(one.clientWGConfig(first));
+        sync(one.clientCheck(QStringLiteral("windows"), first));
+
+        Api two = signedInEmployee(m_cloud, QStringLiteral("demo-employee"), second, QStringLiteral("dev-second"));
+        const auto moved = apiErrorOf([&] { sync(one.clientCheck(QStringLiteral("windows"), first)); });
+        QVERIFY(moved);
+        QCOMPARE(moved->code, 409);
+        QCOMPARE(moved->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("key_replaced"));
+        // Without a key the check says nothing of one.
+        sync(one.clientCheck(QStringLiteral("windows")));
+        sync(two.clientCheck(QStringLiteral("windows"), second));
+
+        sync(one.clientWGConfig(first));
+        sync(one.clientCheck(QStringLiteral("windows"), first));
+        const auto back = apiErrorOf([&] { sync(two.clientCheck(QStringLiteral("windows"), second)); });
+        QVERIFY(back);
+        QCOMPARE(back->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("key_replaced"));
+        QCOMPARE(apiErrorOf([&] { sync(one.clientCheck(QStringLiteral("windows"), QStringLiteral("not-a-key"))); })
+                     ->code,
+                 400);
+    }
+
     void preparationEndsByItself()
     {
         // The partner organization has its own, never prepared nodes; the default preparation is short.

@@ -93,6 +93,9 @@ private slots:
     void failedHeartbeatVerifiesAndEnforces();
     void revocationFoundByTheCheck();
     void bannerShownOnce();
+    void movedAccess_data();
+    void movedAccess();
+    void movedAccessClearedWhenTheKeyIsCurrentAgain();
 };
 
 void AccountWatchTest::periodicCheckOnlyWhileConnected()
@@ -241,6 +244,94 @@ void AccountWatchTest::bannerShownOnce()
     QCOMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(),
              QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。"));
+}
+
+void AccountWatchTest::movedAccess_data()
+{
+    QTest::addColumn<bool>("employee");
+    QTest::addColumn<bool>("tunnelUp");
+    QTest::addColumn<bool>("keyStored");
+    QTest::addColumn<QString>("errorCode"); // what the cloud answers a check that names a key
+    QTest::addColumn<bool>("keySent");
+    QTest::addColumn<bool>("moved");
+
+    QTest::newRow("tunnel up, key replaced") << true << true << true << "key_replaced" << true << true;
+    QTest::newRow("tunnel up, key current") << true << true << true << "" << true << false;
+    // Another refusal of the same status is not a move.
+    QTest::newRow("tunnel up, other conflict") << true << true << true << "conflict" << true << false;
+    // Nothing runs with a key that is not there, and a tunnel that is down carries nothing to lose.
+    QTest::newRow("no key stored") << true << true << false << "key_replaced" << false << false;
+    QTest::newRow("tunnel down (foreground)") << true << false << true << "key_replaced" << false << false;
+    // An administrator's client is checked by its own configuration call.
+    QTest::newRow("administrator") << false << true << true << "key_replaced" << false << false;
+}
+
+void AccountWatchTest::movedAccess()
+{
+    QFETCH(bool, employee);
+    QFETCH(bool, tunnelUp);
+    QFETCH(bool, keyStored);
+    QFETCH(QString, errorCode);
+    QFETCH(bool, keySent);
+    QFETCH(bool, moved);
+
+    WatchFixture f;
+    QVERIFY(f.start(employee, tunnelUp));
+    Session &s = *f.session.state;
+    QString pub;
+    if (keyStored)
+        pub = AWAIT_TASK(f.session.keys.forAccount(s.contextKey())).pub;
+    f.session.cloud.on(cloud::path::check, [errorCode](const FakeApiServer::Request &r) {
+        if (r.queryValue(QStringLiteral("public_key")) && !errorCode.isEmpty())
+            return FakeApiServer::error(409, QStringLiteral("另一台电脑"), errorCode);
+        return FakeApiServer::json(QJsonObject{});
+    });
+    QSignalSpy notices(f.watch.get(), &AccountWatch::noticeRequested);
+    if (tunnelUp) {
+        f.watch->start();
+        QVERIFY(f.tick());
+    } else {
+        f.watch->onForeground();
+        QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));
+    }
+
+    const auto sent = f.session.cloud.requestsTo(employee ? cloud::path::check : cloud::path::me);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().queryValue(QStringLiteral("public_key")),
+             keySent ? std::optional<QString>(pub) : std::optional<QString>());
+    QCOMPARE(s.accessMovedNotice().has_value(), moved);
+    if (moved) {
+        QCOMPARE(*s.accessMovedNotice(),
+                 QStringLiteral("您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。"));
+        // The tunnel that no longer carries anything is ended; no heartbeat speaks for it.
+        QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
+        QCOMPARE(f.heartbeats(), 0);
+    } else {
+        QCOMPARE(f.tunnel->status(), tunnelUp ? TunnelStatus::connected : TunnelStatus::disconnected);
+    }
+    // A move is neither a revocation nor a sign-out.
+    QVERIFY(s.isLoggedIn());
+    QCOMPARE(s.accessRevokedNotice(), std::nullopt);
+    QCOMPARE(notices.count(), 0);
+}
+
+void AccountWatchTest::movedAccessClearedWhenTheKeyIsCurrentAgain()
+{
+    WatchFixture f;
+    QVERIFY(f.start(true, true));
+    Session &s = *f.session.state;
+    AWAIT_TASK(f.session.keys.forAccount(s.contextKey()));
+    f.session.cloud.reply(cloud::path::check, QJsonObject{});
+    f.session.cloud.replies(cloud::path::check,
+                            {FakeApiServer::error(409, QStringLiteral("另一台电脑"), QStringLiteral("key_replaced")),
+                             FakeApiServer::json(QJsonObject{})});
+    QVERIFY(AWAIT_TASK(s.verifyAccountAccess(std::nullopt, std::nullopt, true)) == std::nullopt);
+    QVERIFY(s.accessMovedNotice());
+    // A check without the key says nothing of it; one with the key found current clears the notice.
+    QVERIFY(AWAIT_TASK(s.verifyAccountAccess()) == std::nullopt);
+    QVERIFY(s.accessMovedNotice());
+    QVERIFY(AWAIT_TASK(s.verifyAccountAccess(std::nullopt, std::nullopt, true)) == std::nullopt);
+    QCOMPARE(s.accessMovedNotice(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(AccountWatchTest)
