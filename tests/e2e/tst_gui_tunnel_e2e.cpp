@@ -1,25 +1,33 @@
 // The window over the real tunnel: a GUI closed while the tunnel is up and opened again finds it
 // connected, with its real uptime, without starting it anew, and an account suspended while the
 // GUI shows the connected tunnel ends in a disconnected tunnel and the login screen with the
-// reason. The local cloud manages a real access node; the tunnel runs in the real velmora-tunneld,
+// reason; and when the same employee signs in on a second computer (another data folder), the
+// first one's window says at its next account check that the access moved there, with its
+// tunnel ended, and its reconnect takes the access back. The local cloud manages a real access node; the tunnel runs in the real velmora-tunneld,
 // started as root in the client namespace the test process has entered, while the GUI (and the
 // velmora-cli runs) use the credentials of an unprivileged member of the service's group.
 #include "app/base/velmora_translator.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/root/velmora_app.h"
+#include "app/screens/access/access_notice_card.h"
 #include "app/screens/widgets/notice.h"
+#include "app/session/account_watch.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/cli_driver.h"
 #include "tests/support/devcloud_process.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/netns_sandbox.h"
 #include "tests/support/tunnel_testbed.h"
 #include "tests/support/tunneld_process.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTcpSocket>
@@ -206,7 +214,8 @@ private:
         bool wasMember;
     };
 
-    void openGui(const QString &dataDir)
+    // clock: the services' clock instead of the real one (kept by the services).
+    void openGui(const QString &dataDir, std::unique_ptr<Clock> clock = nullptr)
     {
         m_asMember = std::make_unique<AsMember>();
         QVERIFY2(m_asMember->ok(), "cannot take the member's credentials");
@@ -216,6 +225,7 @@ private:
         parts.settings.locale = QStringLiteral("zh_CN");
         parts.checkForUpdates = false;
         parts.quit = [](int) {};
+        parts.clock = std::move(clock);
         m_starts = std::make_shared<int>(0);
         parts.tunnelControllerFactory = [starts = m_starts]() -> std::unique_ptr<TunnelController> {
             return std::make_unique<StartCountingController>(createPlatformTunnelController(), starts);
@@ -327,6 +337,144 @@ private Q_SLOTS:
         QCOMPARE(*m_starts, 0);
         QTRY_COMPARE_WITH_TIMEOUT(tunnelUpSince(), qint64(0), 10000);
         expectNothingLeft();
+        closeGui();
+        expectNothingLeft();
+    }
+
+    // Waits for done. Meanwhile the fake clock follows real time, but only while code sleeps on it
+    // (a stop's confirmation, a connect's handshake wait): the timers set on it (the account
+    // watch's check, the tunnel's periodic check) fall due only as far as those waits take it.
+    static bool waitOnClock(FakeClock &clock, const std::function<bool()> &done, int timeoutMs)
+    {
+        QElapsedTimer real;
+        real.start();
+        qint64 seen = 0;
+        while (!done()) {
+            if (real.elapsed() > timeoutMs)
+                return false;
+            QTest::qWait(10);
+            const qint64 now = real.elapsed();
+            if (clock.sleeping() > 0)
+                clock.advance(std::chrono::milliseconds(now - seen));
+            seen = now;
+        }
+        return true;
+    }
+
+    bool resetSms(const QString &phone)
+    {
+        AsRoot root;
+        const QJsonObject r =
+            m_bed.cloud->dev(QStringLiteral("POST"), QStringLiteral("/sms/reset"), {{QStringLiteral("phone"), phone}});
+        return !r.contains(QStringLiteral("_error"));
+    }
+
+    QJsonObject cliStatus(const QString &dataDir, QString *text)
+    {
+        AsRoot root;
+        QString out;
+        if (cli(dataDir, {QStringLiteral("status")}, {}, {}, text) != 0 ||
+            cli(dataDir, {QStringLiteral("status"), QStringLiteral("--json")}, {}, {}, &out) != 0)
+            return {};
+        return QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("tunnel")).toObject();
+    }
+
+    void accessMovedToAnotherComputer()
+    {
+        const QString phone = QStringLiteral("13900000001");
+        const QString first = newDataDir(QStringLiteral("moved-first"));
+        const QString second = newDataDir(QStringLiteral("moved-second"));
+        QVERIFY(resetSms(phone));
+        QVERIFY(signIn(first, QStringLiteral("demo-employee"), phone));
+        QString out;
+        QCOMPARE(cli(first, {QStringLiteral("connect"), QStringLiteral("--accept-disclosure")}, {}, {}, &out), 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("已连接"));
+
+        // The first computer's window, on a clock the test moves: it finds the running tunnel.
+        auto ownClock = std::make_unique<FakeClock>(QDateTime::currentDateTimeUtc());
+        FakeClock &clock = *ownClock;
+        openGui(first, std::move(ownClock));
+        TunnelHero *hero = homeHero();
+        QVERIFY2(hero, "the home shows no tunnel card");
+        TunnelService &tunnel = m_services->tunnelService();
+        AppState &state = m_services->appState();
+        QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "first computer\n"), QByteArray("first computer\n"));
+
+        // The same employee signs in on a second computer: the cloud gives the client that one's key.
+        QVERIFY(resetSms(phone));
+        {
+            AsRoot root;
+            QVERIFY(signIn(second, QStringLiteral("demo-employee"), phone));
+        }
+        // The first computer's tunnel is still up but carries nothing.
+        QVERIFY(interfaceUp());
+        QVERIFY(!echo(QStringLiteral("10.77.0.10"), 4001, "after the move\n").startsWith("after the move"));
+
+        // What the one-shot command line can know: it asks the cloud about the running tunnel's key.
+        QString text;
+        QJsonObject report = cliStatus(first, &text);
+        QCOMPARE(report.value(QStringLiteral("status")).toString(), QStringLiteral("connected"));
+        QCOMPARE(report.value(QStringLiteral("access")).toString(), QStringLiteral("moved"));
+        QVERIFY2(text.contains(QStringLiteral("隧道：接入已转移到另一台电脑")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("隧道：已连接")), qPrintable(text));
+
+        // One check interval later the window says so, and its tunnel is ended.
+        clock.advance(AccountWatch::kCheckInterval);
+        const bool told = waitOnClock(
+            clock,
+            [this] {
+                auto *card = m_app->findChild<AccessNoticeCard *>(QStringLiteral("access-moved-card"));
+                return card && card->isVisible();
+            },
+            kRevocationMs);
+        QVERIFY2(told, qPrintable(QStringLiteral("the window shows \"%1\" (tunnel %2) a check interval after the move")
+                                      .arg(hero->title(), tunnelStatusName(tunnel.status()))));
+        auto *card = m_app->findChild<AccessNoticeCard *>(QStringLiteral("access-moved-card"));
+        QCOMPARE(card->titleLabel()->text(), QStringLiteral("接入已转移到另一台电脑"));
+        QCOMPARE(card->textLabel()->text(),
+                 QStringLiteral("您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。"));
+        QVERIFY(!hero->isVisible());
+        QCOMPARE(tunnel.status(), TunnelStatus::disconnected);
+        QVERIFY(state.isLoggedIn());
+        QTRY_COMPARE_WITH_TIMEOUT(tunnelUpSince(), qint64(0), 10000);
+        expectNothingLeft();
+        savePng(m_app.get(), QStringLiteral("gui-tunnel-e2e-access-moved"));
+
+        // The reconnect asks first; saying no leaves everything as it is.
+        gui::click(m_app.get(), QStringLiteral("access-moved-reconnect"));
+        if (QTest::currentTestFailed())
+            return;
+        gui::click(m_app.get(), QStringLiteral("confirmCancel"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(card->button()->isEnabled(), gui::kWaitMs);
+        QVERIFY(card->isVisible());
+        QCOMPARE(*m_starts, 0);
+
+        // Yes: a configuration for this computer's key, and the tunnel up with it.
+        gui::click(m_app.get(), QStringLiteral("access-moved-reconnect"));
+        if (QTest::currentTestFailed())
+            return;
+        gui::click(m_app.get(), QStringLiteral("confirmOk"));
+        if (QTest::currentTestFailed())
+            return;
+        const bool up =
+            waitOnClock(clock, [&tunnel] { return tunnel.status() == TunnelStatus::connected; }, kConnectMs);
+        QVERIFY2(up, qPrintable(tunnel.lastError().value_or(tunnelStatusName(tunnel.status()))));
+        QCOMPARE(*m_starts, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
+        QVERIFY(!card->isVisible());
+        QCOMPARE(state.accessMovedNotice(), std::nullopt);
+        QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "back here\n"), QByteArray("back here\n"));
+        report = cliStatus(first, &text);
+        QCOMPARE(report.value(QStringLiteral("access")).toString(), QStringLiteral("current"));
+
+        gui::click(m_app.get(), QStringLiteral("tunnel-toggle"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitOnClock(clock, [&tunnel] { return tunnel.status() == TunnelStatus::disconnected; }, kConnectMs));
+        QTRY_COMPARE_WITH_TIMEOUT(tunnelUpSince(), qint64(0), 10000);
         closeGui();
         expectNothingLeft();
     }

@@ -93,6 +93,14 @@ void FakeClock::advance(std::chrono::milliseconds step)
     m_now = target;
 }
 
+int FakeClock::sleeping() const
+{
+    int n = 0;
+    for (const auto &e : m_entries)
+        n += !e->cancelled && e->sleeper ? 1 : 0;
+    return n;
+}
+
 int FakeClock::pending() const
 {
     int n = 0;

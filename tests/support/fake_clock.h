@@ -22,6 +22,8 @@ public:
     void advance(std::chrono::milliseconds step);
     // Number of sleeps and timers waiting.
     int pending() const;
+    // Number of sleeps waiting (code that waits on the clock, as opposed to a timer that is set).
+    int sleeping() const;
 
     struct Entry;
 
