@@ -510,10 +510,10 @@ CloudResponse AuthCalls::employeeCheck(const CloudRequest &req, const QStringLis
         throw HttpError(400, QStringLiteral("公钥格式不正确"), QStringLiteral("bad_public_key"));
     m_clients.requireQuota(p.orgId, QStringLiteral("account"));
     if (!platform.isEmpty()) {
-        const auto client = m_ctx.db->row(
-            QStringLiteral("SELECT status, wg_public_key FROM clients WHERE org_id = ? AND account_id = ?"
-                           " AND platform = ? AND kind = 'employee' AND status <> 'revoked'"),
-            {p.orgId, p.accountId, platform});
+        const auto client =
+            m_ctx.db->row(QStringLiteral("SELECT status, wg_public_key FROM clients WHERE org_id = ? AND account_id = ?"
+                                         " AND platform = ? AND kind = 'employee' AND status <> 'revoked'"),
+                          {p.orgId, p.accountId, platform});
         if (client) {
             ClientRegistry::requireClientActive(*client);
             // The key a computer asks about is no longer the client's: the same employee signed in

@@ -3,16 +3,16 @@
 // GUI shows the connected tunnel ends in a disconnected tunnel and the login screen with the
 // reason; and when the same employee signs in on a second computer (another data folder), the
 // first one's window says at its next account check that the access moved there, with its
-// tunnel ended, and its reconnect takes the access back. The local cloud manages a real access node; the tunnel runs in the real velmora-tunneld,
-// started as root in the client namespace the test process has entered, while the GUI (and the
-// velmora-cli runs) use the credentials of an unprivileged member of the service's group.
+// tunnel ended, and its reconnect takes the access back. The local cloud manages a real access node; the tunnel runs in
+// the real velmora-tunneld, started as root in the client namespace the test process has entered, while the GUI (and
+// the velmora-cli runs) use the credentials of an unprivileged member of the service's group.
 #include "app/base/velmora_translator.h"
+#include "app/screens/access/access_notice_card.h"
 #include "app/screens/access/tunnel_hero.h"
 #include "app/screens/root/velmora_app.h"
-#include "app/screens/access/access_notice_card.h"
 #include "app/screens/widgets/notice.h"
-#include "app/session/account_watch.h"
 #include "app/services/app_services.h"
+#include "app/session/account_watch.h"
 #include "app/session/session.h"
 #include "app/tunnel/platform_tunnel.h"
 #include "app/tunnel/tunnel_service.h"
@@ -26,9 +26,9 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -397,7 +397,7 @@ private Q_SLOTS:
         TunnelHero *hero = homeHero();
         QVERIFY2(hero, "the home shows no tunnel card");
         TunnelService &tunnel = m_services->tunnelService();
-        AppState &state = m_services->appState();
+        Session &state = m_services->session();
         QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
         QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "first computer\n"), QByteArray("first computer\n"));
 
@@ -459,8 +459,8 @@ private Q_SLOTS:
         gui::click(m_app.get(), QStringLiteral("confirmOk"));
         if (QTest::currentTestFailed())
             return;
-        const bool up =
-            waitOnClock(clock, [&tunnel] { return tunnel.status() == TunnelStatus::connected; }, kConnectMs);
+        const bool up = waitOnClock(
+            clock, [&tunnel] { return tunnel.status() == TunnelStatus::connected; }, kConnectMs);
         QVERIFY2(up, qPrintable(tunnel.lastError().value_or(tunnelStatusName(tunnel.status()))));
         QCOMPARE(*m_starts, 1);
         QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
@@ -473,7 +473,8 @@ private Q_SLOTS:
         gui::click(m_app.get(), QStringLiteral("tunnel-toggle"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(waitOnClock(clock, [&tunnel] { return tunnel.status() == TunnelStatus::disconnected; }, kConnectMs));
+        QVERIFY(waitOnClock(
+            clock, [&tunnel] { return tunnel.status() == TunnelStatus::disconnected; }, kConnectMs));
         QTRY_COMPARE_WITH_TIMEOUT(tunnelUpSince(), qint64(0), 10000);
         closeGui();
         expectNothingLeft();

@@ -88,8 +88,8 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     m_hero->setPrepare([model = m_model] { return model->prepareConnect(); });
     m_cardFocus = addAccessCards(layout,
                                  {static_cast<QWidget *>(m_revoked), static_cast<QWidget *>(m_moved),
-                                  static_cast<QWidget *>(m_preparing), m_loading,
-                                  static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_hero)},
+                                  static_cast<QWidget *>(m_preparing), m_loading, static_cast<QWidget *>(m_error),
+                                  static_cast<QWidget *>(m_hero)},
                                  this);
 
     m_slots = std::make_unique<AccessSlots>(services, layout, content);

@@ -6,6 +6,7 @@
 #include "app/screens/access/employee_home.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/theme_style.h"
+#include "app/session/account_watch.h"
 #include "app/session/privacy_consent.h"
 #include "tests/gui/access/access_gui_fixture.h"
 #include "tests/support/layout_fit.h"
@@ -159,6 +160,23 @@ void AccessLayoutsTest::employeeHome()
     QTest::mouseClick(find<QAbstractButton>(page, QStringLiteral("tunnel-toggle")), Qt::LeftButton);
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
     QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("employee access, connected")));
+    // The access moved to another computer: the moved card, and the question of its reconnect.
+    gui.cloud.on(cloud::path::check, [](const FakeApiServer::Request &r) {
+        if (r.queryValue(QStringLiteral("public_key")))
+            return FakeApiServer::error(409, QStringLiteral("另一台电脑"), QStringLiteral("key_replaced"));
+        return FakeApiServer::json(QJsonObject{});
+    });
+    gui.services->accountWatch().onForeground();
+    QVERIFY(gui.runUntil([&] { return page->shownCard() == u"moved"; }));
+    QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("employee access, moved")));
+    QTest::mouseClick(find<QPushButton>(page, QStringLiteral("access-moved-reconnect")), Qt::LeftButton);
+    QDialog *question = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (question = shownDialog(&home, QStringLiteral("access-moved-confirm"))); },
+                            kWaitMs));
+    QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("reconnect question")));
+    question->reject();
+    QVERIFY(QTest::qWaitFor([&] { return !shownDialog(&home, QStringLiteral("access-moved-confirm")); }, kWaitMs));
+    QCOMPARE(page->shownCard(), QStringLiteral("moved"));
     home.select(1);
     QVERIFY_LAYOUT_FITS(&home, context(QStringLiteral("employee profile")));
 }

@@ -74,6 +74,9 @@ private slots:
     // first key takes the client back.
     void employeeKeyFollowsTheLatestComputer()
     {
+        m_cloud.dev(
+            QStringLiteral("POST"), QStringLiteral("/_dev/preparation"),
+            {{QStringLiteral("org_id"), QStringLiteral("org-1")}, {QStringLiteral("state"), QStringLiteral("ready")}});
         const QString first = newPublicKey();
         const QString second = newPublicKey();
         Api one = signedInEmployee(m_cloud, QStringLiteral("demo-employee"), first, QStringLiteral("dev-first"));
@@ -94,9 +97,9 @@ private slots:
         const auto back = apiErrorOf([&] { sync(two.clientCheck(QStringLiteral("windows"), second)); });
         QVERIFY(back);
         QCOMPARE(back->data->value(QStringLiteral("error_code")).toString(), QStringLiteral("key_replaced"));
-        QCOMPARE(apiErrorOf([&] { sync(one.clientCheck(QStringLiteral("windows"), QStringLiteral("not-a-key"))); })
-                     ->code,
-                 400);
+        QCOMPARE(
+            apiErrorOf([&] { sync(one.clientCheck(QStringLiteral("windows"), QStringLiteral("not-a-key"))); })->code,
+            400);
     }
 
     void preparationEndsByItself()
