@@ -98,8 +98,8 @@ std::optional<AccessRevocation> Session::classifyRevocation(const ApiException &
 }
 
 QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::optional<QString> adminClientId,
-                                                                           std::optional<QString> adminServerPub,
-                                                                           bool checkTunnelKey)
+                                                                          std::optional<QString> adminServerPub,
+                                                                          bool checkTunnelKey)
 {
     if (!isLoggedIn())
         co_return std::nullopt;
