@@ -31,6 +31,7 @@ struct LinuxTunnelServer::Peer {
     bool authorized = false;
     bool greeted = false;
     bool unwritable = false; // a reply could not be sent: the peer is gone
+    bool closing = false;    // refused: our end is shut, what the peer still sends is dropped
     QByteArray buffer;
     std::unique_ptr<QSocketNotifier> notifier;
     QTimer deadline;
@@ -266,6 +267,18 @@ void LinuxTunnelServer::accept()
         }
         Peer &p = *peer;
         m_peers[fd] = std::move(peer);
+        p.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(p.notifier.get(), &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
+        p.deadline.setSingleShot(true);
+        connect(&p.deadline, &QTimer::timeout, this, [this, fd] {
+            auto it = m_peers.find(fd);
+            if (it == m_peers.end())
+                return;
+            if (it->second->closing)
+                drop(fd);
+            else
+                refuse(*it->second, Error::timeout, QStringLiteral("no complete request in time"));
+        });
         if (!p.authorized) {
             qCInfo(lcServe) << "refused peer uid" << p.uid << "pid" << p.pid;
             refuse(p, Error::denied,
@@ -278,14 +291,6 @@ void LinuxTunnelServer::accept()
             refuse(p, Error::busy, QStringLiteral("too many clients at once; try again"));
             continue;
         }
-        p.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        connect(p.notifier.get(), &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
-        p.deadline.setSingleShot(true);
-        connect(&p.deadline, &QTimer::timeout, this, [this, fd] {
-            auto it = m_peers.find(fd);
-            if (it != m_peers.end())
-                refuse(*it->second, Error::timeout, QStringLiteral("no complete request in time"));
-        });
         p.handshakeWait.setInterval(10);
         connect(&p.handshakeWait, &QTimer::timeout, this, [this, fd] {
             auto it = m_peers.find(fd);
@@ -310,7 +315,7 @@ bool LinuxTunnelServer::hasSlotFor(const Peer &peer) const
     int total = 0;
     int own = 0;
     for (const auto &[fd, other] : m_peers) {
-        if (other.get() == &peer || !other->authorized)
+        if (other.get() == &peer || !other->authorized || other->closing)
             continue;
         ++total;
         if (other->uid == peer.uid)
@@ -356,6 +361,10 @@ void LinuxTunnelServer::readFrom(int fd)
         return;
     Peer &peer = *it->second;
     char chunk[4096];
+    if (peer.closing) {
+        discardFrom(peer);
+        return;
+    }
     for (;;) {
         // Every complete request is answered before more is read, so a peer never has more than
         // one request's bytes (kMaxRequest) buffered, however much it sends.
@@ -366,7 +375,7 @@ void LinuxTunnelServer::readFrom(int fd)
             const QByteArray line = peer.buffer.left(nl);
             peer.buffer.remove(0, nl + 1);
             handle(peer, line);
-            if (!m_peers.count(fd))
+            if (!m_peers.count(fd) || peer.closing)
                 return;
         }
         if (peer.handshakeWait.isActive())
@@ -569,21 +578,45 @@ void LinuxTunnelServer::reply(Peer &peer, const QJsonObject &o)
 
 void LinuxTunnelServer::refuse(Peer &peer, Error e, const QString &message)
 {
-    const int fd = peer.fd;
     reply(peer, errorReply(e, message));
-    // What the peer already sent (its hello and request, written at once) is read and dropped
-    // first: a socket closed with unread bytes resets the peer's end, and the peer would lose
-    // the reply that says why. At most one request's worth, so this bounds nothing less.
+    // A peer is often turned away before it has written its request (it connects, then writes):
+    // closing now would make that write fail, and a client that sees its write fail may drop the
+    // reply that says why (Qt's sockets do). So our end is shut for writing and the connection
+    // is kept for a moment, reading and dropping what the peer still sends, until it closes.
+    // Lingering connections take no slot and hold no bytes; past kMaxLingering they are
+    // closed at once, after reading what already came.
+    int lingering = 0;
+    for (const auto &[fd, other] : m_peers)
+        lingering += other->closing ? 1 : 0;
+    peer.closing = true;
+    peer.buffer.clear();
+    peer.handshakeWait.stop();
+    if (peer.unwritable || lingering >= kMaxLingering || ::shutdown(peer.fd, SHUT_WR) != 0) {
+        discardFrom(peer, /*drainOnly=*/true);
+        drop(peer.fd);
+        return;
+    }
+    peer.deadline.start(kLinger);
+    discardFrom(peer);
+}
+
+void LinuxTunnelServer::discardFrom(Peer &peer, bool drainOnly)
+{
+    const int fd = peer.fd;
     char scratch[4096];
     for (qsizetype drained = 0; drained < kMaxRequest;) {
         const ssize_t n = ::recv(fd, scratch, sizeof(scratch), MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
         if (n <= 0)
             break;
         drained += n;
     }
-    drop(fd);
+    // The peer closed (or sends without end: it gets no more of our time than this).
+    if (!drainOnly)
+        drop(fd);
 }
 
 void LinuxTunnelServer::drop(int fd)

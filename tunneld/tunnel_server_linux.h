@@ -34,6 +34,10 @@ public:
 
     static constexpr const char *kDefaultSocket = "/run/velmora/tunneld.sock";
     static constexpr const char *kDefaultGroup = "velmora";
+    // How long a refused peer's connection stays open for the peer to read why, and how many
+    // such connections are kept at once.
+    static constexpr std::chrono::milliseconds kLinger{1000};
+    static constexpr int kMaxLingering = 64;
 
     explicit LinuxTunnelServer(Options options, QObject *parent = nullptr);
     ~LinuxTunnelServer() override;
@@ -53,7 +57,11 @@ private:
     void readFrom(int fd);
     void handle(Peer &peer, const QByteArray &line);
     void reply(Peer &peer, const QJsonObject &o);
+    // Sends the error and ends the connection once the peer has closed its end (or after kLinger).
     void refuse(Peer &peer, TunneldProtocol::Error e, const QString &message);
+    // Reads and drops what a refused peer sends; ends the connection at its end of file, or when
+    // it sends more than one request's worth at once (unless drainOnly).
+    void discardFrom(Peer &peer, bool drainOnly = false);
     void drop(int fd);
     void armDeadline(Peer &peer);
     // Whether the peer gets one of the slots (maxPeers in all, a quarter of them per user, one

@@ -334,6 +334,18 @@ private Q_SLOTS:
         m_socket = m_bed.service->socketPath();
     }
 
+    // A test that failed half-way may have left its tunnel up: the next one starts from none, so
+    // that one failure is reported once and not again by every test after it.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        if (!m_bed.service || !m_bed.service->running())
+            restartService();
+        for (const QString &dir : std::as_const(m_dataDirs))
+            cli(dir, {QStringLiteral("disconnect")});
+    }
+
     void cleanupTestCase()
     {
         if (m_bed.service && m_bed.service->running()) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +169,42 @@ private Q_SLOTS:
         }
         RawPeer fifth(m_service->socketPath());
         QCOMPARE(fifth.reply().value(QStringLiteral("code")).toString(), QStringLiteral("busy"));
+        held.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                RawPeer again(m_service->socketPath());
+                again.send(kHello);
+                return again.reply().value(QStringLiteral("ok")) == QJsonValue(true);
+            }(),
+            10000);
+    }
+
+    // A peer is often turned away before it has written anything (it connects, then writes).
+    // Its write must still go through and its reply be read where the client reads it, in a
+    // QLocalSocket, which drops what it had read when a write fails.
+    void turnedAwayBeforeWritingStillReadsWhy()
+    {
+        std::vector<std::unique_ptr<RawPeer>> held;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(std::make_unique<RawPeer>(m_service->socketPath()));
+            held.back()->send(kHello);
+            QCOMPARE(held.back()->reply().value(QStringLiteral("ok")), QJsonValue(true));
+        }
+        QLocalSocket late;
+        late.connectToServer(m_service->socketPath());
+        QVERIFY(late.waitForConnected(5000));
+        // The refusal is in this end's queue before the peer writes a byte.
+        pollfd p{static_cast<int>(late.socketDescriptor()), POLLIN, 0};
+        QCOMPARE(::poll(&p, 1, 20000), 1);
+        // Written and flushed at once, as the client does.
+        late.write(kHello + line({{"op", "status"}, {"tunnel", "VelmoraTunnel"}}));
+        late.flush();
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += late.readAll()).contains('\n'), 10000);
+        const QJsonObject r = QJsonDocument::fromJson(got.left(got.indexOf('\n'))).object();
+        QCOMPARE(r.value(QStringLiteral("code")).toString(), QStringLiteral("busy"));
+        // The service ends the connection once the peer has closed its end, or soon by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(late.state(), QLocalSocket::UnconnectedState, 10000);
         held.clear();
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
