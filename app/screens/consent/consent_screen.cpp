@@ -8,6 +8,7 @@
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/session/privacy_consent.h"
 #include "app/session/session.h"
 
@@ -39,6 +40,7 @@ ConsentScreen::ConsentScreen(Session &state, PrivacyConsent &consent, QWidget *p
     m_text->setTextFormat(Qt::RichText);
     m_text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto *scroll = new QScrollArea(card);
+    followFocus(scroll);
     m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -13,6 +13,7 @@
 #include "app/screens/widgets/elided_label.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/prebind_checklist.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/status_dot.h"
 #include "app/services/app_services.h"
@@ -41,6 +42,7 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    followFocus(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

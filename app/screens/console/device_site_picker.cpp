@@ -2,6 +2,7 @@
 
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
+#include "app/screens/widgets/scroll_body.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@ DeviceSitePicker::DeviceSitePicker(const QList<Site> &sites, QWidget *parent) : 
     layout->setContentsMargins(20, 18, 20, 18);
     layout->addWidget(makeLabel(tr("选择站点"), QStringLiteral("heading"), this));
     auto *scroll = new QScrollArea(this);
+    followFocus(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

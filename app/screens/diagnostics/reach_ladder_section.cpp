@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
@@ -293,14 +294,27 @@ void ReachLadderSection::exportBundle()
         QDir(folder).filePath(QStringLiteral("velmora-support-%1.zip")
                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))));
     const QString path = m_chooser ? m_chooser(suggested) : QString();
+    // Once the file dialog is gone the window system activates a window of its choice, or none:
+    // the keyboard is back on this button, saved or not.
+    if (isVisible()) {
+        if (!window()->isActiveWindow())
+            window()->activateWindow();
+        m_export->setFocus(Qt::OtherFocusReason);
+    }
     if (path.isEmpty())
         return;
     m_exporting = true;
+    // While the bundle is written the focus waits where Qt moves it from the disabled button, and
+    // comes back unless the person moved it meanwhile.
+    const bool focused = window()->focusWidget() == m_export;
     m_export->setEnabled(false);
+    const QPointer<QWidget> waiting = focused ? window()->focusWidget() : nullptr;
     auto writing = writeBundle(m_services, path);
-    QCoro::connect(std::move(writing), this, [this, path](const BundleWrite &w) {
+    QCoro::connect(std::move(writing), this, [this, path, focused, waiting](const BundleWrite &w) {
         m_exporting = false;
         m_export->setEnabled(true);
+        if (focused && window()->focusWidget() == waiting.data())
+            m_export->setFocus(Qt::OtherFocusReason);
         if (w.result == support_bundle::WriteResult::written) {
             showNotice(this, tr("诊断信息已导出：%1").arg(QDir::toNativeSeparators(path)));
             Q_EMIT bundleWritten(path);

@@ -82,7 +82,7 @@ void ChangePhoneScreen::send()
             if (!outcome)
                 return m_form->setError(prefixedErrorText("发送失败：", outcome.failure()));
             m_sentTo = phone;
-            m_form->showSent(tr("重新发送"), false, tr("验证码已发送到新手机"));
+            m_form->showSent(tr("重新发送"), true, tr("验证码已发送到新手机"));
         });
 }
 

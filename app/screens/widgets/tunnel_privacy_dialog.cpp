@@ -2,6 +2,7 @@
 
 #include "app/base/secure_store.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/scroll_body.h"
 #include "app/session/privacy_consent.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ TunnelPrivacyDialog::TunnelPrivacyDialog(Language language, QWidget *parent) : Q
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *scroll = new QScrollArea(this);
+    followFocus(scroll);
     scroll->setWidgetResizable(true);
     scroll->setWidget(body);
     scroll->setMinimumHeight(260);

@@ -6,6 +6,7 @@
 #include "app/screens/console/device_detail_sheet.h"
 #include "app/screens/console/devices_tab.h"
 #include "app/screens/home/home_screen.h"
+#include "app/screens/login/change_phone_screen.h"
 #include "app/screens/login/login_screen.h"
 #include "app/screens/login/sms_step_screen.h"
 #include "app/screens/orgs/orgs_screen.h"
@@ -292,6 +293,64 @@ private Q_SLOTS:
         for (int i = 0; i < 30; ++i) {
             press(Qt::Key_Tab);
             QVERIFY2(onScreen(QApplication::focusWidget()), qPrintable(a11y::focusedName()));
+        }
+    }
+
+    // The profile's change of phone by keys: Enter in the new phone's field sends the code and the
+    // focus goes on to the code field (not Back); every stop of the screen is on screen.
+    void changePhoneByKeys()
+    {
+        gui::SignedInApp session(m_cloud, QStringLiteral("fleet@velmora.demo"));
+        QVERIFY(session.home);
+        VelmoraApp &app = *session.app();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        press(Qt::Key_5, Qt::ControlModifier);
+        QTRY_VERIFY(!session.state().phoneMasked().isEmpty());
+        QVERIFY(a11y::tabTo(&app, QStringLiteral("rowPhone")));
+        press(Qt::Key_Return);
+        auto *screen = gui::waitFor<ChangePhoneScreen>(&app, QStringLiteral("changePhoneScreen"));
+        QVERIFY(screen);
+        QTRY_COMPARE(a11y::focusedName(), QStringLiteral("newPhoneInput"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13600000019"));
+        press(Qt::Key_Return);
+        auto *send = screen->findChild<CountdownButton *>(QStringLiteral("changePhoneSend"));
+        QTRY_VERIFY_WITH_TIMEOUT(send->running(), gui::kWaitMs);
+        QTRY_COMPARE(a11y::focusedName(), QStringLiteral("changePhoneCode"));
+        for (int i = 0; i < 12; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(onScreen(QApplication::focusWidget()), qPrintable(a11y::focusedName()));
+        }
+    }
+
+    // Every Tab stop of every tab of the administrator's home is inside the window's visible
+    // area when it has the focus: a stop scrolled out of its view is scrolled into it.
+    void focusStaysOnScreen_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh") << "zh_CN";
+        QTest::newRow("en") << "en_US";
+        QTest::newRow("ko") << "ko_KR";
+    }
+    void focusStaysOnScreen()
+    {
+        QFETCH(QString, locale);
+        gui::SignedInApp session(m_cloud, QStringLiteral("admin@velmora.demo"), locale);
+        QVERIFY(session.home);
+        VelmoraApp &app = *session.app();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        for (int tab = 0; tab < 5; ++tab) {
+            press(Qt::Key(Qt::Key_1 + tab), Qt::ControlModifier);
+            QCOMPARE(session.home->selectedIndex(), tab);
+            QSet<QWidget *> seen;
+            for (int i = 0; i < 60; ++i) {
+                press(Qt::Key_Tab);
+                QWidget *w = QApplication::focusWidget();
+                QVERIFY2(onScreen(w),
+                         qPrintable(QStringLiteral("tab %1, stop %2: %3").arg(tab).arg(i).arg(a11y::focusedName())));
+                if (seen.contains(w))
+                    break;
+                seen.insert(w);
+            }
         }
     }
 

@@ -18,14 +18,17 @@
 #include "tests/support/layout_fit.h"
 #include "tests/support/task_capture.h"
 
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -299,6 +302,67 @@ private Q_SLOTS:
         if (locale != u"zh_CN"_s)
             QVERIFY2(!(status + advice).contains(QRegularExpression(u"[\\x{4e00}-\\x{9fff}]"_s)),
                      qPrintable(status + advice));
+    }
+
+    // From the keyboard, through the real file dialog: once it is closed, by saving or by Esc,
+    // and once the bundle is written, the focus is on "导出诊断信息" again.
+    void exportGivesTheFocusBack()
+    {
+        gui::Session s(m_cloud, u"zh_CN"_s, {}, true);
+        QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
+        auto stack = page();
+        QVERIFY(QTest::qWaitForWindowActive(stack.get()));
+        DiagnosticsScreen *screen = DiagnosticsScreen::open(stack->widget(0), *s.services);
+        auto *section = screen->findChild<ReachLadderSection *>();
+        auto *button = screen->findChild<QPushButton *>(u"diagnostics-export"_s);
+        QVERIFY(section && button);
+        QSignalSpy written(section, &ReachLadderSection::bundleWritten);
+        QTemporaryDir out;
+        const QString path = out.filePath(u"support.zip"_s);
+        // Qt's file dialog keeps its history in the user's QtProject.conf: put back as it was.
+        const QString qtConf =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/QtProject.conf"_s;
+        std::optional<QByteArray> confBefore;
+        if (QFile conf(qtConf); conf.open(QIODevice::ReadOnly))
+            confBefore = conf.readAll();
+        const auto restoreConf = qScopeGuard([&] {
+            if (!confBefore) {
+                QFile::remove(qtConf);
+            } else if (QFile conf(qtConf); conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                conf.write(*confBefore);
+            }
+        });
+        for (const bool save : {false, true}) {
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), button);
+            // The dialog runs its own loop: it is answered from there once it is shown.
+            bool answered = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (answered || !dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+                    return;
+                answered = true;
+                if (!save) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    return;
+                }
+                dialog->selectFile(path);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            poll.start(20);
+            QTest::keyClick(button, Qt::Key_Return);
+            QTRY_VERIFY(answered);
+            poll.stop();
+            if (save)
+                QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, gui::kWaitMs);
+            QVERIFY2(QTest::qWaitFor([] { return a11y::focusedName() == u"diagnostics-export"_s; }),
+                     qPrintable((save ? u"saved, focus on "_s : u"cancelled, focus on "_s) + a11y::focusedName()));
+        }
+        // Written where the dialog was pointed (it may keep its own suggested name).
+        const QFileInfo file(written.first().first().toString());
+        QCOMPARE(file.absolutePath(), QFileInfo(path).absolutePath());
+        QVERIFY(file.exists());
     }
 
     void exportWritesTheBundle()
