@@ -1,14 +1,19 @@
 // velmora-cli vcom: the serial mappings of the signed-in context. `add`, `remove` and `restart`
 // change them as the serial devices screen does; `run` hosts their bridges in the foreground until
 // interrupted; `list` shows them with the state, detail and counters of the bridges that the window
-// program or a `vcom run` is hosting (read from their status files).
+// program or a `vcom run` is hosting (read from their status files); `trace` streams the bytes of
+// one of them (or their Modbus RTU frames) from its host until interrupted.
 #include "app/api/api.h"
+#include "app/base/signal_wait.h"
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
+#include "app/vcom/modbus_rtu.h"
+#include "app/vcom/modbus_text.h"
 #include "app/vcom/serial_device.h"
 #include "app/vcom/vcom_service.h"
 #include "app/vcom/vcom_status_board.h"
+#include "app/vcom/vcom_trace_server.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 #include "cli/interrupt.h"
@@ -17,6 +22,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -25,13 +33,15 @@ namespace {
 // The usage with one line per verb, in the run's language.
 QString usage()
 {
-    QString text = cliUsage("vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run");
+    QString text =
+        cliUsage("vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run | trace COM [--modbus] [--json]");
     const std::pair<const char *, const char *> verbs[] = {
         {"list", "本账号和企业的 COM 口：状态、详情和字节数"},
         {"add", "把网关 DEVICE_ID（编号或序列号）的串口映射为一个新的本机 COM 口"},
         {"remove", "删除本机 COM 口及其端口对"},
         {"restart", "重启 COM 的转发（在运行转发的程序里）"},
         {"run", "在这里运行每个 COM 口的转发，直到被中断"},
+        {"trace", "持续显示 COM 口收发的字节（--modbus：解析的 Modbus RTU 帧），直到被中断"},
     };
     for (const auto &[verb, summary] : verbs)
         text += QStringLiteral("  ") + QString::fromLatin1(verb).leftJustified(10) + cliText(summary) +
@@ -206,6 +216,155 @@ QCoro::Task<int> run(AppServices &services)
     co_return 0;
 }
 
+// What trace prints, as the records come.
+class TracePrinter {
+public:
+    TracePrinter(bool json, std::optional<modbus::LineFormat> format) : _json(json)
+    {
+        if (format)
+            _decoder.emplace(*format);
+    }
+
+    void line(const VcomTraceServer::Line &line)
+    {
+        if (line.type == VcomTraceServer::Line::Type::Missed) {
+            if (_json)
+                // Machine output: printed as it is.
+                cliOut() << QString::fromUtf8(
+                                QJsonDocument(QJsonObject{{QStringLiteral("missed_chunks"), qint64(line.missedChunks)},
+                                                          {QStringLiteral("missed_bytes"), qint64(line.missedBytes)}})
+                                    .toJson(QJsonDocument::Compact))
+                         << "\n";
+            else
+                cliOut() << cliText("（跟不上：漏掉 %1 段，共 %2 字节）").arg(line.missedChunks).arg(line.missedBytes)
+                         << "\n";
+            cliOut().flush();
+            return;
+        }
+        if (line.type != VcomTraceServer::Line::Type::Chunk)
+            return;
+        if (_decoder) {
+            frames(_decoder->feed(line.chunk));
+            return;
+        }
+        if (_firstUs < 0)
+            _firstUs = line.chunk.timeUs;
+        const std::string text = _json ? trace::chunkJson(line.chunk) + "\n" : trace::formatLine(line.chunk, _firstUs);
+        cliOut() << QString::fromStdString(text);
+        cliOut().flush();
+    }
+    // Frames whose silence has passed.
+    void tick()
+    {
+        if (_decoder)
+            frames(_decoder->flush(trace::ByteTrace::nowUs()));
+    }
+    void finish()
+    {
+        if (_decoder)
+            frames(_decoder->finish());
+    }
+
+private:
+    void frames(const std::vector<modbus::Frame> &frames)
+    {
+        for (const modbus::Frame &frame : frames) {
+            if (_json) {
+                cliOut() << QString::fromStdString(modbus::frameJson(frame)) << "\n";
+                continue;
+            }
+            if (_firstUs < 0)
+                _firstUs = frame.firstUs;
+            cliOut() << QString::fromStdString(trace::formatUtc(frame.firstUs)) << QStringLiteral(" +")
+                     << QString::number(double(frame.firstUs - _firstUs) / 1e6, 'f', 6) << " "
+                     << (frame.direction == trace::Direction::ToGateway ? "->" : "<-") << QStringLiteral(" #")
+                     << frame.id << "  " << modbus_text::summary(frame, [](const char *s) { return cliText(s); })
+                     << "\n";
+        }
+        cliOut().flush();
+    }
+
+    bool _json;
+    std::optional<modbus::Decoder> _decoder;
+    int64_t _firstUs = -1;
+};
+
+QCoro::Task<int> traceCom(AppServices &services, QString com, bool modbusFrames, bool json)
+{
+    auto loading = loadedService(services, false);
+    VcomService *vcom = co_await std::move(loading);
+    const Settings &settings = services.settings();
+    std::optional<VcomMapping> mapping;
+    const QList<VcomMapping> mappings = vcom->mappings();
+    for (const VcomMapping &m : mappings) {
+        if (m.com == com)
+            mapping = m;
+    }
+    if (!mapping) {
+        cliErr() << "velmora-cli: " << shownText(settings, QStringLiteral("没有这个 COM 口：")) << com << "\n";
+        co_return 1;
+    }
+    std::optional<modbus::LineFormat> format;
+    if (modbusFrames) {
+        format = modbus::LineFormat::parse(mapping->frame.toStdString());
+        if (!format) {
+            cliErr() << "velmora-cli: "
+                     << cliText("无法从串口参数「%1」得出帧间隔，不能解析 Modbus RTU").arg(mapping->frame) << "\n";
+            co_return 1;
+        }
+    }
+    QLocalSocket socket;
+    socket.connectToServer(VcomTraceServer::socketPath(settings.dataDir, com));
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        auto connecting = waitForSignal(&socket, &QLocalSocket::connected, std::chrono::seconds(3));
+        co_await std::move(connecting);
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        cliErr() << "velmora-cli: "
+                 << cliText("没有程序在运行 %1 的转发（先打开客户端或运行 velmora-cli vcom run）").arg(com) << "\n";
+        co_return 1;
+    }
+    TracePrinter printer(json, format);
+    // Destroyed when the host closes the stream: the wait below ends with it.
+    auto *hostOpen = new QObject;
+    QPointer<QObject> open(hostOpen);
+    QByteArray pending;
+    bool headerSeen = false;
+    const auto readLines = [&] {
+        pending += socket.readAll();
+        qsizetype start = 0;
+        for (qsizetype eol = pending.indexOf('\n'); eol >= 0; eol = pending.indexOf('\n', start)) {
+            const VcomTraceServer::Line line = VcomTraceServer::parseLine(pending.mid(start, eol - start));
+            start = eol + 1;
+            if (line.type == VcomTraceServer::Line::Type::Header)
+                headerSeen = true;
+            else
+                printer.line(line);
+        }
+        pending.remove(0, start);
+    };
+    QObject::connect(&socket, &QLocalSocket::readyRead, hostOpen, readLines);
+    QObject::connect(&socket, &QLocalSocket::disconnected, hostOpen, [hostOpen] { hostOpen->deleteLater(); });
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] { printer.tick(); });
+    ticks.start(20);
+    readLines();
+    auto waiting = waitForInterruptOr(hostOpen);
+    const bool interrupted = co_await std::move(waiting);
+    ticks.stop();
+    delete open.data();
+    readLines();
+    printer.finish();
+    socket.abort();
+    if (!interrupted) {
+        // The host ended the stream: its bridge stopped, or it refused the trace.
+        const QString why = headerSeen ? cliText("转发已结束，跟踪停止") : cliText("转发的程序拒绝了跟踪");
+        cliErr() << "velmora-cli: " << why << "\n";
+        co_return 1;
+    }
+    co_return 0;
+}
+
 } // namespace
 
 int runVcom(const CliArgs &args)
@@ -213,10 +372,15 @@ int runVcom(const CliArgs &args)
     const QString verb = args.operands().value(0);
     const QStringList rest = args.operands().mid(1);
     const bool json = args.isSet("json");
-    if (verb == QLatin1String("list") && rest.isEmpty())
+    const bool modbusFrames = args.isSet("modbus");
+    if (verb == QLatin1String("list") && rest.isEmpty() && !modbusFrames)
         return runWithServices([json](AppServices &s) { return list(s, json); });
-    // --json is list's only.
-    if (json) {
+    if (verb == QLatin1String("trace") && rest.size() == 1)
+        return runWithServices([com = rest.first().toUpper(), modbusFrames, json](AppServices &s) {
+            return traceCom(s, com, modbusFrames, json);
+        });
+    // --json is list's and trace's only, --modbus trace's.
+    if (json || modbusFrames) {
         cliErr() << usage();
         return 2;
     }

@@ -3,6 +3,7 @@
 #include "cli/interrupt.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -24,6 +25,12 @@ void onSignal(int)
 
 QCoro::Task<> waitForInterrupt()
 {
+    auto waiting = waitForInterruptOr(nullptr);
+    co_await std::move(waiting);
+}
+
+QCoro::Task<bool> waitForInterruptOr(QObject *until)
+{
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error(cliText("无法等待中断信号").toStdString());
     struct sigaction action {};
@@ -32,9 +39,20 @@ QCoro::Task<> waitForInterrupt()
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    SignalAwaiter interrupted(&notifier, &QSocketNotifier::activated);
-    co_await interrupted;
+    // Either end fires the one timer the wait is for.
+    QTimer ended;
+    ended.setSingleShot(true);
+    bool interrupted = false;
+    QObject::connect(&notifier, &QSocketNotifier::activated, &ended, [&] {
+        interrupted = true;
+        ended.start(0);
+    });
+    if (until)
+        QObject::connect(until, &QObject::destroyed, &ended, [&] { ended.start(0); });
+    SignalAwaiter done(&ended, &QTimer::timeout);
+    co_await done;
     char drain[16];
     while (::read(signalPipe[0], drain, sizeof drain) > 0) {
     }
+    co_return interrupted;
 }

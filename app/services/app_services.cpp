@@ -15,6 +15,7 @@
 #include "app/tunnel/tunnel_service.h"
 #include "app/vcom/vcom_platform.h"
 #include "app/vcom/vcom_service.h"
+#include "app/vcom/vcom_trace_server.h"
 #include "app/vcom/vcom_worker_launcher.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,9 @@ struct AppServices::Private {
     // Declared last so that they go first: they use everything above.
     std::unique_ptr<Session> state;
     std::unique_ptr<TunnelService> tunnel;
-    std::unique_ptr<AccountWatch> watch; // uses the state and the tunnel
-    std::unique_ptr<VcomService> vcom;   // uses the port pairs and the launcher in parts
+    std::unique_ptr<AccountWatch> watch;        // uses the state and the tunnel
+    std::unique_ptr<VcomService> vcom;          // uses the port pairs and the launcher in parts
+    std::unique_ptr<VcomTraceServer> vcomTrace; // serves the traces of the bridges vcom hosts
     bool tunnelSynced = false;
 };
 
@@ -231,12 +233,15 @@ VcomService &AppServices::vcomService()
         d->vcom = std::make_unique<VcomService>(*p.preferences, *p.portPairs, *p.vcomLauncher, *p.clock);
         // Bridges reach their gateways only through the tunnel.
         d->vcom->setTunnel(&tunnelService(), QString::fromLatin1(TunnelService::kTunnelName));
+        // Another process of this user (velmora-cli vcom trace) may watch the bridges this one hosts.
+        d->vcomTrace = std::make_unique<VcomTraceServer>(*d->vcom, p.settings.dataDir);
     }
     return *d->vcom;
 }
 
 void AppServices::dispose()
 {
+    d->vcomTrace.reset();
     if (d->vcom)
         d->vcom->dispose();
     if (d->watch)
