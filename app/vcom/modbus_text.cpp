@@ -153,18 +153,21 @@ QString hexText(const std::vector<uint8_t> &bytes)
     return out;
 }
 
-QString summary(const Frame &frame, const Translate &tr)
+QString head(const Frame &frame, const Translate &tr)
+{
+    if (!frame.hasHeader)
+        return {};
+    QString function = functionName(frame.function, tr);
+    if (frame.kind == Kind::Request)
+        function += QLatin1Char(' ') + tr("请求");
+    else if (frame.kind == Kind::Reply)
+        function += QLatin1Char(' ') + tr("回复");
+    return tr("地址 %1").arg(frame.address) + QStringLiteral("  ") + function;
+}
+
+QString details(const Frame &frame, const Translate &tr)
 {
     QStringList parts;
-    if (frame.hasHeader) {
-        parts << tr("地址 %1").arg(frame.address);
-        QString function = functionName(frame.function, tr);
-        if (frame.kind == Kind::Request)
-            function += QLatin1Char(' ') + tr("请求");
-        else if (frame.kind == Kind::Reply)
-            function += QLatin1Char(' ') + tr("回复");
-        parts << function;
-    }
     if (frame.kind == Kind::Exception && frame.hasHeader)
         parts << tr("异常：%1").arg(exceptionName(frame.exception, tr));
     if (frame.ok()) {
@@ -179,15 +182,24 @@ QString summary(const Frame &frame, const Translate &tr)
         parts << tr("无法解析：%1").arg(problemText(frame.problem, tr));
     }
     const QString crc = crcText(frame, tr);
-    if (!crc.isEmpty() && frame.problem != Problem::CrcWrong)
-        parts << crc;
-    else if (frame.problem == Problem::CrcWrong)
+    if (frame.problem == Problem::CrcWrong)
         parts.last() = tr("无法解析：%1").arg(crc);
+    else if (!crc.isEmpty())
+        parts << crc;
     if (frame.requestId)
         parts << tr("应答 #%1，用时 %2 ms")
                      .arg(*frame.requestId)
                      .arg(QString::number(double(frame.replyAfterUs) / 1000.0, 'f', 1));
     return parts.join(QStringLiteral("  "));
+}
+
+QString summary(const Frame &frame, const Translate &tr)
+{
+    const QString first = head(frame, tr);
+    const QString rest = details(frame, tr);
+    if (first.isEmpty())
+        return rest;
+    return rest.isEmpty() ? first : first + QStringLiteral("  ") + rest;
 }
 
 } // namespace modbus_text

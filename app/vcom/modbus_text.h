@@ -29,5 +29,9 @@ QString hexText(const std::vector<uint8_t> &bytes);
 // One line: address, function (with "请求"/"回复"/"异常"), range, values, CRC, and for a reply the
 // request it answers and the time between; a frame that does not parse: its bytes and the reason.
 QString summary(const modbus::Frame &frame, const Translate &tr);
+// The first part of summary(): address, function and kind ("" before the header is known).
+QString head(const modbus::Frame &frame, const Translate &tr);
+// The rest of summary() after head().
+QString details(const modbus::Frame &frame, const Translate &tr);
 
 } // namespace modbus_text

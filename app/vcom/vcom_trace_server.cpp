@@ -177,6 +177,7 @@ VcomTraceServer::Line VcomTraceServer::parseLine(const QByteArray &text)
         line.type = Line::Type::Header;
         line.com = json.value(QStringLiteral("com")).toString();
         line.frame = json.value(QStringLiteral("frame")).toString();
+        qCDebug(lcVcom) << "trace of" << line.com << "started, frame" << line.frame;
         return line;
     }
     if (json.contains(QStringLiteral("missed_chunks"))) {

@@ -5,6 +5,7 @@
 #include "app/base/clock.h"
 #include "app/base/detach.h"
 #include "app/base/velmora_translator.h"
+#include "app/screens/vcom/trace_view_screen.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/screens/widgets/notice.h"
@@ -234,6 +235,15 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    QPushButton *traceButton = makeButton(tr1("跟踪"), QString(), QStringLiteral("vcomTrace"), card);
+    traceButton->setAccessibleName(tr1("跟踪") + QLatin1Char(' ') + com);
+    // Only a bridge this program runs can be watched here.
+    traceButton->setEnabled(bool(vcom.traceOf(com)));
+    buttons->addWidget(traceButton);
+    connect(traceButton, &QPushButton::clicked, this, [this, com] {
+        if (PageStack *stack = PageStack::of(this))
+            stack->push(new TraceViewScreen(m_services, com));
+    });
     QPushButton *restartButton = makeButton(tr1("重启"), QString(), QStringLiteral("vcomRestart"), card);
     restartButton->setAccessibleName(tr1("重启") + QLatin1Char(' ') + com);
     QPushButton *removeButton = makeButton(tr1("删除"), QStringLiteral("danger"), QStringLiteral("vcomDelete"), card);
