@@ -8,11 +8,15 @@
 // and a reader at once, the echo sending everything back), whether that transfer was carried to
 // its end (no 5 s without a byte) and whether every byte came back as written. Then the bridge's
 // ratios with the goal and met / not met beside each, and the machine's load.
+// The bridge is measured twice in the same run, with its byte trace off and on (the ring the worker
+// appends each chunk to), and then 100 MiB more go through it with the trace on: the trace's cost
+// on the round trip and the ring's memory against its bound are printed with their goals.
 // By default the echo is a loopback service of this program (the loopback interface stands for
 // the tunnel's); with --host, --port and --tunnel it is a gateway reached through that tunnel
 // interface (bench/vcom/run-tunnel sets that up in network namespaces). Everything it starts (the
 // keeper thread, socat, the echo thread, the temporary directory) is ended and removed at exit.
 #include "app/base/clock.h"
+#include "app/vcom/byte_trace.h"
 #include "app/vcom/pair_keeper_linux.h"
 #include "app/vcom/vcom_bridge.h"
 #include "app/vcom/vcom_worker_launcher.h"
@@ -231,6 +235,35 @@ Figures measure(int fd, int rounds, size_t size, size_t bulk)
     return f;
 }
 
+// Round trips with the trace off and on in turn, 50 of each at a time, so that the machine's load
+// changes alike for both: the latencies of each, in microseconds.
+bool alternating(int fd, trace::ByteTrace &ring, int rounds, size_t size, std::vector<double> &off,
+                 std::vector<double> &on)
+{
+    std::vector<char> out(size), in(size);
+    for (int r = 0; r < 2 * rounds; ++r) {
+        const bool traced = (r / 50) % 2 == 1;
+        ring.setEnabled(traced);
+        for (size_t i = 0; i < size; ++i)
+            out[i] = char((size_t(r) * size + i * 7) & 0xffu);
+        QElapsedTimer t;
+        t.start();
+        if (::write(fd, out.data(), size) != ssize_t(size) || !readExactly(fd, in.data(), size, 5000) || in != out)
+            return false;
+        (traced ? on : off).push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    ring.setEnabled(false);
+    return true;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 bool waitForLink(const QString &path)
 {
     for (int i = 0; i < 500 && !QFileInfo(path).isSymLink(); ++i)
@@ -336,11 +369,17 @@ int main(int argc, char **argv)
     }
     const int com = openRaw(dir.filePath("COM3"));
     SystemClock clock;
-    Figures bridge;
+    Figures bridge, traced;
+    const auto ring = std::make_shared<trace::ByteTrace>();
+    std::size_t ringPeak = 0;
+    std::size_t tracedBytes = 0;
+    std::vector<double> offUs, onUs;
+    bool alternated = false;
     {
         ThreadWorkerLauncher launcher;
         VcomBridge b(dir.filePath("CNCB0"), host, port, launcher, clock);
         b.setTunnelGate(std::make_shared<bridge::TunnelGate>(true, tunnel));
+        b.setTrace(ring);
         bool running = false;
         QString last;
         QObject::connect(&b, &VcomBridge::status, [&](const VcomBridgeStatus &s) {
@@ -355,8 +394,20 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!running)
             std::fprintf(stderr, "vcom_bench: the bridge did not connect (%s)\n", qPrintable(last));
-        if (running && com >= 0)
+        if (running && com >= 0) {
             bridge = measure(com, rounds, size, bulk);
+            alternated = alternating(com, *ring, rounds, size, offUs, onUs);
+            ring->setEnabled(true);
+            traced = measure(com, rounds, size, bulk);
+            // 100 MiB through the ring (50 each way), its cost looked at every round trip.
+            const std::size_t more = std::size_t(50) << 20;
+            const Figures flood = measure(com, 1, size, more);
+            ringPeak = std::max(ringPeak, ring->usage());
+            tracedBytes = 2 * (size * std::size_t(2 * rounds + 1) + bulk + more);
+            if (!flood.bulkOk || !flood.intact)
+                traced.bulkOk = false;
+            ring->setEnabled(false);
+        }
         QCoro::waitFor(b.stop());
         b.dispose();
         launcher.waitForWorkers(std::chrono::seconds(3));
@@ -391,6 +442,7 @@ int main(int argc, char **argv)
                     f.intact ? "yes" : "NO");
     };
     row("bridge", bridge);
+    row("bridge+trace", traced);
     row("socat (pty)", socat);
     if (bridge.ok && socat.ok && socat.bulkOk) {
         const double p50 = bridge.p50Us / socat.p50Us;
@@ -403,10 +455,21 @@ int main(int argc, char **argv)
     } else {
         std::printf("no ratios: a socat run failed\n");
     }
+    if (bridge.ok && traced.ok && alternated) {
+        const double cost = median(onUs) / median(offUs);
+        std::printf("trace on/off p50 %.1f/%.1f us, %.2fx, alternating 50 round trips each (goal <= 1.05x: %s)\n",
+                    median(onUs), median(offUs), cost, metText(cost <= 1.05));
+        std::printf("trace on/off throughput %.2fx\n", bridge.mbPerS > 0 ? traced.mbPerS / bridge.mbPerS : 0.0);
+        std::printf("trace ring after %zu MiB: %zu bytes held (%zu records), bound %zu (goal <= bound: %s)\n",
+                    tracedBytes >> 20, ringPeak, ring->size(), ring->capacity(),
+                    metText(ringPeak <= ring->capacity() && tracedBytes >= (std::size_t(100) << 20)));
+    } else {
+        std::printf("no trace figures: a bridge run failed\n");
+    }
     std::printf("bridge full-duplex bulk carried: %s (goal: carried, %s)\n", bridge.bulkOk ? "yes" : "no",
                 metText(bridge.bulkOk));
     std::printf("bridge every byte intact: %s (goal: intact, %s)\n", bridge.intact ? "yes" : "no",
                 metText(bridge.intact));
     std::printf("load: %s\n", load().c_str());
-    return bridge.ok && bridge.bulkOk && bridge.intact ? 0 : 1;
+    return bridge.ok && bridge.bulkOk && bridge.intact && traced.ok && traced.bulkOk && traced.intact ? 0 : 1;
 }
