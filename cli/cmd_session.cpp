@@ -263,12 +263,20 @@ QCoro::Task<int> status(AppServices &services, bool json)
     QJsonObject tunnelReport = co_await tunnelStatus(services);
     // Whether the running tunnel's access is still this computer's: the local service cannot tell
     // (a tunnel whose key another computer took stays up, with no traffic), the cloud can, in one
-    // question. Asked for an employee's own connected tunnel whose key this computer holds; else
-    // null: not asked.
+    // question. Asked for this user's own connected tunnel when this computer holds its key (an
+    // employee's key pair, an administrator's access client); else null: not asked.
     std::optional<access_moved::KeyCheck> access;
-    if (signedIn && state->userType() == UserType::employee &&
-        tunnelReport.value(QStringLiteral("status")).toString() == QLatin1String("connected") &&
-        !tunnelReport.value(QStringLiteral("usedByOtherUser")).toBool()) {
+    const bool ownTunnelUp = signedIn &&
+                             tunnelReport.value(QStringLiteral("status")).toString() == QLatin1String("connected") &&
+                             !tunnelReport.value(QStringLiteral("usedByOtherUser")).toBool();
+    const std::optional<QString> clientId = state->activeAdminClientId();
+    const std::optional<QString> clientKey = state->activeAdminServerPub();
+    if (ownTunnelUp && state->userType() != UserType::employee && clientId && !clientId->isEmpty() && clientKey &&
+        !clientKey->isEmpty()) {
+        Api api = state->api();
+        access = co_await access_moved::checkClientKey(api, *clientId, *clientKey);
+    }
+    if (ownTunnelUp && state->userType() == UserType::employee) {
         std::optional<TunnelKeyPair> pair;
         try {
             pair = services.tunnelKeys().stored(state->contextKey());
@@ -333,12 +341,12 @@ QCoro::Task<int> status(AppServices &services, bool json)
     else
         cliOut() << cliText("隧道：%1").arg(tunnelStatusText(tunnelState)) << "\n";
     if (access && access->state == KeyState::moved) {
-        cliOut() << "  "
-                 << cliText("您的账号已在另一台电脑上登录。本机隧道仍在运行，但已不再传输流量；"
-                            "结束它，或重新连接以把接入转回本机：")
-                 << "\n"
+        // An administrator's client takes a new key on this computer; an employee's takes this
+        // computer's key again.
+        const bool admin = state->userType() != UserType::employee;
+        cliOut() << "  " << cliText("本机隧道仍在运行，但已不再传输流量；结束它，或重新连接以把接入转回本机：") << "\n"
                  << "  velmora-cli disconnect\n"
-                 << "  velmora-cli connect\n";
+                 << (admin ? "  velmora-cli connect --regenerate\n" : "  velmora-cli connect\n");
     } else if (access && access->state == KeyState::unknown) {
         cliOut() << "  " << cliText("无法向云端确认接入是否仍在本机：%1").arg(shownText(s, access->reason)) << "\n";
     }

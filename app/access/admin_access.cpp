@@ -98,6 +98,11 @@ QCoro::Task<> AdminAccess::load()
     co_await refreshEndpoint();
 }
 
+bool AdminAccess::stale() const
+{
+    return m_stale || m_state.accessMovedNotice().has_value();
+}
+
 QCoro::Task<> AdminAccess::checkStale()
 {
     QPointer<AdminAccess> self(this);
@@ -210,6 +215,8 @@ QCoro::Task<bool> AdminAccess::generate()
     m_stale = false;
     m_busy = false;
     m_state.clearAccessRevoked();
+    // A new key for this computer's client: the access is here again.
+    m_state.clearAccessMoved();
     Q_EMIT changed();
     if (!stored)
         notice(tr("生成失败：") + tr("无法保存安全登录信息，请重新打开客户端后重试"));

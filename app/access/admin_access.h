@@ -33,7 +33,9 @@ public:
     std::optional<QString> clientId() const;
     std::optional<QString> serverPub() const;
     QList<RestrictedDst> restricted() const { return m_restricted; }
-    bool stale() const { return m_stale; }
+    // The stored configuration no longer works: regenerated elsewhere (found by a refresh, or by
+    // the account watch while the tunnel ran: the access moved to another computer), or removed.
+    bool stale() const;
     bool busy() const { return m_busy; }
     // The label to connect under: the client's name, or "本机".
     QString connectionName() const;

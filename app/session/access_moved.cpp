@@ -20,22 +20,35 @@ bool isKeyReplaced(const ApiException &e)
     return code.trimmed().toLower() == QLatin1String("key_replaced");
 }
 
-QCoro::Task<KeyCheck> checkKey(Api &api, QString publicKey)
+namespace {
+
+QCoro::Task<KeyCheck> classified(QCoro::Task<QJsonObject> asking)
 {
     KeyCheck result;
     try {
-        co_await api.clientCheck(QStringLiteral("windows"), publicKey);
+        co_await std::move(asking);
         result.state = KeyCheck::State::current;
     } catch (const ApiException &e) {
-        if (isKeyReplaced(e)) {
+        if (isKeyReplaced(e))
             result.state = KeyCheck::State::moved;
-        } else {
+        else
             result.reason = e.message;
-        }
     } catch (const std::exception &e) {
         result.reason = Api::userFacingError(e);
     }
     co_return result;
+}
+
+} // namespace
+
+QCoro::Task<KeyCheck> checkKey(Api &api, QString publicKey)
+{
+    co_return co_await classified(api.clientCheck(QStringLiteral("windows"), publicKey));
+}
+
+QCoro::Task<KeyCheck> checkClientKey(Api &api, QString clientId, QString publicKey)
+{
+    co_return co_await classified(api.clientConfRefresh(clientId, publicKey, true));
 }
 
 } // namespace access_moved

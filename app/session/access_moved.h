@@ -9,7 +9,8 @@ class ApiException;
 // The same employee signed in on another computer: the cloud keeps one client per employee and
 // platform, so that computer's key replaced this one's and the access node no longer lets this
 // computer's tunnel through. The employee's account check, given the tunnel's public key, fails
-// with error_code "key_replaced" then.
+// with error_code "key_replaced" then; so does an administrator's configuration check when a
+// configuration generated on another computer for the same owner replaced the access client's key.
 namespace access_moved {
 
 // "您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。" (source text).
@@ -28,5 +29,7 @@ struct KeyCheck {
 
 // Asks the employee's account check about publicKey for this platform's client.
 QCoro::Task<KeyCheck> checkKey(Api &api, QString publicKey);
+// Asks the administrator's configuration check (check only) about the access client's key.
+QCoro::Task<KeyCheck> checkClientKey(Api &api, QString clientId, QString publicKey);
 
 } // namespace access_moved

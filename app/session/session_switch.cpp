@@ -120,6 +120,9 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
     const auto current = [this, identity] { return identity == m_identityGeneration; };
     std::optional<ApiException> failure;
     bool applied = false;
+    // Whether the cloud is asked about the running tunnel's key: the employee's key sent with the
+    // account check, or the administrator's access client checked with its stored key.
+    bool keyAsked = !tunnelKey.isEmpty();
     try {
         QJsonObject r;
         if (employee)
@@ -132,8 +135,10 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
         applied = true;
         const std::optional<QString> id = adminClientId ? adminClientId : m_activeAdminClientId;
         const std::optional<QString> pub = adminServerPub ? adminServerPub : m_activeAdminServerPub;
-        if (!employee && id && !id->isEmpty() && pub && !pub->isEmpty())
+        if (!employee && id && !id->isEmpty() && pub && !pub->isEmpty()) {
+            keyAsked = checkTunnelKey;
             co_await m_api->clientConfRefresh(*id, *pub, true);
+        }
     } catch (const ApiException &e) {
         failure = e;
     } catch (const std::exception &e) {
@@ -147,7 +152,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
         co_return std::nullopt;
     }
     if (failure) {
-        if (!tunnelKey.isEmpty() && access_moved::isKeyReplaced(*failure)) {
+        if (keyAsked && access_moved::isKeyReplaced(*failure)) {
             m_accessMovedNotice = access_moved::notice();
             _notify();
             co_return std::nullopt;
@@ -157,7 +162,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
         co_return classifyRevocation(*failure, m_membershipId.has_value());
     }
     m_accessRevokedNotice.reset();
-    if (!tunnelKey.isEmpty())
+    if (keyAsked)
         m_accessMovedNotice.reset();
     _notify();
     co_return std::nullopt;

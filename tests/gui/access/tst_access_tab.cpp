@@ -10,6 +10,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/theme_style.h"
+#include "app/session/account_watch.h"
 #include "tests/gui/access/access_gui_fixture.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/task_capture.h"
@@ -49,6 +50,7 @@ private slots:
     void staleConfigurationReconfigures();
     void rulesEntryOpensTheClientsAccessRules();
     void staleCardLeavesTheDisconnectWhileUp();
+    void accessMovedWhileUpEndsTheTunnel();
     void revokedCardRechecks();
     void forgetAsksAndRemovesTheConfiguration();
 };
@@ -238,6 +240,46 @@ void AccessTabTest::staleCardLeavesTheDisconnectWhileUp()
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; }));
     // Down: now the stale card says what to do next.
     QVERIFY(waitCard(*tab, QStringLiteral("stale")));
+}
+
+// While the tunnel runs, another computer of this account generates its configuration: the account
+// watch's check finds the key replaced, ends the tunnel, and the stale card offers the new key.
+void AccessTabTest::accessMovedWhileUpEndsTheTunnel()
+{
+    Gui gui;
+    QVERIFY(gui.start());
+    gui.storeClient();
+    gui.serverKnowsKey(kServerPub);
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
+    auto tab = showTab(gui);
+    QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
+    auto up = capture(gui.tunnel().connect(storedConf(), QStringLiteral("财务室电脑")));
+    QVERIFY(gui.runUntil([&] { return up->finished; }));
+    QCOMPARE(gui.tunnel().status(), TunnelStatus::connected);
+
+    gui.cloud.reply(
+        cloud::path::conf(kClientId),
+        QJsonObject{{QStringLiteral("error"), QStringLiteral("本机配置已在其他设备重新生成，请重新生成配置")},
+                    {QStringLiteral("error_code"), QStringLiteral("key_replaced")}},
+        400);
+    gui.services->accountWatch().onForeground();
+    QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; }));
+    QVERIFY(waitCard(*tab, QStringLiteral("stale")));
+    QVERIFY(gui.state().accessMovedNotice());
+
+    const QString fresh =
+        ClientWgConfig::fromJson(configRecord()).toConf(QStringLiteral("bmV3LXByaXZhdGUta2V5LW9mLXRoaXMtY29tcHV0ZXI="));
+    gui.cloud.reply(cloud::path::clients,
+                    QJsonObject{{QStringLiteral("conf"), fresh},
+                                {QStringLiteral("client"),
+                                 QJsonObject{{QStringLiteral("id"), kClientId},
+                                             {QStringLiteral("wg_public_key"), QStringLiteral("b3RoZXI=")}}}});
+    gui.cloud.reply(cloud::path::conf(kClientId), configRecord());
+    QTest::mouseClick(find<QPushButton>(tab.get(), QStringLiteral("access-reconfigure")), Qt::LeftButton);
+    QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
+    QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
+    QCOMPARE(gui.ctl->starts.last().config, fresh);
+    QCOMPARE(gui.state().accessMovedNotice(), std::nullopt);
 }
 
 void AccessTabTest::revokedCardRechecks()

@@ -15,6 +15,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The cloud refuses a replaced key with 409 on the employee's account check and 400 on the
+// administrator's configuration check.
+int refusalStatus(const FakeApiServer::Request &r)
+{
+    return r.path.endsWith(QLatin1String("/auth/check")) ? 409 : 400;
+}
+
 const QString kDeviceMessage =
     QStringLiteral("当前终端已被管理员停用，已失去访问企业网络资源的权限，连接已断开。请联系企业管理员恢复。");
 const QString kAccountMessage =
@@ -250,7 +257,7 @@ void AccountWatchTest::movedAccess_data()
 {
     QTest::addColumn<bool>("employee");
     QTest::addColumn<bool>("tunnelUp");
-    QTest::addColumn<bool>("keyStored");
+    QTest::addColumn<bool>("keyStored");    // the employee's key pair, or the administrator's access client
     QTest::addColumn<QString>("errorCode"); // what the cloud answers a check that names a key
     QTest::addColumn<bool>("keySent");
     QTest::addColumn<bool>("moved");
@@ -262,8 +269,11 @@ void AccountWatchTest::movedAccess_data()
     // Nothing runs with a key that is not there, and a tunnel that is down carries nothing to lose.
     QTest::newRow("no key stored") << true << true << false << "key_replaced" << false << false;
     QTest::newRow("tunnel down (foreground)") << true << false << true << "key_replaced" << false << false;
-    // An administrator's client is checked by its own configuration call.
-    QTest::newRow("administrator") << false << true << true << "key_replaced" << false << false;
+    // An administrator's access client is checked by its own configuration call, with its key.
+    QTest::newRow("administrator, client replaced") << false << true << true << "key_replaced" << true << true;
+    QTest::newRow("administrator, client current") << false << true << true << "" << true << false;
+    QTest::newRow("administrator, tunnel down") << false << false << true << "key_replaced" << true << false;
+    QTest::newRow("administrator without a client") << false << true << false << "key_replaced" << false << false;
 }
 
 void AccountWatchTest::movedAccess()
@@ -279,13 +289,20 @@ void AccountWatchTest::movedAccess()
     QVERIFY(f.start(employee, tunnelUp));
     Session &s = *f.session.state;
     QString pub;
-    if (keyStored)
+    const QString clientId = QStringLiteral("cl-7");
+    if (keyStored && employee)
         pub = AWAIT_TASK(f.session.keys.forAccount(s.contextKey())).pub;
-    f.session.cloud.on(cloud::path::check, [errorCode](const FakeApiServer::Request &r) {
+    if (keyStored && !employee) {
+        pub = QStringLiteral("c2VydmVyLWtub3duLWtleS1vZi10aGlzLWNsaWVudA==");
+        QVERIFY(s.setActiveAdminClient(clientId, pub));
+    }
+    const auto answer = [errorCode](const FakeApiServer::Request &r) {
         if (r.queryValue(QStringLiteral("public_key")) && !errorCode.isEmpty())
-            return FakeApiServer::error(409, QStringLiteral("另一台电脑"), errorCode);
+            return FakeApiServer::error(refusalStatus(r), QStringLiteral("另一台电脑"), errorCode);
         return FakeApiServer::json(QJsonObject{});
-    });
+    };
+    f.session.cloud.on(cloud::path::check, answer);
+    f.session.cloud.on(cloud::path::conf(clientId), answer);
     QSignalSpy notices(f.watch.get(), &AccountWatch::noticeRequested);
     if (tunnelUp) {
         f.watch->start();
@@ -295,10 +312,11 @@ void AccountWatchTest::movedAccess()
         QVERIFY(QTest::qWaitFor([&] { return !f.watch->checking(); }, 20000));
     }
 
-    const auto sent = f.session.cloud.requestsTo(employee ? cloud::path::check : cloud::path::me);
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().queryValue(QStringLiteral("public_key")),
-             keySent ? std::optional<QString>(pub) : std::optional<QString>());
+    const auto sent = f.session.cloud.requestsTo(employee ? cloud::path::check : cloud::path::conf(clientId));
+    QCOMPARE(sent.size(), employee || keyStored ? 1 : 0);
+    if (!sent.isEmpty())
+        QCOMPARE(sent.first().queryValue(QStringLiteral("public_key")),
+                 keySent ? std::optional<QString>(pub) : std::optional<QString>());
     QCOMPARE(s.accessMovedNotice().has_value(), moved);
     if (moved) {
         QCOMPARE(*s.accessMovedNotice(),
