@@ -1,7 +1,13 @@
 #include "app/tunnel/network_connectivity_watcher.h"
 
-NetworkConnectivityWatcher::NetworkConnectivityWatcher(QObject *parent) : ConnectivityWatcher(parent)
+#include <utility>
+
+NetworkConnectivityWatcher::NetworkConnectivityWatcher(QObject *parent) : ConnectivityWatcher(parent) {}
+
+void NetworkConnectivityWatcher::start()
 {
+    if (std::exchange(m_started, true))
+        return;
     if (!QNetworkInformation::loadDefaultBackend())
         return;
     m_info = QNetworkInformation::instance();

@@ -810,6 +810,7 @@ void TunnelService::_startConnectivityWatch()
     d->lastKind.reset();
     if (!d->watcher)
         return;
+    d->watcher->start();
     d->lastKind = d->watcher->currentKind();
     d->connectivity = QObject::connect(d->watcher.data(), &ConnectivityWatcher::kindChanged, this,
                                        [this](const QString &kind) { _onKindChanged(kind); });

@@ -7,6 +7,7 @@ class FakeConnectivityWatcher final : public ConnectivityWatcher {
 public:
     explicit FakeConnectivityWatcher(QString initial = QStringLiteral("wifi")) : kind(std::move(initial)) {}
 
+    void start() override { ++starts; }
     QString currentKind() const override { return kind; }
 
     // Moves to kind and reports it, even when it is the same kind again.
@@ -17,4 +18,5 @@ public:
     }
 
     QString kind;
+    int starts = 0;
 };

@@ -12,6 +12,8 @@ class NetworkConnectivityWatcherTest : public QObject {
 private Q_SLOTS:
     void kindOf_data();
     void kindOf();
+    // First: the backend, once loaded, stays for the process.
+    void loadsNoBackendBeforeStart();
     void reportsAKnownKind();
 };
 
@@ -38,10 +40,23 @@ void NetworkConnectivityWatcherTest::kindOf()
     QCOMPARE(NetworkConnectivityWatcher::kindOf(reachability, medium), kind);
 }
 
+void NetworkConnectivityWatcherTest::loadsNoBackendBeforeStart()
+{
+    // A window that never connects keeps no network backend (and its libraries) resident.
+    NetworkConnectivityWatcher watcher;
+    QVERIFY(!QNetworkInformation::instance());
+    QCOMPARE(watcher.currentKind(), QStringLiteral("other"));
+    watcher.start();
+    watcher.start();
+    if (QNetworkInformation::loadDefaultBackend())
+        QVERIFY(QNetworkInformation::instance());
+}
+
 void NetworkConnectivityWatcherTest::reportsAKnownKind()
 {
     // Whatever backend this machine has (or none), the answer is one of the kinds the service knows.
     NetworkConnectivityWatcher watcher;
+    watcher.start();
     const QStringList kinds{QStringLiteral("wifi"),      QStringLiteral("ethernet"), QStringLiteral("cellular"),
                             QStringLiteral("bluetooth"), QStringLiteral("other"),    QStringLiteral("none")};
     QVERIFY2(kinds.contains(watcher.currentKind()), qPrintable(watcher.currentKind()));

@@ -1119,8 +1119,11 @@ void TunnelServiceTest::connectivityIgnoredWhenNotConnected()
     rig.watcher.setKind(QStringLiteral("ethernet"));
     rig.clock.advance(3s);
     QCOMPARE(rig.ctl.stageReads, reads);
+    // The watch (and the real watcher's backend) begins with the tunnel, not before.
+    QCOMPARE(rig.watcher.starts, 0);
     rig.ctl.emitStage(QStringLiteral("connected"));
     QCOMPARE(r->value, std::optional<bool>(true));
+    QCOMPARE(rig.watcher.starts, 1);
 
     // The kind remembered is the one current at connect: a change back to wifi runs a check.
     rig.watcher.setKind(QStringLiteral("wifi"));
