@@ -2,6 +2,7 @@
 
 #include "app/screens/access/employee_access_page.h"
 #include "app/screens/profile/profile_tab.h"
+#include "app/screens/widgets/lazy_page.h"
 #include "app/screens/widgets/nav_bar_dock.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
@@ -17,13 +18,19 @@ EmployeeHome::EmployeeHome(AppServices &services, QWidget *parent) : QWidget(par
     layout->setSpacing(0);
     layout->addWidget(m_pages, 1);
     m_access = new EmployeeAccessPage(services, m_pages);
-    m_profile = new ProfileTab(services, m_pages);
+    // "我的" is made when it is first shown.
+    m_profile = new LazyPage([&services] { return new ProfileTab(services); }, m_pages);
     m_pages->addWidget(m_access);
     m_pages->addWidget(m_profile);
 
     m_nav = new HomeNav(this, m_pages, services.session(), [] {
         return QList<NavDestination>{{tr("接入"), NavIcon::access}, {tr("我的"), NavIcon::profile}};
     });
+}
+
+ProfileTab *EmployeeHome::profileTab() const
+{
+    return static_cast<ProfileTab *>(m_profile->content());
 }
 
 int EmployeeHome::selectedIndex() const

@@ -6,11 +6,12 @@ class AppServices;
 class EmployeeAccessPage;
 class GlassFloatingNavBar;
 class HomeNav;
+class LazyPage;
 class ProfileTab;
 class QStackedWidget;
 
-// The employee's home: "接入" and "我的" behind a floating bottom bar; both pages are created once
-// and stay alive while the other is shown.
+// The employee's home: "接入" and "我的" behind a floating bottom bar; "我的" is created when it is
+// first shown (or asked for), and both stay alive while the other is shown.
 class EmployeeHome : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +20,7 @@ public:
     int selectedIndex() const;
     void select(int index);
     EmployeeAccessPage *accessPage() const { return m_access; }
-    ProfileTab *profileTab() const { return m_profile; }
+    ProfileTab *profileTab() const;
     GlassFloatingNavBar *navBar() const;
 
 protected:
@@ -28,6 +29,6 @@ protected:
 private:
     QStackedWidget *m_pages;
     EmployeeAccessPage *m_access;
-    ProfileTab *m_profile;
+    LazyPage *m_profile;
     HomeNav *m_nav = nullptr;
 };

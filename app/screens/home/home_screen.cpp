@@ -2,6 +2,7 @@
 
 #include "app/screens/home/home_factory.h"
 #include "app/screens/profile/profile_tab.h"
+#include "app/screens/widgets/lazy_page.h"
 #include "app/screens/widgets/nav_bar_dock.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
@@ -18,11 +19,12 @@ HomeScreen::HomeScreen(AppServices &services, QWidget *parent) : QWidget(parent)
     layout->addWidget(m_tabs, 1);
 
     // The tabs and the bar are this screen's children: they call back only while it exists.
+    // The overview is the first screen; the other tabs are made when first shown.
     m_tabs->addWidget(createOverviewTab(services, [this](int index) { select(index); }));
-    m_tabs->addWidget(createDevicesTab(services));
-    m_tabs->addWidget(createMembersTab(services));
-    m_tabs->addWidget(createAccessTab(services));
-    m_tabs->addWidget(new ProfileTab(services));
+    m_tabs->addWidget(new LazyPage([&services] { return createDevicesTab(services); }));
+    m_tabs->addWidget(new LazyPage([&services] { return createMembersTab(services); }));
+    m_tabs->addWidget(new LazyPage([&services] { return createAccessTab(services); }));
+    m_tabs->addWidget(new LazyPage([&services] { return new ProfileTab(services); }));
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setProperty("homeTab", i);
 
@@ -36,7 +38,10 @@ HomeScreen::HomeScreen(AppServices &services, QWidget *parent) : QWidget(parent)
 
 QWidget *HomeScreen::tab(int index) const
 {
-    return m_tabs->widget(index);
+    QWidget *page = m_tabs->widget(index);
+    if (auto *lazy = qobject_cast<LazyPage *>(page))
+        return lazy->content();
+    return page;
 }
 
 int HomeScreen::selectedIndex() const

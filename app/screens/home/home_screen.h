@@ -7,8 +7,8 @@ class GlassFloatingNavBar;
 class HomeNav;
 class QStackedWidget;
 
-// The administrator's home: five tabs created once and kept alive (each keeps its state while
-// another is shown) behind one navigation bar.
+// The administrator's home: five tabs behind one navigation bar, each created when it is first
+// shown (or asked for with tab()) and then kept alive (each keeps its state while another is shown).
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +18,7 @@ public:
 
     int selectedIndex() const;
     void select(int index);
+    // The tab at index, created now if it was not yet.
     QWidget *tab(int index) const;
     GlassFloatingNavBar *navBar() const;
 
