@@ -4,6 +4,8 @@
 // node's echo service through the tunnel, the counters show them, a restarted echo service is
 // reconnected to, and `vcom remove` leaves no pair, link or process behind.
 #include "app/tunnel/tunnel_service.h"
+#include "app/vcom/byte_trace.h"
+#include "app/vcom/modbus_rtu.h"
 #include "app/vcom/vcom_directory_linux.h"
 #include "tests/support/devcloud_process.h"
 #include "tests/support/netns_sandbox.h"
@@ -17,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +76,63 @@ while True:
                 del held[s]
                 continue
         sel.modify(s, (selectors.EVENT_READ if len(held[s]) < 1 << 20 else 0) | (selectors.EVENT_WRITE if held[s] else 0))
+)";
+
+// A Modbus RTU server behind the gateway's serial port (RTU frames over its TCP port), holding 200
+// registers; an address beyond them gets an illegal-data-address exception. Every byte it takes goes
+// to argv[1], every byte it sends to argv[2].
+const char *kModbusServer = R"(import socket, struct, sys
+def crc(b):
+    c = 0xFFFF
+    for x in b:
+        c ^= x
+        for _ in range(8):
+            c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
+    return struct.pack('<H', c)
+regs = [0] * 200
+took, sent = open(sys.argv[1], 'ab', 0), open(sys.argv[2], 'ab', 0)
+l = socket.socket()
+l.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+l.bind(('10.77.0.10', 4001))
+l.listen(4)
+while True:
+    c, _ = l.accept()
+    buf = b''
+    while True:
+        try:
+            d = c.recv(4096)
+        except ConnectionError:
+            d = b''
+        if not d:
+            break
+        took.write(d)
+        buf += d
+        while len(buf) >= 8:
+            fn = buf[1]
+            n = 9 + buf[6] if fn == 16 else 8
+            if len(buf) < n:
+                break
+            f, buf = buf[:n], buf[n:]
+            if crc(f[:-2]) != f[-2:]:
+                continue
+            start, q = struct.unpack('>HH', f[2:6])
+            last = start + (q if fn in (3, 16) else 1)
+            if last > len(regs):
+                body = bytes([f[0], fn | 0x80, 2])
+            elif fn == 3:
+                body = bytes([f[0], 3, 2 * q]) + b''.join(struct.pack('>H', r) for r in regs[start:last])
+            elif fn == 6:
+                regs[start] = q
+                body = f[:6]
+            elif fn == 16:
+                regs[start:last] = struct.unpack('>%dH' % q, f[7:7 + 2 * q])
+                body = f[:6]
+            else:
+                body = bytes([f[0], fn | 0x80, 1])
+            out = body + crc(body)
+            c.sendall(out)
+            sent.write(out)
+    c.close()
 )";
 
 // Runs a program in the test's own (client) namespace; its exit code and output.
@@ -524,6 +584,158 @@ private Q_SLOTS:
         const CliRun removed = cli({QStringLiteral("vcom"), QStringLiteral("remove"), com});
         QVERIFY2(removed.rc == 0, qPrintable(removed.err));
         QVERIFY(vcom_directory::readRecords(m_vcomDir.toStdString()).empty());
+    }
+
+    // A real Modbus RTU master (mbpoll) reads and writes registers through the COM port while two
+    // traces run: the decoded one shows each request and its reply with the CRC right, and the
+    // bytes one, kept as a file, holds exactly what the server behind the gateway took and sent.
+    void modbusMasterWhileTracing()
+    {
+        const QString mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
+        if (mbpoll.isEmpty())
+            QSKIP("mbpoll is not installed (scripts/setup installs it)");
+        for (qint64 pid : echoProcesses())
+            ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY(echoProcesses().isEmpty());
+        const QString took = m_root.filePath(QStringLiteral("server-took.bin"));
+        const QString sent = m_root.filePath(QStringLiteral("server-sent.bin"));
+        qint64 server = 0;
+        QVERIFY(QProcess::startDetached(QStringLiteral("ip"),
+                                        {QStringLiteral("netns"), QStringLiteral("exec"), m_sandbox.nodeNs(),
+                                         QStringLiteral("python3"), QStringLiteral("-c"),
+                                         QString::fromLatin1(kModbusServer), took, sent},
+                                        QString(), &server));
+        m_echoPids << server;
+        QTRY_VERIFY(!echoProcesses().isEmpty());
+
+        const CliRun added = cli({QStringLiteral("vcom"), QStringLiteral("add"), QStringLiteral("VL-GW-1001")});
+        QVERIFY2(added.rc == 0, qPrintable(added.err));
+        const QString com = QStringLiteral("COM3");
+        const QString comLink = m_vcomDir + QLatin1Char('/') + com;
+        for (const auto &record : vcom_directory::readRecords(m_vcomDir.toStdString()))
+            m_pairPids << record.pid;
+        const QString frame = mapping(com).value(QStringLiteral("frame")).toString();
+        QVERIFY2(modbus::LineFormat::parse(frame.toStdString()), qPrintable(frame));
+        m_host.setProcessEnvironment(environment());
+        m_host.start(QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli"),
+                     {QStringLiteral("vcom"), QStringLiteral("run")});
+        QVERIFY(m_host.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(mapping(com).value(QStringLiteral("state")).toString() == u"running", 30000);
+
+        // Not hosted: a trace of a COM nobody runs fails with a message.
+        const CliRun unknown = cli({QStringLiteral("vcom"), QStringLiteral("trace"), QStringLiteral("COM99")});
+        QCOMPARE(unknown.rc, 1);
+        QVERIFY2(unknown.err.contains(QStringLiteral("没有这个 COM 口：COM99")), qPrintable(unknown.err));
+
+        const QString savedPath = m_root.filePath(QStringLiteral("trace.txt"));
+        QProcess bytesTrace, framesTrace;
+        bytesTrace.setProcessEnvironment(environment());
+        bytesTrace.setStandardOutputFile(savedPath);
+        framesTrace.setProcessEnvironment(environment());
+        const QString cliPath = QStringLiteral(VELMORA_BINARY_DIR "/cli/velmora-cli");
+        bytesTrace.start(cliPath, {QStringLiteral("--verbose"), QStringLiteral("vcom"), QStringLiteral("trace"), com});
+        framesTrace.start(cliPath, {QStringLiteral("--verbose"), QStringLiteral("vcom"), QStringLiteral("trace"), com,
+                                    QStringLiteral("--modbus"), QStringLiteral("--json")});
+        QByteArray bytesErr, framesErr, framesOut;
+        const auto started = [](QProcess &p, QByteArray &err) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+            return err.contains("trace of \"COM3\" started");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(started(bytesTrace, bytesErr), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(started(framesTrace, framesErr), 20000);
+
+        // Register references are 0-based (-0); one round each, 2 s for the reply.
+        const QStringList common{QStringLiteral("-m"), QStringLiteral("rtu"), QStringLiteral("-a"), QStringLiteral("1"),
+                                 QStringLiteral("-0"), QStringLiteral("-1"),  QStringLiteral("-o"), QStringLiteral("2"),
+                                 QStringLiteral("-t"), QStringLiteral("4")};
+        QString out;
+        QCOMPARE(run(mbpoll,
+                     common + QStringList{QStringLiteral("-r"), QStringLiteral("10"), comLink, QStringLiteral("111"),
+                                          QStringLiteral("222"), QStringLiteral("333")},
+                     &out),
+                 0);
+        QCOMPARE(run(mbpoll,
+                     common + QStringList{QStringLiteral("-r"), QStringLiteral("20"), comLink, QStringLiteral("4242")},
+                     &out),
+                 0);
+        QCOMPARE(run(mbpoll,
+                     common + QStringList{QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-c"),
+                                          QStringLiteral("3"), comLink},
+                     &out),
+                 0);
+        QVERIFY2(out.contains(QStringLiteral("[10]: \t111")) || out.contains(QStringLiteral("111")), qPrintable(out));
+        // Beyond the server's registers: an exception reply (mbpoll fails).
+        QVERIFY(run(mbpoll, common + QStringList{QStringLiteral("-r"), QStringLiteral("500"), comLink}, &out) != 0);
+
+        // The decoded trace: four requests, each answered, every CRC right.
+        QList<QJsonObject> frames;
+        const auto framesSoFar = [&] {
+            framesTrace.waitForReadyRead(100);
+            framesOut += framesTrace.readAllStandardOutput();
+            frames.clear();
+            for (const QByteArray &line : framesOut.split('\n'))
+                if (!line.isEmpty())
+                    frames << QJsonDocument::fromJson(line).object();
+            return frames.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(framesSoFar() >= 8, 20000);
+        QCOMPARE(frames.size(), 8);
+        const QStringList functions{QStringLiteral("write_multiple_registers"), QStringLiteral("write_single_register"),
+                                    QStringLiteral("read_holding_registers"), QStringLiteral("read_holding_registers")};
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject request = frames[2 * i], reply = frames[2 * i + 1];
+            const QByteArray text = QJsonDocument(request).toJson() + QJsonDocument(reply).toJson();
+            QVERIFY2(request.value(QStringLiteral("ok")).toBool() && reply.value(QStringLiteral("ok")).toBool(),
+                     text.constData());
+            QCOMPARE(request.value(QStringLiteral("kind")).toString(), QStringLiteral("request"));
+            QCOMPARE(request.value(QStringLiteral("function_name")).toString(), functions[i]);
+            QVERIFY(request.value(QStringLiteral("crc_right")).toBool());
+            QVERIFY(reply.value(QStringLiteral("crc_right")).toBool());
+            QCOMPARE(reply.value(QStringLiteral("request_id")).toInteger(-1),
+                     request.value(QStringLiteral("id")).toInteger());
+            QVERIFY(reply.value(QStringLiteral("reply_after_us")).toInteger(-1) >= 0);
+        }
+        QCOMPARE(frames[0].value(QStringLiteral("start")).toInt(), 10);
+        QCOMPARE(frames[0].value(QStringLiteral("values")).toArray(), (QJsonArray{111, 222, 333}));
+        QCOMPARE(frames[5].value(QStringLiteral("values")).toArray(), (QJsonArray{111, 222, 333}));
+        QCOMPARE(frames[7].value(QStringLiteral("kind")).toString(), QStringLiteral("exception"));
+        QCOMPARE(frames[7].value(QStringLiteral("exception_name")).toString(), QStringLiteral("illegal_data_address"));
+
+        // The bytes trace, saved as a file, holds exactly what the server took and sent.
+        QFile tookFile(took), sentFile(sent);
+        QVERIFY(tookFile.open(QIODevice::ReadOnly) && sentFile.open(QIODevice::ReadOnly));
+        const QByteArray serverTook = tookFile.readAll(), serverSent = sentFile.readAll();
+        QVERIFY(!serverTook.isEmpty() && !serverSent.isEmpty());
+        const auto savedBytes = [&](trace::Direction direction) {
+            QFile saved(savedPath);
+            if (!saved.open(QIODevice::ReadOnly))
+                return QByteArray("unreadable");
+            std::vector<trace::Chunk> chunks;
+            int bad = 0;
+            if (!trace::parseText(saved.readAll().toStdString(), chunks, bad))
+                return QByteArray("bad line ") + QByteArray::number(bad);
+            QByteArray out;
+            for (const trace::Chunk &c : chunks)
+                if (c.direction == direction)
+                    out.append(reinterpret_cast<const char *>(c.bytes.data()), qsizetype(c.bytes.size()));
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(savedBytes(trace::Direction::FromGateway), serverSent, 10000);
+        QCOMPARE(savedBytes(trace::Direction::ToGateway), serverTook);
+
+        // Interrupted: both end with success; the host's bridge ends with the host and a trace
+        // that outlives it says so.
+        bytesTrace.terminate();
+        QVERIFY(bytesTrace.waitForFinished(10000));
+        QCOMPARE(bytesTrace.exitCode(), 0);
+        m_host.terminate();
+        QVERIFY(m_host.waitForFinished(10000));
+        QVERIFY(framesTrace.waitForFinished(10000));
+        QCOMPARE(framesTrace.exitCode(), 1);
+        QVERIFY2(framesTrace.readAllStandardError().contains("转发已结束，跟踪停止"), framesErr.constData());
+        const CliRun removed = cli({QStringLiteral("vcom"), QStringLiteral("remove"), com});
+        QVERIFY2(removed.rc == 0, qPrintable(removed.err));
     }
 };
 
