@@ -223,6 +223,11 @@ public:
     {
         if (format)
             _decoder.emplace(*format);
+        // The bytes as text: the saved file's format, its header first (a redirect makes the file).
+        if (!json && !format) {
+            cliOut() << QString::fromStdString(trace::formatText({}));
+            cliOut().flush();
+        }
     }
 
     void line(const VcomTraceServer::Line &line)
@@ -249,7 +254,8 @@ public:
         }
         if (_firstUs < 0)
             _firstUs = line.chunk.timeUs;
-        const std::string text = _json ? trace::chunkJson(line.chunk) + "\n" : trace::formatLine(line.chunk, _firstUs);
+        const std::string text =
+            (_json ? trace::chunkJson(line.chunk) : trace::formatLine(line.chunk, _firstUs)) + "\n";
         cliOut() << QString::fromStdString(text);
         cliOut().flush();
     }
