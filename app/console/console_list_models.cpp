@@ -156,6 +156,15 @@ QString alertTitle(const Alert &a)
     return QCoreApplication::translate("AlertsScreen", "未说明的告警");
 }
 
+QString alertSeverityText(const QString &severity)
+{
+    if (severity == "critical"_L1)
+        return QCoreApplication::translate("AlertsScreen", "严重");
+    if (severity == "warning"_L1)
+        return QCoreApplication::translate("AlertsScreen", "警告");
+    return QCoreApplication::translate("AlertsScreen", "提示");
+}
+
 QString AlertListModel::keyOf(const Alert &a) const
 {
     return a.severity + kFieldSeparator + a.kind + kFieldSeparator + a.message + kFieldSeparator + a.deviceSn +
@@ -172,10 +181,7 @@ QVariant AlertListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return title;
     case Qt::AccessibleTextRole: {
-        const QString severity = a.severity == "critical"_L1  ? QCoreApplication::translate("AlertsScreen", "严重")
-                                 : a.severity == "warning"_L1 ? QCoreApplication::translate("AlertsScreen", "警告")
-                                                              : QCoreApplication::translate("AlertsScreen", "提示");
-        QString text = severity + u", "_s + title;
+        QString text = alertSeverityText(a.severity) + u", "_s + title;
         for (const QString &part : {a.deviceSn, a.orgName}) {
             if (!part.isEmpty())
                 text += u", "_s + part;

@@ -86,6 +86,9 @@ protected:
 // An alert's title (translated): its message, else what its kind means ("route_pending": a route
 // waits for approval), else "未说明的告警"; never the cloud's identifier.
 QString alertTitle(const Alert &a);
+// The severity said in words ("严重", "警告", "提示", translated): an alert row shows it as a colour and
+// an icon, and a screen reader hears it at the start of the row's name.
+QString alertSeverityText(const QString &severity);
 
 class AlertListModel : public RecordListModel<Alert> {
     Q_OBJECT

@@ -543,7 +543,11 @@ void OverviewTab::addRecentAlerts()
             QWidget *row;
             if (m_alertsScreen) {
                 auto *button = makeButton(QString(), QStringLiteral("row"), QStringLiteral("alertRow"), card);
-                button->setAccessibleName(subtitle.isEmpty() ? title : title + QLatin1Char(' ') + subtitle);
+                // The severity is a colour and an icon on screen: the name says it first.
+                QString heard = alertSeverityText(a.severity) + QStringLiteral(", ") + title;
+                if (!subtitle.isEmpty())
+                    heard += QStringLiteral(", ") + subtitle;
+                button->setAccessibleName(heard);
                 button->setMinimumHeight(52);
                 connect(button, &QPushButton::clicked, this, &OverviewTab::openAlerts);
                 row = button;

@@ -87,4 +87,15 @@ void setAccessibleRole(QWidget *widget, QAccessible::Role role)
     }();
     Q_UNUSED(installed);
     widget->setProperty(kRoleProperty, int(role));
+    // While an assistive technology listens, setting a text or name announces the change and so
+    // makes the widget's interface with Qt's role (a checkable button becomes a check box); that
+    // interface is dropped so that the next one asked for carries the role given here.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        if (QAccessible::isActive()) {
+            QAccessibleEvent created(widget, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&created);
+        }
+    }
 }

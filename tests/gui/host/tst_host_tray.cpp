@@ -8,6 +8,7 @@
 #include "host/host_window.h"
 #include "host/system_tray.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/x_server.h"
 
 #include <QAction>
 #include <QFile>
@@ -22,64 +23,33 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 // An X server and a tray host of the test's own, gone with the test (also when it crashes).
 class TrayDesktop {
 public:
-    TrayDesktop()
+    TrayDesktop() : m_server(kScreen)
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
-        if (xvfb.isEmpty() || trayer.isEmpty()) {
+        if (m_server.missing() || trayer.isEmpty()) {
             missing = QStringLiteral("Xvfb and trayer are needed (scripts/setup installs them)");
             return;
         }
-        // A number under the server's lock file: a server started with -displayfd takes no lock, so
-        // it could bind the number of one still shutting down, which then unlinked the new server's
-        // socket on its way out and the test's clients could not reach it. The lock file goes only
-        // after the sockets, so a number is taken once the last server on it is gone; a number held
-        // by another server is followed by the next.
-        std::string number;
-        for (int attempt = 0; attempt < 200 && number.empty(); ++attempt)
-            number = startServer(xvfb.toStdString(), 20 + (int(::getpid()) + attempt) % 1000);
-        if (number.empty()) {
-            broken = QStringLiteral("Xvfb did not start");
+        if (m_server.display().isEmpty()) {
+            broken = m_server.error();
             return;
         }
-        display = QStringLiteral(":") + QString::fromStdString(number);
-        // Qt aborts when it cannot reach the display: make sure the server answers first.
-        if (!serverAnswers(number)) {
-            broken = QStringLiteral("Xvfb on %1 does not accept connections").arg(display);
-            return;
-        }
+        display = m_server.display();
         qputenv("DISPLAY", display.toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
-        m_trayHost = spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                            "--width", std::to_string(kPanel.width()), "--height", std::to_string(kPanel.height()),
-                            "--SetDockType", "true"},
-                           -1);
+        m_trayHost = testproc::spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype",
+                                      "pixel", "--width", std::to_string(kPanel.width()), "--height",
+                                      std::to_string(kPanel.height()), "--SetDockType", "true"});
     }
 
-    ~TrayDesktop()
-    {
-        for (const pid_t pid : {m_trayHost, m_server}) {
-            if (pid > 0) {
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    }
+    ~TrayDesktop() { testproc::stop(m_trayHost); }
 
     // The screen, and the tray host's panel at its top right edge.
     static constexpr QSize kScreen{1024, 768};
@@ -94,76 +64,7 @@ public:
     QString broken;  // the X server did not come up: the test fails
 
 private:
-    // Starts Xvfb on the number given; the number back once that server answers on it, empty when
-    // the number is another server's.
-    std::string startServer(const std::string &xvfb, int wanted)
-    {
-        const std::string number = std::to_string(wanted);
-        const pid_t server = spawn({xvfb, ":" + number, "-nolisten", "tcp", "-screen", "0",
-                                    std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24"},
-                                   -1);
-        if (server <= 0)
-            return {};
-        // Ready when the lock file names this server and its socket takes a connection; a server that
-        // found the number taken has exited.
-        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(wanted));
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (::waitpid(server, nullptr, WNOHANG) == server)
-                return {};
-            if (lock.open(QIODevice::ReadOnly)) {
-                const bool ours = lock.readAll().trimmed().toLongLong() == server;
-                lock.close();
-                if (ours && serverAnswers(number)) {
-                    m_server = server;
-                    return number;
-                }
-            }
-            ::usleep(50 * 1000);
-        }
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-        return {};
-    }
-
-    static bool serverAnswers(const std::string &number)
-    {
-        const std::string path = "/tmp/.X11-unix/X" + number;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un address = {};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-            const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (connected)
-                return true;
-            ::usleep(50 * 1000);
-        }
-        return false;
-    }
-
-    static pid_t spawn(const std::vector<std::string> &args, int keepFd)
-    {
-        const pid_t parent = ::getpid();
-        const pid_t pid = ::fork();
-        if (pid != 0)
-            return pid;
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-        for (int fd = 3; fd < 256; ++fd) {
-            if (fd != keepFd)
-                ::close(fd);
-        }
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-
-    pid_t m_server = -1;
+    XServer m_server;
     pid_t m_trayHost = -1;
 };
 
