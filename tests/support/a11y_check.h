@@ -11,7 +11,9 @@
 // - every Tab stop is on screen with a size, is a control, and does something (a push button
 //   nobody listens to is a stop that does nothing); a scroll area may be a stop when it is named
 //   (a text read by scrolling it with the keys), and a label only for its links or for text to
-//   select and copy by keys.
+//   select and copy by keys;
+// - no other text takes the focus, not even by a click (it would be announced as focusable);
+// - the items of a hidden list (on a hidden tab or page) are not announced as showing.
 // VELMORA_VERIFY_A11Y(screen) fails the test with one line per problem. Call it once the screen
 // is shown and laid out, e.g. per language of a test's _data() table.
 // tabTo() and focusedName() help keyboard-only tests: no mouse event is sent by either.
@@ -247,6 +249,21 @@ inline QStringList problemsNow(QWidget *screen)
 
     QList<QWidget *> all = screen->findChildren<QWidget *>();
     all.prepend(screen);
+    // A list on a hidden tab or page keeps its items; a screen reader must not find them showing.
+    for (QWidget *widget : std::as_const(all)) {
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        if (!view || view->isVisible() || view->window() != window)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        const int n = iface ? std::min(iface->childCount(), 50) : 0;
+        for (int i = 0; i < n; ++i) {
+            QAccessibleInterface *item = iface->child(i);
+            if (item && !item->state().invisible) {
+                out << QStringLiteral("items of a hidden list are announced as showing: %1").arg(describe(view));
+                break;
+            }
+        }
+    }
     for (QWidget *widget : std::as_const(all)) {
         if (widget->isWindow() && widget != screen)
             continue; // a dialog is checked on its own
@@ -280,6 +297,12 @@ inline QStringList problemsNow(QWidget *screen)
             if (auto *button = qobject_cast<QAbstractButton *>(widget); button && doesNothing(button))
                 out << QStringLiteral("Tab stops at a button that does nothing: %1").arg(describe(widget));
         }
+        // A text that takes the focus by a click is announced as focusable, and a screen reader's
+        // Tab stops there; only a text to select by keys may take it.
+        if (auto *label = qobject_cast<QLabel *>(widget);
+            label && label->focusPolicy() != Qt::NoFocus &&
+            !(label->textInteractionFlags() & Qt::TextSelectableByKeyboard) && !hasLinks(label))
+            out << QStringLiteral("a text that takes the focus: %1").arg(describe(widget));
         if (isClickable(widget) && !insideComposite(widget, screen)) {
             auto *label = qobject_cast<QLabel *>(widget);
             if (label && !(label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard))

@@ -2,14 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTest>
+#include <QTimer>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -170,11 +171,15 @@ QJsonArray AtspiDesktop::readTree(QString *error)
     reader.setProgram(QString::fromLatin1(kPython));
     reader.setArguments({QStringLiteral(VELMORA_SOURCE_DIR "/tests/support/atspi_tree.py"),
                          QString::number(QCoreApplication::applicationPid())});
+    // The reader asks this process for every element: the event loop runs meanwhile, awake for
+    // each request (a loop that polls would sleep between them).
+    QEventLoop loop;
+    QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kReadSeconds * 1000, &loop, &QEventLoop::quit);
     reader.start();
-    // The reader asks this process for every element: the event loop runs meanwhile.
-    const bool ended = QTest::qWaitFor([&reader] { return reader.state() == QProcess::NotRunning; },
-                                       kReadSeconds * 1000);
-    if (!ended) {
+    loop.exec();
+    if (reader.state() != QProcess::NotRunning) {
         reader.kill();
         reader.waitForFinished();
         *error = QStringLiteral("the AT-SPI reader did not end within %1 s").arg(kReadSeconds);
@@ -200,8 +205,9 @@ QString pathOf(const QJsonArray &tree, int node)
     QStringList parts;
     for (int i = node; i >= 0 && i < tree.size(); i = tree.at(i).toObject().value(QLatin1String("parent")).toInt(-1)) {
         const QJsonObject n = tree.at(i).toObject();
-        parts << QStringLiteral("%1 \"%2\"").arg(n.value(QLatin1String("role")).toString(),
-                                                   n.value(QLatin1String("name")).toString().left(40));
+        parts << QStringLiteral("%1 \"%2\"")
+                     .arg(n.value(QLatin1String("role")).toString(),
+                          n.value(QLatin1String("name")).toString().left(40));
     }
     return parts.join(QStringLiteral(" < "));
 }

@@ -9,6 +9,7 @@
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/page_stack.h"
+#include "app/screens/widgets/shown_list_view.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
@@ -201,7 +202,7 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
     Clock &clock = services.clock();
     m_delegate =
         new AlertCardDelegate([texts, &clock](const Alert &a) { return alertAge(a, clock.now(), texts); }, this);
-    m_list = new QListView(this);
+    m_list = new ShownListView(this);
     m_list->setObjectName(u"alertsList"_s);
     m_list->setAccessibleName(trAlerts("告警"));
     m_list->setModel(m_model);

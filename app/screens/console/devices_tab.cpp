@@ -11,6 +11,7 @@
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
+#include "app/screens/widgets/shown_list_view.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/screens/widgets/theme_style.h"
 #include "app/services/app_services.h"
@@ -120,7 +121,7 @@ DevicesTab::DevicesTab(AppServices &services, QWidget *parent)
     m_empty->body()->addWidget(m_emptyAdd, 0, Qt::AlignHCenter);
     layout->addWidget(m_empty);
 
-    m_list = new QListView(this);
+    m_list = new ShownListView(this);
     m_list->setObjectName(QStringLiteral("devicesList"));
     m_list->setAccessibleName(tr("设备列表"));
     m_list->setModel(m_shown);

@@ -12,6 +12,7 @@
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/plain_text.h"
+#include "app/screens/widgets/shown_list_view.h"
 #include "app/screens/widgets/spinner.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
@@ -142,7 +143,7 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
     outer->addLayout(statusRow);
 
     m_delegate = new MemberListDelegate(*m_rows, *m_users, *m_sections, *m_clients, m_state, this);
-    m_list = new QListView(this);
+    m_list = new ShownListView(this);
     m_list->setObjectName(u"membersList"_s);
     m_list->setAccessibleName(trMembers("成员"));
     m_list->setModel(m_rows);
@@ -203,6 +204,8 @@ void MembersTab::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_loadedOnce && !m_loading)
         load();
+    // The list's rows have no place while it is hidden: the row button is placed again once shown.
+    QMetaObject::invokeMethod(this, &MembersTab::placeRowButton, Qt::QueuedConnection);
 }
 
 void MembersTab::resizeEvent(QResizeEvent *event)

@@ -4,9 +4,11 @@
 
 class PrivacyConsent;
 class QCheckBox;
-class QLabel;
+class QPushButton;
 
-// "我已阅读并同意《用户许可协议》和《隐私政策》" with a tick box; the two titles are links.
+// "我已阅读并同意《用户许可协议》和《隐私政策》" with a tick box; the two titles are link buttons of
+// their own ("agreementTerms", "agreementPolicy": a screen reader moves to each as a link, Tab
+// stops at each), the words between them plain text, the whole wrapped like one line of text.
 class AgreementLine : public QWidget {
     Q_OBJECT
 public:
@@ -27,5 +29,6 @@ Q_SIGNALS:
 
 private:
     QCheckBox *m_check;
-    QLabel *m_label;
+    QPushButton *m_terms;
+    QPushButton *m_policy;
 };

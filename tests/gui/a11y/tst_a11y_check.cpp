@@ -1,11 +1,15 @@
+#include "app/screens/widgets/shown_list_view.h"
 #include "tests/support/a11y_check.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -81,6 +85,19 @@ private Q_SLOTS:
             QObject::connect(b, &QPushButton::clicked, s, [] {});
             l->addWidget(b);
         }) << "Tab stops at an element that is not on screen: QPushButton \"Hidden\"";
+        QTest::newRow("text that takes a click's focus") << Build([](QWidget *s, QVBoxLayout *l) {
+            auto *value = new QLabel(QStringLiteral("10.77.0.10:4001"), s);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            l->addWidget(value);
+        }) << "a text that takes the focus: QLabel";
+        QTest::newRow("items of a list on a hidden page") << Build([](QWidget *s, QVBoxLayout *l) {
+            auto *pages = new QStackedWidget(s);
+            pages->addWidget(new QLabel(QStringLiteral("shown"), pages));
+            auto *list = new QListView(pages);
+            list->setModel(new QStringListModel({QStringLiteral("one"), QStringLiteral("two")}, list));
+            pages->addWidget(list);
+            l->addWidget(pages);
+        }) << "items of a hidden list are announced as showing: QListView";
         QTest::newRow("button nobody listens to")
             << Build([](QWidget *s, QVBoxLayout *l) { l->addWidget(new QPushButton(QStringLiteral("Save"), s)); })
             << "Tab stops at a button that does nothing: QPushButton \"Save\"";
@@ -134,7 +151,13 @@ private Q_SLOTS:
         auto *scroll = new QScrollArea(&screen);
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(new QLabel(QStringLiteral("text")));
-        for (QWidget *w : std::initializer_list<QWidget *>{field, label, password, check, links, button, scroll})
+        // A list on a hidden page whose items are hidden with it.
+        auto *pages = new QStackedWidget(&screen);
+        pages->addWidget(new QLabel(QStringLiteral("shown"), pages));
+        auto *list = new ShownListView(pages);
+        list->setModel(new QStringListModel({QStringLiteral("one"), QStringLiteral("two")}, list));
+        pages->addWidget(list);
+        for (QWidget *w : std::initializer_list<QWidget *>{field, label, password, check, links, button, scroll, pages})
             layout->addWidget(w);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));

@@ -59,6 +59,8 @@ QStringList problemsOf(const QJsonArray &tree)
             out << QStringLiteral("a dead element in the tree: ") + atspi::pathOf(tree, i);
         if (state(tree, i, "showing") && atspi::underHidden(tree, parentOf(tree, i)))
             out << QStringLiteral("showing under a hidden element: ") + atspi::pathOf(tree, i);
+        if (role(tree, i) == u"label" && state(tree, i, "focusable") && state(tree, i, "showing"))
+            out << QStringLiteral("a text that takes the focus: ") + atspi::pathOf(tree, i);
         const int parent = parentOf(tree, i);
         if (parent >= 0 && role(tree, parent) == u"page tab list" && role(tree, i) != u"page tab")
             out << QStringLiteral("a tab that is not a page tab: ") + atspi::pathOf(tree, i);
@@ -126,7 +128,7 @@ QJsonArray readTree()
 #define VERIFY_HEARD(tree)                                                                                             \
     do {                                                                                                               \
         const QStringList problems_ = problemsOf(tree);                                                                \
-        QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QLatin1Char('\n'))));                                 \
+        QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QLatin1Char('\n'))));                                  \
     } while (false)
 
 } // namespace

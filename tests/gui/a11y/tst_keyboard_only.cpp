@@ -77,8 +77,8 @@ private Q_SLOTS:
         VELMORA_VERIFY_A11Y(&app);
         const QStringList order = tabOrderUntil(QStringLiteral("signupLink"));
         QCOMPARE(order, (QStringList{QStringLiteral("passwordInput"), QStringLiteral("agreementCheck"),
-                                     QStringLiteral("agreementText"), QStringLiteral("loginButton"),
-                                     QStringLiteral("signupLink")}));
+                                     QStringLiteral("agreementTerms"), QStringLiteral("agreementPolicy"),
+                                     QStringLiteral("loginButton"), QStringLiteral("signupLink")}));
         QVERIFY(a11y::tabTo(&app, QStringLiteral("accountInput")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("admin@velmora.demo"));
         press(Qt::Key_Return); // on to the password

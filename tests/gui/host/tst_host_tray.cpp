@@ -44,8 +44,8 @@ public:
         display = m_server.display();
         qputenv("DISPLAY", display.toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
-        m_trayHost = testproc::spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype",
-                                      "pixel", "--width", std::to_string(kPanel.width()), "--height",
+        m_trayHost = testproc::spawn({trayer.toStdString(), "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                      "--width", std::to_string(kPanel.width()), "--height",
                                       std::to_string(kPanel.height()), "--SetDockType", "true"});
     }
 

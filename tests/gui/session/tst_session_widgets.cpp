@@ -14,11 +14,13 @@
 #include "tests/support/fake_url_opener.h"
 #include "tests/support/memory_stores.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -312,10 +314,13 @@ private Q_SLOTS:
         PrivacyConsent consent(prefs, opener, settings, [](int) {});
         AgreementLine line;
         line.openDocumentsWith(consent);
-        auto *text = line.findChild<QLabel *>(QStringLiteral("agreementText"));
-        QVERIFY(text);
-        Q_EMIT text->linkActivated(QStringLiteral("policy"));
-        Q_EMIT text->linkActivated(QStringLiteral("terms"));
+        // Each document is a link of its own, pressed like any button (Space or Enter on it).
+        for (const char *link : {"agreementPolicy", "agreementTerms"}) {
+            auto *button = line.findChild<QPushButton *>(QString::fromLatin1(link));
+            QVERIFY(button);
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->role(), QAccessible::Link);
+            button->click();
+        }
         QCOMPARE(opener.opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.example.test/privacy")),
                                              QUrl(QStringLiteral("https://www.example.test/terms"))}));
     }
