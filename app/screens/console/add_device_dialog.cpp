@@ -163,7 +163,7 @@ void AddDeviceDialog::showSuccess(const QString &sn)
     layout->addWidget(title);
     auto *serial = makeLabel(tr("序列号 {sn}").replace(QStringLiteral("{sn}"), sn), QStringLiteral("muted"), m_success);
     serial->setObjectName(QStringLiteral("addDeviceSuccessSerial"));
-    serial->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    makeSelectableByMouse(serial);
     layout->addWidget(serial);
     layout->addWidget(new PrebindChecklist(sn, {}, m_success));
     auto *done = makeButton(tr("知道了"), QStringLiteral("primary"), QStringLiteral("addDeviceDone"), m_success);

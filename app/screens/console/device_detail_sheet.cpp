@@ -68,7 +68,7 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
     head->addWidget(icon, 0, Qt::AlignVCenter);
     auto *sn = makeNameLabel(title, QStringLiteral("heading"), content);
     sn->setObjectName(QStringLiteral("deviceSn"));
-    sn->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    makeSelectableByMouse(sn);
     head->addWidget(sn, 1);
     if (m_device.awaitsFirstOnline()) {
         auto *tag = makeLabel(deviceText::stateText(m_device), QStringLiteral("tag"), content);
@@ -92,7 +92,7 @@ DeviceDetailSheet::DeviceDetailSheet(AppServices &services, Device device, QList
         auto *k = makeLabel(key, QStringLiteral("muted"), facts);
         auto *v = makeNameLabel(value, QString(), facts);
         v->setObjectName(name);
-        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        makeSelectableByMouse(v);
         v->setAccessibleName(key);
         grid->addWidget(k, row, 0, Qt::AlignTop);
         grid->addWidget(v, row, 1);

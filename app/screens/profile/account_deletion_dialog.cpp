@@ -27,10 +27,10 @@ AccountDeletionDialog::AccountDeletionDialog(AppServices &services, QWidget *par
     layout->addWidget(makeLabel(tr("注销账号"), QStringLiteral("heading"), this));
     auto *text = makeLabel(tr(VelmoraTexts::kAccountDeletion), QString(), this);
     text->setObjectName(QStringLiteral("accountDeletionText"));
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    makeSelectableByMouse(text);
     layout->addWidget(text);
     auto *address = makeLabel(services.settings().supportEmail, QStringLiteral("muted"), this);
-    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    makeSelectableByMouse(address);
     layout->addWidget(address);
     // The main action on a row of its own, the other two under it: three buttons side by side do
     // not fit the window's width in every language.

@@ -63,9 +63,7 @@ QWidget *row(const QString &name, const QString &value, QWidget *parent, QWidget
     n->setMinimumWidth(72);
     h->addWidget(n);
     QLabel *v = wrapped(value, QString(), w);
-    // Selected and copied with the mouse; a text is not a stop of the keyboard nor announced as focusable.
-    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->setFocusPolicy(Qt::NoFocus);
+    makeSelectableByMouse(v);
     h->addWidget(v, 1);
     if (extra)
         h->addWidget(extra);

@@ -25,6 +25,12 @@ QLabel *makeLabel(const QString &text, const QString &role, QWidget *parent)
     return label;
 }
 
+void makeSelectableByMouse(QLabel *label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::NoFocus);
+}
+
 ElidedLabel *makeNameLabel(const QString &text, const QString &role, QWidget *parent)
 {
     auto *label = new ElidedLabel(role, parent);

@@ -29,6 +29,10 @@ void showErrorLine(QLabel *line, const QString &text);
 // The text of a shown error line, "" while it is hidden.
 QString errorLineText(const QLabel *line);
 
+// Lets label's text be selected and copied with the mouse while it takes no focus: a text is not a
+// stop of the keyboard nor announced to a screen reader as focusable.
+void makeSelectableByMouse(QLabel *label);
+
 // A line edit that shows placeholder until typed in, named by it for screen readers.
 class QLineEdit;
 QLineEdit *makeInput(const QString &placeholder, const QString &objectName, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/base/settings.h"
 #include "app/base/velmora_translator.h"
+#include "app/screens/widgets/card.h"
 
 #include <QLabel>
 
@@ -32,7 +33,7 @@ PrebindChecklist::PrebindChecklist(const QString &serial, const QString &hotline
     for (const QString &line : lines) {
         auto *label = makeLabel(line, QStringLiteral("muted"), this);
         label->setObjectName(QStringLiteral("prebind-step"));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        makeSelectableByMouse(label);
         body()->addWidget(label);
     }
 }

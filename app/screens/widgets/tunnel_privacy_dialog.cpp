@@ -2,6 +2,7 @@
 
 #include "app/base/secure_store.h"
 #include "app/screens/widgets/async.h"
+#include "app/screens/widgets/card.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/session/privacy_consent.h"
 
@@ -29,7 +30,7 @@ TunnelPrivacyDialog::TunnelPrivacyDialog(Language language, QWidget *parent) : Q
     body->setTextFormat(Qt::PlainText);
     body->setObjectName(QStringLiteral("tunnelPrivacyText"));
     body->setWordWrap(true);
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    makeSelectableByMouse(body);
     auto *scroll = new QScrollArea(this);
     followFocus(scroll);
     scroll->setWidgetResizable(true);

@@ -218,6 +218,8 @@ private Q_SLOTS:
             QCOMPARE(anyShowing, tab == 1);
             if (tab == 0)
                 verifyAlertRows(tree, home->tab(0));
+            if (QTest::currentTestFailed())
+                return;
             gui::savePng(session.app(), QStringLiteral("atspi_home_%1_").arg(tab) + locale);
         }
 
