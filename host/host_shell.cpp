@@ -94,11 +94,16 @@ void HostShell::tellTunnelChange()
         return;
     if (status == TunnelStatus::connected) {
         m_tray.showBalloon(m_texts.tip, m_texts.tunnelConnected);
-    } else if (before == TunnelStatus::connected &&
-               (status == TunnelStatus::disconnected || status == TunnelStatus::error)) {
+    } else if (status == TunnelStatus::disconnected || status == TunnelStatus::error) {
         const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(m_services.settings());
         const std::optional<QString> revoked = m_services.session().accessRevokedNotice();
-        m_tray.showBalloon(m_texts.tip, revoked ? localizations.text(*revoked) : m_texts.tunnelLost);
+        // The account watch ends a tunnel whose access moved to another computer: a stop nobody
+        // in front of the hidden window asked for, told with its reason.
+        const std::optional<QString> moved = m_services.session().accessMovedNotice();
+        if (before == TunnelStatus::connected)
+            m_tray.showBalloon(m_texts.tip, revoked ? localizations.text(*revoked) : m_texts.tunnelLost);
+        else if (before == TunnelStatus::disconnecting && moved)
+            m_tray.showBalloon(m_texts.tip, localizations.text(*moved));
     }
 }
 

@@ -2,12 +2,16 @@
 // brings it back, Quit stops a running tunnel before the program ends (and does not wait when
 // there is none), the tray's picture follows the tunnel, and one program per data folder.
 #include "app/services/app_services.h"
+#include "app/session/account_watch.h"
+#include "app/session/session.h"
+#include "app/tunnel/tunnel_keys.h"
 #include "host/host_shell.h"
 #include "host/host_tray.h"
 #include "host/host_window.h"
 #include "host/single_instance.h"
 #include "host/tray_icon.h"
 #include "host/tray_texts.h"
+#include "tests/gui/access/access_gui_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_connectivity_watcher.h"
 #include "tests/support/fake_tunnel_controller.h"
@@ -106,6 +110,7 @@ private Q_SLOTS:
     void shellShowsTheTunnelState();
     void hiddenWindowHearsOfTheTunnel_data();
     void hiddenWindowHearsOfTheTunnel();
+    void hiddenWindowHearsTheAccessMoved();
     void oneProgramPerDataFolder();
 };
 
@@ -411,6 +416,51 @@ void HostShellTest::hiddenWindowHearsOfTheTunnel()
     QTRY_COMPARE(tunnel->status(), TunnelStatus::disconnected);
     QCOMPARE(tray.balloons,
              (QStringList{texts.tip + u'|' + texts.tunnelConnected, texts.tip + u'|' + texts.tunnelLost}));
+}
+
+// With the window in the tray, the account watch finds that the employee's access moved to another
+// computer and ends the tunnel: the notification says why it went.
+void HostShellTest::hiddenWindowHearsTheAccessMoved()
+{
+    access_gui::Gui gui;
+    QVERIFY(gui.start(true));
+    AWAIT_TASK(gui.services->tunnelKeys().forAccount(gui.state().contextKey()));
+    HostWindow window(*gui.services);
+    RecordingTray tray(true);
+    HostShell shell(*gui.services, window.root(), tray, true, [](int) {});
+    const TrayTexts texts = TrayTexts::forLanguage(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+    window.root().close();
+    QVERIFY(!window.root().isVisible());
+    tray.balloons.clear();
+
+    auto up = capture(gui.tunnel().connect(access_gui::storedConf(), QStringLiteral("张三")));
+    QVERIFY(gui.runUntil([&] { return up->finished; }));
+    QCOMPARE(gui.tunnel().status(), TunnelStatus::connected);
+    QCOMPARE(tray.balloons, QStringList{texts.tip + u'|' + texts.tunnelConnected});
+
+    gui.cloud.on(cloud::path::check, [](const FakeApiServer::Request &r) {
+        if (r.queryValue(QStringLiteral("public_key")))
+            return FakeApiServer::error(409, QStringLiteral("另一台电脑"), QStringLiteral("key_replaced"));
+        return FakeApiServer::json(QJsonObject{});
+    });
+    gui.services->accountWatch().onForeground();
+    QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; }));
+    QCOMPARE(
+        tray.balloons,
+        (QStringList{texts.tip + u'|' + texts.tunnelConnected,
+                     texts.tip + u'|' +
+                         QStringLiteral("您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。")}));
+
+    // A stop the person asks for is not told.
+    auto again = capture(gui.tunnel().connect(access_gui::storedConf(), QStringLiteral("张三")));
+    QVERIFY(gui.runUntil([&] { return again->finished; }));
+    gui.state().clearAccessMoved();
+    tray.balloons.clear();
+    auto down = capture(gui.tunnel().disconnect());
+    QVERIFY(gui.runUntil([&] { return down->finished; }));
+    QCOMPARE(tray.balloons, QStringList{});
 }
 
 void HostShellTest::oneProgramPerDataFolder()
