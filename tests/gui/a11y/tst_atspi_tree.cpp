@@ -7,6 +7,7 @@
 //   hidden tab's list, of a closed popup, of a page that was pushed and popped) says "showing".
 // - The alert rows' names say the severity, which the rows show only as a colour and an icon.
 // - The agreement line's two documents are links a screen reader can move to.
+// - Every control heard has a name, and no text takes the focus.
 #include "app/console/console_list_models.h"
 #include "app/screens/console/alerts_screen.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
@@ -59,6 +60,15 @@ QStringList problemsOf(const QJsonArray &tree)
             out << QStringLiteral("a dead element in the tree: ") + atspi::pathOf(tree, i);
         if (state(tree, i, "showing") && atspi::underHidden(tree, parentOf(tree, i)))
             out << QStringLiteral("showing under a hidden element: ") + atspi::pathOf(tree, i);
+        static const QStringList kControls{
+            QStringLiteral("push button"), QStringLiteral("check box"),     QStringLiteral("radio button"),
+            QStringLiteral("page tab"),    QStringLiteral("link"),          QStringLiteral("progress bar"),
+            QStringLiteral("list"),        QStringLiteral("combo box"),     QStringLiteral("text"),
+            QStringLiteral("list item"),   QStringLiteral("toggle button"), QStringLiteral("slider")};
+        const QString heard = name(tree, i);
+        if (state(tree, i, "showing") && kControls.contains(role(tree, i)) &&
+            !std::any_of(heard.cbegin(), heard.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            out << QStringLiteral("a control without a name: ") + atspi::pathOf(tree, i);
         if (role(tree, i) == u"label" && state(tree, i, "focusable") && state(tree, i, "showing"))
             out << QStringLiteral("a text that takes the focus: ") + atspi::pathOf(tree, i);
         const int parent = parentOf(tree, i);

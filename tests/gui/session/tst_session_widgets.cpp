@@ -5,6 +5,7 @@
 #include "app/screens/login/slider_captcha_dialog.h"
 #include "app/screens/profile/account_deletion_dialog.h"
 #include "app/screens/profile/profile_cards.h"
+#include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/glass_floating_nav_bar.h"
@@ -303,6 +304,23 @@ private Q_SLOTS:
         QCOMPARE(button.text(), QStringLiteral("获取验证码"));
         button.tick();
         QCOMPARE(button.remaining(), 0);
+    }
+
+    // A role given to a button whose interface Qt had made already (a text set while an assistive
+    // technology listens makes one) replaces it: a checkable tab is a page tab, selected when checked.
+    void roleGivenAfterQtMadeTheInterface()
+    {
+        QWidget bar;
+        auto *tab = new QPushButton(QStringLiteral("设备"), &bar);
+        tab->setCheckable(true);
+        tab->setChecked(true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(tab)->role(), QAccessible::CheckBox);
+        setAccessibleRole(tab, QAccessible::PageTab);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tab);
+        QCOMPARE(iface->role(), QAccessible::PageTab);
+        QVERIFY(iface->state().selected);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("设备"));
+        QCOMPARE(iface->parent()->object(), &bar);
     }
 
     void agreementLinksOpenTheDocuments()
