@@ -5,6 +5,7 @@
 #include "app/api/api.h"
 #include "app/base/velmora_translator.h"
 #include "app/diagnostics/diagnostics_journal.h"
+#include "app/diagnostics/line_quality.h"
 #include "app/diagnostics/reach_ladder.h"
 #include "app/diagnostics/session_ladder_sources.h"
 #include "app/services/app_services.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -113,10 +115,23 @@ QCoro::Task<int> doctor(AppServices &services, Request request)
     auto running = runReachLadder(sources, *target);
     const LadderReport report = co_await std::move(running);
     DiagnosticsJournal(services.settings().dataDir).recordLadder(report);
-    if (request.json)
-        cliOut() << QJsonDocument(report.toJson()).toJson(QJsonDocument::Compact) << "\n";
-    else
+    // The line to the serving gateway, as the window program last sampled it.
+    const std::optional<LineQuality::Stored> line =
+        LineQuality::read(LineQuality::storePath(services.settings().dataDir));
+    if (request.json) {
+        QJsonObject json = report.toJson();
+        if (line && !line->samples.isEmpty())
+            json.insert(u"line_quality"_s,
+                        QJsonObject{{u"target"_s, line->target}, {u"last"_s, line->samples.last().toJson()}});
+        cliOut() << QJsonDocument(json).toJson(QJsonDocument::Compact) << "\n";
+    } else {
         printReport(report);
+        if (line && !line->samples.isEmpty())
+            cliOut() << cliText("线路质量（%1）：").arg(line->target) << LineQuality::lastFiguresText(line->samples)
+                     << "\n";
+        else
+            cliOut() << cliText("线路质量：没有记录（客户端运行并有 COM 口时才测量）") << "\n";
+    }
     co_return report.passed() ? 0 : 1;
 }
 

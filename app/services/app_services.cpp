@@ -1,11 +1,14 @@
 #include "app/services/app_services.h"
 
+#include "app/access/stored_tunnel_routes.h"
 #include "app/base/clock.h"
 #include "app/base/device_info.h"
 #include "app/base/platform_stores.h"
 #include "app/base/process_runner.h"
 #include "app/base/signal_wait.h"
 #include "app/base/url_opener.h"
+#include "app/diagnostics/line_quality.h"
+#include "app/diagnostics/probes.h"
 #include "app/session/account_watch.h"
 #include "app/session/privacy_consent.h"
 #include "app/session/session.h"
@@ -38,6 +41,7 @@ struct AppServices::Private {
     std::unique_ptr<AccountWatch> watch;        // uses the state and the tunnel
     std::unique_ptr<VcomService> vcom;          // uses the port pairs and the launcher in parts
     std::unique_ptr<VcomTraceServer> vcomTrace; // serves the traces of the bridges vcom hosts
+    std::unique_ptr<LineQuality> lineQuality;   // uses vcom, the tunnel and the session
     bool tunnelSynced = false;
 };
 
@@ -239,8 +243,36 @@ VcomService &AppServices::vcomService()
     return *d->vcom;
 }
 
+LineQuality &AppServices::lineQuality()
+{
+    if (!d->lineQuality) {
+        LineQuality::Sources sources;
+        sources.tunnelUp = [this] { return tunnelService().status() == TunnelStatus::connected; };
+        sources.routes = [this] { return storedTunnelRoutes(session(), secureStore()); };
+        sources.target = [this]() -> std::optional<LineQuality::Target> {
+            const QList<VcomMapping> mappings = vcomService().mappings();
+            for (const VcomMapping &m : mappings) {
+                if (m.host.isEmpty() || m.port <= 0 || m.port > 65535)
+                    continue;
+                const QString where = m.host + QLatin1Char(':') + QString::number(m.port);
+                return LineQuality::Target{
+                    m.host, quint16(m.port),
+                    m.deviceName.isEmpty() ? where : m.deviceName + QStringLiteral(" (") + where + QLatin1Char(')')};
+            }
+            return std::nullopt;
+        };
+        sources.lastHandshake = [this] { return tunnelProbe().lastHandshake(); };
+        sources.probeTcp = [](QString host, QString port) { return probeTcp(std::move(host), std::move(port)); };
+        d->lineQuality =
+            std::make_unique<LineQuality>(clock(), std::move(sources), LineQuality::storePath(settings().dataDir));
+    }
+    return *d->lineQuality;
+}
+
 void AppServices::dispose()
 {
+    if (d->lineQuality)
+        d->lineQuality->stop();
     d->vcomTrace.reset();
     if (d->vcom)
         d->vcom->dispose();

@@ -27,6 +27,7 @@ class TunnelKeys;
 class TunnelPrivacyDisclosure;
 class TunnelService;
 class VcomService;
+class LineQuality;
 
 // The module's entry: the one place that creates the real stores, clock, device facility, URL
 // opener and tunnel pieces, and the app-wide services built on them. The services are created when
@@ -89,6 +90,9 @@ public:
 
     // Created on first use, empty until loaded with a context (see VcomService::load).
     VcomService &vcomService();
+    // The line to the serving gateway (the first serial mapping's), sampled while started; created
+    // on first use, not started.
+    LineQuality &lineQuality();
 
     // Stops the services' timers, the account watch and the serial bridges; the tunnel itself and
     // the port pairs stay up.

@@ -5,6 +5,7 @@
 #include "app/api/api_outcome.h"
 #include "app/diagnostics/diagnostics_journal.h"
 #include "app/diagnostics/probes.h"
+#include "app/screens/diagnostics/line_quality_section.h"
 #include "app/screens/diagnostics/reach_ladder_section.h"
 #include "app/screens/widgets/card.h"
 #include "app/screens/widgets/notice.h"
@@ -175,6 +176,8 @@ DiagnosticsScreen::DiagnosticsScreen(AppServices &services, std::optional<Busine
     // "Why can't I reach it?" and the support bundle, below the single test.
     m_sections->addWidget(new ReachLadderSection(
         services, m_resource, [this] { return this->form(); }, sections));
+    // The line to the serving gateway over the last hour.
+    m_sections->addWidget(new LineQualitySection(services, services.lineQuality(), sections));
 
     if (m_resource) {
         // Told once the screen is in its window, where notices are shown.

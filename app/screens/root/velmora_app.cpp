@@ -3,6 +3,7 @@
 #include "app/base/detach.h"
 #include "app/base/velmora_localizations.h"
 #include "app/base/velmora_translator.h"
+#include "app/diagnostics/line_quality.h"
 #include "app/screens/consent/consent_screen.h"
 #include "app/screens/home/home_factory.h"
 #include "app/screens/login/login_screen.h"
@@ -167,6 +168,11 @@ void VelmoraApp::rebuild()
     // (their bridges stop when the session ends).
     detach(m_services.vcomService().load(rootState == u"home" ? state.contextKey() : QString()),
            "serial mappings load");
+    // The line to the serving gateway is sampled while a signed-in home is shown.
+    if (rootState == u"home")
+        m_services.lineQuality().start();
+    else
+        m_services.lineQuality().stop();
 }
 
 QWidget *VelmoraApp::buildHome()
