@@ -20,6 +20,7 @@ namespace {
 
 const char kLauncher[] = "/usr/libexec/at-spi-bus-launcher";
 const char kPython[] = "/usr/bin/python3";
+const char kDbusSend[] = "/usr/bin/dbus-send";
 constexpr int kReadSeconds = 120;
 
 // Runs args to its end, its output dropped; its exit code, -1 when it did not run or end within
@@ -93,7 +94,7 @@ AtspiDesktop::AtspiDesktop()
         m_error = QStringLiteral("no temporary folder for the buses");
         return;
     }
-    for (const char *tool : {kLauncher, kPython}) {
+    for (const char *tool : {kLauncher, kPython, kDbusSend}) {
         if (::access(tool, X_OK) != 0) {
             m_error = QStringLiteral("%1 is needed (scripts/setup installs it)").arg(QString::fromLatin1(tool));
             return;
@@ -111,7 +112,7 @@ AtspiDesktop::AtspiDesktop()
 
 AtspiDesktop::~AtspiDesktop()
 {
-    testproc::stop(m_launcher); // its bus ends with it
+    reapDesktopChildren(); // the launcher (its bus ends with it), the registry
     testproc::stop(m_sessionBus);
     reapDesktopChildren();
 }
@@ -149,14 +150,11 @@ bool AtspiDesktop::startSessionBus()
 
 bool AtspiDesktop::startAccessibilityBus()
 {
-    m_launcher = testproc::spawn({kLauncher, "--launch-immediately"});
-    // Ready once it answers for the accessibility bus on the session bus.
+    // Asked for its bus's address, the session bus starts the launcher as a desktop's would (its
+    // service file); the launcher starts the accessibility bus, which starts the registry when the
+    // first program registers. All of them become this process's children (a subreaper).
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::waitpid(m_launcher, nullptr, WNOHANG) == m_launcher) {
-            m_launcher = -1;
-            break;
-        }
-        if (runToEnd({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+        if (runToEnd({kDbusSend, "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                       "org.a11y.Bus.GetAddress"}) == 0)
             return true;
         ::usleep(100 * 1000);

@@ -7,8 +7,9 @@
 // readTree() reads the test program's own tree from another process (tests/support/atspi_tree.py,
 // pyatspi) while this one answers on its event loop, the way a screen reader reads it.
 //
-// Everything started here is stopped when the object goes; after a crash the direct children get
-// SIGTERM from the kernel and the registry ends with the session bus.
+// Everything started here is stopped when the object goes; after a crash the X server and the
+// session bus get SIGTERM from the kernel, and the launcher, its bus and the registry end with the
+// session bus.
 
 #include "tests/support/x_server.h"
 
@@ -44,7 +45,6 @@ private:
     QTemporaryDir m_runtime;
     QString m_error;
     pid_t m_sessionBus = -1;
-    pid_t m_launcher = -1;
 };
 
 namespace atspi {

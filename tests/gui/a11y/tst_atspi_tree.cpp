@@ -9,6 +9,7 @@
 // - The agreement line's two documents are links a screen reader can move to.
 // - Every control heard has a name, and no text takes the focus.
 #include "app/console/console_list_models.h"
+#include "app/screens/access/employee_home.h"
 #include "app/screens/console/alerts_screen.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/home/home_screen.h"
@@ -277,6 +278,37 @@ private Q_SLOTS:
             const QJsonArray tree = readTree();
             VERIFY_HEARD(tree);
             QCOMPARE(showingTabs(tree).selected, navNames.at(3));
+        }
+    }
+
+    void employeeHome_data() { languages(); }
+
+    // The employee's two tabs.
+    void employeeHome()
+    {
+        QFETCH(QString, locale);
+        gui::SignedInSession session(m_cloud, QStringLiteral("demo-employee"), locale);
+        QVERIFY(session.signedIn());
+        VelmoraApp app(*session.services);
+        app.resize(VelmoraApp::kWindowWidth, VelmoraApp::kWindowHeight);
+        app.show();
+        auto *home = gui::waitFor<EmployeeHome>(&app, QStringLiteral("employeeHome"));
+        QVERIFY(home);
+        QStringList navNames;
+        for (int i = 0; i < 2; ++i) {
+            auto *item = home->findChild<QAbstractButton *>(QStringLiteral("nav_%1").arg(i));
+            QVERIFY(item);
+            navNames << item->accessibleName();
+        }
+        for (const int tab : {1, 0}) {
+            home->select(tab);
+            QTRY_COMPARE(home->selectedIndex(), tab);
+            const QJsonArray tree = readTree();
+            VERIFY_HEARD(tree);
+            const Tabs tabs = showingTabs(tree);
+            QCOMPARE(tabs.names, navNames);
+            QCOMPARE(tabs.selected, navNames.at(tab));
+            gui::savePng(&app, QStringLiteral("atspi_employee_%1_").arg(tab) + locale);
         }
     }
 
