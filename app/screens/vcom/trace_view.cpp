@@ -115,6 +115,7 @@ void TraceView::append(const std::vector<std::shared_ptr<const trace::Chunk>> &c
             _firstUs = chunk->timeUs;
         _chunks.push_back(chunk);
         _usage += chunk->bytes.size() + trace::kRecordOverhead;
+        (chunk->direction == trace::Direction::ToGateway ? _toBytes : _fromBytes) += qint64(chunk->bytes.size());
         if (_decoder)
             addFrames(_decoder->feed(*chunk));
         else
@@ -157,7 +158,9 @@ void TraceView::trim()
     bool dropped = false;
     if (_usage > trace::kDefaultCapacity) {
         while (!_chunks.empty() && _usage > trace::kDefaultCapacity / 4 * 3) {
-            _usage -= _chunks.front()->bytes.size() + trace::kRecordOverhead;
+            const trace::Chunk &gone = *_chunks.front();
+            _usage -= gone.bytes.size() + trace::kRecordOverhead;
+            (gone.direction == trace::Direction::ToGateway ? _toBytes : _fromBytes) -= qint64(gone.bytes.size());
             _chunks.pop_front();
             ++_dropped;
         }
@@ -213,6 +216,7 @@ void TraceView::clear()
     _chunks.clear();
     _dropped = 0;
     _usage = 0;
+    _toBytes = _fromBytes = 0;
     _frames.clear();
     _droppedFrames = 0;
     _gaps.clear();

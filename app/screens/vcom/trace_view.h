@@ -46,6 +46,9 @@ public:
     static std::optional<std::vector<uint8_t>> parseHex(const QString &text);
 
     std::vector<std::shared_ptr<const trace::Chunk>> chunks() const { return {_chunks.begin(), _chunks.end()}; }
+    // Bytes held, each way.
+    qint64 bytesToGateway() const { return _toBytes; }
+    qint64 bytesFromGateway() const { return _fromBytes; }
     int rowCount() const { return int(_rows.size()); }
     int currentRow() const { return _current; }
     void setCurrentRow(int row);
@@ -94,6 +97,7 @@ private:
     std::deque<std::shared_ptr<const trace::Chunk>> _chunks;
     std::size_t _dropped = 0; // chunks dropped from the front (indexes stay stable)
     std::size_t _usage = 0;
+    qint64 _toBytes = 0, _fromBytes = 0;
     std::deque<modbus::Frame> _frames;
     std::size_t _droppedFrames = 0;
     std::vector<Gap> _gaps;

@@ -192,11 +192,8 @@ void TraceViewScreen::setPaused(bool paused)
 
 void TraceViewScreen::showCounts()
 {
-    qint64 to = 0, from = 0;
-    const auto chunks = m_view->chunks();
-    for (const auto &c : chunks)
-        (c->direction == trace::Direction::ToGateway ? to : from) += qint64(c->bytes.size());
-    QString text = tr1("发往网关 %1 · 来自网关 %2").arg(vcomByteCount(to), vcomByteCount(from));
+    QString text = tr1("发往网关 %1 · 来自网关 %2")
+                       .arg(vcomByteCount(m_view->bytesToGateway()), vcomByteCount(m_view->bytesFromGateway()));
     if (m_view->decoding())
         text += QStringLiteral(" · ") + tr1("%1 帧").arg(m_view->frameCount());
     if (m_paused)

@@ -217,6 +217,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!ring->enabled());
     }
 
+    // However long it runs, the view holds no more than the ring's bound; the oldest go first.
+    void viewKeepsTheRingsBound()
+    {
+        TraceView view;
+        view.resize(430, 400);
+        const std::vector<uint8_t> block(64 * 1024, 0x55);
+        trace::ByteTrace ring;
+        ring.setEnabled(true);
+        trace::Cursor cursor;
+        for (int i = 0; i < 160; ++i) { // 10 MiB
+            ring.append(i % 2 ? trace::Direction::FromGateway : trace::Direction::ToGateway, i, block.data(),
+                        block.size());
+            const trace::ReadResult got = ring.read(cursor);
+            cursor = got.next;
+            view.append(got.chunks, got.missedChunks, got.missedBytes);
+        }
+        const auto held = view.chunks();
+        std::size_t cost = 0;
+        qint64 to = 0, from = 0;
+        for (const auto &c : held) {
+            cost += c->bytes.size() + trace::kRecordOverhead;
+            (c->direction == trace::Direction::ToGateway ? to : from) += qint64(c->bytes.size());
+        }
+        QVERIFY(cost <= trace::kDefaultCapacity);
+        QVERIFY(held.size() >= 40);
+        QCOMPARE(held.back()->timeUs, 159);
+        QCOMPARE(view.bytesToGateway(), to);
+        QCOMPARE(view.bytesFromGateway(), from);
+        // Every held byte has its rows, nothing more.
+        QCOMPARE(view.rowCount(),
+                 int(held.size()) * int((block.size() + view.bytesPerLine() - 1) / view.bytesPerLine()));
+        view.clear();
+        QCOMPARE(view.bytesToGateway() + view.bytesFromGateway(), 0);
+    }
+
     void hexInput_data()
     {
         QTest::addColumn<QString>("text");
