@@ -21,6 +21,7 @@
 #include "app/services/app_services.h"
 #include "app/session/session.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -622,7 +623,8 @@ void OverviewTab::openAlerts()
 
 void OverviewTab::openInvite()
 {
-    openCloudConsole(this, m_services, kInviteQuery);
+    // The button pressed waits while the single-use link is fetched.
+    openCloudConsole(this, m_services, kInviteQuery, qobject_cast<QAbstractButton *>(sender()));
 }
 
 void OverviewTab::addDevice()

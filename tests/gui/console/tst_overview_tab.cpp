@@ -80,8 +80,14 @@ private Q_SLOTS:
         QVERIFY(diagnostics);
         gui::click(diagnostics, QStringLiteral("pageBack"));
         QTRY_VERIFY(!gui::waitFor<DiagnosticsScreen>(home.app.get(), QStringLiteral("diagnosticsScreen"), 200));
+        // Busy while its single-use link is fetched: a second click spends no second one.
+        const qsizetype before = session.opener().opened.size();
+        auto *invite = tab->findChild<QPushButton *>(QStringLiteral("shortcutInvite"));
         gui::click(tab, QStringLiteral("shortcutInvite"));
-        QTRY_VERIFY_WITH_TIMEOUT(!session.opener().opened.isEmpty(), gui::kWaitMs);
+        QVERIFY(!invite->isEnabled());
+        QTest::mouseClick(invite, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(invite->isEnabled(), gui::kWaitMs);
+        QCOMPARE(session.opener().opened.size(), before + 1);
         QVERIFY(session.opener().opened.last().toString().contains(QStringLiteral("view=staff&invite=1")));
     }
 
