@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -109,10 +110,48 @@ bool elidedOnPurpose(const QLabel *l, QStringList &out)
     return true;
 }
 
+// The box layout (under layout) that holds w directly, or none.
+const QBoxLayout *boxHolding(const QLayout *layout, const QWidget *w)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w)
+            return qobject_cast<const QBoxLayout *>(layout);
+        if (const QBoxLayout *inner = boxHolding(item->layout(), w))
+            return inner;
+    }
+    return nullptr;
+}
+
+// w sits in a vertical box layout with another shown item.
+bool inColumnOfSeveral(const QWidget *w)
+{
+    const QBoxLayout *box = w->parentWidget() ? boxHolding(w->parentWidget()->layout(), w) : nullptr;
+    if (!box || (box->direction() != QBoxLayout::TopToBottom && box->direction() != QBoxLayout::BottomToTop))
+        return false;
+    int shown = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        QLayoutItem *item = box->itemAt(i);
+        if (item->widget() ? item->widget()->isVisible() : !item->isEmpty())
+            ++shown;
+    }
+    return shown > 1;
+}
+
 void checkLabel(const QLabel *l, QStringList &out)
 {
     if (l->text().isEmpty())
         return;
+    // Text given far more height than it asks for in a column of several: the column spread its
+    // lines apart over room nothing else took (a list hidden below them, say). A line alone in a
+    // tall row is centred there and fine.
+    const int asks = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+    if (l->height() > 2 * asks && l->height() - asks > 24 && l->minimumHeight() < l->height() && inColumnOfSeveral(l))
+        out << describe(l) +
+                   QStringLiteral(": stretched to %1 px of height (needs %2): its column spreads the room left "
+                                  "over its lines")
+                       .arg(l->height())
+                       .arg(asks);
     if (l->wordWrap()) {
         const int need = l->heightForWidth(l->width());
         if (need > l->height() + 1)

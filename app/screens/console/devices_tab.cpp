@@ -109,7 +109,6 @@ DevicesTab::DevicesTab(AppServices &services, QWidget *parent)
 
     m_empty = new Card(this);
     m_empty->setObjectName(QStringLiteral("devicesEmpty"));
-    m_empty->body()->setAlignment(Qt::AlignHCenter);
     auto *emptyTitle = makeLabel(tr("还没有添加设备"), QStringLiteral("heading"), m_empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
     m_empty->body()->addWidget(emptyTitle);
@@ -135,6 +134,9 @@ DevicesTab::DevicesTab(AppServices &services, QWidget *parent)
     m_list->setMouseTracking(true);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     layout->addWidget(m_list, 1);
+    // Without the list (no devices, an error) the room left stays below the content instead of
+    // spreading the heading's lines apart.
+    layout->addStretch();
 
     const auto applyTheme = [this] {
         m_delegate->setThemeStyle(ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme())));

@@ -415,9 +415,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleSheet());
     }
 
+    // An organization without devices: its tab says so with a button to add one; the heading keeps
+    // its lines together and every text fits, in each language.
+    void emptyOrganization_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh") << QStringLiteral("zh_CN");
+        QTest::newRow("en") << QStringLiteral("en_US");
+        QTest::newRow("ko") << QStringLiteral("ko_KR");
+    }
     void emptyOrganization()
     {
-        gui::Session session(m_cloud, QStringLiteral("zh_CN"), {}, true);
+        QFETCH(QString, locale);
+        gui::Session session(m_cloud, locale, {}, true);
         QVERIFY(session.signIn(m_cloud, QStringLiteral("fleet@velmora.demo")));
         console::Home home(session);
         home.home->select(1);
@@ -428,6 +438,15 @@ private Q_SLOTS:
         QVERIFY(gui::waitFor<QWidget>(tab, QStringLiteral("devicesEmpty")));
         QVERIFY(gui::waitFor<QPushButton>(tab, QStringLiteral("devicesEmptyAdd")));
         QVERIFY(!tab->listView()->isVisible());
+        QVERIFY_LAYOUT_FITS(home.app.get(), QStringLiteral("empty devices tab ") + locale);
+        // The title, its count line and the search field sit one under the other, not spread
+        // over the room the missing list leaves.
+        auto *subtitle = gui::waitFor<QLabel>(tab, QStringLiteral("devicesSubtitle"));
+        auto *search = gui::waitFor<QLineEdit>(tab, QStringLiteral("devicesSearch"));
+        QVERIFY(subtitle->height() <= subtitle->sizeHint().height() + 2);
+        QVERIFY2(search->y() - subtitle->geometry().bottom() <= 16,
+                 qPrintable(QString::number(search->y() - subtitle->geometry().bottom())));
+        gui::savePng(home.app.get(), QStringLiteral("devices-empty-") + locale.left(2));
     }
 
     // Double clicks delivered as the window system does, to the window under the pointer at each
