@@ -69,7 +69,7 @@ QCoro::Task<Session *> signedInState(AppServices &services)
 {
     Session *state = co_await services.readySession();
     if (!state->isLoggedIn())
-        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
+        throw std::runtime_error(Cli::tr("未登录（velmora-cli login ACCOUNT）").toStdString());
     co_return state;
 }
 

@@ -11,6 +11,7 @@
 #include "app/services/app_services.h"
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 
@@ -38,13 +39,13 @@ QString figureText(const LadderStepResult &s)
     if (!s.figure)
         return {};
     if (s.figureUnit == u"s"_s)
-        return cliText("%1 秒").arg(*s.figure);
-    return cliText("%1 毫秒").arg(*s.figure);
+        return Cli::tr("%1 秒").arg(*s.figure);
+    return Cli::tr("%1 毫秒").arg(*s.figure);
 }
 
 void printReport(const LadderReport &report)
 {
-    cliOut() << cliText("检查 %1").arg(report.target.label()) << "\n";
+    cliOut() << Cli::tr("检查 %1").arg(report.target.label()) << "\n";
     qsizetype stateWidth = 0;
     qsizetype titleWidth = 0;
     for (const LadderStepResult &s : report.steps) {
@@ -62,7 +63,7 @@ void printReport(const LadderReport &report)
         if (s.state != LadderState::notRun && !s.advice.isEmpty())
             cliOut() << "      " << s.advice << "\n";
     }
-    cliOut() << cliText("结论：%1").arg(report.verdict()) << "\n";
+    cliOut() << Cli::tr("结论：%1").arg(report.verdict()) << "\n";
 }
 
 // The target: a resource of the signed-in context looked up by its id, or the typed host and port.
@@ -90,7 +91,7 @@ QCoro::Task<std::optional<LadderTarget>> targetFor(Session &state, Request reque
         resources = co_await std::move(listing);
     } catch (...) {
         cliErr() << "velmora-cli: "
-                 << cliText("业务目录读取失败：%1").arg(velmoraTr(Api::userFacingError(std::current_exception())))
+                 << Cli::tr("业务目录读取失败：%1").arg(velmoraTr(Api::userFacingError(std::current_exception())))
                  << "\n";
         co_return std::nullopt;
     }
@@ -98,7 +99,7 @@ QCoro::Task<std::optional<LadderTarget>> targetFor(Session &state, Request reque
         if (r.id == request.resourceId)
             co_return LadderTarget::forResource(r);
     }
-    cliErr() << "velmora-cli: " << cliText("当前身份下没有业务 %1").arg(request.resourceId) << "\n";
+    cliErr() << "velmora-cli: " << Cli::tr("当前身份下没有业务 %1").arg(request.resourceId) << "\n";
     co_return std::nullopt;
 }
 
@@ -127,10 +128,10 @@ QCoro::Task<int> doctor(AppServices &services, Request request)
     } else {
         printReport(report);
         if (line && !line->samples.isEmpty())
-            cliOut() << cliText("线路质量（%1）：").arg(line->target) << LineQuality::lastFiguresText(line->samples)
+            cliOut() << Cli::tr("线路质量（%1）：").arg(line->target) << LineQuality::lastFiguresText(line->samples)
                      << "\n";
         else
-            cliOut() << cliText("线路质量：没有记录（客户端运行并有 COM 口时才测量）") << "\n";
+            cliOut() << Cli::tr("线路质量：没有记录（客户端运行并有 COM 口时才测量）") << "\n";
     }
     co_return report.passed() ? 0 : 1;
 }

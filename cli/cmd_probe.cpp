@@ -36,11 +36,12 @@ void print(const ProbeResult &result, bool json)
         return;
     }
     QString line = probeStatusName(result.status) + u"  "_s + probeStatusText(result.kind, result.status) + u"\n"_s;
-    line += velmoraTr(u"耗时 {ms} ms"_s).replace(u"{ms}"_s, QString::number(result.elapsed.count()));
+    line += Velmora::tr("耗时 {ms} ms").replace(u"{ms}"_s, QString::number(result.elapsed.count()));
     if (result.statusCode)
-        line += velmoraTr(u" · HTTP {code}"_s).replace(u"{code}"_s, QString::number(*result.statusCode));
+        line += velmoraTr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", " · HTTP {code}")))
+                    .replace(u"{code}"_s, QString::number(*result.statusCode));
     if (result.sent && result.received) {
-        line += u"  "_s + velmoraTr(u"收包 {received}/{sent}"_s)
+        line += u"  "_s + Velmora::tr("收包 {received}/{sent}")
                               .replace(u"{received}"_s, QString::number(*result.received))
                               .replace(u"{sent}"_s, QString::number(*result.sent));
     }

@@ -7,6 +7,7 @@
 #include "app/services/app_services.h"
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 
@@ -60,7 +61,7 @@ QCoro::Task<int> list(AppServices &services, bool json)
 {
     Session *state = co_await services.readySession();
     if (!state->isLoggedIn())
-        throw std::runtime_error(cliText("未登录（velmora-cli login ACCOUNT）").toStdString());
+        throw std::runtime_error(Cli::tr("未登录（velmora-cli login ACCOUNT）").toStdString());
     const Settings &settings = services.settings();
     BusinessCatalog catalog;
     std::exception_ptr error;
@@ -72,7 +73,7 @@ QCoro::Task<int> list(AppServices &services, bool json)
     }
     if (error) {
         cliErr() << "velmora-cli: "
-                 << cliText("业务目录读取失败：%1").arg(shownText(settings, Api::userFacingError(error))) << "\n";
+                 << Cli::tr("业务目录读取失败：%1").arg(shownText(settings, Api::userFacingError(error))) << "\n";
         co_return 1;
     }
     if (json) {
@@ -93,7 +94,7 @@ QCoro::Task<int> list(AppServices &services, bool json)
                                   : "先连接公司网络，再打开业务。")
              << "\n";
     if (catalog.resources.isEmpty()) {
-        cliOut() << cliText("当前企业还没有分配业务入口，请联系管理员添加。") << "\n";
+        cliOut() << Cli::tr("当前企业还没有分配业务入口，请联系管理员添加。") << "\n";
         co_return 0;
     }
     for (const BusinessResource &r : std::as_const(catalog.resources)) {

@@ -10,6 +10,7 @@
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_probe.h"
 #include "app/tunnel/tunnel_service.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 #include "cli/terminal_input.h"
@@ -70,9 +71,12 @@ private:
 QString tunnelStatusText(const QString &name)
 {
     static const QHash<QString, const char *> texts{
-        {QStringLiteral("disconnected"), "未连接"}, {QStringLiteral("connecting"), "连接中"},
-        {QStringLiteral("connected"), "已连接"},    {QStringLiteral("disconnecting"), "断开中…"},
-        {QStringLiteral("error"), "异常"},          {QStringLiteral("unknown"), "无法确定"},
+        {QStringLiteral("disconnected"), QT_TRANSLATE_NOOP("Velmora", "未连接")},
+        {QStringLiteral("connecting"), "连接中"},
+        {QStringLiteral("connected"), "已连接"},
+        {QStringLiteral("disconnecting"), "断开中…"},
+        {QStringLiteral("error"), "异常"},
+        {QStringLiteral("unknown"), QT_TRANSLATE_NOOP("Velmora", "无法确定")},
     };
     const auto it = texts.constFind(name);
     return it == texts.cend() ? name : cliText(*it);
@@ -94,26 +98,26 @@ QCoro::Task<> finishStep(Session &state, SecretInput &input, LoginPending pendin
     const auto need = [&input](const QString &prompt) {
         auto value = input.ask(prompt);
         if (!value || value->trimmed().isEmpty())
-            throw CliUsageError(cliText("未输入%1").arg(prompt.toLower()).toStdString());
+            throw CliUsageError(Cli::tr("未输入%1").arg(prompt.toLower()).toStdString());
         return value->trimmed();
     };
     if (pending.step == QLatin1String("sms")) {
         co_await api.smsSend(pending);
-        cliErr() << cliText("短信验证码已发送到 %1")
-                        .arg(pending.phoneMasked.isEmpty() ? cliText("已绑定的手机号") : pending.phoneMasked)
+        cliErr() << Cli::tr("短信验证码已发送到 %1")
+                        .arg(pending.phoneMasked.isEmpty() ? Cli::tr("已绑定的手机号") : pending.phoneMasked)
                  << "\n";
-        const QString code = need(cliText("短信验证码"));
+        const QString code = need(Cli::tr("短信验证码"));
         const QJsonObject reply = co_await api.smsVerify(pending, code);
         co_await state.finishLogin(pending, reply);
     } else if (pending.step == QLatin1String("phone")) {
-        cliErr() << cliText("该账号需要先绑定手机号。") << "\n";
-        const QString phone = need(cliText("手机号"));
+        cliErr() << Cli::tr("该账号需要先绑定手机号。") << "\n";
+        const QString phone = need(Cli::tr("手机号"));
         co_await api.phoneSend(pending, phone);
-        const QString code = need(cliText("短信验证码"));
+        const QString code = need(Cli::tr("短信验证码"));
         const QJsonObject reply = co_await api.phoneVerify(pending, phone, code);
         co_await state.finishLogin(pending, reply);
     } else {
-        throw std::runtime_error(cliText("该登录需要命令行不提供的步骤，请使用窗口程序").toStdString());
+        throw std::runtime_error(Cli::tr("该登录需要命令行不提供的步骤，请使用窗口程序").toStdString());
     }
 }
 
@@ -125,21 +129,22 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
             cliErr() << shownText(services.settings(), QStringLiteral("请先阅读并同意用户许可协议和隐私政策")) << "\n"
                      << "  " << services.settings().webUrl << "/terms\n"
                      << "  " << services.settings().webUrl << "/privacy\n"
-                     << cliText("然后加上 --accept-terms 重新运行") << "\n";
+                     << Cli::tr("然后加上 --accept-terms 重新运行") << "\n";
             co_return 1;
         }
         co_await state->acceptConsent();
     }
     if (state->isLoggedIn()) {
-        cliErr() << cliText("已登录为 %1（请先运行 velmora-cli logout）").arg(state->account()) << "\n";
+        cliErr() << Cli::tr("已登录为 %1（请先运行 velmora-cli logout）").arg(state->account()) << "\n";
         co_return 1;
     }
     SecretInput input(fromStdin);
     if (!input.canAsk())
-        throw CliUsageError(cliText("标准输入不是终端；加上 --password-stdin 可从中读取密钥").toStdString());
-    const auto password = input.ask(cliText("密码"));
+        throw CliUsageError(Cli::tr("标准输入不是终端；加上 --password-stdin 可从中读取密钥").toStdString());
+    const auto password = input.ask(Cli::tr("密码"));
     if (!password || password->isEmpty() || account.trimmed().isEmpty()) {
-        cliErr() << shownText(services.settings(), QStringLiteral("请输入账号和密码")) << "\n";
+        cliErr() << shownText(services.settings(), QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "请输入账号和密码")))
+                 << "\n";
         co_return 1;
     }
 
@@ -154,10 +159,10 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
     }
     if (mfa) {
         cliErr() << shownText(services.settings(), QStringLiteral("请输入验证器上的 6 位动态码")) << "\n";
-        const QString prompt = cliText("动态码（6 位）");
+        const QString prompt = Cli::tr("动态码（6 位）");
         const auto code = input.ask(prompt);
         if (!code || code->trimmed().isEmpty())
-            throw CliUsageError(cliText("未输入%1").arg(prompt).toStdString());
+            throw CliUsageError(Cli::tr("未输入%1").arg(prompt).toStdString());
         pending = co_await state->login(account, *password, code->trimmed());
     }
     if (pending)
@@ -169,7 +174,7 @@ QCoro::Task<int> login(AppServices &services, QString account, bool fromStdin, b
                  << "\n";
         co_return 1;
     }
-    cliOut() << cliText("已登录：%1（%2）").arg(state->account(), userTypeName(state->userType())) << "\n";
+    cliOut() << Cli::tr("已登录：%1（%2）").arg(state->account(), userTypeName(state->userType())) << "\n";
     co_return 0;
 }
 
@@ -177,31 +182,31 @@ QCoro::Task<int> logout(AppServices &services, bool force)
 {
     Session *state = co_await services.readySession();
     if (!state->isLoggedIn()) {
-        cliOut() << cliText("未登录") << "\n";
+        cliOut() << Cli::tr("未登录") << "\n";
         co_return 0;
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
     const bool down = co_await tunnel->disconnectForSwitch();
     const Settings &s = services.settings();
     if (!down && !force) {
-        cliErr() << "velmora-cli: " << cliText("无法确认隧道已断开，未退出登录。") << "\n";
+        cliErr() << "velmora-cli: " << Cli::tr("无法确认隧道已断开，未退出登录。") << "\n";
         if (const auto why = tunnel->lastError())
             cliErr() << "  " << shownText(s, *why) << "\n";
-        cliErr() << "  " << cliText("velmora-cli logout --force 可强制退出登录") << "\n";
+        cliErr() << "  " << Cli::tr("velmora-cli logout --force 可强制退出登录") << "\n";
         co_return 1;
     }
     co_await state->logout();
     if (!down) {
         // Signed out as asked, but the tunnel was not seen to stop: say so, and how to end it.
-        cliOut() << cliText("已退出登录") << "\n";
-        cliErr() << "velmora-cli: " << cliText("无法确认隧道已断开：隧道可能仍在运行，内网流量仍会经过它。") << "\n";
+        cliOut() << Cli::tr("已退出登录") << "\n";
+        cliErr() << "velmora-cli: " << Cli::tr("无法确认隧道已断开：隧道可能仍在运行，内网流量仍会经过它。") << "\n";
         if (const auto why = tunnel->lastError())
             cliErr() << "  " << shownText(s, *why) << "\n";
-        cliErr() << "  " << cliText("隧道服务恢复运行后，用下面的命令结束隧道：") << "\n"
+        cliErr() << "  " << Cli::tr("隧道服务恢复运行后，用下面的命令结束隧道：") << "\n"
                  << "  velmora-cli disconnect\n";
         co_return 1;
     }
-    cliOut() << cliText("已退出登录") << "\n";
+    cliOut() << Cli::tr("已退出登录") << "\n";
     co_return 0;
 }
 
@@ -314,47 +319,47 @@ QCoro::Task<int> status(AppServices &services, bool json)
     }
     const Settings &s = services.settings();
     if (!signedIn) {
-        cliOut() << cliText("未登录") << "\n";
+        cliOut() << Cli::tr("未登录") << "\n";
         if (signedOutReason)
             cliOut() << "  " << shownText(s, *signedOutReason) << "\n";
     } else {
-        cliOut() << cliText("账号：%1（%2，%3）").arg(state->account(), userTypeName(state->userType()), state->role())
+        cliOut() << Cli::tr("账号：%1（%2，%3）").arg(state->account(), userTypeName(state->userType()), state->role())
                  << "\n";
-        cliOut() << cliText("身份：%1")
-                        .arg(state->membershipId() ? cliText("企业成员身份 %1").arg(*state->membershipId())
-                                                   : cliText("个人身份"))
+        cliOut() << Cli::tr("身份：%1")
+                        .arg(state->membershipId() ? Cli::tr("企业成员身份 %1").arg(*state->membershipId())
+                                                   : Cli::tr("个人身份"))
                  << "\n";
-        cliOut() << cliText("企业：%1").arg(state->orgName().value_or(QStringLiteral("-"))) << "\n";
-        cliOut() << cliText("套餐：%1").arg(state->planName().value_or(state->planCode().value_or(QStringLiteral("-"))))
+        cliOut() << Cli::tr("企业：%1").arg(state->orgName().value_or(QStringLiteral("-"))) << "\n";
+        cliOut() << Cli::tr("套餐：%1").arg(state->planName().value_or(state->planCode().value_or(QStringLiteral("-"))))
                  << "\n";
         if (const auto notice = state->accessRevokedNotice())
-            cliOut() << cliText("已失去权限：%1").arg(shownText(s, *notice)) << "\n";
+            cliOut() << Cli::tr("已失去权限：%1").arg(shownText(s, *notice)) << "\n";
         if (const auto banner = state->bannerNotice())
-            cliOut() << cliText("通知：%1").arg(shownText(s, *banner)) << "\n";
+            cliOut() << Cli::tr("通知：%1").arg(shownText(s, *banner)) << "\n";
     }
     const QJsonObject t = o.value(QStringLiteral("tunnel")).toObject();
     const QString tunnelState = t.value(QStringLiteral("status")).toString();
     if (t.value(QStringLiteral("usedByOtherUser")).toBool())
-        cliOut() << cliText("隧道：正由本机的另一位用户使用") << "\n";
+        cliOut() << Cli::tr("隧道：正由本机的另一位用户使用") << "\n";
     else if (access && access->state == KeyState::moved)
-        cliOut() << cliText("隧道：接入已转移到另一台电脑") << "\n";
+        cliOut() << Cli::tr("隧道：接入已转移到另一台电脑") << "\n";
     else
-        cliOut() << cliText("隧道：%1").arg(tunnelStatusText(tunnelState)) << "\n";
+        cliOut() << Cli::tr("隧道：%1").arg(tunnelStatusText(tunnelState)) << "\n";
     if (access && access->state == KeyState::moved) {
         // An administrator's client takes a new key on this computer; an employee's takes this
         // computer's key again.
         const bool admin = state->userType() != UserType::employee;
-        cliOut() << "  " << cliText("本机隧道仍在运行，但已不再传输流量；结束它，或重新连接以把接入转回本机：") << "\n"
+        cliOut() << "  " << Cli::tr("本机隧道仍在运行，但已不再传输流量；结束它，或重新连接以把接入转回本机：") << "\n"
                  << "  velmora-cli disconnect\n"
                  << (admin ? "  velmora-cli connect --regenerate\n" : "  velmora-cli connect\n");
     } else if (access && access->state == KeyState::unknown) {
-        cliOut() << "  " << cliText("无法向云端确认接入是否仍在本机：%1").arg(shownText(s, access->reason)) << "\n";
+        cliOut() << "  " << Cli::tr("无法向云端确认接入是否仍在本机：%1").arg(shownText(s, access->reason)) << "\n";
     }
     // Why it cannot be told, or why the tunnel went.
     if (const QString why = t.value(QStringLiteral("lastError")).toString(); !why.isEmpty())
         cliOut() << "  " << shownText(s, why) << "\n";
     if (tunnelState == QLatin1String("unknown"))
-        cliOut() << "  " << cliText("隧道可能仍在运行。") << "\n";
+        cliOut() << "  " << Cli::tr("隧道可能仍在运行。") << "\n";
     co_return 0;
 }
 
@@ -369,7 +374,7 @@ QCoro::Task<int> orgs(AppServices &services, bool json)
     }
     const Organizations orgs = Organizations::fromJson(reply);
     const bool personalActive = !state->membershipId();
-    cliOut() << (personalActive ? "* " : "  ") << cliText("个人身份") << "  " << orgs.identity.orgName << " ("
+    cliOut() << (personalActive ? "* " : "  ") << Cli::tr("个人身份") << "  " << orgs.identity.orgName << " ("
              << orgs.identity.kind << ")\n";
     for (const Membership &m : orgs.memberships) {
         const bool current = state->membershipId() == m.id;
@@ -385,14 +390,14 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
     const std::optional<QString> membership =
         target == QLatin1String("personal") ? std::nullopt : std::optional<QString>(target);
     if (membership == state->membershipId()) {
-        cliOut() << cliText("已在 %1").arg(target) << "\n";
+        cliOut() << Cli::tr("已在 %1").arg(target) << "\n";
         co_return 0;
     }
     // Made apart from its co_await: g++ 12 destroys the lambda temporaries of a full expression
     // holding a co_await twice.
     auto switching = state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
     co_await std::move(switching);
-    cliOut() << cliText("已切换到 %1").arg(membership ? state->orgName().value_or(target) : cliText("个人身份"))
+    cliOut() << Cli::tr("已切换到 %1").arg(membership ? state->orgName().value_or(target) : Cli::tr("个人身份"))
              << "\n";
     co_return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/services/app_services.h"
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 
@@ -29,15 +30,15 @@ QCoro::Task<int> writeBundle(AppServices &services, QString path, bool overwrite
     QString error;
     switch (support_bundle::write(path, bytes, overwrite, &error)) {
     case support_bundle::WriteResult::written:
-        cliOut() << cliText("诊断信息已写入 %1").arg(QDir::toNativeSeparators(path)) << "\n";
+        cliOut() << Cli::tr("诊断信息已写入 %1").arg(QDir::toNativeSeparators(path)) << "\n";
         co_return 0;
     case support_bundle::WriteResult::exists:
-        cliErr() << "velmora-cli: " << cliText("%1 已存在，没有覆盖；要覆盖请加上 --force").arg(path) << "\n";
+        cliErr() << "velmora-cli: " << Cli::tr("%1 已存在，没有覆盖；要覆盖请加上 --force").arg(path) << "\n";
         co_return 1;
     case support_bundle::WriteResult::failed:
         break;
     }
-    cliErr() << "velmora-cli: " << cliText("诊断信息没有写入：%1").arg(error) << "\n";
+    cliErr() << "velmora-cli: " << Cli::tr("诊断信息没有写入：%1").arg(error) << "\n";
     co_return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "app/base/velmora_localizations.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 
 namespace {
@@ -17,7 +18,7 @@ int runTranslate(const CliArgs &args)
         return 2;
     }
     if (lang != QLatin1String("zh") && lang != QLatin1String("en") && lang != QLatin1String("ko")) {
-        cliErr() << "velmora-cli translate: " << cliText("不支持的语言“%1”（zh、en 或 ko）").arg(lang) << "\n";
+        cliErr() << "velmora-cli translate: " << Cli::tr("不支持的语言“%1”（zh、en 或 ko）").arg(lang) << "\n";
         return 2;
     }
     const VelmoraLocalizations localizations(QLocale(lang), Settings::fromEnvironment().supportHotline);

@@ -13,6 +13,7 @@
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_service.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 
@@ -32,7 +33,7 @@ void printProgress(const std::optional<PrepProgress> &p, std::optional<std::pair
         return;
     last = std::make_pair(p->ready, seconds);
     // The preparing card of the screens, as lines on standard error.
-    cliErr() << cliText("正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒")
+    cliErr() << Cli::tr("正在为企业开通专属安全通道：接入节点已就绪 %1 / %2，已等待 %3 秒")
                     .arg(p->ready)
                     .arg(p->total)
                     .arg(seconds)
@@ -134,7 +135,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
         if (const auto reason = state->signedOutReason())
             printNotice(settings, *reason);
         else
-            cliErr() << "velmora-cli: " << cliText("未登录（velmora-cli login ACCOUNT）") << "\n";
+            cliErr() << "velmora-cli: " << Cli::tr("未登录（velmora-cli login ACCOUNT）") << "\n";
         co_return 1;
     }
     // The check at start moved the session (a revoked or expired membership: back to the personal
@@ -151,7 +152,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     if (!disclosure.isAccepted()) {
         if (!acceptDisclosure) {
             cliErr() << "velmora-cli: "
-                     << cliText("安全隧道会把本机发往企业网络的流量经企业的接入节点转发；同意请加上 "
+                     << Cli::tr("安全隧道会把本机发往企业网络的流量经企业的接入节点转发；同意请加上 "
                                 "--accept-disclosure 重新运行")
                      << "\n";
             co_return 1;
@@ -160,7 +161,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     }
     TunnelService *tunnel = co_await services.syncedTunnelService();
     if (tunnel->status() == TunnelStatus::connected) {
-        cliOut() << cliText("已经连接") << "\n";
+        cliOut() << Cli::tr("已经连接") << "\n";
         co_return 0;
     }
 
@@ -174,7 +175,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
         tellWhyNotConnected(services.settings(), *state, c, regenerate);
         co_return 1;
     }
-    cliErr() << cliText("正在连接 %1 …").arg(c.name) << "\n";
+    cliErr() << Cli::tr("正在连接 %1 …").arg(c.name) << "\n";
     cliErr().flush();
     const bool ok = co_await tunnel->connect(*c.conf, c.name);
     if (!ok) {
@@ -182,7 +183,7 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
                  << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
         co_return 1;
     }
-    cliOut() << cliText("已连接") << "\n";
+    cliOut() << Cli::tr("已连接") << "\n";
     co_return 0;
 }
 
@@ -191,7 +192,7 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
     TunnelService *tunnel = co_await services.syncedTunnelService();
     co_await tunnel->disconnect();
     if (tunnel->status() == TunnelStatus::unknown) {
-        cliErr() << "velmora-cli: " << cliText("无法确认隧道已断开：隧道可能仍在运行。") << "\n"
+        cliErr() << "velmora-cli: " << Cli::tr("无法确认隧道已断开：隧道可能仍在运行。") << "\n"
                  << "  " << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试")))
                  << "\n";
         co_return 1;
@@ -201,7 +202,7 @@ QCoro::Task<int> disconnectTunnel(AppServices &services)
                  << shownText(services.settings(), tunnel->lastError().value_or(QStringLiteral("请重试"))) << "\n";
         co_return 1;
     }
-    cliOut() << cliText("已断开") << "\n";
+    cliOut() << Cli::tr("已断开") << "\n";
     co_return 0;
 }
 

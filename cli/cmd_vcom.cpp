@@ -14,6 +14,7 @@
 #include "app/vcom/vcom_service.h"
 #include "app/vcom/vcom_status_board.h"
 #include "app/vcom/vcom_trace_server.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 #include "cli/interrupt.h"
@@ -36,12 +37,13 @@ QString usage()
     QString text =
         cliUsage("vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run | trace COM [--modbus] [--json]");
     const std::pair<const char *, const char *> verbs[] = {
-        {"list", "本账号和企业的 COM 口：状态、详情和字节数"},
-        {"add", "把网关 DEVICE_ID（编号或序列号）的串口映射为一个新的本机 COM 口"},
-        {"remove", "删除本机 COM 口及其端口对"},
-        {"restart", "重启 COM 的转发（在运行转发的程序里）"},
-        {"run", "在这里运行每个 COM 口的转发，直到被中断"},
-        {"trace", "持续显示 COM 口收发的字节（--modbus：解析的 Modbus RTU 帧），直到被中断"},
+        {"list", QT_TRANSLATE_NOOP("Velmora", "本账号和企业的 COM 口：状态、详情和字节数")},
+        {"add", QT_TRANSLATE_NOOP("Velmora", "把网关 DEVICE_ID（编号或序列号）的串口映射为一个新的本机 COM 口")},
+        {"remove", QT_TRANSLATE_NOOP("Velmora", "删除本机 COM 口及其端口对")},
+        {"restart", QT_TRANSLATE_NOOP("Velmora", "重启 COM 的转发（在运行转发的程序里）")},
+        {"run", QT_TRANSLATE_NOOP("Velmora", "在这里运行每个 COM 口的转发，直到被中断")},
+        {"trace",
+         QT_TRANSLATE_NOOP("Velmora", "持续显示 COM 口收发的字节（--modbus：解析的 Modbus RTU 帧），直到被中断")},
     };
     for (const auto &[verb, summary] : verbs)
         text += QStringLiteral("  ") + QString::fromLatin1(verb).leftJustified(10) + cliText(summary) +
@@ -92,14 +94,14 @@ QCoro::Task<int> list(AppServices &services, bool json)
         co_return 0;
     }
     if (rows.isEmpty()) {
-        cliOut() << shownText(settings, QStringLiteral("没有已添加的 COM 口")) << "\n";
+        cliOut() << shownText(settings, QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有已添加的 COM 口"))) << "\n";
         co_return 0;
     }
     for (const QJsonValue &value : std::as_const(rows)) {
         const QJsonObject r = value.toObject();
         QString state = r.value(QStringLiteral("state")).toString();
         if (!r.value(QStringLiteral("hosted")).toBool())
-            state = shownText(settings, QStringLiteral("未运行"));
+            state = shownText(settings, QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "未运行")));
         cliOut() << r.value(QStringLiteral("com")).toString() << "  "
                  << r.value(QStringLiteral("device_name")).toString() << "  " << state << "  ↑ "
                  << byteText(r.value(QStringLiteral("rx")).toInteger()) << " ↓ "
@@ -124,7 +126,9 @@ QCoro::Task<int> add(AppServices &services, QString deviceId)
             device = d;
     }
     if (!device) {
-        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有这台带串口的设备："))
+        cliErr() << "velmora-cli: "
+                 << shownText(services.settings(),
+                              QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有这台带串口的设备：")))
                  << deviceId << "\n";
         co_return 1;
     }
@@ -151,8 +155,9 @@ QCoro::Task<int> remove(AppServices &services, QString com)
     auto loading = loadedService(services, false);
     VcomService *vcom = co_await std::move(loading);
     if (!knownCom(vcom, com)) {
-        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有这个 COM 口：")) << com
-                 << "\n";
+        cliErr() << "velmora-cli: "
+                 << shownText(services.settings(), QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有这个 COM 口：")))
+                 << com << "\n";
         co_return 1;
     }
     try {
@@ -165,7 +170,8 @@ QCoro::Task<int> remove(AppServices &services, QString com)
                  << "\n";
         co_return 1;
     }
-    cliOut() << shownText(services.settings(), QStringLiteral("已删除 {com}")).replace(QStringLiteral("{com}"), com)
+    cliOut() << shownText(services.settings(), QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "已删除 {com}")))
+                    .replace(QStringLiteral("{com}"), com)
              << "\n";
     co_return 0;
 }
@@ -175,15 +181,19 @@ QCoro::Task<int> restart(AppServices &services, QString com)
     auto loading = loadedService(services, false);
     VcomService *vcom = co_await std::move(loading);
     if (!knownCom(vcom, com)) {
-        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有这个 COM 口：")) << com
-                 << "\n";
+        cliErr() << "velmora-cli: "
+                 << shownText(services.settings(), QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有这个 COM 口：")))
+                 << com << "\n";
         co_return 1;
     }
     if (!VcomStatusBoard::requestRestart(services.settings().dataDir, com)) {
-        cliErr() << "velmora-cli: " << shownText(services.settings(), QStringLiteral("没有正在运行的转发")) << "\n";
+        cliErr() << "velmora-cli: "
+                 << shownText(services.settings(), QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有正在运行的转发")))
+                 << "\n";
         co_return 1;
     }
-    cliOut() << shownText(services.settings(), QStringLiteral("已请求重启 {com}")).replace(QStringLiteral("{com}"), com)
+    cliOut() << shownText(services.settings(), QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "已请求重启 {com}")))
+                    .replace(QStringLiteral("{com}"), com)
              << "\n";
     co_return 0;
 }
@@ -241,7 +251,7 @@ public:
                                     .toJson(QJsonDocument::Compact))
                          << "\n";
             else
-                cliOut() << cliText("（跟不上：漏掉 %1 段，共 %2 字节）").arg(line.missedChunks).arg(line.missedBytes)
+                cliOut() << Cli::tr("（跟不上：漏掉 %1 段，共 %2 字节）").arg(line.missedChunks).arg(line.missedBytes)
                          << "\n";
             cliOut().flush();
             return;
@@ -315,7 +325,7 @@ QCoro::Task<int> traceCom(AppServices &services, QString com, bool modbusFrames,
         format = modbus::LineFormat::parse(mapping->frame.toStdString());
         if (!format) {
             cliErr() << "velmora-cli: "
-                     << cliText("无法从串口参数「%1」得出帧间隔，不能解析 Modbus RTU").arg(mapping->frame) << "\n";
+                     << Cli::tr("无法从串口参数「%1」得出帧间隔，不能解析 Modbus RTU").arg(mapping->frame) << "\n";
             co_return 1;
         }
     }
@@ -327,7 +337,7 @@ QCoro::Task<int> traceCom(AppServices &services, QString com, bool modbusFrames,
     }
     if (socket.state() != QLocalSocket::ConnectedState) {
         cliErr() << "velmora-cli: "
-                 << cliText("没有程序在运行 %1 的转发（先打开客户端或运行 velmora-cli vcom run）").arg(com) << "\n";
+                 << Cli::tr("没有程序在运行 %1 的转发（先打开客户端或运行 velmora-cli vcom run）").arg(com) << "\n";
         co_return 1;
     }
     TracePrinter printer(json, format);
@@ -364,7 +374,7 @@ QCoro::Task<int> traceCom(AppServices &services, QString com, bool modbusFrames,
     socket.abort();
     if (!interrupted) {
         // The host ended the stream: its bridge stopped, or it refused the trace.
-        const QString why = headerSeen ? cliText("转发已结束，跟踪停止") : cliText("转发的程序拒绝了跟踪");
+        const QString why = headerSeen ? Cli::tr("转发已结束，跟踪停止") : Cli::tr("转发的程序拒绝了跟踪");
         cliErr() << "velmora-cli: " << why << "\n";
         co_return 1;
     }

@@ -32,7 +32,7 @@ QCoro::Task<> waitForInterrupt()
 QCoro::Task<bool> waitForInterruptOr(QObject *until)
 {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error(cliText("无法等待中断信号").toStdString());
+        throw std::runtime_error(Cli::tr("无法等待中断信号").toStdString());
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -1,6 +1,7 @@
 #include "app/base/client_log.h"
 #include "app/base/settings.h"
 #include "app/base/velmora_localizations.h"
+#include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 
 #include <QCommandLineParser>
@@ -22,10 +23,27 @@ QTextStream &cliErr()
     return err;
 }
 
-QString cliText(const QString &source)
+namespace {
+
+const VelmoraLocalizations &cliLocalizations()
 {
     static const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(Settings::fromEnvironment());
-    return localizations.text(source);
+    return localizations;
+}
+
+} // namespace
+
+QString cliText(const QString &source)
+{
+    return cliLocalizations().text(source);
+}
+
+QString Cli::tr(const char *source, const char *, int n)
+{
+    QString shown = cliLocalizations().text(QString::fromUtf8(source), n);
+    if (n >= 0)
+        shown.replace(QLatin1String("%n"), QString::number(n));
+    return shown;
 }
 
 QString cliText(const char *source)
@@ -35,7 +53,7 @@ QString cliText(const char *source)
 
 QString cliUsage(const char *synopsis)
 {
-    return cliText("用法：") + QStringLiteral("velmora-cli ") + QString::fromUtf8(synopsis) + QStringLiteral("\n");
+    return Cli::tr("用法：") + QStringLiteral("velmora-cli ") + QString::fromUtf8(synopsis) + QStringLiteral("\n");
 }
 
 namespace {
@@ -43,25 +61,29 @@ namespace {
 // Keep one row per command; rows are added by the work that brings the command.
 const CliCommand kCommands[] = {
     {"version", "version", "打印客户端版本", "", runVersion},
-    {"translate", "translate --lang L TEXT", "按客户端在语言 L（zh、en、ko）下的显示打印 TEXT", "lang=", runTranslate},
-    {"login", "login ACCOUNT [--password-stdin] [--accept-terms]", "登录（密钥在终端询问或从标准输入读取）",
-     "password-stdin accept-terms", runLogin},
-    {"logout", "logout [--force]", "断开隧道并退出登录", "force", runLogout},
-    {"status", "status [--json]", "会话、套餐和隧道", "json", runStatus},
-    {"orgs", "orgs [--json]", "账号的个人身份和企业成员身份", "json", runOrgs},
-    {"switch", "switch ID|personal", "把会话切换到某个企业成员身份或回到个人身份", "", runSwitch},
-    {"connect", "connect [--regenerate] [--accept-disclosure]", "把本机接入企业的网络", "regenerate accept-disclosure",
-     runConnect},
-    {"disconnect", "disconnect", "断开隧道", "", runDisconnect},
+    {"translate", "translate --lang L TEXT",
+     QT_TRANSLATE_NOOP("Velmora", "按客户端在语言 L（zh、en、ko）下的显示打印 TEXT"), "lang=", runTranslate},
+    {"login", "login ACCOUNT [--password-stdin] [--accept-terms]",
+     QT_TRANSLATE_NOOP("Velmora", "登录（密钥在终端询问或从标准输入读取）"), "password-stdin accept-terms", runLogin},
+    {"logout", "logout [--force]", QT_TRANSLATE_NOOP("Velmora", "断开隧道并退出登录"), "force", runLogout},
+    {"status", "status [--json]", QT_TRANSLATE_NOOP("Velmora", "会话、套餐和隧道"), "json", runStatus},
+    {"orgs", "orgs [--json]", QT_TRANSLATE_NOOP("Velmora", "账号的个人身份和企业成员身份"), "json", runOrgs},
+    {"switch", "switch ID|personal", QT_TRANSLATE_NOOP("Velmora", "把会话切换到某个企业成员身份或回到个人身份"), "",
+     runSwitch},
+    {"connect", "connect [--regenerate] [--accept-disclosure]", QT_TRANSLATE_NOOP("Velmora", "把本机接入企业的网络"),
+     "regenerate accept-disclosure", runConnect},
+    {"disconnect", "disconnect", QT_TRANSLATE_NOOP("Velmora", "断开隧道"), "", runDisconnect},
     {"vcom", "vcom list [--json] | add DEVICE_ID | remove COM | restart COM | run | trace COM [--modbus] [--json]",
-     "网关串口对应的本机 COM 口", "json modbus", runVcom},
-    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]", "检查主机、端口或网址是否有响应", "json",
-     runProbe},
-    {"doctor", "doctor RESOURCE_ID | HOST PORT [--json]", "逐项检查业务为什么打不开：登录、隧道、网段、网关和端口",
-     "json", runDoctor},
-    {"resources", "resources [--json]", "本账号可用的业务、地址和最近一次检查", "json", runResources},
-    {"support-bundle", "support-bundle FILE [--force]", "把诊断信息（不含令牌、密钥、配置、密码和手机号）写入 FILE",
-     "force", runSupportBundle},
+     QT_TRANSLATE_NOOP("Velmora", "网关串口对应的本机 COM 口"), "json modbus", runVcom},
+    {"probe", "probe tcp HOST PORT | http URL | ping HOST [--json]",
+     QT_TRANSLATE_NOOP("Velmora", "检查主机、端口或网址是否有响应"), "json", runProbe},
+    {"doctor", "doctor RESOURCE_ID | HOST PORT [--json]",
+     QT_TRANSLATE_NOOP("Velmora", "逐项检查业务为什么打不开：登录、隧道、网段、网关和端口"), "json", runDoctor},
+    {"resources", "resources [--json]", QT_TRANSLATE_NOOP("Velmora", "本账号可用的业务、地址和最近一次检查"), "json",
+     runResources},
+    {"support-bundle", "support-bundle FILE [--force]",
+     QT_TRANSLATE_NOOP("Velmora", "把诊断信息（不含令牌、密钥、配置、密码和手机号）写入 FILE"), "force",
+     runSupportBundle},
 };
 
 // A synopsis and its summary; long synopses get the summary after two spaces.
@@ -72,13 +94,13 @@ QString optionLine(const QString &synopsis, const QString &summary)
 
 void printHelp(QTextStream &s)
 {
-    s << cliText("用法：velmora-cli 命令 [参数]") << "\n\n" << cliText("命令：") << "\n";
+    s << Cli::tr("用法：velmora-cli 命令 [参数]") << "\n\n" << Cli::tr("命令：") << "\n";
     for (const auto &c : kCommands)
         s << "  " << optionLine(QString::fromUtf8(c.synopsis), cliText(c.summary)) << "\n";
-    s << "\n" << cliText("所有命令的选项：") << "\n";
-    s << "  " << optionLine(QStringLiteral("-h, --help"), cliText("打印该命令的用法")) << "\n";
-    s << "  " << optionLine(QStringLiteral("--verbose"), cliText("在标准错误上输出开发者日志")) << "\n";
-    s << "  " << optionLine(QStringLiteral("--version"), cliText("打印客户端版本")) << "\n";
+    s << "\n" << Cli::tr("所有命令的选项：") << "\n";
+    s << "  " << optionLine(QStringLiteral("-h, --help"), Cli::tr("打印该命令的用法")) << "\n";
+    s << "  " << optionLine(QStringLiteral("--verbose"), Cli::tr("在标准错误上输出开发者日志")) << "\n";
+    s << "  " << optionLine(QStringLiteral("--version"), Cli::tr("打印客户端版本")) << "\n";
 }
 
 const QCommandLineOption &helpOption()
@@ -217,7 +239,7 @@ int runCommand(const CliCommand &command, const QStringList &args, bool verbose)
     if (!parsed.args) {
         cliErr() << cliUsage(command.synopsis);
         if (!parsed.unknown.isEmpty())
-            cliErr() << "velmora-cli: " << cliText("未知选项“%1”").arg(parsed.unknown) << "\n";
+            cliErr() << "velmora-cli: " << Cli::tr("未知选项“%1”").arg(parsed.unknown) << "\n";
         return 2;
     }
     // Ends when the command has, before the program's statics go.
@@ -256,7 +278,7 @@ int main(int argc, char **argv)
     parser.addOption(verboseOption());
     parser.addOption(versionOption);
     if (!parser.parse(app.arguments())) {
-        cliErr() << "velmora-cli: " << cliText("未知选项“%1”").arg(unknownOptions(parser)) << "\n";
+        cliErr() << "velmora-cli: " << Cli::tr("未知选项“%1”").arg(unknownOptions(parser)) << "\n";
         printHelp(cliErr());
         return 2;
     }
@@ -275,7 +297,7 @@ int main(int argc, char **argv)
     const QString name = args.takeFirst();
     const CliCommand *command = findCommand(name);
     if (!command) {
-        cliErr() << "velmora-cli: " << cliText("未知命令“%1”").arg(name) << "\n";
+        cliErr() << "velmora-cli: " << Cli::tr("未知命令“%1”").arg(name) << "\n";
         printHelp(cliErr());
         return 2;
     }

@@ -69,10 +69,12 @@ bool asksFor(int argc, char **argv, std::initializer_list<const char *> names)
 
 QString usage(const std::function<QString(const QString &)> &translate)
 {
-    return translate(QStringLiteral("用法：velmora [--verbose] [--quit]")) + QStringLiteral("\n  --verbose  ") +
-           translate(QStringLiteral("输出开发者日志")) + QStringLiteral("\n  --quit     ") +
-           translate(QStringLiteral("断开连接并退出正在运行的沃岚通")) + QStringLiteral("\n  --version  ") +
-           translate(QStringLiteral("打印客户端版本")) + QStringLiteral("\n");
+    return translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "用法：velmora [--verbose] [--quit]"))) +
+           QStringLiteral("\n  --verbose  ") +
+           translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "输出开发者日志"))) +
+           QStringLiteral("\n  --quit     ") +
+           translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "断开连接并退出正在运行的沃岚通"))) +
+           QStringLiteral("\n  --version  ") + translate(QStringLiteral("打印客户端版本")) + QStringLiteral("\n");
 }
 
 // Usage, the version, or why there can be no window, without a window system.
@@ -90,7 +92,8 @@ int withoutWindow(int argc, char **argv, bool help, bool version)
         QTextStream(stdout) << "velmora " << VELMORA_VERSION << "\n";
         return 0;
     }
-    QTextStream(stderr) << translate(QStringLiteral("无法创建窗口：没有可用的显示。")) << "\n";
+    QTextStream(stderr) << translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "无法创建窗口：没有可用的显示。")))
+                        << "\n";
     return 1;
 }
 
@@ -163,10 +166,11 @@ int main(int argc, char **argv)
         if (SingleInstance::tellRunning(dataDir, SingleInstance::Request::quit))
             return 0;
         if (SingleInstance::heldElsewhere(dataDir)) {
-            err << translate(QStringLiteral("沃岚通已在运行，但没有响应。")) << "\n";
+            err << translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "沃岚通已在运行，但没有响应。"))) << "\n";
             return 1;
         }
-        err << translate(QStringLiteral("沃岚通没有在运行（已查找使用数据文件夹 %1 的沃岚通和本用户的其他沃岚通）。"))
+        err << translate(QStringLiteral(QT_TRANSLATE_NOOP(
+                             "Velmora", "沃岚通没有在运行（已查找使用数据文件夹 %1 的沃岚通和本用户的其他沃岚通）。")))
                    .arg(QDir::toNativeSeparators(QDir(dataDir).absolutePath()))
             << "\n";
         return 1;
@@ -175,7 +179,7 @@ int main(int argc, char **argv)
     bool delivered = false;
     if (!instance.claim(SingleInstance::Request::raise, &delivered)) {
         if (!delivered) {
-            err << translate(QStringLiteral("沃岚通已在运行，但没有响应。")) << "\n";
+            err << translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "沃岚通已在运行，但没有响应。"))) << "\n";
             return 1;
         }
         return 0;
@@ -185,7 +189,8 @@ int main(int argc, char **argv)
     try {
         window = std::make_unique<HostWindow>(services);
     } catch (const std::exception &e) {
-        err << translate(QStringLiteral("无法创建窗口：")) << QString::fromUtf8(e.what()) << "\n";
+        err << translate(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "无法创建窗口："))) << QString::fromUtf8(e.what())
+            << "\n";
         return 1;
     }
     startupStage("window");

@@ -12,7 +12,9 @@
 Q_LOGGING_CATEGORY(lcAccess, "velmora.access.model")
 
 IncompleteConfig::IncompleteConfig()
-    : std::runtime_error(QStringLiteral("配置不完整（缺网关/地址），请联系管理员检查该账号的站点与设备").toStdString())
+    : std::runtime_error(
+          QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "配置不完整（缺网关/地址），请联系管理员检查该账号的站点与设备"))
+              .toStdString())
 {
 }
 

@@ -77,7 +77,7 @@ QCoro::Task<QList<BusinessResource>> Api::businessResources(QString membership)
     const QJsonObject reply = co_await _get(withQuery(_v1(u"/account/resources"_s), membershipQuery(membership)));
     const QJsonValue list = listUnder(reply, u"resources"_s);
     if (!list.isArray())
-        throw ApiException(502, u"业务目录响应不完整，请重试"_s);
+        throw ApiException(502, QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "业务目录响应不完整，请重试")));
     const QJsonArray array = list.toArray();
     QList<BusinessResource> resources;
     for (const QJsonValue &element : array) {
@@ -89,7 +89,7 @@ QCoro::Task<QList<BusinessResource>> Api::businessResources(QString membership)
     }
     // A partial catalogue would hide resources the person is entitled to; refuse it as a whole.
     if (resources.size() != array.size())
-        throw ApiException(502, u"业务目录包含不完整记录，当前状态未知"_s);
+        throw ApiException(502, QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "业务目录包含不完整记录，当前状态未知")));
     co_return resources;
 }
 
@@ -98,7 +98,7 @@ QCoro::Task<QList<BusinessResourceCheck>> Api::businessResourceChecks(QString me
     const QJsonObject reply = co_await _get(withQuery(_v1(u"/account/resource-checks"_s), membershipQuery(membership)));
     const QJsonValue list = listUnder(reply, u"checks"_s);
     if (!list.isArray())
-        throw ApiException(502, u"业务检查记录响应不完整"_s);
+        throw ApiException(502, QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "业务检查记录响应不完整")));
     QList<BusinessResourceCheck> checks;
     for (const QJsonObject &element : json::objects(list))
         checks.append(BusinessResourceCheck::fromJson(element));

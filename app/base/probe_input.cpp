@@ -11,20 +11,20 @@ namespace {
 QString hostComplaint(const QString &text)
 {
     if (text.isEmpty())
-        return velmoraTr(u"请输入主机名或 IP 地址"_s);
+        return Velmora::tr("请输入主机名或 IP 地址");
     bool space = false;
     for (const QChar c : text)
         space = space || c.isSpace();
     if (text.size() >= 254 || space)
-        return velmoraTr(u"主机名格式不正确"_s);
+        return Velmora::tr("主机名格式不正确");
     if (text.startsWith(u'-') || text.contains(u"://"_s) || text.contains(u'/') || text.contains(u'?') ||
         text.contains(u'#') || text.contains(u'@'))
-        return velmoraTr(u"主机名不能包含协议、路径或账号信息"_s);
+        return Velmora::tr("主机名不能包含协议、路径或账号信息");
     static const QRegularExpression allowed(u"^[A-Za-z0-9._:%-]+$"_s);
     const QString inner = normalizeHost(text);
     // "[]" and "[-x]" would leave nothing, or an option, once the brackets are gone.
     if (inner.isEmpty() || inner.startsWith(u'-') || !allowed.match(inner).hasMatch())
-        return velmoraTr(u"主机名或 IP 地址格式不正确"_s);
+        return Velmora::tr("主机名或 IP 地址格式不正确");
     return {};
 }
 

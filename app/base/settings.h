@@ -44,11 +44,11 @@ struct Settings {
         QString shown(const std::function<QString(const QString &)> &translate) const;
     };
     std::optional<AddressProblem> addressProblem() const;
-    static constexpr const char *kNotHttpsText = "服务地址必须以 https:// 开头：{url}";
+    static constexpr const char *kNotHttpsText = QT_TRANSLATE_NOOP("Velmora", "服务地址必须以 https:// 开头：{url}");
     // A VELMORA_PROXY that is not "direct" nor an http:// address with a host and a port; the
     // address is shown without its password.
     static constexpr const char *kBadProxyText =
-        "VELMORA_PROXY 不是可用的代理地址（应为 http://主机:端口 或 direct）：{url}";
+        QT_TRANSLATE_NOOP("Velmora", "VELMORA_PROXY 不是可用的代理地址（应为 http://主机:端口 或 direct）：{url}");
     static constexpr const char *kDirectProxy = "direct";
     // The proxy address as it may be shown or logged: its password replaced by "***".
     static QString proxyForDisplay(const QString &proxy);

@@ -16,12 +16,12 @@ VelmoraTranslator *VelmoraTranslator::install(QCoreApplication &app, const Setti
     return translator;
 }
 
-QString VelmoraTranslator::translate(const char *, const char *sourceText, const char *, int) const
+QString VelmoraTranslator::translate(const char *, const char *sourceText, const char *, int n) const
 {
     if (!sourceText || _localizations.isChinese())
         return {};
     const QString source = QString::fromUtf8(sourceText);
-    QString shown = _localizations.text(source);
+    QString shown = _localizations.text(source, n);
     if (shown == source)
         return {};
     return shown;

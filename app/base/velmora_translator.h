@@ -2,6 +2,7 @@
 
 #include "app/base/velmora_localizations.h"
 
+#include <QCoreApplication>
 #include <QTranslator>
 
 class QCoreApplication;
@@ -28,5 +29,13 @@ private:
     VelmoraLocalizations _localizations;
 };
 
-// tr() for code that is not a QObject: goes through the installed translators.
+// tr() for code that is not a QObject, with the text written in place: Velmora::tr("…"), or
+// Velmora::tr("%n …", nullptr, n) for a count. lupdate finds it (the context "Velmora"), which it
+// does not for a text in a variable or in QStringLiteral.
+struct Velmora {
+    Q_DECLARE_TR_FUNCTIONS(Velmora)
+};
+
+// A text that is known only when the program runs (a message of the cloud, a text from a table
+// marked with QT_TRANSLATE_NOOP) through the installed translators.
 QString velmoraTr(const QString &source);

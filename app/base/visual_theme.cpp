@@ -33,13 +33,13 @@ QString visualThemeName(VisualTheme theme)
 {
     switch (theme) {
     case VisualTheme::glassLight:
-        return QStringLiteral("晴空蓝玻璃");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "晴空蓝玻璃"));
     case VisualTheme::glassWarm:
-        return QStringLiteral("暖橙珊瑚玻璃");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "暖橙珊瑚玻璃"));
     case VisualTheme::glassDark:
-        return QStringLiteral("深色液态夜幕");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "深色液态夜幕"));
     case VisualTheme::classic:
-        return QStringLiteral("经典浅色");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "经典浅色"));
     }
     return {};
 }
@@ -48,13 +48,13 @@ QString visualThemeDescription(VisualTheme theme)
 {
     switch (theme) {
     case VisualTheme::glassLight:
-        return QStringLiteral("通透晴空浅底，默认推荐");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "通透晴空浅底，默认推荐"));
     case VisualTheme::glassWarm:
-        return QStringLiteral("暖珊瑚高光，柔和温馨");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "暖珊瑚高光，柔和温馨"));
     case VisualTheme::glassDark:
-        return QStringLiteral("深邃夜幕磨砂，夜间护眼");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "深邃夜幕磨砂，夜间护眼"));
     case VisualTheme::classic:
-        return QStringLiteral("纯白商务实色，经典高对比");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "纯白商务实色，经典高对比"));
     }
     return {};
 }

@@ -145,9 +145,11 @@ QString alertTitle(const Alert &a)
     if (!a.message.isEmpty())
         return a.message;
     static const std::pair<const char *, const char *> kinds[] = {
-        {"route_pending", "有网段路由等待审批"},  {"device_offline", "设备离线"},
-        {"cpu_high", "设备 CPU 占用过高"},        {"firmware_available", "有新固件可升级"},
-        {"plan_grace", "套餐已到期，处于宽限期"},
+        {"route_pending", QT_TRANSLATE_NOOP("Velmora", "有网段路由等待审批")},
+        {"device_offline", QT_TRANSLATE_NOOP("Velmora", "设备离线")},
+        {"cpu_high", QT_TRANSLATE_NOOP("Velmora", "设备 CPU 占用过高")},
+        {"firmware_available", QT_TRANSLATE_NOOP("Velmora", "有新固件可升级")},
+        {"plan_grace", QT_TRANSLATE_NOOP("Velmora", "套餐已到期，处于宽限期")},
     };
     for (const auto &[code, text] : kinds) {
         if (a.kind == QLatin1String(code))

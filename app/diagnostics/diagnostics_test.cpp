@@ -110,29 +110,34 @@ std::optional<RestrictedDst> blockingRestriction(const DiagnosticsForm &form, co
 
 QString probeAdvice(ProbeStatus status)
 {
-    const char *advice = "目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。";
+    const char *advice =
+        QT_TRANSLATE_NOOP("Velmora", "目前只能确认到上述结果。请保留时间和提示，再联系管理员继续检查。");
     switch (status) {
     case ProbeStatus::unauthorized:
-        advice = "业务系统有响应，接下来输入业务自身的账号密码；它不一定是沃岚通登录密码。";
+        advice =
+            QT_TRANSLATE_NOOP("Velmora", "业务系统有响应，接下来输入业务自身的账号密码；它不一定是沃岚通登录密码。");
         break;
     case ProbeStatus::forbidden:
-        advice = "业务系统拒绝了本次访问，请让管理员核对业务账号和访问权限。";
+        advice = QT_TRANSLATE_NOOP("Velmora", "业务系统拒绝了本次访问，请让管理员核对业务账号和访问权限。");
         break;
     case ProbeStatus::timeout:
     case ProbeStatus::noReply:
-        advice = "先确认这台设备已连接公司网络；仍失败时，让现场人员检查目标设备和防火墙。";
+        advice =
+            QT_TRANSLATE_NOOP("Velmora", "先确认这台设备已连接公司网络；仍失败时，让现场人员检查目标设备和防火墙。");
         break;
     case ProbeStatus::refused:
-        advice = "目标设备有回应，但这个服务端口没有接受连接，请核对服务是否启动及地址端口。";
+        advice =
+            QT_TRANSLATE_NOOP("Velmora", "目标设备有回应，但这个服务端口没有接受连接，请核对服务是否启动及地址端口。");
         break;
     case ProbeStatus::dns:
-        advice = "当前设备无法解析这个名称，可改用管理员提供的内网 IP 后重试。";
+        advice = QT_TRANSLATE_NOOP("Velmora", "当前设备无法解析这个名称，可改用管理员提供的内网 IP 后重试。");
         break;
     case ProbeStatus::tls:
-        advice = "业务证书未被当前设备信任。请让管理员核对证书和访问地址，不要直接跳过安全警告。";
+        advice = QT_TRANSLATE_NOOP("Velmora",
+                                   "业务证书未被当前设备信任。请让管理员核对证书和访问地址，不要直接跳过安全警告。");
         break;
     case ProbeStatus::success:
-        advice = "检查通过只代表本机当前这一层可用，请再实际打开业务确认。";
+        advice = QT_TRANSLATE_NOOP("Velmora", "检查通过只代表本机当前这一层可用，请再实际打开业务确认。");
         break;
     default:
         break;
@@ -142,11 +147,12 @@ QString probeAdvice(ProbeStatus status)
 
 QString probeFiguresText(const ProbeResult &result)
 {
-    QString text = velmoraTr(u"耗时 {ms} ms"_s).replace(u"{ms}"_s, QString::number(result.elapsed.count()));
+    QString text = Velmora::tr("耗时 {ms} ms").replace(u"{ms}"_s, QString::number(result.elapsed.count()));
     if (result.statusCode)
-        text += velmoraTr(u" · HTTP {code}"_s).replace(u"{code}"_s, QString::number(*result.statusCode));
+        text += velmoraTr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", " · HTTP {code}")))
+                    .replace(u"{code}"_s, QString::number(*result.statusCode));
     if (result.sent && result.received) {
-        text += u"  "_s + velmoraTr(u"收包 {received}/{sent}"_s)
+        text += u"  "_s + Velmora::tr("收包 {received}/{sent}")
                               .replace(u"{received}"_s, QString::number(*result.received))
                               .replace(u"{sent}"_s, QString::number(*result.sent));
     }

@@ -40,45 +40,40 @@ bool routed(const TunnelRoutes &routes, const QString &host, quint16 port)
     return carried && !restricted::blockingTcp(routes.restricted, host, port);
 }
 
-QString tr1(const char *source)
-{
-    return velmoraTr(QString::fromUtf8(source));
-}
-
 } // namespace
 
 QString LineQuality::noteText(const QString &note)
 {
     if (note == QLatin1String("tunnel_down"))
-        return tr1("隧道未连接，未测量");
+        return Velmora::tr("隧道未连接，未测量");
     if (note == QLatin1String("not_routed"))
-        return tr1("网关地址不经过隧道，未测量");
+        return Velmora::tr("网关地址不经过隧道，未测量");
     if (note == QLatin1String("no_target"))
-        return tr1("没有可测的网关（先添加 COM 口）");
+        return Velmora::tr("没有可测的网关（先添加 COM 口）");
     if (note == QLatin1String("timeout"))
-        return tr1("连接网关串口超时");
+        return Velmora::tr("连接网关串口超时");
     if (note == QLatin1String("refused"))
-        return tr1("网关串口拒绝连接");
-    return tr1("连接网关串口失败");
+        return Velmora::tr("网关串口拒绝连接");
+    return Velmora::tr("连接网关串口失败");
 }
 
 QString LineQuality::lastFiguresText(const QList<LineSample> &samples)
 {
     if (samples.isEmpty())
-        return tr1("还没有测量；程序运行时每分钟测三次");
+        return Velmora::tr("还没有测量；程序运行时每分钟测三次");
     const LineSample &last = samples.last();
     QStringList parts;
     parts << last.at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
     if (last.rttMs)
-        parts << tr1("往返 %1 ms").arg(*last.rttMs);
+        parts << Velmora::tr("往返 %1 ms").arg(*last.rttMs);
     if (last.handshakeAgeS)
-        parts << tr1("握手于 %1 秒前").arg(*last.handshakeAgeS);
+        parts << Velmora::tr("握手于 %1 秒前").arg(*last.handshakeAgeS);
     if (!last.note.isEmpty())
         parts << noteText(last.note);
     int measured = 0;
     for (const LineSample &s : samples)
         measured += s.rttMs ? 1 : 0;
-    parts << tr1("近一小时 %1 次测量，%2 次成功").arg(samples.size()).arg(measured);
+    parts << Velmora::tr("近一小时 %1 次测量，%2 次成功").arg(samples.size()).arg(measured);
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -184,7 +184,7 @@ QCoro::Task<ProbeResult> probePing(ProcessRunner &runner, QString host, ProbeTim
     clock.start();
     const QString typed = host.trimmed();
     if (validateHost(typed))
-        co_return finished(ProbeKind::ping, ProbeStatus::failed, clock, velmoraTr(u"主机名不正确"_s));
+        co_return finished(ProbeKind::ping, ProbeStatus::failed, clock, Velmora::tr("主机名不正确"));
 
     ProcessRequest request;
     request.program = u"ping"_s;
@@ -196,9 +196,9 @@ QCoro::Task<ProbeResult> probePing(ProcessRunner &runner, QString host, ProbeTim
     switch (run.end) {
     case ProcessResult::End::failedToStart:
         co_return finished(ProbeKind::ping, ProbeStatus::unsupported, clock,
-                           run.error.isEmpty() ? velmoraTr(u"无法启动 ping 程序"_s) : run.error);
+                           run.error.isEmpty() ? Velmora::tr("无法启动 ping 程序") : run.error);
     case ProcessResult::End::timedOut:
-        co_return finished(ProbeKind::ping, ProbeStatus::timeout, clock, velmoraTr(u"Ping 超时"_s));
+        co_return finished(ProbeKind::ping, ProbeStatus::timeout, clock, Velmora::tr("Ping 超时"));
     case ProcessResult::End::cancelled:
     case ProcessResult::End::crashed:
         co_return finished(ProbeKind::ping, ProbeStatus::failed, clock, run.describe(request));
@@ -210,11 +210,11 @@ QCoro::Task<ProbeResult> probePing(ProcessRunner &runner, QString host, ProbeTim
     const std::optional<PingCounts> counts = parsePingOutput(output);
     if (!counts)
         co_return finished(ProbeKind::ping, ProbeStatus::failed, clock,
-                           velmoraTr(u"未解析到有效 Ping 统计，不能判定成功"_s));
+                           Velmora::tr("未解析到有效 Ping 统计，不能判定成功"));
     const bool answered = run.exitCode == 0 && counts->received > 0;
     ProbeResult result =
         finished(ProbeKind::ping, answered ? ProbeStatus::success : ProbeStatus::noReply, clock,
-                 answered ? velmoraTr(u"收到 Ping 回包"_s) : velmoraTr(u"没有收到有效回包；也可能被防火墙拦截"_s));
+                 answered ? Velmora::tr("收到 Ping 回包") : Velmora::tr("没有收到有效回包；也可能被防火墙拦截"));
     result.sent = counts->sent;
     result.received = counts->received;
     co_return result;
@@ -227,7 +227,7 @@ QCoro::Task<ProbeResult> probeTcp(QString host, QString port, ProbeTimeouts time
     const QString typed = host.trimmed();
     const std::optional<quint16> number = parseProbePort(port);
     if (validateHost(typed) || !number)
-        co_return finished(ProbeKind::tcp, ProbeStatus::failed, clock, velmoraTr(u"主机名或端口不正确"_s));
+        co_return finished(ProbeKind::tcp, ProbeStatus::failed, clock, Velmora::tr("主机名或端口不正确"));
 
     auto socket = std::make_unique<QTcpSocket>();
     FirstSignal done;
@@ -246,12 +246,12 @@ QCoro::Task<ProbeResult> probeTcp(QString host, QString port, ProbeTimeouts time
     }
     if (socket->state() == QAbstractSocket::ConnectedState) {
         socket->abort();
-        co_return finished(ProbeKind::tcp, ProbeStatus::success, clock, velmoraTr(u"TCP 握手成功"_s));
+        co_return finished(ProbeKind::tcp, ProbeStatus::success, clock, Velmora::tr("TCP 握手成功"));
     }
     if (socket->state() != QAbstractSocket::UnconnectedState ||
         socket->error() == QAbstractSocket::UnknownSocketError) {
         socket->abort();
-        co_return finished(ProbeKind::tcp, ProbeStatus::timeout, clock, velmoraTr(u"TCP 连接超时"_s));
+        co_return finished(ProbeKind::tcp, ProbeStatus::timeout, clock, Velmora::tr("TCP 连接超时"));
     }
     const QString text = socket->errorString();
     co_return finished(ProbeKind::tcp, statusForSocketError(socket->error(), text), clock, text);
@@ -264,7 +264,7 @@ QCoro::Task<ProbeResult> probeHttp(QString url, QString version, ProbeTimeouts t
     const std::optional<QUrl> address = parseProbeHttpUrl(url);
     if (!address)
         co_return finished(ProbeKind::http, ProbeStatus::failed, clock,
-                           velmoraTr(u"请输入不带账号信息的 http:// 或 https:// 地址"_s));
+                           Velmora::tr("请输入不带账号信息的 http:// 或 https:// 地址"));
 
     auto nam = std::make_unique<QNetworkAccessManager>();
     nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -292,11 +292,11 @@ QCoro::Task<ProbeResult> probeHttp(QString url, QString version, ProbeTimeouts t
     auto opening = opened.wait(timeouts.httpOpen);
     const WaitEnd openEnd = co_await std::move(opening);
     if (!reply || openEnd == WaitEnd::senderGone)
-        co_return finished(ProbeKind::http, ProbeStatus::failed, clock, velmoraTr(u"请求已取消"_s));
+        co_return finished(ProbeKind::http, ProbeStatus::failed, clock, Velmora::tr("请求已取消"));
     const QVariant codeAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (openEnd == WaitEnd::timedOut && !codeAttribute.isValid()) {
         reply->abort();
-        co_return finished(ProbeKind::http, ProbeStatus::timeout, clock, velmoraTr(u"请求超时"_s));
+        co_return finished(ProbeKind::http, ProbeStatus::timeout, clock, Velmora::tr("请求超时"));
     }
 
     if (codeAttribute.isValid()) {
@@ -311,8 +311,8 @@ QCoro::Task<ProbeResult> probeHttp(QString url, QString version, ProbeTimeouts t
         const int code = codeAttribute.toInt();
         const ProbeStatus status = probeStatusForHttpCode(code);
         ProbeResult result = finished(ProbeKind::http, status, clock,
-                                      status == ProbeStatus::success ? velmoraTr(u"服务有响应"_s)
-                                                                     : velmoraTr(u"服务有响应，但应用返回异常状态"_s));
+                                      status == ProbeStatus::success ? Velmora::tr("服务有响应")
+                                                                     : Velmora::tr("服务有响应，但应用返回异常状态"));
         result.statusCode = code;
         co_return result;
     }
@@ -321,7 +321,7 @@ QCoro::Task<ProbeResult> probeHttp(QString url, QString version, ProbeTimeouts t
     const ProbeStatus status = statusForReplyError(reply->error(), text);
     co_return finished(ProbeKind::http, status, clock,
                        status == ProbeStatus::timeout && reply->error() == QNetworkReply::OperationCanceledError
-                           ? velmoraTr(u"请求超时"_s)
+                           ? Velmora::tr("请求超时")
                            : text);
 }
 
@@ -330,38 +330,38 @@ QString probeStatusText(ProbeKind kind, ProbeStatus status)
     switch (status) {
     case ProbeStatus::success:
         if (kind == ProbeKind::ping)
-            return velmoraTr(u"收到 Ping 回包"_s);
+            return Velmora::tr("收到 Ping 回包");
         if (kind == ProbeKind::http)
-            return velmoraTr(u"服务有响应"_s);
-        return velmoraTr(u"TCP 连接成功"_s);
+            return Velmora::tr("服务有响应");
+        return Velmora::tr("TCP 连接成功");
     case ProbeStatus::noReply:
-        return velmoraTr(u"没有收到 Ping 回包"_s);
+        return Velmora::tr("没有收到 Ping 回包");
     case ProbeStatus::redirect:
-        return velmoraTr(u"服务返回重定向"_s);
+        return Velmora::tr("服务返回重定向");
     case ProbeStatus::unauthorized:
-        return velmoraTr(u"服务有响应，但需要登录（401）"_s);
+        return Velmora::tr("服务有响应，但需要登录（401）");
     case ProbeStatus::forbidden:
-        return velmoraTr(u"服务有响应，但拒绝访问（403）"_s);
+        return Velmora::tr("服务有响应，但拒绝访问（403）");
     case ProbeStatus::notFound:
-        return velmoraTr(u"服务有响应，但地址不存在（404）"_s);
+        return Velmora::tr("服务有响应，但地址不存在（404）");
     case ProbeStatus::clientError:
-        return velmoraTr(u"服务有响应，但请求异常（4xx）"_s);
+        return Velmora::tr("服务有响应，但请求异常（4xx）");
     case ProbeStatus::serverError:
-        return velmoraTr(u"服务有响应，但应用异常（5xx）"_s);
+        return Velmora::tr("服务有响应，但应用异常（5xx）");
     case ProbeStatus::tls:
-        return velmoraTr(u"TLS 证书或握手失败"_s);
+        return Velmora::tr("TLS 证书或握手失败");
     case ProbeStatus::dns:
-        return velmoraTr(u"域名解析失败"_s);
+        return Velmora::tr("域名解析失败");
     case ProbeStatus::timeout:
-        return velmoraTr(u"连接或请求超时"_s);
+        return Velmora::tr("连接或请求超时");
     case ProbeStatus::refused:
-        return velmoraTr(u"连接被拒绝"_s);
+        return Velmora::tr("连接被拒绝");
     case ProbeStatus::unsupported:
-        return velmoraTr(u"当前系统不支持此测试"_s);
+        return Velmora::tr("当前系统不支持此测试");
     case ProbeStatus::failed:
-        return velmoraTr(u"测试失败"_s);
+        return Velmora::tr("测试失败");
     }
-    return velmoraTr(u"测试失败"_s);
+    return Velmora::tr("测试失败");
 }
 
 QString probeKindName(ProbeKind kind)

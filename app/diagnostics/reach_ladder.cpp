@@ -50,14 +50,16 @@ LadderStepResult checkSession(const LadderSources::Session &s)
 {
     if (!s.signedIn) {
         return result(LadderStep::session, LadderState::failed, s.signedOutReason.value_or(tr(u"未登录"_s)),
-                      tr(u"请先登录沃岚通，再检查业务。"_s));
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "请先登录沃岚通，再检查业务。"))));
     }
     if (s.revokedNotice) {
         return result(LadderStep::session, LadderState::failed, *s.revokedNotice,
-                      tr(u"这台电脑已失去访问企业网络的权限，请联系企业管理员恢复。"_s));
+                      tr(QStringLiteral(
+                          QT_TRANSLATE_NOOP("Velmora", "这台电脑已失去访问企业网络的权限，请联系企业管理员恢复。"))));
     }
-    return result(LadderStep::session, LadderState::passed,
-                  fill(tr(u"已登录：{account}"_s), {{u"account"_s, s.account}}));
+    return result(
+        LadderStep::session, LadderState::passed,
+        fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "已登录：{account}"))), {{u"account"_s, s.account}}));
 }
 
 LadderStepResult checkTunnel(const LadderSources::Tunnel &t)
@@ -65,44 +67,57 @@ LadderStepResult checkTunnel(const LadderSources::Tunnel &t)
     switch (t.status) {
     case TunnelStatus::connected: {
         const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(t.uptime).count();
-        return withFigure(result(LadderStep::tunnel, LadderState::passed, tr(u"隧道已连接"_s)), seconds, u"s"_s);
+        return withFigure(result(LadderStep::tunnel, LadderState::passed,
+                                 tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道已连接")))),
+                          seconds, u"s"_s);
     }
     case TunnelStatus::connecting:
-        return result(LadderStep::tunnel, LadderState::failed, tr(u"隧道正在连接"_s),
-                      tr(u"隧道还在连接中，请等它连上后再检查。"_s));
+        return result(LadderStep::tunnel, LadderState::failed,
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道正在连接"))),
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道还在连接中，请等它连上后再检查。"))));
     case TunnelStatus::unknown:
         return result(LadderStep::tunnel, LadderState::failed,
-                      t.lastError ? fill(tr(u"无法确定隧道状态：{error}"_s), {{u"error"_s, *t.lastError}})
-                                  : tr(u"无法确定隧道状态"_s),
-                      tr(u"隧道服务没有回答，隧道可能仍在运行。请先让隧道服务恢复运行，再检查。"_s));
+                      t.lastError ? fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "无法确定隧道状态：{error}"))),
+                                         {{u"error"_s, *t.lastError}})
+                                  : tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "无法确定隧道状态"))),
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP(
+                          "Velmora", "隧道服务没有回答，隧道可能仍在运行。请先让隧道服务恢复运行，再检查。"))));
     case TunnelStatus::disconnecting:
     case TunnelStatus::disconnected:
     case TunnelStatus::error:
         break;
     }
-    const QString detail =
-        t.lastError ? fill(tr(u"隧道未连接：{error}"_s), {{u"error"_s, *t.lastError}}) : tr(u"隧道未连接"_s);
-    return result(LadderStep::tunnel, LadderState::failed, detail, tr(u"请先在接入页连接公司网络，连上后再检查。"_s));
+    const QString detail = t.lastError ? fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道未连接：{error}"))),
+                                              {{u"error"_s, *t.lastError}})
+                                       : tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道未连接")));
+    return result(LadderStep::tunnel, LadderState::failed, detail,
+                  tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "请先在接入页连接公司网络，连上后再检查。"))));
 }
 
 LadderStepResult checkHandshake(const std::optional<QDateTime> &handshake, const QDateTime &now)
 {
     if (!handshake) {
-        return result(LadderStep::handshake, LadderState::failed, tr(u"隧道还没有握手记录"_s),
-                      tr(u"接入节点没有回应隧道：请检查本机网络，或安全软件、防火墙是否拦截了沃岚通。"_s));
+        return result(LadderStep::handshake, LadderState::failed,
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道还没有握手记录"))),
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP(
+                          "Velmora", "接入节点没有回应隧道：请检查本机网络，或安全软件、防火墙是否拦截了沃岚通。"))));
     }
     const qint64 age = std::max<qint64>(0, handshake->secsTo(now));
     const qint64 limit = TunnelService::kStaleAfter.count();
     const QString ageText = QString::number(age);
     if (age > limit) {
-        return withFigure(result(LadderStep::handshake, LadderState::failed,
-                                 fill(tr(u"最近一次握手在 {age} 秒前，超过了 {limit} 秒"_s),
-                                      {{u"age"_s, ageText}, {u"limit"_s, QString::number(limit)}}),
-                                 tr(u"隧道已有一段时间没有和接入节点握手：请检查本机网络，再断开并重新连接。"_s)),
-                          age, u"s"_s);
+        return withFigure(
+            result(
+                LadderStep::handshake, LadderState::failed,
+                fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "最近一次握手在 {age} 秒前，超过了 {limit} 秒"))),
+                     {{u"age"_s, ageText}, {u"limit"_s, QString::number(limit)}}),
+                tr(QStringLiteral(QT_TRANSLATE_NOOP(
+                    "Velmora", "隧道已有一段时间没有和接入节点握手：请检查本机网络，再断开并重新连接。")))),
+            age, u"s"_s);
     }
     return withFigure(result(LadderStep::handshake, LadderState::passed,
-                             fill(tr(u"最近一次握手在 {age} 秒前"_s), {{u"age"_s, ageText}})),
+                             fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "最近一次握手在 {age} 秒前"))),
+                                  {{u"age"_s, ageText}})),
                       age, u"s"_s);
 }
 
@@ -126,9 +141,10 @@ LadderStepResult checkRoute(const TunnelRoutes &routes, const QHostAddress &addr
     }
     if (carrying.isEmpty()) {
         return result(LadderStep::route, LadderState::failed,
-                      fill(tr(u"{ip} 不在隧道转发的网段内（{networks}）"_s),
+                      fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "{ip} 不在隧道转发的网段内（{networks}）"))),
                            {{u"ip"_s, ip}, {u"networks"_s, routes.allowedIps.join(u", "_s)}}),
-                      tr(u"这个地址不经过隧道：请让管理员把它所在的网段加入站点或路由。"_s));
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP(
+                          "Velmora", "这个地址不经过隧道：请让管理员把它所在的网段加入站点或路由。"))));
     }
     // A restriction blocks its network, or only its protocol and port there: the access node refuses
     // what the tunnel card lists as blocked.
@@ -137,7 +153,8 @@ LadderStepResult checkRoute(const TunnelRoutes &routes, const QHostAddress &addr
                       fill(tr(u"{ip} 被访问规则 {rule} 禁止"_s), {{u"ip"_s, ip}, {u"rule"_s, r->label()}}),
                       tr(u"企业的访问规则禁止这台电脑访问这个地址，请联系管理员。"_s));
     }
-    const QString detail = fill(tr(u"{ip} 在隧道网段 {network} 内"_s), {{u"ip"_s, ip}, {u"network"_s, carrying}});
+    const QString detail = fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "{ip} 在隧道网段 {network} 内"))),
+                                {{u"ip"_s, ip}, {u"network"_s, carrying}});
     return result(LadderStep::route, LadderState::passed, detail);
 }
 
@@ -151,21 +168,27 @@ LadderStepResult checkGateway(const LadderSources::Gateways &gateways, const QHo
     const std::optional<Device> gateway = gatewayServing(address, gateways);
     if (!gateway) {
         return result(LadderStep::gateway, LadderState::skipped,
-                      fill(tr(u"设备列表中没有负责 {ip} 的网关"_s), {{u"ip"_s, address.toString()}}),
-                      tr(u"这个地址不属于任何网关的网段，这一步跳过。"_s));
+                      fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "设备列表中没有负责 {ip} 的网关"))),
+                           {{u"ip"_s, address.toString()}}),
+                      tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "这个地址不属于任何网关的网段，这一步跳过。"))));
     }
     const QString name = gatewayName(*gateway);
     if (gateway->status == u"suspended"_s || gateway->status == u"retired"_s) {
-        return result(LadderStep::gateway, LadderState::failed,
-                      fill(tr(u"网关 {gateway} 已停用"_s), {{u"gateway"_s, name}}),
-                      tr(u"网关已被停用：请管理员在设备页恢复它后再试。"_s));
+        return result(
+            LadderStep::gateway, LadderState::failed,
+            fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "网关 {gateway} 已停用"))), {{u"gateway"_s, name}}),
+            tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "网关已被停用：请管理员在设备页恢复它后再试。"))));
     }
     if (!gateway->online) {
-        return result(LadderStep::gateway, LadderState::failed,
-                      fill(tr(u"网关 {gateway} 离线"_s), {{u"gateway"_s, name}}),
-                      tr(u"网关离线：请现场人员检查网关的电源和网络，恢复在线后再试。"_s));
+        return result(
+            LadderStep::gateway, LadderState::failed,
+            fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "网关 {gateway} 离线"))), {{u"gateway"_s, name}}),
+            tr(QStringLiteral(
+                QT_TRANSLATE_NOOP("Velmora", "网关离线：请现场人员检查网关的电源和网络，恢复在线后再试。"))));
     }
-    return result(LadderStep::gateway, LadderState::passed, fill(tr(u"网关 {gateway} 在线"_s), {{u"gateway"_s, name}}));
+    return result(
+        LadderStep::gateway, LadderState::passed,
+        fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "网关 {gateway} 在线"))), {{u"gateway"_s, name}}));
 }
 
 LadderStepResult fromProbe(LadderStep step, LadderState state, const ProbeResult &probe, QString advice)
@@ -336,7 +359,7 @@ std::optional<LadderTarget> LadderTarget::forHostPort(const QString &host, const
     const std::optional<quint16> number = parseProbePort(port.trimmed());
     if (!number) {
         if (problem)
-            *problem = tr(u"端口应为 1-65535 之间的数字"_s);
+            *problem = tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "端口应为 1-65535 之间的数字")));
         return std::nullopt;
     }
     LadderTarget t;
@@ -370,7 +393,8 @@ QString LadderReport::verdict() const
 {
     if (const auto step = broken())
         return step->advice;
-    return tr(u"各个环节都正常；如果业务仍打不开，请检查业务自身的账号和应用。"_s);
+    return tr(
+        QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "各个环节都正常；如果业务仍打不开，请检查业务自身的账号和应用。")));
 }
 
 QJsonObject LadderReport::toJson() const
@@ -462,7 +486,7 @@ QCoro::Task<LadderReport> runReachLadder(LadderSources &sources, LadderTarget ta
     // A resource whose address the cloud sent unusable is not probed at all.
     QString targetProblem = validateHost(target.host).value_or(QString());
     if (targetProblem.isEmpty() && target.port == 0)
-        targetProblem = tr(u"端口应为 1-65535 之间的数字"_s);
+        targetProblem = tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "端口应为 1-65535 之间的数字")));
     QList<QHostAddress> addresses;
     if (targetProblem.isEmpty()) {
         auto resolving = sources.resolve(normalizeHost(target.host));
@@ -478,29 +502,37 @@ QCoro::Task<LadderReport> runReachLadder(LadderSources &sources, LadderTarget ta
     const std::optional<TunnelRoutes> routes = sources.routes();
     if (!targetProblem.isEmpty()) {
         if (!run.record(result(LadderStep::route, LadderState::failed, targetProblem,
-                               tr(u"业务地址不正确，请联系管理员核对。"_s))))
+                               tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "业务地址不正确，请联系管理员核对。"))))))
             co_return report;
     } else if (addresses.isEmpty()) {
-        if (!run.record(result(LadderStep::route, LadderState::failed,
-                               fill(tr(u"无法解析 {host}"_s), {{u"host"_s, target.host}}), tr(kDnsAdvice))))
+        if (!run.record(result(
+                LadderStep::route, LadderState::failed,
+                fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "无法解析 {host}"))), {{u"host"_s, target.host}}),
+                tr(kDnsAdvice))))
             co_return report;
     } else if (!v4) {
-        run.record(result(LadderStep::route, LadderState::skipped,
-                          fill(tr(u"{host} 不是 IPv4 地址"_s), {{u"host"_s, target.host}}),
-                          tr(u"隧道网段只按 IPv4 地址核对，这一步跳过。"_s)));
+        run.record(result(
+            LadderStep::route, LadderState::skipped,
+            fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "{host} 不是 IPv4 地址"))), {{u"host"_s, target.host}}),
+            tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道网段只按 IPv4 地址核对，这一步跳过。")))));
     } else if (!routes) {
-        run.record(result(LadderStep::route, LadderState::skipped, tr(u"没有找到本机的接入配置"_s),
-                          tr(u"本机没有保存接入配置，无法核对隧道网段，这一步跳过。"_s)));
+        run.record(result(
+            LadderStep::route, LadderState::skipped,
+            tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有找到本机的接入配置"))),
+            tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "本机没有保存接入配置，无法核对隧道网段，这一步跳过。")))));
     } else if (!run.record(checkRoute(*routes, *v4, target.port))) {
         co_return report;
     }
 
     if (!session.administrator) {
-        run.record(result(LadderStep::gateway, LadderState::skipped, tr(u"需要管理员权限"_s),
-                          tr(u"只有管理员能看到网关是否在线，这一步跳过。"_s)));
+        run.record(
+            result(LadderStep::gateway, LadderState::skipped,
+                   tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "需要管理员权限"))),
+                   tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "只有管理员能看到网关是否在线，这一步跳过。")))));
     } else if (!v4) {
-        run.record(result(LadderStep::gateway, LadderState::skipped, tr(u"没有可核对的 IPv4 地址"_s),
-                          tr(u"网关按 IPv4 网段查找，这一步跳过。"_s)));
+        run.record(result(LadderStep::gateway, LadderState::skipped,
+                          tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "没有可核对的 IPv4 地址"))),
+                          tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "网关按 IPv4 网段查找，这一步跳过。")))));
     } else {
         std::optional<LadderSources::Gateways> gateways;
         QString error;
@@ -511,9 +543,11 @@ QCoro::Task<LadderReport> runReachLadder(LadderSources &sources, LadderTarget ta
             error = failureText(std::current_exception());
         }
         if (!gateways) {
-            run.record(result(LadderStep::gateway, LadderState::skipped,
-                              fill(tr(u"设备列表读取失败：{error}"_s), {{u"error"_s, error}}),
-                              tr(u"读不到设备列表，无法确认网关状态，这一步跳过。"_s)));
+            run.record(result(
+                LadderStep::gateway, LadderState::skipped,
+                fill(tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "设备列表读取失败：{error}"))),
+                     {{u"error"_s, error}}),
+                tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "读不到设备列表，无法确认网关状态，这一步跳过。")))));
         } else if (!run.record(checkGateway(*gateways, *v4))) {
             co_return report;
         }
@@ -525,8 +559,9 @@ QCoro::Task<LadderReport> runReachLadder(LadderSources &sources, LadderTarget ta
         co_return report;
 
     if (target.webUrl.isEmpty()) {
-        run.record(result(LadderStep::http, LadderState::skipped, tr(u"不是网页业务"_s),
-                          tr(u"只有网页业务才检查网页服务，这一步跳过。"_s)));
+        run.record(result(
+            LadderStep::http, LadderState::skipped, tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "不是网页业务"))),
+            tr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "只有网页业务才检查网页服务，这一步跳过。")))));
         co_return report;
     }
     auto http = sources.probeHttp(target.webUrl);

@@ -141,14 +141,14 @@ WriteResult write(const QString &path, const QByteArray &bytes, bool overwrite, 
         return WriteResult::failed;
     };
     if (path.trimmed().isEmpty())
-        return failed(velmoraTr(u"请指定要写入的文件"_s));
+        return failed(Velmora::tr("请指定要写入的文件"));
     if (!overwrite && data_dir_guard::entryExists(path))
         return WriteResult::exists;
     const QFileInfo info(path);
     if (info.isDir())
-        return failed(velmoraTr(u"这是一个文件夹，请指定文件名"_s));
+        return failed(Velmora::tr("这是一个文件夹，请指定文件名"));
     if (!info.absoluteDir().exists())
-        return failed(velmoraTr(u"文件夹不存在：%1"_s).arg(info.absolutePath()));
+        return failed(Velmora::tr("文件夹不存在：%1").arg(info.absolutePath()));
 
     // Made beside the target and renamed into place, so that the file appears whole or not at all.
     // Without overwrite the rename refuses an existing name (renameat2 RENAME_NOREPLACE, or link and

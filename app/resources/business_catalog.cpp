@@ -96,13 +96,16 @@ QString businessResourceSubtitle(const BusinessResource &resource)
 QString businessCheckStatusLabel(const QString &status)
 {
     static const QHash<QString, const char *> labels{
-        {u"success"_s, "检查通过"},          {u"unauthorized"_s, "服务有响应，需要业务登录"},
-        {u"forbidden"_s, "业务拒绝访问"},    {u"timeout"_s, "检查超时"},
-        {u"refused"_s, "服务端口拒绝连接"},  {u"not_found"_s, "业务地址不存在"},
-        {u"server_error"_s, "业务应用异常"},
+        {u"success"_s, QT_TRANSLATE_NOOP("Velmora", "检查通过")},
+        {u"unauthorized"_s, QT_TRANSLATE_NOOP("Velmora", "服务有响应，需要业务登录")},
+        {u"forbidden"_s, QT_TRANSLATE_NOOP("Velmora", "业务拒绝访问")},
+        {u"timeout"_s, QT_TRANSLATE_NOOP("Velmora", "检查超时")},
+        {u"refused"_s, QT_TRANSLATE_NOOP("Velmora", "服务端口拒绝连接")},
+        {u"not_found"_s, QT_TRANSLATE_NOOP("Velmora", "业务地址不存在")},
+        {u"server_error"_s, QT_TRANSLATE_NOOP("Velmora", "业务应用异常")},
     };
     const auto it = labels.constFind(status);
-    return velmoraTr(QString::fromUtf8(it == labels.cend() ? "未完成检查" : *it));
+    return velmoraTr(QString::fromUtf8(it == labels.cend() ? QT_TRANSLATE_NOOP("Velmora", "未完成检查") : *it));
 }
 
 QString businessCheckTime(const BusinessResourceCheck &check)
@@ -118,8 +121,8 @@ QString businessCheckText(const BusinessCatalog &catalog, const QString &resourc
     const std::optional<BusinessResourceCheck> check = catalog.checkFor(resourceId);
     if (!check) {
         if (catalog.checksError)
-            return velmoraTr(u"业务检查记录读取失败，当前可达性未知"_s);
-        return velmoraTr(u"目录已授权 · 尚未从这台电脑检查可达性"_s);
+            return Velmora::tr("业务检查记录读取失败，当前可达性未知");
+        return Velmora::tr("目录已授权 · 尚未从这台电脑检查可达性");
     }
     QStringList parts{businessCheckStatusLabel(check->status)};
     const QString device = plainCloudText(check->deviceLabel).trimmed();
@@ -130,7 +133,8 @@ QString businessCheckText(const BusinessCatalog &catalog, const QString &resourc
         parts << time;
     QString text = parts.join(u" · "_s);
     if (check->httpStatus >= 1)
-        text += velmoraTr(u" · HTTP {code}"_s).replace(u"{code}"_s, QString::number(check->httpStatus));
+        text += velmoraTr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", " · HTTP {code}")))
+                    .replace(u"{code}"_s, QString::number(check->httpStatus));
     return text;
 }
 

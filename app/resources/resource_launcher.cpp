@@ -64,12 +64,12 @@ ResourceLaunchResult failed(QString message)
 // command line or an address that does what the value says once pasted (a shell runs "$(id)").
 ResourceLaunchResult refused()
 {
-    return failed(velmoraTr(u"业务地址无效，无法打开。请联系管理员核对。"_s));
+    return failed(Velmora::tr("业务地址无效，无法打开。请联系管理员核对。"));
 }
 
 ResourceLaunchResult launchWeb(const BusinessResource &r, UrlOpener &opener)
 {
-    const QString fallback = velmoraTr(u"浏览器未能打开，请复制业务地址后重试"_s);
+    const QString fallback = Velmora::tr("浏览器未能打开，请复制业务地址后重试");
     const QString address = r.webUrl();
     if (address.isEmpty() || !safeHost(r.host) || hasControl(r.path))
         return refused();
@@ -88,7 +88,7 @@ ResourceLaunchResult launchSmb(const BusinessResource &r, UrlOpener &opener)
     windowsPath.replace(u'/', u'\\');
     if (!safeHost(r.host) || hasControl(r.path))
         return refused();
-    const QString fallback = velmoraTr(u"请在文件资源管理器地址栏输入 \\\\{host}{path}"_s)
+    const QString fallback = Velmora::tr("请在文件资源管理器地址栏输入 \\\\{host}{path}")
                                  .replace(u"{host}"_s, normalizeHost(r.host))
                                  .replace(u"{path}"_s, windowsPath);
     // file://host/share/dir, the address of \\host\share\dir; the path as text, never as
@@ -108,7 +108,8 @@ ResourceLaunchResult launchRdp(const BusinessResource &r, UrlOpener &opener, con
 {
     if (!safeHost(r.host) || !safePort(r.port))
         return refused();
-    const QString byHand = withTarget(u"请在远程桌面客户端中添加 {host}:{port}"_s, r);
+    const QString byHand =
+        withTarget(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "请在远程桌面客户端中添加 {host}:{port}")), r);
     if (!safeFileId(r.id))
         return failed(byHand);
     const QString file = QDir(tempDir).filePath(u"velmora-"_s + r.id + u".rdp"_s);
@@ -122,7 +123,7 @@ ResourceLaunchResult launchRdp(const BusinessResource &r, UrlOpener &opener, con
         return failed(byHand);
     if (!opener.open(QUrl::fromLocalFile(file)))
         return failed(
-            velmoraTr(u"已生成远程桌面配置，请手动打开 {file}"_s).replace(u"{file}"_s, QDir::toNativeSeparators(file)));
+            Velmora::tr("已生成远程桌面配置，请手动打开 {file}").replace(u"{file}"_s, QDir::toNativeSeparators(file)));
     return {};
 }
 
@@ -130,7 +131,8 @@ ResourceLaunchResult launchSsh(const BusinessResource &r, UrlOpener &opener)
 {
     if (!safeHost(r.host) || !safePort(r.port))
         return refused();
-    const QString byHand = withTarget(u"请在终端执行 ssh -p {port} 用户名@{host}"_s, r);
+    const QString byHand =
+        withTarget(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "请在终端执行 ssh -p {port} 用户名@{host}")), r);
     QUrl url;
     url.setScheme(u"ssh"_s);
     url.setHost(normalizeHost(r.host));
@@ -155,7 +157,8 @@ ResourceLaunchResult launchBusinessResource(const BusinessResource &resource, Ur
         return launchSsh(resource, opener);
     if (!safeHost(resource.host) || !safePort(resource.port))
         return refused();
-    return failed(withTarget(u"请在对应业务客户端中填写 {host}:{port}"_s, resource));
+    return failed(
+        withTarget(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "请在对应业务客户端中填写 {host}:{port}")), resource));
 }
 
 ResourceLaunchResult launchBusinessResource(const BusinessResource &resource, UrlOpener &opener)

@@ -7,7 +7,8 @@ namespace access_moved {
 
 QString notice()
 {
-    return QStringLiteral("您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。");
+    return QStringLiteral(
+        QT_TRANSLATE_NOOP("Velmora", "您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。"));
 }
 
 bool isKeyReplaced(const ApiException &e)

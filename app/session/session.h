@@ -61,7 +61,8 @@ public:
     // Why the last session ended, until a screen or the command line has told it.
     static constexpr const char *kSignedOutReasonKey = "velmora_signed_out_reason";
     // A sign-in whose answer carried no token.
-    static constexpr const char *kNoSessionMessage = "登录未完成：服务没有返回登录凭证，请重试";
+    static constexpr const char *kNoSessionMessage =
+        QT_TRANSLATE_NOOP("Velmora", "登录未完成：服务没有返回登录凭证，请重试");
 
     // The 17 keys of a snapshot, in the order they are written.
     static const QStringList &snapshotKeys();

@@ -17,8 +17,8 @@ namespace {
 
 // What the service says of a tunnel it removed because its interface was gone.
 const QLatin1String kInterfaceGone("the tunnel's interface went away");
-const char *const kInterfaceGoneText =
-    "隧道已中断：隧道的网卡已不在（被其他程序删除，或 wireguard-go 已退出）。请重新连接。";
+const char *const kInterfaceGoneText = QT_TRANSLATE_NOOP(
+    "Velmora", "隧道已中断：隧道的网卡已不在（被其他程序删除，或 wireguard-go 已退出）。请重新连接。");
 
 // The stage as this user's client sees it: a tunnel that another user brought up is not ours to
 // show as connected (nor to adopt), but it is not "disconnected" either; root manages every tunnel.

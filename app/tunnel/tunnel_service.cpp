@@ -12,17 +12,18 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTunnelService, "velmora.tunnel")
 
-const QString kDeniedMessage = QStringLiteral("VPN 权限未授予，请允许后重试");
+const QString kDeniedMessage = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "VPN 权限未授予，请允许后重试"));
 const QString kNotStartedMessage = QStringLiteral("VPN 未授予权限或未启动成功，请允许后重试");
 const QString kStageUnreadableMessage = QStringLiteral("无法读取 VPN 状态，请重试");
 const QString kStageTimeoutMessage = QStringLiteral("连接超时：未收到网关的隧道建立确认");
-const QString kNoHandshakeMessage =
-    QStringLiteral("未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。");
+const QString kNoHandshakeMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("Velmora", "未收到网关响应，连接未建立。请检查网络，或查看安全软件、防火墙是否拦截了沃岚通。"));
 const QString kStartFailedMessage = QStringLiteral("隧道启动失败，请重试；仍失败请联系管理员\n");
-const QString kStopIncompleteMessage = QStringLiteral("断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍"
-                                                      "不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。");
-const QString kStopUnconfirmedMessage = QStringLiteral("无法确认 VPN 已断开，请重试");
-const QString kEndedMessage = QStringLiteral("隧道已意外断开，请重新连接。");
+const QString kStopIncompleteMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "断开没有完成：隧道服务仍在运行，内网路由还在。请再点一次断开；仍"
+                                                "不行请在右下角托盘图标上右键选「退出沃岚通」，会强制断开。"));
+const QString kStopUnconfirmedMessage = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "无法确认 VPN 已断开，请重试"));
+const QString kEndedMessage = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "隧道已意外断开，请重新连接。"));
 // Unreadable stage reads in a row after which a stop is no longer waited for: the service is
 // not there (or refuses us), and waiting longer shows nothing new.
 constexpr int kUnreadableStopPolls = 4;

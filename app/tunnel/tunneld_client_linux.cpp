@@ -11,14 +11,16 @@ namespace LinuxTunneldClient {
 
 namespace {
 
-const char *const kServiceMissing = "隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd "
-                                    "的系统上运行 sudo velmora-tunneld serve）。";
+const char *const kServiceMissing =
+    QT_TRANSLATE_NOOP("Velmora", "隧道服务未运行，请用 sudo systemctl start velmora-tunneld 启动（没有 systemd "
+                                 "的系统上运行 sudo velmora-tunneld serve）。");
 // Run from the demo script, the service is the one the script starts with sudo.
 const char *const kServiceMissingInDemo =
-    "演示的隧道服务没有运行：要真正连接，请结束本次演示，再用 sudo scripts/demo 运行演示，"
-    "它会启动隧道服务。";
-const char *const kBusy = "隧道服务正忙，请稍后重试。";
-const char *const kTunnelOfAnotherUser = "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。";
+    QT_TRANSLATE_NOOP("Velmora", "演示的隧道服务没有运行：要真正连接，请结束本次演示，再用 sudo scripts/demo 运行演示，"
+                                 "它会启动隧道服务。");
+const char *const kBusy = QT_TRANSLATE_NOOP("Velmora", "隧道服务正忙，请稍后重试。");
+const char *const kTunnelOfAnotherUser =
+    QT_TRANSLATE_NOOP("Velmora", "隧道正由本机的另一位用户使用，只有该用户或管理员可以断开或更换它。");
 
 // The reply's failure as the exception the tunnel service (and its retries) understand.
 [[noreturn]] void throwFor(const QJsonObject &reply)

@@ -145,11 +145,11 @@ private:
 std::string openFailedText(const std::string &portPath, unsigned long error);
 std::string unreachableText(const std::string &host, int port);
 std::string failureText(const std::string &error);
-inline constexpr const char *kPortOpenedText = "端口已打开，连接设备…";
-inline constexpr const char *kForwardingText = "转发中";
-inline constexpr const char *kReconnectingText = "连接断开，重连中";
-inline constexpr const char *kWaitingForTunnelText = "等待隧道连接";
-inline constexpr const char *kPortBusyText = "另一个程序已在转发这个 COM 口";
-inline constexpr const char *kGatewayStalledText = "网关不再接收数据，重连中";
+inline constexpr const char *kPortOpenedText = QT_TRANSLATE_NOOP("Velmora", "端口已打开，连接设备…");
+inline constexpr const char *kForwardingText = QT_TRANSLATE_NOOP("Velmora", "转发中");
+inline constexpr const char *kReconnectingText = QT_TRANSLATE_NOOP("Velmora", "连接断开，重连中");
+inline constexpr const char *kWaitingForTunnelText = QT_TRANSLATE_NOOP("Velmora", "等待隧道连接");
+inline constexpr const char *kPortBusyText = QT_TRANSLATE_NOOP("Velmora", "另一个程序已在转发这个 COM 口");
+inline constexpr const char *kGatewayStalledText = QT_TRANSLATE_NOOP("Velmora", "网关不再接收数据，重连中");
 
 } // namespace bridge

@@ -51,7 +51,7 @@ QCoro::Task<int> Com0com::pickFreePair()
         if (std::none_of(pairs.begin(), pairs.end(), [n](const Com0comPair &p) { return p.n == n; }))
             co_return n;
     }
-    throw Com0comException(QStringLiteral("虚拟串口对已用满（256 对），请先删除不用的"));
+    throw Com0comException(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "虚拟串口对已用满（256 对），请先删除不用的")));
 }
 
 QCoro::Task<QString> Com0com::pickFreeCom()
@@ -63,14 +63,15 @@ QCoro::Task<QString> Com0com::pickFreeCom()
         if (!busy.contains(name))
             co_return name;
     }
-    throw Com0comException(QStringLiteral("COM3~COM99 都被占用，请先删除不用的虚拟串口"));
+    throw Com0comException(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "COM3~COM99 都被占用，请先删除不用的虚拟串口")));
 }
 
 QCoro::Task<Com0comPair> Com0com::installPair(QString com)
 {
     const std::optional<QString> tool = locatePairctl();
     if (!tool)
-        throw Com0comException(QStringLiteral("未找到虚拟串口驱动工具。请重新安装客户端完整版"));
+        throw Com0comException(
+            QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "未找到虚拟串口驱动工具。请重新安装客户端完整版")));
     auto picking = pickFreePair();
     const int n = co_await std::move(picking);
     auto running = _runElevated(
@@ -103,7 +104,8 @@ QCoro::Task<bool> Com0com::restorePair(int n, QString com)
     }
     const std::optional<QString> tool = locatePairctl();
     if (!tool)
-        throw Com0comException(QStringLiteral("未找到虚拟串口驱动工具。请重新安装客户端完整版"));
+        throw Com0comException(
+            QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "未找到虚拟串口驱动工具。请重新安装客户端完整版")));
     auto running = _runElevated(
         *tool, {QStringLiteral("install"), QString::number(n), QStringLiteral("PortName=") + com, QStringLiteral("-")});
     const QString output = co_await std::move(running);
@@ -160,7 +162,8 @@ QCoro::Task<QString> Com0com::_runElevated(QString toolPath, QStringList argumen
     }
     QFile::remove(outputPath);
     if (code == 1223)
-        throw Com0comException(QStringLiteral("需要管理员权限：请在弹出的确认框里点「是」"));
+        throw Com0comException(
+            QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "需要管理员权限：请在弹出的确认框里点「是」")));
     if (code != 0) {
         const QString neutral = _neutral(output.trimmed());
         throw Com0comException(QStringLiteral("虚拟串口驱动操作失败：%1")

@@ -26,12 +26,13 @@ QString SerialLink::frameLabel() const
 QString SerialLink::modeLabel() const
 {
     if (mode == QLatin1String("modbus_tcp"))
-        return QStringLiteral("ModbusRTU 转 ModbusTCP");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "ModbusRTU 转 ModbusTCP"));
     if (mode == QLatin1String("mqtt"))
-        return QStringLiteral("MQTT");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "MQTT"));
     if (mode == QLatin1String("transparent"))
-        return proto == QLatin1String("tcp_client") ? QStringLiteral("数据透传 TCP Client")
-                                                    : QStringLiteral("数据透传 TCP Server");
+        return proto == QLatin1String("tcp_client")
+                   ? QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "数据透传 TCP Client"))
+                   : QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "数据透传 TCP Server"));
     return mode;
 }
 

@@ -189,9 +189,9 @@ QCoro::Task<> VcomService::reloadStored()
 
 QCoro::Task<> VcomService::refreshDriverState()
 {
-    _toolMissing = _driver.locatePairctl()
-                       ? std::nullopt
-                       : std::optional<QString>(QStringLiteral("未找到虚拟串口驱动工具，请安装客户端完整版"));
+    _toolMissing = _driver.locatePairctl() ? std::nullopt
+                                           : std::optional<QString>(QStringLiteral(QT_TRANSLATE_NOOP(
+                                                 "Velmora", "未找到虚拟串口驱动工具，请安装客户端完整版")));
     auto checking = _driver.driverInstalled();
     const bool installed = co_await std::move(checking);
     _driverInstalled = installed;
@@ -296,14 +296,16 @@ QCoro::Task<> VcomService::_stopAll()
 QCoro::Task<QString> VcomService::addMapping(SerialDevice device)
 {
     if (!device.serial || !device.serial->enabled)
-        throw std::runtime_error(QStringLiteral("该设备的串口服务未开启").toStdString());
+        throw std::runtime_error(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "该设备的串口服务未开启")).toStdString());
     const SerialLink link = *device.serial;
     if (!link.attachable)
         throw std::runtime_error(
-            (link.reason.isEmpty() ? QStringLiteral("该设备不支持虚拟串口") : link.reason).toStdString());
+            (link.reason.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "该设备不支持虚拟串口")) : link.reason)
+                .toStdString());
     for (const VcomMapping &m : std::as_const(_mappings)) {
         if (m.deviceId == device.id)
-            throw std::runtime_error(QStringLiteral("该设备已添加过虚拟串口").toStdString());
+            throw std::runtime_error(
+                QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "该设备已添加过虚拟串口")).toStdString());
     }
     auto picking = _driver.pickFreeCom();
     const QString com = co_await std::move(picking);

@@ -34,11 +34,11 @@ AccessHead addAccessHead(QVBoxLayout *layout, const QString &subtitle, const QSt
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(makeLabel(velmoraTr(QStringLiteral("接入")), QStringLiteral("title"), content));
+    titles->addWidget(makeLabel(Velmora::tr("接入"), QStringLiteral("title"), content));
     auto *subtitleLabel = makeLabel(subtitle, QStringLiteral("muted"), content);
     titles->addWidget(subtitleLabel);
     head->addLayout(titles, 1);
-    auto *refresh = makeButton(velmoraTr(QStringLiteral("刷新")), QStringLiteral("link"), refreshName, content);
+    auto *refresh = makeButton(Velmora::tr("刷新"), QStringLiteral("link"), refreshName, content);
     head->addWidget(refresh, 0, Qt::AlignTop);
     layout->addLayout(head);
     return {subtitleLabel, refresh};
@@ -73,9 +73,8 @@ bool tunnelUp(const TunnelService &tunnel)
 
 void showRevokedCard(AccessNoticeCard *card, const Session &state, bool busy)
 {
-    card->setTexts(velmoraTr(QStringLiteral("已失去访问企业网络资源的权限")),
-                   velmoraTr(state.accessRevokedNotice().value_or(QString())),
-                   velmoraTr(QStringLiteral("重新检查权限")));
+    card->setTexts(Velmora::tr("已失去访问企业网络资源的权限"),
+                   velmoraTr(state.accessRevokedNotice().value_or(QString())), Velmora::tr("重新检查权限"));
     card->setBusy(busy);
 }
 

@@ -54,7 +54,9 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     auto *steps = new Card(content);
     steps->setObjectName(QStringLiteral("access-steps"));
     steps->body()->addWidget(makeLabel(tr("接入进度"), QStringLiteral("heading"), steps));
-    const char *stepTexts[3] = {"账号已登录", "接入配置已就绪", "连接企业内网"};
+    const char *stepTexts[3] = {QT_TRANSLATE_NOOP("Velmora", "账号已登录"),
+                                QT_TRANSLATE_NOOP("Velmora", "接入配置已就绪"),
+                                QT_TRANSLATE_NOOP("Velmora", "连接企业内网")};
     for (int i = 0; i < 3; ++i) {
         auto *row = new QHBoxLayout;
         auto *text = makeLabel(QStringLiteral("%1. %2").arg(i + 1).arg(tr(stepTexts[i])), QString(), steps);

@@ -2,6 +2,7 @@
 
 #include "app/access/tunnel_connect.h"
 #include "app/api/api_outcome.h"
+#include "app/base/velmora_translator.h"
 #include "app/screens/access/tunnel_toggle_button.h"
 #include "app/screens/widgets/keyboard_focus.h"
 #include "app/screens/widgets/notice.h"
@@ -102,7 +103,8 @@ TunnelHero::TunnelHero(TunnelService &tunnel, TunnelPrivacyDisclosure &disclosur
     m_main->body()->addLayout(row);
     auto *forgetRow = new QHBoxLayout;
     forgetRow->addStretch(1);
-    m_forget = makeButton(trHero("删除本机接入配置"), QStringLiteral("link"), QStringLiteral("tunnel-forget"), m_main);
+    m_forget =
+        makeButton(Velmora::tr("删除本机接入配置"), QStringLiteral("link"), QStringLiteral("tunnel-forget"), m_main);
     m_forget->hide();
     forgetRow->addWidget(m_forget);
     m_main->body()->addLayout(forgetRow);
@@ -110,7 +112,7 @@ TunnelHero::TunnelHero(TunnelService &tunnel, TunnelPrivacyDisclosure &disclosur
 
     m_ranges = new Card(this);
     m_ranges->setObjectName(QStringLiteral("tunnel-ranges"));
-    m_ranges->body()->addWidget(makeLabel(trHero("接入后可访问的网段"), QStringLiteral("heading"), m_ranges));
+    m_ranges->body()->addWidget(makeLabel(Velmora::tr("接入后可访问的网段"), QStringLiteral("heading"), m_ranges));
     m_chips = new QGridLayout;
     m_chips->setHorizontalSpacing(8);
     m_chips->setVerticalSpacing(6);
@@ -213,56 +215,56 @@ void TunnelHero::refresh()
     bool error = false;
     if (stale) {
         color = kAmber;
-        title = trHero("连接中断");
-        subtitle = trHero("网关没有响应，正在自动重试。请检查网络或安全软件。");
+        title = Velmora::tr("连接中断");
+        subtitle = Velmora::tr("网关没有响应，正在自动重试。请检查网络或安全软件。");
     } else {
         switch (status) {
         case TunnelStatus::connected: {
             color = kGreen;
-            title = trHero("连接正常");
+            title = Velmora::tr("连接正常");
             const QString uptime = formatUptime(m_tunnel.uptime());
             subtitle = m_language == Language::Chinese ? QStringLiteral("已连接 %1 · 点左侧断开").arg(uptime)
                                                        : QStringLiteral("Connected %1 · Tap to disconnect").arg(uptime);
             break;
         }
         case TunnelStatus::connecting:
-            title = trHero("连接中…");
-            subtitle = trHero("请稍候");
+            title = Velmora::tr("连接中…");
+            subtitle = Velmora::tr("请稍候");
             break;
         case TunnelStatus::disconnecting:
-            title = trHero("断开中…");
-            subtitle = trHero("请稍候");
+            title = Velmora::tr("断开中…");
+            subtitle = Velmora::tr("请稍候");
             break;
         case TunnelStatus::error: {
             color = kRed;
-            title = trHero("连接失败");
+            title = Velmora::tr("连接失败");
             const std::optional<QString> last = m_tunnel.lastError();
-            subtitle = last ? trHero(last->toUtf8().constData()) : trHero("请重试");
+            subtitle = last ? trHero(last->toUtf8().constData()) : Velmora::tr("请重试");
             error = true;
             break;
         }
         case TunnelStatus::unknown: {
             color = kAmber;
-            title = trHero("无法确定连接状态");
+            title = Velmora::tr("无法确定连接状态");
             const std::optional<QString> last = m_tunnel.lastError();
             subtitle = (last ? trHero(last->toUtf8().constData()) + u'\n' : QString()) +
-                       trHero("隧道可能仍在运行。点左侧按钮断开。");
+                       Velmora::tr("隧道可能仍在运行。点左侧按钮断开。");
             error = true;
             break;
         }
         case TunnelStatus::disconnected: {
-            title = trHero("连接断开");
+            title = Velmora::tr("连接断开");
             // While the owner works the button is a spinner, not something to press; a tunnel the
             // service ended says why, another user's says whose it is.
             const std::optional<QString> last = m_tunnel.lastError();
             if (busy)
-                subtitle = trHero("请稍候");
+                subtitle = Velmora::tr("请稍候");
             else if (m_tunnel.usedByOtherUser())
-                subtitle = trHero("安全隧道正由本机的另一位用户使用");
+                subtitle = Velmora::tr("安全隧道正由本机的另一位用户使用");
             else if (last)
                 subtitle = trHero(last->toUtf8().constData());
             else
-                subtitle = trHero("点左侧按钮连接企业内网");
+                subtitle = Velmora::tr("点左侧按钮连接企业内网");
             break;
         }
         }
@@ -270,8 +272,8 @@ void TunnelHero::refresh()
         // says so rather than inviting another press (a failed earlier attempt included).
         if (m_connectPending && (status == TunnelStatus::disconnected || status == TunnelStatus::error)) {
             color = kBlue;
-            title = trHero("连接中…");
-            subtitle = trHero("请稍候");
+            title = Velmora::tr("连接中…");
+            subtitle = Velmora::tr("请稍候");
             error = false;
         }
     }
@@ -290,7 +292,7 @@ void TunnelHero::refresh()
                       : pressDisconnects() ? TunnelToggleButton::Face::shield
                                            : TunnelToggleButton::Face::power);
     // A screen reader hears what pressing the button does now, and the state the card shows.
-    const QString action = pressDisconnects() ? trHero("断开连接") : trHero("连接");
+    const QString action = pressDisconnects() ? Velmora::tr("断开连接") : Velmora::tr("连接");
     if (m_toggle->accessibleName() != action)
         m_toggle->setAccessibleName(action);
     if (m_toggle->accessibleDescription() != title)
@@ -319,13 +321,14 @@ void TunnelHero::renderRanges()
     }
     QString note;
     if (view.reachable.isEmpty() && view.hiddenCount > 0)
-        note = trHero("管理员已限制本账号访问企业内网网段");
+        note = Velmora::tr("管理员已限制本账号访问企业内网网段");
     else if (allowed.isEmpty())
-        note = trHero("按站点授权自动下发（连接后生效）");
+        note = Velmora::tr("按站点授权自动下发（连接后生效）");
     m_rangesNote->setText(note);
     m_rangesNote->setVisible(!note.isEmpty());
     if (!view.labels.isEmpty())
-        m_restrictedLine->setText(trHero("其中以下地址禁止访问：") + view.labels.join(trHero("、")));
+        m_restrictedLine->setText(Velmora::tr("其中以下地址禁止访问：") +
+                                  view.labels.join(trHero(QT_TRANSLATE_NOOP("Velmora", "、"))));
     m_restrictedLine->setVisible(!view.labels.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
+#include "app/base/velmora_translator.h"
 #include "app/console/access_rules.h"
 #include "app/screens/console/console_row_paint.h"
 #include "app/screens/login/sign_in_errors.h"
@@ -32,27 +33,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString trRules(const char *text)
-{
-    return QCoreApplication::translate("AccessRulesScreen", text);
-}
-
 // "禁止访问自定义网段": one network, not checked for its form here (the cloud does).
 class CustomNetworkDialog : public QDialog {
 public:
     explicit CustomNetworkDialog(QWidget *parent) : QDialog(parent)
     {
         setObjectName(u"customNetworkDialog"_s);
-        setWindowTitle(trRules("禁止访问自定义网段"));
+        setWindowTitle(Velmora::tr("禁止访问自定义网段"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 18, 20, 18);
-        layout->addWidget(makeLabel(trRules("禁止访问自定义网段"), u"heading"_s, this));
-        auto *label = makeLabel(trRules("网段 CIDR"), u"small"_s, this);
+        layout->addWidget(makeLabel(Velmora::tr("禁止访问自定义网段"), u"heading"_s, this));
+        auto *label = makeLabel(Velmora::tr("网段 CIDR"), u"small"_s, this);
         layout->addWidget(label);
         m_cidr = new QLineEdit(this);
         m_cidr->setObjectName(u"customCidr"_s);
-        m_cidr->setPlaceholderText(trRules("例如 10.0.5.0/24"));
-        m_cidr->setAccessibleName(trRules("网段 CIDR"));
+        m_cidr->setPlaceholderText(Velmora::tr("例如 10.0.5.0/24"));
+        m_cidr->setAccessibleName(Velmora::tr("网段 CIDR"));
         m_cidr->setMaxLength(64);
         label->setBuddy(m_cidr);
         layout->addWidget(m_cidr);
@@ -61,8 +57,8 @@ public:
         m_error->hide();
         layout->addWidget(m_error);
         auto *buttons = new QHBoxLayout;
-        auto *cancel = makeButton(trRules("取消"), QString(), u"customCancel"_s, this);
-        auto *add = makeButton(trRules("添加"), u"primary"_s, u"customAdd"_s, this);
+        auto *cancel = makeButton(Velmora::tr("取消"), QString(), u"customCancel"_s, this);
+        auto *add = makeButton(Velmora::tr("添加"), u"primary"_s, u"customAdd"_s, this);
         add->setDefault(true);
         buttons->addWidget(cancel, 1);
         buttons->addWidget(add, 1);
@@ -70,7 +66,7 @@ public:
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(add, &QPushButton::clicked, this, [this] {
             if (value().isEmpty()) {
-                showErrorLine(m_error, trRules("请输入网段 CIDR"));
+                showErrorLine(m_error, Velmora::tr("请输入网段 CIDR"));
                 m_cidr->setFocus();
                 return;
             }
@@ -106,8 +102,8 @@ AccessRulesScreen::AccessRulesScreen(AppServices &services, QString deviceId, QS
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *header =
-        new PageHeader(organizationWide() ? trRules("全企业访问策略") : trRules("访问权限") + u" · "_s + m_title, this);
+    auto *header = new PageHeader(
+        organizationWide() ? Velmora::tr("全企业访问策略") : Velmora::tr("访问权限") + u" · "_s + m_title, this);
     outer->addWidget(header);
     connect(header, &PageHeader::backRequested, this, &AccessRulesScreen::back);
 
@@ -115,11 +111,12 @@ AccessRulesScreen::AccessRulesScreen(AppServices &services, QString deviceId, QS
     QWidget *content = layout->parentWidget();
     layout->setContentsMargins(14, 0, 14, 16);
     layout->setSpacing(10);
-    auto *note = makeLabel(
-        organizationWide() ? trRules("这里关掉的网段对全企业所有成员生效。默认全部允许。")
-                           : trRules("勾选该成员允许访问的网段（含各站点 LAN 与已放行的上报网段）。默认全部放行；关掉"
-                                     "的网段在中心网关拦截，成员改本地配置也绕不过。"),
-        u"muted"_s, content);
+    auto *note =
+        makeLabel(organizationWide()
+                      ? Velmora::tr("这里关掉的网段对全企业所有成员生效。默认全部允许。")
+                      : Velmora::tr("勾选该成员允许访问的网段（含各站点 LAN 与已放行的上报网段）。默认全部放行；关掉"
+                                    "的网段在中心网关拦截，成员改本地配置也绕不过。"),
+                  u"muted"_s, content);
     note->setObjectName(u"accessRulesNote"_s);
     layout->addWidget(note);
 
@@ -127,14 +124,14 @@ AccessRulesScreen::AccessRulesScreen(AppServices &services, QString deviceId, QS
     m_spinner = new Spinner(16, content);
     m_status = makeLabel(QString(), u"muted"_s, content);
     m_status->setObjectName(u"accessRulesStatus"_s);
-    m_refresh = makeButton(trRules("刷新"), u"link"_s, u"accessRulesRefresh"_s, content);
+    m_refresh = makeButton(Velmora::tr("刷新"), u"link"_s, u"accessRulesRefresh"_s, content);
     statusRow->addWidget(m_spinner);
     statusRow->addWidget(m_status, 1);
     statusRow->addWidget(m_refresh, 0, Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(statusRow);
     connect(m_refresh, &QPushButton::clicked, this, &AccessRulesScreen::load);
 
-    m_empty = makeLabel(trRules("企业还没有配置站点网段"), u"muted"_s, content);
+    m_empty = makeLabel(Velmora::tr("企业还没有配置站点网段"), u"muted"_s, content);
     m_empty->setObjectName(u"accessRulesEmpty"_s);
     m_empty->hide();
     layout->addWidget(m_empty);
@@ -149,8 +146,8 @@ AccessRulesScreen::AccessRulesScreen(AppServices &services, QString deviceId, QS
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(14, 6, 14, 14);
     bottom->addStretch(1);
-    auto *add = makeButton(u"＋ "_s + trRules("禁止访问自定义网段"), u"primary"_s, u"accessRulesAdd"_s, this);
-    add->setAccessibleName(trRules("禁止访问自定义网段"));
+    auto *add = makeButton(u"＋ "_s + Velmora::tr("禁止访问自定义网段"), u"primary"_s, u"accessRulesAdd"_s, this);
+    add->setAccessibleName(Velmora::tr("禁止访问自定义网段"));
     bottom->addWidget(add);
     outer->addLayout(bottom);
     connect(add, &QPushButton::clicked, this, &AccessRulesScreen::addCustomNetwork);
@@ -189,7 +186,7 @@ void AccessRulesScreen::_loaded(const Outcome<AccessRulesPage> &outcome)
         m_error.clear();
         m_page = outcome.value();
         const QList<accessrules::Network> list = accessrules::networks(
-            m_page.sites, m_page.routes, m_page.rules, m_deviceId, trRules("上报网段"), trRules("自定义"));
+            m_page.sites, m_page.routes, m_page.rules, m_deviceId, Velmora::tr("上报网段"), Velmora::tr("自定义"));
         m_networks.clear();
         m_labels.clear();
         for (const accessrules::Network &n : list) {
@@ -233,7 +230,7 @@ AccessRulesScreen::Row AccessRulesScreen::makeRow(const QString &cidr)
     h->addLayout(texts, 1);
     row.toggle = new QCheckBox(row.widget);
     row.toggle->setObjectName(u"networkAllowed"_s);
-    row.toggle->setText(trRules("允许"));
+    row.toggle->setText(Velmora::tr("允许"));
     h->addWidget(row.toggle);
     connect(row.toggle, &QCheckBox::clicked, this, [this, cidr](bool checked) { setAllowed(cidr, checked); });
     return row;
@@ -245,7 +242,7 @@ void AccessRulesScreen::updateRow(const QString &cidr, Row &row)
     const bool inherited = accessrules::inheritedBlock(m_page.rules, cidr, m_deviceId);
     const bool isBlocked = accessrules::blocked(m_page.rules, cidr, m_deviceId);
     const bool pending = m_pending.contains(cidr);
-    row.subtitle->setFullText(inherited ? label + u" · "_s + trRules("全企业已禁止") : label);
+    row.subtitle->setFullText(inherited ? label + u" · "_s + Velmora::tr("全企业已禁止") : label);
     row.subtitle->setStyleSheet(inherited ? u"color: %1;"_s.arg(consolepaint::amber().name()) : QString());
     row.icon->setVisible(!pending);
     row.spinner->setVisible(pending);
@@ -255,8 +252,8 @@ void AccessRulesScreen::updateRow(const QString &cidr, Row &row)
     row.toggle->setChecked(!isBlocked);
     row.toggle->setEnabled(!inherited && !pending);
     row.toggle->setAccessibleName(cidr + u" "_s + label);
-    row.toggle->setAccessibleDescription(isBlocked ? trRules("已禁止") : trRules("允许"));
-    row.toggle->setToolTip(inherited ? trRules("全企业已禁止") : QString());
+    row.toggle->setAccessibleDescription(isBlocked ? Velmora::tr("已禁止") : Velmora::tr("允许"));
+    row.toggle->setToolTip(inherited ? Velmora::tr("全企业已禁止") : QString());
 }
 
 void AccessRulesScreen::render()
@@ -266,7 +263,7 @@ void AccessRulesScreen::render()
     m_refresh->setEnabled(!m_loading);
     QString status;
     if (firstLoad)
-        status = trRules("加载中…");
+        status = Velmora::tr("加载中…");
     else if (!m_error.isEmpty())
         status = m_error;
     m_status->setText(status);

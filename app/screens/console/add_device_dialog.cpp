@@ -19,8 +19,8 @@
 QString deviceAddedNotice(const ClaimResult &result)
 {
     if (result.site.isEmpty())
-        return velmoraTr(QStringLiteral("设备已添加"));
-    return velmoraTr(QStringLiteral("设备已添加到站点「{site}」")).replace(QStringLiteral("{site}"), result.site);
+        return Velmora::tr("设备已添加");
+    return Velmora::tr("设备已添加到站点「{site}」").replace(QStringLiteral("{site}"), result.site);
 }
 
 AddDeviceDialog::AddDeviceDialog(Api api, QWidget *parent) : QDialog(parent), m_api(std::move(api))

@@ -3,6 +3,7 @@
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
 #include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/console/alert_age.h"
 #include "app/console/console_list_models.h"
 #include "app/screens/console/console_row_paint.h"
@@ -35,11 +36,6 @@ constexpr qreal kPad = 14;
 constexpr qreal kGap = 6;
 constexpr int kSpacing = 5;
 
-QString trAlerts(const char *text)
-{
-    return QCoreApplication::translate("AlertsScreen", text);
-}
-
 QCoro::Task<QList<Alert>> fetchAlerts(Api api)
 {
     auto reading = api.alerts();
@@ -56,10 +52,10 @@ struct Severity {
 Severity severityOf(const Alert &a)
 {
     if (a.severity == "critical"_L1)
-        return {trAlerts("严重"), consolepaint::danger()};
+        return {Velmora::tr("严重"), consolepaint::danger()};
     if (a.severity == "warning"_L1)
-        return {trAlerts("警告"), consolepaint::amber()};
-    return {trAlerts("提示"), consolepaint::grey()};
+        return {Velmora::tr("警告"), consolepaint::amber()};
+    return {Velmora::tr("提示"), consolepaint::grey()};
 }
 
 QString titleOf(const Alert &a)
@@ -181,7 +177,7 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_header = new PageHeader(trAlerts("告警") + u" (0)"_s, this);
+    m_header = new PageHeader(Velmora::tr("告警") + u" (0)"_s, this);
     outer->addWidget(m_header);
     connect(m_header, &PageHeader::backRequested, this, &AlertsScreen::back);
 
@@ -190,8 +186,8 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
     m_spinner = new Spinner(16, this);
     m_status = makeLabel(QString(), u"muted"_s, this);
     m_status->setObjectName(u"alertsStatus"_s);
-    m_refresh = makeButton(trAlerts("刷新"), u"link"_s, u"alertsRefresh"_s, this);
-    m_refresh->setAccessibleName(trAlerts("刷新"));
+    m_refresh = makeButton(Velmora::tr("刷新"), u"link"_s, u"alertsRefresh"_s, this);
+    m_refresh->setAccessibleName(Velmora::tr("刷新"));
     statusRow->addWidget(m_spinner);
     statusRow->addWidget(m_status, 1);
     statusRow->addWidget(m_refresh, 0, Qt::AlignRight | Qt::AlignTop);
@@ -204,7 +200,7 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
         new AlertCardDelegate([texts, &clock](const Alert &a) { return alertAge(a, clock.now(), texts); }, this);
     m_list = new ShownListView(this);
     m_list->setObjectName(u"alertsList"_s);
-    m_list->setAccessibleName(trAlerts("告警"));
+    m_list->setAccessibleName(Velmora::tr("告警"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -264,18 +260,18 @@ void AlertsScreen::_loaded(const Outcome<QList<Alert>> &outcome)
 void AlertsScreen::render()
 {
     const int count = m_model->rowCount();
-    m_header->setTitle(trAlerts("告警") + u" ("_s + QString::number(count) + u")"_s);
+    m_header->setTitle(Velmora::tr("告警") + u" ("_s + QString::number(count) + u")"_s);
     m_refresh->setEnabled(!m_loading);
     // While loading with nothing shown yet: the spinner; a failure is shown above what was there.
     const bool firstLoad = m_loading && count == 0;
     m_spinner->setVisible(firstLoad);
     QString status;
     if (firstLoad)
-        status = trAlerts("加载中…");
+        status = Velmora::tr("加载中…");
     else if (!m_error.isEmpty())
         status = m_error;
     else if (m_loadedOnce && count == 0)
-        status = trAlerts("暂无告警");
+        status = Velmora::tr("暂无告警");
     m_status->setText(status);
     m_status->setProperty("role", m_error.isEmpty() || firstLoad ? u"muted"_s : u"error"_s);
     m_status->style()->unpolish(m_status);

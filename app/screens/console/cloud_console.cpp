@@ -33,6 +33,6 @@ void openCloudConsole(QWidget *screen, AppServices &services, const QString &que
             }
         }
         if (!opened)
-            showNotice(screen, velmoraTr(QStringLiteral("无法打开管理后台，请使用浏览器访问")));
+            showNotice(screen, Velmora::tr("无法打开管理后台，请使用浏览器访问"));
     });
 }

@@ -53,7 +53,7 @@ const Device *DeviceCardDelegate::deviceAt(const QModelIndex &index) const
 QStringList DeviceCardDelegate::chips(const Device &d, const QDateTime &now) const
 {
     if (d.awaitsFirstOnline())
-        return {velmoraTr(QStringLiteral("添加于 {ago}"))
+        return {Velmora::tr("添加于 {ago}")
                     .replace(QStringLiteral("{ago}"), deviceText::age(d.prebindAt, now, m_language))};
     QStringList out{d.overlayIp.isEmpty() ? QStringLiteral("—") : d.overlayIp};
     if (!d.lanSubnet.isEmpty())

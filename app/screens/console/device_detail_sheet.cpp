@@ -301,7 +301,7 @@ void DeviceDetailSheet::confirmThen(const QString &title, const QString &text, c
 void DeviceDetailSheet::_done(const Outcome<void> &outcome, const QString &successText)
 {
     if (!outcome) {
-        showNotice(this, prefixedErrorText("操作失败：", outcome.failure()));
+        showNotice(this, prefixedErrorText(QT_TRANSLATE_NOOP("Velmora", "操作失败："), outcome.failure()));
         setBusy(false);
         return;
     }

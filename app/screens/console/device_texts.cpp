@@ -28,36 +28,36 @@ QString cardSubtitle(const Device &d)
 {
     if (d.awaitsFirstOnline()) {
         if (!d.prebindSiteName.isEmpty())
-            return t("已预约到：") + d.prebindSiteName;
-        return t("等待首次上线");
+            return Velmora::tr("已预约到：") + d.prebindSiteName;
+        return Velmora::tr("等待首次上线");
     }
-    return d.siteName.isEmpty() ? t("未分配站点") : d.siteName;
+    return d.siteName.isEmpty() ? Velmora::tr("未分配站点") : d.siteName;
 }
 
 QString stateText(const Device &d)
 {
     if (d.awaitsFirstOnline())
-        return t("等待首次上线");
-    return d.online ? t("在线") : t("离线");
+        return Velmora::tr("等待首次上线");
+    return d.online ? Velmora::tr("在线") : Velmora::tr("离线");
 }
 
 QString siteLine(const Device &d)
 {
     if (d.awaitsFirstOnline())
-        return d.prebindSiteName.isEmpty() ? t("未分配") : t("已预约到：") + d.prebindSiteName;
-    return d.siteName.isEmpty() ? t("未分配") : d.siteName;
+        return d.prebindSiteName.isEmpty() ? Velmora::tr("未分配") : Velmora::tr("已预约到：") + d.prebindSiteName;
+    return d.siteName.isEmpty() ? Velmora::tr("未分配") : d.siteName;
 }
 
 QString statusText(const Device &d)
 {
     if (d.awaitsFirstOnline())
-        return t("等待首次上线");
+        return Velmora::tr("等待首次上线");
     if (d.status == u"active")
-        return t("正常");
+        return Velmora::tr("正常");
     if (d.status == u"suspended")
-        return t("已停用");
+        return Velmora::tr("已停用");
     if (d.status == u"stock")
-        return t("在库");
+        return Velmora::tr("在库");
     return d.status;
 }
 
@@ -71,13 +71,13 @@ bool offlineAfterOnline(const Device &d)
 QString natTypeText(const QString &natType)
 {
     static const std::pair<const char *, const char *> kinds[] = {
-        {"full_cone", "全锥形"},
-        {"restricted_cone", "受限锥形"},
-        {"port_restricted", "端口受限锥形"},
-        {"port_restricted_cone", "端口受限锥形"},
-        {"symmetric", "对称型"},
-        {"open", "开放"},
-        {"blocked", "UDP 不通"},
+        {"full_cone", QT_TRANSLATE_NOOP("Velmora", "全锥形")},
+        {"restricted_cone", QT_TRANSLATE_NOOP("Velmora", "受限锥形")},
+        {"port_restricted", QT_TRANSLATE_NOOP("Velmora", "端口受限锥形")},
+        {"port_restricted_cone", QT_TRANSLATE_NOOP("Velmora", "端口受限锥形")},
+        {"symmetric", QT_TRANSLATE_NOOP("Velmora", "对称型")},
+        {"open", QT_TRANSLATE_NOOP("Velmora", "开放")},
+        {"blocked", QT_TRANSLATE_NOOP("Velmora", "UDP 不通")},
     };
     if (natType.isEmpty())
         return QStringLiteral("—");

@@ -35,7 +35,7 @@ struct Chip {
     const char *name;
 };
 constexpr Chip kChips[] = {
-    {"全部", "", "devicesFilterAll"},
+    {QT_TRANSLATE_NOOP("Velmora", "全部"), "", "devicesFilterAll"},
     {"在线", "online", "devicesFilterOnline"},
     {"离线", "offline", "devicesFilterOffline"},
 };

@@ -1,6 +1,7 @@
 #include "app/screens/console/member_dialogs.h"
 
 #include "app/api/api_outcome.h"
+#include "app/base/velmora_translator.h"
 #include "app/console/member_credentials.h"
 #include "app/screens/login/sign_in_errors.h"
 #include "app/screens/widgets/async.h"
@@ -27,11 +28,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString trMembers(const char *text)
-{
-    return QCoreApplication::translate("MembersTab", text);
-}
 
 constexpr int kPhoneLength = 11;
 
@@ -128,7 +124,7 @@ void MemberFormDialog::addButtons(const QString &okText, const QString &okName)
 {
     m_layout->addWidget(m_error);
     auto *buttons = new QHBoxLayout;
-    auto *cancel = makeButton(trMembers("取消"), QString(), okName + u"Cancel"_s, this);
+    auto *cancel = makeButton(Velmora::tr("取消"), QString(), okName + u"Cancel"_s, this);
     m_ok = makeButton(okText, u"primary"_s, okName, this);
     m_ok->setDefault(true);
     buttons->addWidget(cancel, 1);
@@ -166,14 +162,14 @@ void MemberFormDialog::call(QCoro::Task<Outcome<void>> calling, const char *pref
 MemberPhoneDialog::MemberPhoneDialog(Api api, ClientUser user, const QString &name, QWidget *parent)
     : MemberFormDialog(std::move(api), u"memberPhoneDialog"_s, parent), m_user(std::move(user))
 {
-    const QString title = trMembers("改手机") + u" · "_s + plaintext::oneLine(name);
+    const QString title = Velmora::tr("改手机") + u" · "_s + plaintext::oneLine(name);
     setWindowTitle(title);
     m_layout->addWidget(makeNameLabel(title, u"heading"_s, this));
-    m_phone = addField(trMembers("手机号（短信验证用）"), u"memberPhone"_s);
+    m_phone = addField(Velmora::tr("手机号（短信验证用）"), u"memberPhone"_s);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_phone->setMaxLength(kPhoneLength);
     m_phone->setText(m_user.phone.left(kPhoneLength));
-    addButtons(trMembers("保存"), u"memberPhoneSave"_s);
+    addButtons(Velmora::tr("保存"), u"memberPhoneSave"_s);
     setCancelAborts(true);
 }
 
@@ -181,7 +177,7 @@ void MemberPhoneDialog::submit()
 {
     const QString phone = m_phone->text().trimmed();
     if (!isMainlandPhone(phone)) {
-        fail(trMembers("请输入 11 位大陆手机号"));
+        fail(Velmora::tr("请输入 11 位大陆手机号"));
         m_phone->setFocus();
         return;
     }
@@ -206,11 +202,11 @@ QCoro::Task<MemberPhoneDialog::Ended> MemberPhoneDialog::run(QWidget *parent, Ap
 ResetPasswordDialog::ResetPasswordDialog(Api api, ClientUser user, QWidget *parent)
     : MemberFormDialog(std::move(api), u"resetPasswordDialog"_s, parent), m_user(std::move(user))
 {
-    setWindowTitle(trMembers("重置密码"));
-    m_layout->addWidget(makeLabel(trMembers("重置密码"), u"heading"_s, this));
-    m_password = addField(trMembers("新密码"), u"resetPassword"_s);
+    setWindowTitle(Velmora::tr("重置密码"));
+    m_layout->addWidget(makeLabel(Velmora::tr("重置密码"), u"heading"_s, this));
+    m_password = addField(Velmora::tr("新密码"), u"resetPassword"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    addButtons(trMembers("确定"), u"resetPasswordOk"_s);
+    addButtons(Velmora::tr("确定"), u"resetPasswordOk"_s);
 }
 
 QString ResetPasswordDialog::password() const
@@ -222,7 +218,7 @@ void ResetPasswordDialog::submit()
 {
     // Sent as typed: spaces may be part of a password.
     if (m_password->text().trimmed().isEmpty()) {
-        fail(trMembers("请输入新密码"));
+        fail(Velmora::tr("请输入新密码"));
         m_password->setFocus();
         return;
     }
@@ -239,23 +235,23 @@ QCoro::Task<std::optional<QString>> ResetPasswordDialog::run(QWidget *parent, Ap
 AddMemberSheet::AddMemberSheet(Api api, QList<Site> sites, QWidget *parent)
     : MemberFormDialog(std::move(api), u"addMemberSheet"_s, parent), m_sites(std::move(sites))
 {
-    setWindowTitle(trMembers("添加员工"));
-    m_layout->addWidget(makeLabel(trMembers("添加员工"), u"heading"_s, this));
-    m_name = addField(trMembers("姓名 / 备注"), u"memberName"_s);
+    setWindowTitle(Velmora::tr("添加员工"));
+    m_layout->addWidget(makeLabel(Velmora::tr("添加员工"), u"heading"_s, this));
+    m_name = addField(Velmora::tr("姓名 / 备注"), u"memberName"_s);
     m_name->setMaxLength(64);
-    m_account = addField(trMembers("登录账号"), u"memberAccount"_s);
+    m_account = addField(Velmora::tr("登录账号"), u"memberAccount"_s);
     m_account->setMaxLength(64);
-    m_password = addField(trMembers("初始密码（至少 8 位）"), u"memberPassword"_s);
+    m_password = addField(Velmora::tr("初始密码（至少 8 位）"), u"memberPassword"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    m_phone = addField(trMembers("手机号（短信验证用，必填）"), u"memberNewPhone"_s);
+    m_phone = addField(Velmora::tr("手机号（短信验证用，必填）"), u"memberNewPhone"_s);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_phone->setMaxLength(kPhoneLength);
     if (!m_sites.isEmpty()) {
-        auto *caption = makeLabel(trMembers("归属站点（决定可访问网段）"), u"small"_s, this);
+        auto *caption = makeLabel(Velmora::tr("归属站点（决定可访问网段）"), u"small"_s, this);
         m_layout->addWidget(caption);
         m_site = new FieldCombo(this);
         m_site->setObjectName(u"memberSite"_s);
-        m_site->setAccessibleName(trMembers("归属站点（决定可访问网段）"));
+        m_site->setAccessibleName(Velmora::tr("归属站点（决定可访问网段）"));
         for (const Site &s : std::as_const(m_sites))
             m_site->addItem(s.name, s.id);
         m_site->setCurrentIndex(0);
@@ -263,7 +259,7 @@ AddMemberSheet::AddMemberSheet(Api api, QList<Site> sites, QWidget *parent)
         m_layout->addWidget(m_site);
         m_inputs.append(m_site);
     }
-    addButtons(trMembers("创建"), u"memberCreate"_s);
+    addButtons(Velmora::tr("创建"), u"memberCreate"_s);
     m_name->setFocus();
 }
 
@@ -277,13 +273,13 @@ void AddMemberSheet::submit()
     const QString account = m_account->text().trimmed();
     const QString password = m_password->text();
     if (account.isEmpty() || password.isEmpty()) {
-        fail(trMembers("账号和密码必填"));
+        fail(Velmora::tr("账号和密码必填"));
         (account.isEmpty() ? m_account : m_password)->setFocus();
         return;
     }
     const QString phone = m_phone->text().trimmed();
     if (!isMainlandPhone(phone)) {
-        fail(trMembers("请填写 11 位手机号（短信验证用）"));
+        fail(Velmora::tr("请填写 11 位手机号（短信验证用）"));
         m_phone->setFocus();
         return;
     }
@@ -310,7 +306,8 @@ CredentialsDialog::CredentialsDialog(const QString &title, const QString &accoun
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(8);
     layout->addWidget(makeLabel(title, u"heading"_s, this));
-    layout->addWidget(makeLabel(trMembers("把下面信息发给员工，他在 App 里用此账号登录即可接入："), u"muted"_s, this));
+    layout->addWidget(
+        makeLabel(Velmora::tr("把下面信息发给员工，他在 App 里用此账号登录即可接入："), u"muted"_s, this));
     const auto line = [&](const QString &name, const QString &value, const QString &objectName) {
         auto *row = new QHBoxLayout;
         auto *caption = makeLabel(name, u"muted"_s, this);
@@ -324,11 +321,11 @@ CredentialsDialog::CredentialsDialog(const QString &title, const QString &accoun
         row->addWidget(text, 1);
         layout->addLayout(row);
     };
-    line(trMembers("账号"), account, u"credentialsAccount"_s);
-    line(trMembers("密码"), password, u"credentialsPassword"_s);
+    line(Velmora::tr("账号"), account, u"credentialsAccount"_s);
+    line(Velmora::tr("密码"), password, u"credentialsPassword"_s);
     auto *buttons = new QHBoxLayout;
-    auto *copy = makeButton(trMembers("复制全部"), QString(), u"credentialsCopy"_s, this);
-    auto *done = makeButton(trMembers("完成"), u"primary"_s, u"credentialsDone"_s, this);
+    auto *copy = makeButton(Velmora::tr("复制全部"), QString(), u"credentialsCopy"_s, this);
+    auto *done = makeButton(Velmora::tr("完成"), u"primary"_s, u"credentialsDone"_s, this);
     done->setDefault(true);
     buttons->addWidget(copy, 1);
     buttons->addWidget(done, 1);
@@ -336,7 +333,7 @@ CredentialsDialog::CredentialsDialog(const QString &title, const QString &accoun
     const QString text = clipboardText(account, password, chinese);
     connect(copy, &QPushButton::clicked, this, [this, text] {
         QGuiApplication::clipboard()->setText(text);
-        showNotice(this, trMembers("已复制"));
+        showNotice(this, Velmora::tr("已复制"));
     });
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     setMinimumWidth(340);
@@ -355,5 +352,6 @@ QCoro::Task<> CredentialsDialog::present(QWidget *parent, QString title, QString
 
 QCoro::Task<bool> confirmDestructive(QWidget *parent, QString title, QString text, QString objectName)
 {
-    return ConfirmDialog::ask(parent, title, text, trMembers("取消"), trMembers("删除"), objectName, u"destructive"_s);
+    return ConfirmDialog::ask(parent, title, text, Velmora::tr("取消"), Velmora::tr("删除"), objectName,
+                              u"destructive"_s);
 }

@@ -1,5 +1,6 @@
 #include "app/screens/console/member_list_delegate.h"
 
+#include "app/base/velmora_translator.h"
 #include "app/console/console_list_models.h"
 #include "app/screens/console/console_row_paint.h"
 #include "app/screens/widgets/plain_text.h"
@@ -21,11 +22,6 @@ constexpr qreal kPad = 14;
 constexpr qreal kAvatar = 40;
 constexpr qreal kUserHeight = 100;
 constexpr qreal kClientHeight = 64;
-
-QString trMembers(const char *text)
-{
-    return QCoreApplication::translate("MembersTab", text);
-}
 
 qreal wrappedHeight(const QFont &font, qreal width, const QString &text)
 {
@@ -115,19 +111,19 @@ QString MemberListDelegate::nameOf(const ClientUser &u)
         return name;
     if (!u.username.isEmpty())
         return plaintext::oneLine(u.username);
-    return trMembers("员工");
+    return Velmora::tr("员工");
 }
 
 QString MemberListDelegate::clientNameOf(const AccessClient &c)
 {
     const QString name = plaintext::oneLine(c.name);
     if (name.trimmed().isEmpty())
-        return trMembers("员工终端");
+        return Velmora::tr("员工终端");
     // The name this program gives a computer's client when it makes one ("本机-12345") stays so in
     // the cloud and is shown in the screen's language.
     static const QRegularExpression ownDefault(u"^\u672C\u673A-(\\d{1,6})$"_s);
     if (const QRegularExpressionMatch m = ownDefault.match(name); m.hasMatch())
-        return trMembers("本机-{n}").replace(u"{n}"_s, m.captured(1));
+        return Velmora::tr("本机-{n}").replace(u"{n}"_s, m.captured(1));
     return name;
 }
 
@@ -204,7 +200,7 @@ void MemberListDelegate::paintUser(QPainter *p, const QStyleOptionViewItem &opti
 
     // The state at the right: the online dot, or the action under way.
     const bool busy = m_state.busyUsers.contains(u.id);
-    const QString state = busy ? trMembers("处理中…") : (u.online ? trMembers("在线") : trMembers("离线"));
+    const QString state = busy ? Velmora::tr("处理中…") : (u.online ? Velmora::tr("在线") : Velmora::tr("离线"));
     const qreal stateWidth = consolepaint::dotWidth(state, small);
     const qreal right = r.right() - kPad;
     const qreal firstLine = r.top() + kPad + 10;
@@ -215,7 +211,7 @@ void MemberListDelegate::paintUser(QPainter *p, const QStyleOptionViewItem &opti
     const qreal x = avatar.right() + 12;
     qreal nameRight = right - stateWidth - 10;
     const bool suspended = u.status != "active"_L1;
-    const QString tagText = trMembers("已停用");
+    const QString tagText = Velmora::tr("已停用");
     const qreal tagW = suspended ? consolepaint::tagWidth(tagText, small) + 8 : 0;
     const QFontMetricsF titleMetrics(title);
     const QString shownName = titleMetrics.elidedText(name, Qt::ElideRight, std::max<qreal>(nameRight - x - tagW, 20));
@@ -227,13 +223,13 @@ void MemberListDelegate::paintUser(QPainter *p, const QStyleOptionViewItem &opti
     }
 
     const qreal lineWidth = right - x;
-    const QString site = u.siteName.isEmpty() ? trMembers("默认站点") : u.siteName;
+    const QString site = u.siteName.isEmpty() ? Velmora::tr("默认站点") : u.siteName;
     drawElided(p, QRectF(x, firstLine + 14, lineWidth, 20), u"@"_s + u.username + u" · "_s + site, text, s.muted);
     if (u.phone.isEmpty())
-        drawElided(p, QRectF(x, firstLine + 36, lineWidth - 24, 20), trMembers("未绑定手机（首次登录时绑定）"), text,
+        drawElided(p, QRectF(x, firstLine + 36, lineWidth - 24, 20), Velmora::tr("未绑定手机（首次登录时绑定）"), text,
                    consolepaint::amber());
     else
-        drawElided(p, QRectF(x, firstLine + 36, lineWidth - 24, 20), trMembers("手机") + u" "_s + u.phone, text,
+        drawElided(p, QRectF(x, firstLine + 36, lineWidth - 24, 20), Velmora::tr("手机") + u" "_s + u.phone, text,
                    s.muted);
     // The row opens its actions.
     p->setFont(title);
@@ -266,13 +262,13 @@ void MemberListDelegate::paintClient(QPainter *p, const QStyleOptionViewItem &op
     const bool busy = m_state.busyClients.contains(c.id);
     qreal titleRight = right - 24;
     if (busy) {
-        const QString state = trMembers("处理中…");
+        const QString state = Velmora::tr("处理中…");
         const qreal w = consolepaint::dotWidth(state, small);
         consolepaint::dot(p, right - w, r.top() + kPad + 10, s.accent, state, small, s.muted);
         titleRight = right - w - 10;
     }
     const bool own = !m_state.ownClientId.isEmpty() && c.id == m_state.ownClientId;
-    const QString ownText = trMembers("本机");
+    const QString ownText = Velmora::tr("本机");
     const qreal tagW = own ? consolepaint::tagWidth(ownText, small) + 8 : 0;
     const QFontMetricsF titleMetrics(title);
     const QString shown =

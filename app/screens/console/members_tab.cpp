@@ -3,6 +3,7 @@
 #include "app/api/api.h"
 #include "app/api/api_outcome.h"
 #include "app/base/velmora_localizations.h"
+#include "app/base/velmora_translator.h"
 #include "app/console/console_list_models.h"
 #include "app/screens/console/access_rules_screen.h"
 #include "app/screens/console/member_dialogs.h"
@@ -32,11 +33,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString trMembers(const char *text)
-{
-    return QCoreApplication::translate("MembersTab", text);
-}
 
 QIcon dangerIcon()
 {
@@ -79,11 +75,11 @@ public:
         if (source.model() == &m_clients) {
             const QString id = m_clients.at(source.row()).id;
             if (!m_state.ownClientId.isEmpty() && id == m_state.ownClientId)
-                text += u", "_s + trMembers("本机");
+                text += u", "_s + Velmora::tr("本机");
             if (m_state.busyClients.contains(id))
-                text += u", "_s + trMembers("处理中…");
+                text += u", "_s + Velmora::tr("处理中…");
         } else if (source.model() == &m_users && m_state.busyUsers.contains(m_users.at(source.row()).id)) {
-            text += u", "_s + trMembers("处理中…");
+            text += u", "_s + Velmora::tr("处理中…");
         }
         return text;
     }
@@ -113,19 +109,19 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(makeLabel(trMembers("成员"), u"title"_s, this));
-    auto *subtitle = makeLabel(trMembers("员工账号 · 登录 App 即可接入内网"), u"muted"_s, this);
+    titles->addWidget(makeLabel(Velmora::tr("成员"), u"title"_s, this));
+    auto *subtitle = makeLabel(Velmora::tr("员工账号 · 登录 App 即可接入内网"), u"muted"_s, this);
     subtitle->setWordWrap(true); // longer than the window's width in English
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
-    m_refresh = makeButton(trMembers("刷新"), u"link"_s, u"membersRefresh"_s, this);
+    m_refresh = makeButton(Velmora::tr("刷新"), u"link"_s, u"membersRefresh"_s, this);
     titleRow->addWidget(m_refresh, 0, Qt::AlignTop);
     outer->addLayout(titleRow);
 
     m_headerButtons = new QBoxLayout(QBoxLayout::LeftToRight);
     m_headerButtons->setSpacing(8);
-    m_invited = makeButton(trMembers("受邀成员"), QString(), u"membersInvited"_s, this);
-    m_orgRules = makeButton(trMembers("全企业访问策略"), QString(), u"membersOrgRules"_s, this);
+    m_invited = makeButton(Velmora::tr("受邀成员"), QString(), u"membersInvited"_s, this);
+    m_orgRules = makeButton(Velmora::tr("全企业访问策略"), QString(), u"membersOrgRules"_s, this);
     // Their width sets no minimum for the tab (a page not shown in the home would keep the row side
     // by side and widen the window): fitHeaderButtons stacks them when they do not fit.
     for (QPushButton *b : {m_invited, m_orgRules})
@@ -145,7 +141,7 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
     m_delegate = new MemberListDelegate(*m_rows, *m_users, *m_sections, *m_clients, m_state, this);
     m_list = new ShownListView(this);
     m_list->setObjectName(u"membersList"_s);
-    m_list->setAccessibleName(trMembers("成员"));
+    m_list->setAccessibleName(Velmora::tr("成员"));
     m_list->setModel(m_rows);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -168,8 +164,8 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    m_add = makeButton(u"＋ "_s + trMembers("添加员工"), u"primary"_s, u"membersAdd"_s, this);
-    m_add->setAccessibleName(trMembers("添加员工"));
+    m_add = makeButton(u"＋ "_s + Velmora::tr("添加员工"), u"primary"_s, u"membersAdd"_s, this);
+    m_add->setAccessibleName(Velmora::tr("添加员工"));
     bottom->addWidget(m_add);
     outer->addLayout(bottom);
 
@@ -280,13 +276,14 @@ void MembersTab::_loaded(const Outcome<MembersPage> &outcome)
             m_clients->replace(page.clients);
         QList<MemberSectionModel::Row> sections;
         if (page.users.isEmpty())
-            sections.append({MemberSectionModel::Kind::usersHint, trMembers("还没有员工账号"),
-                             trMembers("点击右下角「添加员工」创建账号，员工用该账号登录 App 即可接入内网")});
+            sections.append({MemberSectionModel::Kind::usersHint, Velmora::tr("还没有员工账号"),
+                             Velmora::tr("点击右下角「添加员工」创建账号，员工用该账号登录 App 即可接入内网")});
         if (page.clientsError)
-            sections.append({MemberSectionModel::Kind::clientsError, trMembers("员工终端加载失败，请刷新重试"), {}});
+            sections.append({MemberSectionModel::Kind::clientsError, Velmora::tr("员工终端加载失败，请刷新重试"), {}});
         else if (!page.clients.isEmpty())
-            sections.append({MemberSectionModel::Kind::clientsHeading, trMembers("员工终端"),
-                             trMembers("由「本机接入」或直接发配置生成的接入节点，序列号 SC- 开头，不占硬件设备名额")});
+            sections.append(
+                {MemberSectionModel::Kind::clientsHeading, Velmora::tr("员工终端"),
+                 Velmora::tr("由「本机接入」或直接发配置生成的接入节点，序列号 SC- 开头，不占硬件设备名额")});
         m_sections->setRows(sections);
     }
     render();
@@ -301,7 +298,7 @@ void MembersTab::render()
     m_refresh->setEnabled(!m_loading);
     QString status;
     if (firstLoad)
-        status = trMembers("加载中…");
+        status = Velmora::tr("加载中…");
     else if (!m_error.isEmpty())
         status = m_error;
     m_status->setText(status);
@@ -312,8 +309,8 @@ void MembersTab::render()
     // A viewer's account reads the console only: its writes are offered disabled, saying why.
     const bool readOnly = m_services.session().role() == u"org_viewer";
     m_add->setEnabled(!m_adding && !readOnly);
-    m_add->setToolTip(readOnly ? trMembers("只读账号") : QString());
-    m_add->setAccessibleDescription(readOnly ? trMembers("只读账号") : QString());
+    m_add->setToolTip(readOnly ? Velmora::tr("只读账号") : QString());
+    m_add->setAccessibleDescription(readOnly ? Velmora::tr("只读账号") : QString());
     placeRowButton();
 }
 
@@ -331,8 +328,8 @@ void MembersTab::placeRowButton()
         return;
     }
     const QString name = plaintext::oneLine(current.data(Qt::DisplayRole).toString());
-    m_rowButton->setAccessibleName(trMembers("操作") + u" · "_s + name);
-    m_rowButton->setToolTip(plaintext::toolTip(trMembers("操作") + u" · "_s + name));
+    m_rowButton->setAccessibleName(Velmora::tr("操作") + u" · "_s + name);
+    m_rowButton->setToolTip(plaintext::toolTip(Velmora::tr("操作") + u" · "_s + name));
     m_rowButton->move(r.right() - m_rowButton->width() - 8, kind == MemberListDelegate::Kind::user
                                                                 ? r.bottom() - m_rowButton->height() - 8
                                                                 : r.center().y() - m_rowButton->height() / 2);
@@ -371,7 +368,7 @@ void MembersTab::openActions(const QModelIndex &index)
     const bool readOnly = m_services.session().role() == u"org_viewer";
     if (readOnly) {
         // The reason the changes below are greyed out, read first.
-        QAction *reason = menu->addAction(trMembers("只读账号"));
+        QAction *reason = menu->addAction(Velmora::tr("只读账号"));
         reason->setObjectName(u"readOnly"_s);
         reason->setEnabled(false);
     }
@@ -379,14 +376,14 @@ void MembersTab::openActions(const QModelIndex &index)
         const ClientUser user = m_users->at(row);
         const bool busy = m_state.busyUsers.contains(user.id);
         menu->setAccessibleName(MemberListDelegate::nameOf(user));
-        menuAction(menu, trMembers("访问权限"), u"acl"_s);
-        menuAction(menu, trMembers("改手机"), u"phone"_s);
+        menuAction(menu, Velmora::tr("访问权限"), u"acl"_s);
+        menuAction(menu, Velmora::tr("改手机"), u"phone"_s);
         if (user.status == "active"_L1)
-            menuAction(menu, trMembers("停用"), u"suspend"_s);
+            menuAction(menu, Velmora::tr("停用"), u"suspend"_s);
         else
-            menuAction(menu, trMembers("恢复"), u"resume"_s);
-        menuAction(menu, trMembers("重置密码"), u"resetpw"_s);
-        menuAction(menu, trMembers("删除"), u"delete"_s, true);
+            menuAction(menu, Velmora::tr("恢复"), u"resume"_s);
+        menuAction(menu, Velmora::tr("重置密码"), u"resetpw"_s);
+        menuAction(menu, Velmora::tr("删除"), u"delete"_s, true);
         for (QAction *a : menu->actions())
             a->setEnabled(a->objectName() != u"readOnly" && ((!busy && !readOnly) || a->objectName() == u"acl"));
         connect(menu, &QMenu::triggered, this, [this, user](QAction *a) { userAction(user, a->objectName()); });
@@ -394,8 +391,8 @@ void MembersTab::openActions(const QModelIndex &index)
         const AccessClient client = m_clients->at(row);
         const bool busy = m_state.busyClients.contains(client.id);
         menu->setAccessibleName(MemberListDelegate::clientNameOf(client));
-        menuAction(menu, trMembers("访问权限"), u"acl"_s);
-        menuAction(menu, trMembers("吊销"), u"revoke"_s, true)->setEnabled(!busy && !readOnly);
+        menuAction(menu, Velmora::tr("访问权限"), u"acl"_s);
+        menuAction(menu, Velmora::tr("吊销"), u"revoke"_s, true)->setEnabled(!busy && !readOnly);
         connect(menu, &QMenu::triggered, this, [this, client](QAction *a) { clientAction(client, a->objectName()); });
     }
     const QRect r = m_list->visualRect(index);
@@ -408,7 +405,7 @@ void MembersTab::userAction(const ClientUser &user, const QString &action)
     const QString name = MemberListDelegate::nameOf(user);
     if (action == u"acl") {
         if (user.deviceId.isEmpty()) {
-            showNotice(this, trMembers("该员工还没有关联员工终端，登录一次 App 后再设置"));
+            showNotice(this, Velmora::tr("该员工还没有关联员工终端，登录一次 App 后再设置"));
             return;
         }
         openAccessRules(user.deviceId, name);
@@ -419,7 +416,7 @@ void MembersTab::userAction(const ClientUser &user, const QString &action)
                 return;
             // Cancelled while its call ran, the change may have reached the cloud: the list says.
             if (ended == MemberPhoneDialog::Ended::changed)
-                showNotice(this, trMembers("操作成功"));
+                showNotice(this, Velmora::tr("操作成功"));
             load();
         });
     } else if (action == u"suspend") {
@@ -449,8 +446,8 @@ void MembersTab::deleteUser(const ClientUser &user)
     if (m_state.busyUsers.contains(user.id))
         return;
     const QString name = MemberListDelegate::nameOf(user);
-    auto asking = confirmDestructive(this, trMembers("删除员工") + u" · "_s + name,
-                                     trMembers("删除后该员工无法再登录接入，确定吗？"), u"deleteMemberDialog"_s);
+    auto asking = confirmDestructive(this, Velmora::tr("删除员工") + u" · "_s + name,
+                                     Velmora::tr("删除后该员工无法再登录接入，确定吗？"), u"deleteMemberDialog"_s);
     const QString id = user.id;
     QCoro::connect(std::move(asking), this, [this, id](bool confirmed) {
         if (!confirmed || m_state.busyUsers.contains(id))
@@ -469,9 +466,9 @@ void MembersTab::resetPassword(const ClientUser &user)
     QCoro::connect(std::move(resetting), this, [this, username](const std::optional<QString> &password) {
         if (!password)
             return;
-        showNotice(this, trMembers("操作成功"));
+        showNotice(this, Velmora::tr("操作成功"));
         load();
-        auto showing = CredentialsDialog::present(this, trMembers("密码已重置"), username, *password, m_chinese);
+        auto showing = CredentialsDialog::present(this, Velmora::tr("密码已重置"), username, *password, m_chinese);
         QCoro::connect(std::move(showing), this, [] {});
     });
 }
@@ -480,7 +477,7 @@ void MembersTab::_userDone(const QString &id, const Outcome<void> &outcome)
 {
     m_state.busyUsers.remove(id);
     m_list->viewport()->update();
-    showNotice(this, outcome ? trMembers("操作成功") : prefixedErrorText("操作失败：", outcome.failure()));
+    showNotice(this, outcome ? Velmora::tr("操作成功") : prefixedErrorText("操作失败：", outcome.failure()));
     if (outcome)
         load();
 }
@@ -498,8 +495,8 @@ void MembersTab::revokeClient(const AccessClient &client)
     if (m_state.busyClients.contains(client.id))
         return;
     auto asking =
-        confirmDestructive(this, trMembers("吊销员工终端") + u" · "_s + MemberListDelegate::clientNameOf(client),
-                           trMembers("吊销后该设备无法再接入，需重新生成配置。确定吗？"), u"revokeClientDialog"_s);
+        confirmDestructive(this, Velmora::tr("吊销员工终端") + u" · "_s + MemberListDelegate::clientNameOf(client),
+                           Velmora::tr("吊销后该设备无法再接入，需重新生成配置。确定吗？"), u"revokeClientDialog"_s);
     const QString id = client.id;
     QCoro::connect(std::move(asking), this, [this, id](bool confirmed) {
         if (!confirmed || m_state.busyClients.contains(id))
@@ -514,7 +511,7 @@ void MembersTab::revokeClient(const AccessClient &client)
                 showNotice(this, prefixedErrorText("吊销失败：", outcome.failure()));
                 return;
             }
-            showNotice(this, trMembers("已吊销"));
+            showNotice(this, Velmora::tr("已吊销"));
             load();
         });
     });
@@ -533,7 +530,7 @@ void MembersTab::addMember()
         if (!created)
             return;
         load();
-        auto showing = CredentialsDialog::present(this, trMembers("员工账号已创建"), created->account,
+        auto showing = CredentialsDialog::present(this, Velmora::tr("员工账号已创建"), created->account,
                                                   created->password, m_chinese);
         QCoro::connect(std::move(showing), this, [] {});
     });
@@ -553,5 +550,5 @@ void MembersTab::openInvitedMembers()
 
 void MembersTab::openOrganizationRules()
 {
-    openAccessRules(QString(), trMembers("全企业"));
+    openAccessRules(QString(), Velmora::tr("全企业"));
 }

@@ -11,10 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString t(const char *source)
-{
-    return velmoraTr(QString::fromUtf8(source));
-}
 } // namespace
 
 OverviewPlan OverviewPlan::fromState(const Session &state)
@@ -40,10 +36,10 @@ bool OverviewPlan::isFree() const
 QString OverviewPlan::title() const
 {
     if (isFree())
-        return t("免费体验版");
+        return Velmora::tr("免费体验版");
     if (name && !name->isEmpty())
         return *name;
-    return t("当前套餐");
+    return Velmora::tr("当前套餐");
 }
 
 QString OverviewPlan::tag() const
@@ -51,9 +47,9 @@ QString OverviewPlan::tag() const
     if (isFree() || !status)
         return {};
     if (*status == u"grace")
-        return t("宽限期");
+        return Velmora::tr("宽限期");
     if (*status == u"suspended")
-        return t("已暂停");
+        return Velmora::tr("已暂停");
     return {};
 }
 
@@ -66,18 +62,18 @@ QString OverviewPlan::detail() const
     if (!expires.isValid() && expiresAt)
         expires = QDateTime(QDate::fromString(expiresAt->left(10), Qt::ISODate), QTime(0, 0));
     if (expires.isValid())
-        parts << t("到期：{date}")
+        parts << Velmora::tr("到期：{date}")
                      .replace(QStringLiteral("{date}"), expires.date().toString(QStringLiteral("yyyy-MM-dd")));
     else
-        parts << t("不限期");
+        parts << Velmora::tr("不限期");
     if (licensedSoft && licensedHw)
-        parts << t("软件 {soft} · 硬件 {hw}")
+        parts << Velmora::tr("软件 {soft} · 硬件 {hw}")
                      .replace(QStringLiteral("{soft}"), QString::number(*licensedSoft))
                      .replace(QStringLiteral("{hw}"), QString::number(*licensedHw));
     else if (licensedDevices && *licensedDevices >= 1)
-        parts << t("授权 {count} 台").replace(QStringLiteral("{count}"), QString::number(*licensedDevices));
+        parts << Velmora::tr("授权 {count} 台").replace(QStringLiteral("{count}"), QString::number(*licensedDevices));
     if (deviceCount)
-        parts << t("已用 {count} 台").replace(QStringLiteral("{count}"), QString::number(*deviceCount));
+        parts << Velmora::tr("已用 {count} 台").replace(QStringLiteral("{count}"), QString::number(*deviceCount));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -86,9 +82,9 @@ QString OverviewPlan::action() const
     if (role == u"org_viewer")
         return {};
     if (isFree())
-        return t("去升级");
+        return Velmora::tr("去升级");
     if (status && (*status == u"grace" || *status == u"suspended"))
-        return t("去续费");
+        return Velmora::tr("去续费");
     return {};
 }
 
@@ -101,7 +97,7 @@ OverviewPlanCard::OverviewPlanCard(const OverviewPlan &plan, QWidget *parent) : 
     texts->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto *caption = makeLabel(t("当前套餐"), QStringLiteral("small"), m_texts);
+    auto *caption = makeLabel(Velmora::tr("当前套餐"), QStringLiteral("small"), m_texts);
     titleRow->addWidget(caption);
     auto *name = makeLabel(plan.title(), QStringLiteral("heading"), m_texts);
     name->setObjectName(QStringLiteral("planName"));

@@ -394,9 +394,12 @@ void OverviewTab::addQuickStart()
         std::function<void()> run;
     };
     const QList<Step> steps{
-        {"1", "扫码或输入序列号绑定硬件网关", "去绑定", "quickBind", [this] { addDevice(); }},
-        {"2", "管理员本机一键连入企业内网", "去连接", "quickConnect", [this] { m_go(3); }},
-        {"3", "需要员工使用时再邀请同事", "去邀请", "quickInvite", [this] { openInvite(); }},
+        {"1", QT_TRANSLATE_NOOP("Velmora", "扫码或输入序列号绑定硬件网关"), QT_TRANSLATE_NOOP("Velmora", "去绑定"),
+         "quickBind", [this] { addDevice(); }},
+        {"2", QT_TRANSLATE_NOOP("Velmora", "管理员本机一键连入企业内网"), QT_TRANSLATE_NOOP("Velmora", "去连接"),
+         "quickConnect", [this] { m_go(3); }},
+        {"3", QT_TRANSLATE_NOOP("Velmora", "需要员工使用时再邀请同事"), QT_TRANSLATE_NOOP("Velmora", "去邀请"),
+         "quickInvite", [this] { openInvite(); }},
     };
     for (const Step &s : steps) {
         auto *row = new QHBoxLayout;
@@ -435,17 +438,17 @@ void OverviewTab::addShortcuts()
         std::function<void()> run;
     };
     const QList<Shortcut> shortcuts{
-        {"设备管理", "shortcutDevices", true, [this] { m_go(1); }},
-        {"成员管理", "shortcutMembers", true, [this] { m_go(2); }},
-        {"邀请成员", "shortcutInvite", mayManage(), [this] { openInvite(); }},
-        {"业务测试", "shortcutDiagnostics", bool(m_diagnosticsScreen),
+        {QT_TRANSLATE_NOOP("Velmora", "设备管理"), "shortcutDevices", true, [this] { m_go(1); }},
+        {QT_TRANSLATE_NOOP("Velmora", "成员管理"), "shortcutMembers", true, [this] { m_go(2); }},
+        {QT_TRANSLATE_NOOP("Velmora", "邀请成员"), "shortcutInvite", mayManage(), [this] { openInvite(); }},
+        {QT_TRANSLATE_NOOP("Velmora", "业务测试"), "shortcutDiagnostics", bool(m_diagnosticsScreen),
          [this] {
              if (m_diagnosticsScreen)
                  push(m_diagnosticsScreen());
          }},
         {"告警", "shortcutAlerts", bool(m_alertsScreen), [this] { openAlerts(); }},
-        {"本机接入", "shortcutAccess", true, [this] { m_go(3); }},
-        {"访问策略", "shortcutAccessRules", bool(m_accessRulesScreen),
+        {QT_TRANSLATE_NOOP("Velmora", "本机接入"), "shortcutAccess", true, [this] { m_go(3); }},
+        {QT_TRANSLATE_NOOP("Velmora", "访问策略"), "shortcutAccessRules", bool(m_accessRulesScreen),
          [this] {
              if (m_accessRulesScreen)
                  push(m_accessRulesScreen());

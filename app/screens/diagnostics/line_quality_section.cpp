@@ -14,11 +14,6 @@
 
 namespace {
 
-QString tr1(const char *source)
-{
-    return velmoraTr(QString::fromUtf8(source));
-}
-
 // A round top for an axis: 1, 2 or 5 times a power of ten at or above value.
 double niceTop(double value)
 {
@@ -78,8 +73,8 @@ void LineQualityChart::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fm = fontMetrics();
     const int lh = fm.height();
-    const QString rttTitle = tr1("往返时间 (ms)");
-    const QString ageTitle = tr1("握手距今 (s)");
+    const QString rttTitle = Velmora::tr("往返时间 (ms)");
+    const QString ageTitle = Velmora::tr("握手距今 (s)");
     const int left = fm.horizontalAdvance(QStringLiteral("00000")) + 8;
     const int right = width() - 8;
     const int axisH = lh + 6; // the time axis labels at the bottom
@@ -155,12 +150,12 @@ void LineQualityChart::paintEvent(QPaintEvent *)
     p.setPen(m_colors.muted);
     for (int minutes = 60; minutes >= 0; minutes -= 15) {
         const double x = right - double(right - left) * minutes / 60.0;
-        const QString t = minutes == 0 ? tr1("现在") : QStringLiteral("-%1").arg(minutes);
+        const QString t = minutes == 0 ? Velmora::tr("现在") : QStringLiteral("-%1").arg(minutes);
         const int w = fm.horizontalAdvance(t);
         const double tx = std::clamp(x - w / 2.0, double(left - 4), double(right - w));
         p.drawText(QPointF(tx, axisY + fm.ascent() + 2), t);
     }
-    const QString axisTitle = tr1("分钟前");
+    const QString axisTitle = Velmora::tr("分钟前");
     p.drawText(QRect(left, axisY + lh + 2, right - left, lh), Qt::AlignHCenter,
                fm.elidedText(axisTitle, Qt::ElideRight, right - left));
 }
@@ -172,14 +167,14 @@ LineQualitySection::LineQualitySection(AppServices &services, LineQuality &quali
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new Card(this);
-    card->body()->addWidget(makeLabel(tr1("线路质量"), QStringLiteral("heading"), card));
+    card->body()->addWidget(makeLabel(Velmora::tr("线路质量"), QStringLiteral("heading"), card));
     m_target = makeLabel(QString(), QStringLiteral("muted"), card);
     m_target->setObjectName(QStringLiteral("lineQualityTarget"));
     m_target->setWordWrap(true);
     card->body()->addWidget(m_target);
     m_chart = new LineQualityChart(card);
     m_chart->setObjectName(QStringLiteral("lineQualityChart"));
-    m_chart->setAccessibleName(tr1("线路质量图"));
+    m_chart->setAccessibleName(Velmora::tr("线路质量图"));
     card->body()->addWidget(m_chart);
     m_last = makeLabel(QString(), QStringLiteral("small"), card);
     m_last->setObjectName(QStringLiteral("lineQualityLast"));
@@ -197,8 +192,8 @@ void LineQualitySection::refresh()
 {
     LineQuality &quality = m_quality;
     const std::optional<LineQuality::Target> target = quality.target();
-    m_target->setText(target ? tr1("网关：%1，经隧道连接其串口端口").arg(target->label)
-                             : tr1("没有可测的网关（先添加 COM 口）"));
+    m_target->setText(target ? Velmora::tr("网关：%1，经隧道连接其串口端口").arg(target->label)
+                             : Velmora::tr("没有可测的网关（先添加 COM 口）"));
     const QList<LineSample> samples = quality.samples();
     m_chart->setSamples(samples, quality.now());
     const QString last = LineQuality::lastFiguresText(samples);

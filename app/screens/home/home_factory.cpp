@@ -1,5 +1,6 @@
 #include "app/screens/home/home_factory.h"
 
+#include "app/base/velmora_translator.h"
 #include "app/services/app_services.h"
 // employee_home.h returns its QPointer<GlassFloatingNavBar> inline, which needs the full class.
 #include "app/screens/access/access_tab.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-QString trHome(const char *text)
-{
-    return QCoreApplication::translate("HomeScreen", text);
-}
-
 } // namespace
 
 QWidget *createAdminHome(AppServices &services)
@@ -40,7 +36,7 @@ QWidget *createOverviewTab(AppServices &services, std::function<void(int)> go)
     auto *tab = new OverviewTab(services, std::move(go));
     tab->setAlertsScreen([&services]() -> QWidget * { return new AlertsScreen(services); });
     tab->setAccessRulesScreen(
-        [&services]() -> QWidget * { return new AccessRulesScreen(services, QString(), trHome("全企业")); });
+        [&services]() -> QWidget * { return new AccessRulesScreen(services, QString(), Velmora::tr("全企业")); });
     tab->setDiagnosticsScreen([&services]() -> QWidget * { return new DiagnosticsScreen(services); });
     return tab;
 }

@@ -15,7 +15,7 @@ QString signInErrorText(const Failure &failure)
         return velmoraTr(failure.text);
     case FailureKind::store:
         qCWarning(lcSignIn) << "session not stored:" << failure.text;
-        return velmoraTr(QStringLiteral("无法保存安全登录信息，请重新打开客户端后重试"));
+        return Velmora::tr("无法保存安全登录信息，请重新打开客户端后重试");
     case FailureKind::network:
     case FailureKind::tls:
     case FailureKind::timeout:
@@ -24,7 +24,7 @@ QString signInErrorText(const Failure &failure)
         break;
     }
     qCDebug(lcSignIn) << "sign-in call failed:" << failure.text;
-    return velmoraTr(QStringLiteral("网络错误，请稍后重试"));
+    return Velmora::tr("网络错误，请稍后重试");
 }
 
 QString serviceErrorCode(const Failure &failure)

@@ -71,7 +71,7 @@ CaptchaSlider::CaptchaSlider(QWidget *parent) : QWidget(parent)
     setCursor(Qt::OpenHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleRole(this, QAccessible::Slider);
-    setAccessibleName(velmoraTr(QStringLiteral("拖动下方滑块，将拼图移到缺口处")));
+    setAccessibleName(Velmora::tr("拖动下方滑块，将拼图移到缺口处"));
 }
 
 void CaptchaSlider::setPuzzleWidth(int width, int pieceWidth)
@@ -116,7 +116,7 @@ QPoint CaptchaSlider::knobCentreFor(double puzzleX) const
 
 QString CaptchaSlider::hint()
 {
-    return velmoraTr(QStringLiteral("向右拖动滑块"));
+    return Velmora::tr("向右拖动滑块");
 }
 
 QRect CaptchaSlider::hintRect() const
@@ -343,7 +343,7 @@ void SliderCaptchaDialog::_loaded(const Outcome<QJsonObject> &outcome, const QSt
     } else {
         puzzle = CaptchaPuzzle::fromReply(outcome.value());
         if (!puzzle.isValid())
-            failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
+            failure = Velmora::tr("网络异常，请稍后重试");
     }
     if (failure.isEmpty()) {
         m_puzzle = puzzle;
@@ -378,7 +378,7 @@ void SliderCaptchaDialog::verify(double x, qint64 durationMs)
             qCDebug(lcCaptcha) << "captcha verify refused:" << outcome.failure().code;
         } else if (!outcome) {
             qCDebug(lcCaptcha) << "captcha verify failed:" << outcome.errorText();
-            failure = velmoraTr(QStringLiteral("网络异常，请稍后重试"));
+            failure = Velmora::tr("网络异常，请稍后重试");
         }
         // A refused drag spends the puzzle: show a new one, and under it why.
         reload(failure);

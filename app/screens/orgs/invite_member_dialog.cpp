@@ -88,7 +88,7 @@ void InviteMemberDialog::_invited(const Outcome<void> &outcome)
     m_busy = false;
     m_ok->setEnabled(true);
     if (!outcome) {
-        showErrorLine(m_error, prefixedErrorText("操作失败：", outcome.failure()));
+        showErrorLine(m_error, prefixedErrorText(QT_TRANSLATE_NOOP("Velmora", "操作失败："), outcome.failure()));
         return;
     }
     accept();

@@ -237,7 +237,7 @@ void OrgsScreen::switchTo(std::optional<QString> membership)
     QCoro::connect(std::move(switching), this, [this](const Outcome<void> &outcome) {
         m_busy = false;
         if (!outcome)
-            showNotice(this, prefixedErrorText("操作失败：", outcome.failure()));
+            showNotice(this, prefixedErrorText(QT_TRANSLATE_NOOP("Velmora", "操作失败："), outcome.failure()));
     });
 }
 
@@ -292,6 +292,7 @@ void OrgsScreen::_applyMemberStatus(QString id, QString status)
 void OrgsScreen::_changed(const Outcome<void> &outcome)
 {
     m_busy = false;
-    showNotice(this, outcome ? tr("操作成功") : prefixedErrorText("操作失败：", outcome.failure()));
+    showNotice(this, outcome ? tr("操作成功")
+                             : prefixedErrorText(QT_TRANSLATE_NOOP("Velmora", "操作失败："), outcome.failure()));
     load();
 }

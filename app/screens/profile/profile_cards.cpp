@@ -161,24 +161,20 @@ bool PlanCard::shownFor(const Session &state)
 QString PlanCard::detailLine(const Session &state)
 {
     const auto expires = state.planExpiresAt();
-    QString line = velmoraTr(QStringLiteral("到期：")) +
-                   (expires && !expires->isEmpty() ? dateOnly(*expires) : velmoraTr(QStringLiteral("不限期")));
-    const QString unit = velmoraTr(QStringLiteral("台"));
+    QString line =
+        Velmora::tr("到期：") + (expires && !expires->isEmpty() ? dateOnly(*expires) : Velmora::tr("不限期"));
+    const QString unit = Velmora::tr("台");
     if (state.licensedSoft() && state.licensedHw()) {
         line += QStringLiteral(" · %1 %2 %3 + %4 %5 %3")
-                    .arg(velmoraTr(QStringLiteral("软件")))
+                    .arg(Velmora::tr("软件"))
                     .arg(*state.licensedSoft())
-                    .arg(unit, velmoraTr(QStringLiteral("硬件")))
+                    .arg(unit, Velmora::tr("硬件"))
                     .arg(*state.licensedHw());
     } else if (state.licensedDevices() && *state.licensedDevices() >= 1) {
-        line += QStringLiteral(" · %1 %2 %3")
-                    .arg(velmoraTr(QStringLiteral("授权")))
-                    .arg(*state.licensedDevices())
-                    .arg(unit);
+        line += QStringLiteral(" · %1 %2 %3").arg(Velmora::tr("授权")).arg(*state.licensedDevices()).arg(unit);
     }
     if (state.deviceCount())
-        line +=
-            QStringLiteral(" · %1 %2 %3").arg(velmoraTr(QStringLiteral("已用"))).arg(*state.deviceCount()).arg(unit);
+        line += QStringLiteral(" · %1 %2 %3").arg(Velmora::tr("已用")).arg(*state.deviceCount()).arg(unit);
     return line;
 }
 

@@ -1,5 +1,6 @@
 #include "app/screens/profile/sign_out_flow.h"
 
+#include "app/base/velmora_translator.h"
 #include "app/screens/widgets/confirm_dialog.h"
 #include "app/services/app_services.h"
 #include "app/session/session.h"
@@ -13,11 +14,6 @@
 Q_LOGGING_CATEGORY(lcSignOut, "velmora.screens.signout")
 
 namespace {
-
-QString trSignOut(const char *text)
-{
-    return QCoreApplication::translate("SignOut", text);
-}
 
 } // namespace
 
@@ -35,10 +31,11 @@ QCoro::Task<bool> signOutFlow(QWidget *parent, AppServices &services)
         if (!guard)
             co_return false;
         const bool anyway = co_await ConfirmDialog::ask(
-            guard, trSignOut("无法确认 VPN 已断开"),
-            trSignOut("隧道可能仍在运行，内网流量仍会经过它。退出登录后，可在隧道服务恢复运行时打开本程序断开，或重启电"
-                      "脑结束它。仍要退出登录吗？"),
-            trSignOut("取消"), trSignOut("仍要退出"), QStringLiteral("signOutUnconfirmedDialog"));
+            guard, Velmora::tr("无法确认 VPN 已断开"),
+            Velmora::tr(
+                "隧道可能仍在运行，内网流量仍会经过它。退出登录后，可在隧道服务恢复运行时打开本程序断开，或重启电"
+                "脑结束它。仍要退出登录吗？"),
+            Velmora::tr("取消"), Velmora::tr("仍要退出"), QStringLiteral("signOutUnconfirmedDialog"));
         if (!anyway)
             co_return false;
     }

@@ -76,7 +76,7 @@ VelmoraApp::~VelmoraApp() = default;
 
 QString VelmoraApp::shownTitle(bool chinese)
 {
-    return chinese ? QStringLiteral("沃岚通-异地组网") : QStringLiteral("velmora");
+    return chinese ? QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "沃岚通-异地组网")) : QStringLiteral("velmora");
 }
 
 QString VelmoraApp::windowCaption(bool chinese)

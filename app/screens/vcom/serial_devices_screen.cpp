@@ -30,11 +30,6 @@
 
 namespace {
 
-QString tr1(const char *source)
-{
-    return velmoraTr(QString::fromUtf8(source));
-}
-
 void clear(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -76,10 +71,10 @@ QString SerialDevicesScreen::durationText(qint64 seconds)
 {
     const QString n = QStringLiteral("{n}");
     if (seconds < 60)
-        return velmoraTr(QStringLiteral("{n} 秒")).replace(n, QString::number(seconds));
+        return Velmora::tr("{n} 秒").replace(n, QString::number(seconds));
     if (seconds < 3600)
-        return velmoraTr(QStringLiteral("{n} 分钟")).replace(n, QString::number(seconds / 60));
-    return velmoraTr(QStringLiteral("{h} 小时 {m} 分钟"))
+        return Velmora::tr("{n} 分钟").replace(n, QString::number(seconds / 60));
+    return Velmora::tr("{h} 小时 {m} 分钟")
         .replace(QStringLiteral("{h}"), QString::number(seconds / 3600))
         .replace(QStringLiteral("{m}"), QString::number((seconds % 3600) / 60));
 }
@@ -90,7 +85,7 @@ SerialDevicesScreen::SerialDevicesScreen(AppServices &services, QWidget *parent)
     setObjectName(QStringLiteral("serialDevicesScreen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *header = new PageHeader(tr1("串口设备"), this);
+    auto *header = new PageHeader(Velmora::tr("串口设备"), this);
     outer->addWidget(header);
     connect(header, &PageHeader::backRequested, this, [this] {
         if (PageStack *stack = PageStack::of(this))
@@ -108,9 +103,10 @@ SerialDevicesScreen::SerialDevicesScreen(AppServices &services, QWidget *parent)
 
     auto *help = new Card(content);
     help->setObjectName(QStringLiteral("vcomHelp"));
-    help->body()->addWidget(makeLabel(tr1("上位机软件怎么连"), QStringLiteral("heading"), help));
+    help->body()->addWidget(makeLabel(Velmora::tr("上位机软件怎么连"), QStringLiteral("heading"), help));
     help->body()->addWidget(wrapped(
-        tr1("设备是 Modbus 时，上位机里选 Modbus TCP，填下面的「连接地址」和从站号即可，不需要装驱动。只有必须用 COM "
+        Velmora::tr(
+            "设备是 Modbus 时，上位机里选 Modbus TCP，填下面的「连接地址」和从站号即可，不需要装驱动。只有必须用 COM "
             "口的老软件，才在 Windows 上「添加 COM 口」。"),
         QStringLiteral("muted"), help));
     layout->addWidget(help);
@@ -118,12 +114,12 @@ SerialDevicesScreen::SerialDevicesScreen(AppServices &services, QWidget *parent)
     m_mappingSection = new QWidget(content);
     auto *mappingOuter = new QVBoxLayout(m_mappingSection);
     mappingOuter->setContentsMargins(0, 0, 0, 0);
-    mappingOuter->addWidget(makeLabel(tr1("已添加的 COM 口"), QStringLiteral("heading"), m_mappingSection));
+    mappingOuter->addWidget(makeLabel(Velmora::tr("已添加的 COM 口"), QStringLiteral("heading"), m_mappingSection));
     m_mappingList = new QVBoxLayout;
     mappingOuter->addLayout(m_mappingList);
     layout->addWidget(m_mappingSection);
 
-    layout->addWidget(makeLabel(tr1("本企业带串口的设备"), QStringLiteral("heading"), content));
+    layout->addWidget(makeLabel(Velmora::tr("本企业带串口的设备"), QStringLiteral("heading"), content));
     m_deviceList = new QVBoxLayout;
     layout->addLayout(m_deviceList);
     layout->addStretch(1);
@@ -164,14 +160,16 @@ void SerialDevicesScreen::rebuild()
     VcomService &vcom = m_services.vcomService();
     QString banner;
     if (m_services.tunnelService().status() != TunnelStatus::connected)
-        banner = QStringLiteral("未连接企业内网：下面的地址能看，但要让上位机连上，得先在「接入」页连上隧道");
+        banner = QStringLiteral(
+            QT_TRANSLATE_NOOP("Velmora", "未连接企业内网：下面的地址能看，但要让上位机连上，得先在「接入」页连上隧道"));
     else if (const auto missing = vcom.toolMissingMessage())
         banner = *missing;
     else if (!vcom.driverInstalled())
-        banner = QStringLiteral(
-            "本机还没装虚拟串口驱动。只有需要用「添加 COM 口」时才要装；用 Modbus TCP 或透传 TCP 直连不需要驱动");
+        banner = QStringLiteral(QT_TRANSLATE_NOOP(
+            "Velmora",
+            "本机还没装虚拟串口驱动。只有需要用「添加 COM 口」时才要装；用 Modbus TCP 或透传 TCP 直连不需要驱动"));
     else
-        banner = QStringLiteral("环境就绪：隧道已连，可以先连 Modbus 试读");
+        banner = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "环境就绪：隧道已连，可以先连 Modbus 试读"));
     m_banner->setText(velmoraTr(banner));
     rebuildDevices();
 }
@@ -200,17 +198,18 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
     card->setObjectName(QStringLiteral("vcomMapping-") + com);
     auto *title = new QHBoxLayout;
     title->addWidget(makeLabel(com, QStringLiteral("title"), card));
-    QLabel *name = makeLabel(
-        velmoraTr(QStringLiteral("（{name}）")).replace(QStringLiteral("{name}"), mapping.deviceName), QString(), card);
+    QLabel *name = makeLabel(velmoraTr(QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "（{name}）")))
+                                 .replace(QStringLiteral("{name}"), mapping.deviceName),
+                             QString(), card);
     name->setWordWrap(true);
     title->addWidget(name, 1);
-    QString chip = QStringLiteral("连接中");
+    QString chip = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "连接中"));
     QString role = QStringLiteral("tag-amber");
     if (status.state == QLatin1String("running")) {
-        chip = QStringLiteral("转发中");
+        chip = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "转发中"));
         role = QStringLiteral("tag-green");
     } else if (status.state == QLatin1String("error")) {
-        chip = QStringLiteral("异常");
+        chip = QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "异常"));
         role = QStringLiteral("tag-red");
     }
     QLabel *chipLabel = makeLabel(velmoraTr(chip), QStringLiteral("tag"), card);
@@ -235,8 +234,9 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton *traceButton = makeButton(tr1("跟踪"), QString(), QStringLiteral("vcomTrace"), card);
-    traceButton->setAccessibleName(tr1("跟踪") + QLatin1Char(' ') + com);
+    QPushButton *traceButton =
+        makeButton(tr1(QT_TRANSLATE_NOOP("Velmora", "跟踪")), QString(), QStringLiteral("vcomTrace"), card);
+    traceButton->setAccessibleName(tr1(QT_TRANSLATE_NOOP("Velmora", "跟踪")) + QLatin1Char(' ') + com);
     // Only a bridge this program runs can be watched here.
     traceButton->setEnabled(bool(vcom.traceOf(com)));
     buttons->addWidget(traceButton);
@@ -244,8 +244,9 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
         if (PageStack *stack = PageStack::of(this))
             stack->push(new TraceViewScreen(m_services, com));
     });
-    QPushButton *restartButton = makeButton(tr1("重启"), QString(), QStringLiteral("vcomRestart"), card);
-    restartButton->setAccessibleName(tr1("重启") + QLatin1Char(' ') + com);
+    QPushButton *restartButton =
+        makeButton(tr1(QT_TRANSLATE_NOOP("Velmora", "重启")), QString(), QStringLiteral("vcomRestart"), card);
+    restartButton->setAccessibleName(tr1(QT_TRANSLATE_NOOP("Velmora", "重启")) + QLatin1Char(' ') + com);
     QPushButton *removeButton = makeButton(tr1("删除"), QStringLiteral("danger"), QStringLiteral("vcomDelete"), card);
     removeButton->setAccessibleName(tr1("删除") + QLatin1Char(' ') + com);
     restartButton->setEnabled(!m_busy);
@@ -270,7 +271,8 @@ void SerialDevicesScreen::updateDurations()
             continue;
         }
         const bool up = vcom.statusOf(it.key()).value_or(VcomBridgeStatus{}).state == QLatin1String("running");
-        const QString text = velmoraTr(up ? QStringLiteral("已连通 {duration}") : QStringLiteral("未连通 {duration}"));
+        const QString text = velmoraTr(up ? QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "已连通 {duration}"))
+                                          : QStringLiteral(QT_TRANSLATE_NOOP("Velmora", "未连通 {duration}")));
         it.value()->setText(
             QString(text).replace(QStringLiteral("{duration}"), durationText(std::max<qint64>(0, since.secsTo(now)))));
     }
@@ -288,8 +290,10 @@ void SerialDevicesScreen::rebuildDevices()
     if (m_error) {
         auto *card = new Card;
         card->setObjectName(QStringLiteral("vcomLoadError"));
-        card->body()->addWidget(wrapped(tr1("加载失败：") + velmoraTr(*m_error), QStringLiteral("error"), card));
-        QPushButton *retry = makeButton(tr1("重试"), QStringLiteral("primary"), QStringLiteral("vcomRetry"), card);
+        card->body()->addWidget(
+            wrapped(Velmora::tr("加载失败：") + velmoraTr(*m_error), QStringLiteral("error"), card));
+        QPushButton *retry =
+            makeButton(Velmora::tr("重试"), QStringLiteral("primary"), QStringLiteral("vcomRetry"), card);
         card->body()->addWidget(retry, 0, Qt::AlignLeft);
         connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
         m_deviceList->addWidget(card);
@@ -299,7 +303,7 @@ void SerialDevicesScreen::rebuildDevices()
         auto *card = new Card;
         card->setObjectName(QStringLiteral("vcomEmpty"));
         card->body()->addWidget(
-            wrapped(tr1("本企业暂无带串口(RS485)的设备。带 RS485 串口的沃岚通网关上线后会出现在这里"),
+            wrapped(Velmora::tr("本企业暂无带串口(RS485)的设备。带 RS485 串口的沃岚通网关上线后会出现在这里"),
                     QStringLiteral("muted"), card));
         m_deviceList->addWidget(card);
         return;
@@ -318,37 +322,37 @@ QWidget *SerialDevicesScreen::deviceCard(const SerialDevice &device)
         if (!part.isEmpty())
             meta << part;
     if (!device.online)
-        meta << tr1("离线");
+        meta << Velmora::tr("离线");
     if (!meta.isEmpty())
         card->body()->addWidget(wrapped(meta.join(QStringLiteral(" · ")), QStringLiteral("muted"), card));
 
     if (!device.serial) {
-        card->body()->addWidget(row(tr1("串口服务"), tr1("未配置"), card));
+        card->body()->addWidget(row(Velmora::tr("串口服务"), Velmora::tr("未配置"), card));
         return card;
     }
     const SerialLink &link = *device.serial;
     if (!link.enabled) {
-        card->body()->addWidget(row(tr1("串口服务"), tr1("未开启"), card));
+        card->body()->addWidget(row(Velmora::tr("串口服务"), Velmora::tr("未开启"), card));
         return card;
     }
-    card->body()->addWidget(row(tr1("传输方式"), velmoraTr(link.modeLabel()), card));
+    card->body()->addWidget(row(Velmora::tr("传输方式"), velmoraTr(link.modeLabel()), card));
     const QString endpoint = device.endpoint();
     if (!endpoint.isEmpty()) {
-        QPushButton *copy = makeButton(tr1("复制"), QStringLiteral("link"), QStringLiteral("vcomCopy"), card);
-        copy->setAccessibleName(tr1("复制") + QLatin1Char(' ') + endpoint);
+        QPushButton *copy = makeButton(Velmora::tr("复制"), QStringLiteral("link"), QStringLiteral("vcomCopy"), card);
+        copy->setAccessibleName(Velmora::tr("复制") + QLatin1Char(' ') + endpoint);
         connect(copy, &QPushButton::clicked, this, [this, endpoint] {
             QGuiApplication::clipboard()->setText(endpoint);
-            showNotice(this, tr1("已复制连接地址"));
+            showNotice(this, Velmora::tr("已复制连接地址"));
         });
-        card->body()->addWidget(row(tr1("连接地址"), endpoint, card, copy));
+        card->body()->addWidget(row(Velmora::tr("连接地址"), endpoint, card, copy));
     }
     if (link.mode == QLatin1String("transparent") && link.proto == QLatin1String("tcp_client"))
-        card->body()->addWidget(row(tr1("连接方向"), tr1("由网关主动连接远端服务器"), card));
+        card->body()->addWidget(row(Velmora::tr("连接方向"), Velmora::tr("由网关主动连接远端服务器"), card));
     if (link.mode == QLatin1String("mqtt"))
-        card->body()->addWidget(row(tr1("连接方向"), tr1("MQTT 上报，上位机不直连"), card));
-    card->body()->addWidget(row(tr1("串口参数"), link.frameLabel(), card));
+        card->body()->addWidget(row(Velmora::tr("连接方向"), Velmora::tr("MQTT 上报，上位机不直连"), card));
+    card->body()->addWidget(row(Velmora::tr("串口参数"), link.frameLabel(), card));
     if (!link.attachable && !link.reason.isEmpty())
-        card->body()->addWidget(row(tr1("说明"), velmoraTr(link.reason), card));
+        card->body()->addWidget(row(Velmora::tr("说明"), velmoraTr(link.reason), card));
 
     const QList<VcomMapping> mappings = m_services.vcomService().mappings();
     const bool mapped =
@@ -358,8 +362,8 @@ QWidget *SerialDevicesScreen::deviceCard(const SerialDevice &device)
     actions->addStretch(1);
     if (adding)
         actions->addWidget(new Spinner(16, card));
-    QPushButton *addButton = makeButton(mapped ? tr1("已添加") : tr1("添加 COM 口"), QStringLiteral("primary"),
-                                        QStringLiteral("vcomAdd"), card);
+    QPushButton *addButton = makeButton(mapped ? Velmora::tr("已添加") : Velmora::tr("添加 COM 口"),
+                                        QStringLiteral("primary"), QStringLiteral("vcomAdd"), card);
     addButton->setAccessibleName(addButton->text() + QLatin1Char(' ') + device.name);
     addButton->setEnabled(link.enabled && link.attachable && !mapped && !adding && !m_busy);
     actions->addWidget(addButton);
@@ -380,10 +384,10 @@ void SerialDevicesScreen::add(const SerialDevice &device)
         m_busy = false;
         m_adding.remove(device.id);
         if (!outcome) {
-            showNotice(this, tr1("添加失败：") + velmoraTr(outcome.errorText()));
+            showNotice(this, Velmora::tr("添加失败：") + velmoraTr(outcome.errorText()));
             detach(m_services.vcomService().refreshDriverState(), "serial driver state");
         } else {
-            showNotice(this, velmoraTr(QStringLiteral("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可"))
+            showNotice(this, Velmora::tr("已创建 {com} ↔ {name}，上位机软件里选 {com} 即可")
                                  .replace(QStringLiteral("{com}"), outcome.value())
                                  .replace(QStringLiteral("{name}"), device.name));
         }
@@ -398,19 +402,19 @@ void SerialDevicesScreen::confirmRemove(const QString &com, const QString &devic
         return;
     m_busy = true;
     rebuildMappings();
-    auto asking = ConfirmDialog::ask(
-        this, tr1("删除虚拟串口") + QLatin1Char(' ') + com,
-        velmoraTr(QStringLiteral("将删除本机的 {com} 并停止与 {name} 的转发。正在使用该串口的上位机软件会报错。"))
-            .replace(QStringLiteral("{com}"), com)
-            .replace(QStringLiteral("{name}"), deviceName),
-        tr1("取消"), tr1("删除"), QStringLiteral("vcomDeleteDialog"));
+    auto asking =
+        ConfirmDialog::ask(this, Velmora::tr("删除虚拟串口") + QLatin1Char(' ') + com,
+                           Velmora::tr("将删除本机的 {com} 并停止与 {name} 的转发。正在使用该串口的上位机软件会报错。")
+                               .replace(QStringLiteral("{com}"), com)
+                               .replace(QStringLiteral("{name}"), deviceName),
+                           Velmora::tr("取消"), Velmora::tr("删除"), QStringLiteral("vcomDeleteDialog"));
     QCoro::connect(std::move(asking), this, [this, com](bool confirmed) {
         if (!confirmed)
             return settle();
         auto removing = attempt(m_services.vcomService().removeMapping(com));
         QCoro::connect(std::move(removing), this, [this](const Outcome<void> &outcome) {
             if (!outcome)
-                showNotice(this, velmoraTr(QStringLiteral("端口对清理失败：{error}（映射已移除，请手动删除）"))
+                showNotice(this, Velmora::tr("端口对清理失败：{error}（映射已移除，请手动删除）")
                                      .replace(QStringLiteral("{error}"), velmoraTr(outcome.errorText())));
             settle();
         });

@@ -17,11 +17,6 @@ namespace {
 constexpr std::size_t kMaxFrames = 20000;
 constexpr int kPad = 6;
 
-QString tr1(const char *source)
-{
-    return velmoraTr(QString::fromUtf8(source));
-}
-
 QChar printable(uint8_t b)
 {
     return b >= 0x20 && b < 0x7F ? QChar(b) : QChar(u'.');
@@ -300,14 +295,14 @@ QString TraceView::rowText(int r) const
     const Row &row = _rows[std::size_t(r)];
     if (row.kind == RowKind::Gap) {
         const Gap &g = _gaps[row.index];
-        return tr1("漏掉 %1 段，共 %2 字节（跟不上或已被覆盖）").arg(g.chunks).arg(g.bytes);
+        return Velmora::tr("漏掉 %1 段，共 %2 字节（跟不上或已被覆盖）").arg(g.chunks).arg(g.bytes);
     }
     const auto translate = [](const char *s) { return velmoraTr(QString::fromUtf8(s)); };
     if (row.kind == RowKind::Frame) {
         const modbus::Frame &f = _frames[row.index - _droppedFrames];
         return timeText(f.firstUs) + QLatin1Char(' ') +
-               (f.direction == trace::Direction::ToGateway ? tr1("发往网关") : tr1("来自网关")) + QStringLiteral(" #") +
-               QString::number(f.id) + QLatin1Char(' ') + modbus_text::summary(f, translate);
+               (f.direction == trace::Direction::ToGateway ? Velmora::tr("发往网关") : Velmora::tr("来自网关")) +
+               QStringLiteral(" #") + QString::number(f.id) + QLatin1Char(' ') + modbus_text::summary(f, translate);
     }
     const trace::Chunk &c = *_chunks[row.index - _dropped];
     const int end = std::min(int(c.bytes.size()), row.offset + _perLine);
@@ -316,8 +311,8 @@ QString TraceView::rowText(int r) const
         ascii += printable(c.bytes[std::size_t(i)]);
     const std::vector<uint8_t> part(c.bytes.begin() + row.offset, c.bytes.begin() + end);
     return timeText(c.timeUs) + QLatin1Char(' ') +
-           (c.direction == trace::Direction::ToGateway ? tr1("发往网关") : tr1("来自网关")) + QLatin1Char(' ') +
-           modbus_text::hexText(part) + QStringLiteral(" |") + ascii + QLatin1Char('|');
+           (c.direction == trace::Direction::ToGateway ? Velmora::tr("发往网关") : Velmora::tr("来自网关")) +
+           QLatin1Char(' ') + modbus_text::hexText(part) + QStringLiteral(" |") + ascii + QLatin1Char('|');
 }
 
 bool TraceView::findNext(const std::vector<uint8_t> &needle)
@@ -452,7 +447,7 @@ void TraceView::paintEvent(QPaintEvent *)
     if (_rows.empty()) {
         p.setPen(_colors.muted);
         p.drawText(viewport()->rect().adjusted(kPad, kPad, -kPad, -kPad), Qt::AlignCenter | Qt::TextWordWrap,
-                   tr1("还没有数据。上位机收发时，字节会显示在这里。"));
+                   Velmora::tr("还没有数据。上位机收发时，字节会显示在这里。"));
     }
     if (hasFocus()) {
         QPen ring(_colors.highlight, 2);

@@ -25,11 +25,6 @@
 
 namespace {
 
-QString tr1(const char *source)
-{
-    return velmoraTr(QString::fromUtf8(source));
-}
-
 } // namespace
 
 TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *parent)
@@ -46,7 +41,7 @@ TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *pa
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *header = new PageHeader(tr1("%1 数据跟踪").arg(m_com), this);
+    auto *header = new PageHeader(Velmora::tr("%1 数据跟踪").arg(m_com), this);
     outer->addWidget(header);
     connect(header, &PageHeader::backRequested, this, [this] {
         if (PageStack *stack = PageStack::of(this))
@@ -60,12 +55,12 @@ TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *pa
     outer->addWidget(body, 1);
 
     auto *buttons = new QHBoxLayout;
-    m_pause = makeButton(tr1("暂停"), QString(), QStringLiteral("tracePause"), body);
-    m_clear = makeButton(tr1("清空"), QString(), QStringLiteral("traceClear"), body);
-    m_save = makeButton(tr1("保存…"), QString(), QStringLiteral("traceSave"), body);
-    m_pause->setAccessibleName(tr1("暂停"));
-    m_clear->setAccessibleName(tr1("清空"));
-    m_save->setAccessibleName(tr1("保存…"));
+    m_pause = makeButton(Velmora::tr("暂停"), QString(), QStringLiteral("tracePause"), body);
+    m_clear = makeButton(Velmora::tr("清空"), QString(), QStringLiteral("traceClear"), body);
+    m_save = makeButton(Velmora::tr("保存…"), QString(), QStringLiteral("traceSave"), body);
+    m_pause->setAccessibleName(Velmora::tr("暂停"));
+    m_clear->setAccessibleName(Velmora::tr("清空"));
+    m_save->setAccessibleName(Velmora::tr("保存…"));
     buttons->addWidget(m_pause);
     buttons->addWidget(m_clear);
     buttons->addWidget(m_save);
@@ -73,21 +68,21 @@ TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *pa
     layout->addLayout(buttons);
 
     auto *switches = new QHBoxLayout;
-    m_modbus = new QCheckBox(tr1("解析 Modbus RTU"), body);
+    m_modbus = new QCheckBox(Velmora::tr("解析 Modbus RTU"), body);
     m_modbus->setObjectName(QStringLiteral("traceModbus"));
-    m_modbus->setAccessibleName(tr1("解析 Modbus RTU"));
-    m_absolute = new QCheckBox(tr1("绝对时间"), body);
+    m_modbus->setAccessibleName(Velmora::tr("解析 Modbus RTU"));
+    m_absolute = new QCheckBox(Velmora::tr("绝对时间"), body);
     m_absolute->setObjectName(QStringLiteral("traceAbsolute"));
-    m_absolute->setAccessibleName(tr1("绝对时间"));
+    m_absolute->setAccessibleName(Velmora::tr("绝对时间"));
     switches->addWidget(m_modbus);
     switches->addWidget(m_absolute);
     switches->addStretch(1);
     layout->addLayout(switches);
 
     auto *findRow = new QHBoxLayout;
-    m_find = makeInput(tr1("查找字节，如 01 03"), QStringLiteral("traceFind"), body);
-    m_findNext = makeButton(tr1("查找"), QString(), QStringLiteral("traceFindNext"), body);
-    m_findNext->setAccessibleName(tr1("查找下一处"));
+    m_find = makeInput(Velmora::tr("查找字节，如 01 03"), QStringLiteral("traceFind"), body);
+    m_findNext = makeButton(Velmora::tr("查找"), QString(), QStringLiteral("traceFindNext"), body);
+    m_findNext->setAccessibleName(Velmora::tr("查找下一处"));
     findRow->addWidget(m_find, 1);
     findRow->addWidget(m_findNext);
     layout->addLayout(findRow);
@@ -104,7 +99,7 @@ TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *pa
 
     m_view = new TraceView(body);
     m_view->setObjectName(QStringLiteral("traceView"));
-    m_view->setAccessibleName(tr1("跟踪记录"));
+    m_view->setAccessibleName(Velmora::tr("跟踪记录"));
     m_view->setMinimumHeight(160);
     layout->addWidget(m_view, 1);
     const ThemeStyle style = ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme()));
@@ -121,16 +116,16 @@ TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *pa
     const std::optional<modbus::LineFormat> format = modbus::LineFormat::parse(m_frame.toStdString());
     if (!format) {
         m_modbus->setEnabled(false);
-        m_modbus->setToolTip(tr1("串口参数无法识别，不能按帧解析"));
+        m_modbus->setToolTip(Velmora::tr("串口参数无法识别，不能按帧解析"));
     }
     if (!m_ring) {
         for (QWidget *w : std::initializer_list<QWidget *>{m_pause, m_clear, m_save, m_modbus, m_find, m_findNext})
             w->setEnabled(false);
-        showNote(tr1("这个 COM 口的转发不在本程序中运行，无法跟踪"), true);
+        showNote(Velmora::tr("这个 COM 口的转发不在本程序中运行，无法跟踪"), true);
     }
 
     m_chooser = [this](const QString &suggested) {
-        QFileDialog dialog(this, tr1("保存跟踪"), suggested, tr1("跟踪文本 (*.txt)"));
+        QFileDialog dialog(this, Velmora::tr("保存跟踪"), suggested, Velmora::tr("跟踪文本 (*.txt)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setWindowModality(Qt::WindowModal);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -185,19 +180,19 @@ void TraceViewScreen::readNow()
 void TraceViewScreen::setPaused(bool paused)
 {
     m_paused = paused;
-    m_pause->setText(paused ? tr1("继续") : tr1("暂停"));
+    m_pause->setText(paused ? Velmora::tr("继续") : Velmora::tr("暂停"));
     m_pause->setAccessibleName(m_pause->text());
     showCounts();
 }
 
 void TraceViewScreen::showCounts()
 {
-    QString text = tr1("发往网关 %1 · 来自网关 %2")
+    QString text = tr1(QT_TRANSLATE_NOOP("Velmora", "发往网关 %1 · 来自网关 %2"))
                        .arg(vcomByteCount(m_view->bytesToGateway()), vcomByteCount(m_view->bytesFromGateway()));
     if (m_view->decoding())
-        text += QStringLiteral(" · ") + tr1("%1 帧").arg(m_view->frameCount());
+        text += QStringLiteral(" · ") + Velmora::tr("%1 帧").arg(m_view->frameCount());
     if (m_paused)
-        text += QStringLiteral(" · ") + tr1("已暂停（新数据留在缓冲区）");
+        text += QStringLiteral(" · ") + Velmora::tr("已暂停（新数据留在缓冲区）");
     m_counts->setText(text);
 }
 
@@ -218,11 +213,11 @@ void TraceViewScreen::find()
 {
     const std::optional<std::vector<uint8_t>> needle = TraceView::parseHex(m_find->text());
     if (!needle) {
-        showNote(tr1("请输入十六进制字节，如 01 03 00 0A"), true);
+        showNote(Velmora::tr("请输入十六进制字节，如 01 03 00 0A"), true);
         return;
     }
     if (!m_view->findNext(*needle)) {
-        showNote(tr1("没有找到这些字节"), true);
+        showNote(Velmora::tr("没有找到这些字节"), true);
         return;
     }
     showNote(QString());
@@ -246,13 +241,13 @@ bool TraceViewScreen::saveTo(const QString &path)
     const std::filesystem::path target = QDir::toNativeSeparators(path).toStdWString();
     const std::error_code error = trace::save(target, m_view->chunks(), failed);
     if (error) {
-        showNote(tr1("保存失败：%1（%2）")
+        showNote(Velmora::tr("保存失败：%1（%2）")
                      .arg(QString::fromStdWString(failed.wstring()), QString::fromLocal8Bit(error.message())),
                  true);
         return false;
     }
     const QString to = QString::fromStdWString(trace::rawPath(target, trace::Direction::ToGateway).wstring());
     const QString from = QString::fromStdWString(trace::rawPath(target, trace::Direction::FromGateway).wstring());
-    showNote(tr1("已保存到 %1；原始字节在 %2 和 %3").arg(path, to, from));
+    showNote(Velmora::tr("已保存到 %1；原始字节在 %2 和 %3").arg(path, to, from));
     return true;
 }

@@ -12,12 +12,11 @@
 VcomEntryCard::VcomEntryCard(AppServices &services, QWidget *parent) : Card(parent), m_services(services)
 {
     setObjectName(QStringLiteral("vcomEntryCard"));
-    m_open = makeButton(velmoraTr(QStringLiteral("串口设备")) + QStringLiteral("  ›"), QStringLiteral("row"),
+    m_open = makeButton(Velmora::tr("串口设备") + QStringLiteral("  ›"), QStringLiteral("row"),
                         QStringLiteral("vcomEntry"), this);
-    m_open->setAccessibleName(velmoraTr(QStringLiteral("串口设备")));
+    m_open->setAccessibleName(Velmora::tr("串口设备"));
     body()->addWidget(m_open);
-    auto *subtitle =
-        makeLabel(velmoraTr(QStringLiteral("把现场 RS485 接到网络，上位机直接连")), QStringLiteral("muted"), this);
+    auto *subtitle = makeLabel(Velmora::tr("把现场 RS485 接到网络，上位机直接连"), QStringLiteral("muted"), this);
     subtitle->setWordWrap(true);
     body()->addWidget(subtitle);
     m_count = makeLabel(QString(), QStringLiteral("small"), this);
@@ -35,5 +34,5 @@ void VcomEntryCard::update()
 {
     const qsizetype count = m_services.vcomService().mappings().size();
     m_count->setVisible(count > 0);
-    m_count->setText(QString::number(count) + velmoraTr(QStringLiteral("个 COM 口在转发")));
+    m_count->setText(QString::number(count) + Velmora::tr("个 COM 口在转发"));
 }

@@ -14,9 +14,9 @@ QStringList PrebindChecklist::steps(const QString &serial, const QString &hotlin
     source.replace(QStringLiteral("{hotline}"), number);
     const QString call = velmoraTr(source);
     const QStringList texts{
-        velmoraTr(QStringLiteral("网线接在设备的 WAN 口, 并且这根网线本身能上网(或已插好 4G 卡);")),
-        velmoraTr(QStringLiteral("设备已通电, 等待约 3 分钟;")),
-        velmoraTr(QStringLiteral("公司防火墙允许设备访问外网(出站 8443 端口);")),
+        Velmora::tr("网线接在设备的 WAN 口, 并且这根网线本身能上网(或已插好 4G 卡);"),
+        Velmora::tr("设备已通电, 等待约 3 分钟;"),
+        Velmora::tr("公司防火墙允许设备访问外网(出站 8443 端口);"),
         call,
     };
     QStringList numbered;
