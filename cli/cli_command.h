@@ -48,8 +48,8 @@ QString cliText(const QString &source);
 // A text written in place: Cli::tr("…") is cliText("…") (Cli::tr("%n …", nullptr, n) for a count,
 // with "%n" replaced), in a form lupdate finds: VELMORA_CLI_TR_FUNCTIONS is declared to it as
 // Q_DECLARE_TR_FUNCTIONS (scripts/update-translations), so the texts get the context "Cli".
-#define VELMORA_CLI_TR_FUNCTIONS(context)                                                                        \
-public:                                                                                                          \
+#define VELMORA_CLI_TR_FUNCTIONS(context)                                                                              \
+public:                                                                                                                \
     static QString tr(const char *source, const char *disambiguation = nullptr, int n = -1);
 struct Cli {
     VELMORA_CLI_TR_FUNCTIONS(Cli)

@@ -44,9 +44,9 @@ bool printableAsItIs(const QString &s)
 // condition of an if before the print it guards.
 bool skipsArguments(const QString &name)
 {
-    static const QStringList names{QStringLiteral("cliText"), QStringLiteral("tr"), QStringLiteral("cliUsage"), QStringLiteral("shownText"),
-                                   QStringLiteral("value"),   QStringLiteral("contains"), QStringLiteral("replace"),
-                                   QStringLiteral("if"),      QStringLiteral("while")};
+    static const QStringList names{QStringLiteral("cliText"),   QStringLiteral("tr"),    QStringLiteral("cliUsage"),
+                                   QStringLiteral("shownText"), QStringLiteral("value"), QStringLiteral("contains"),
+                                   QStringLiteral("replace"),   QStringLiteral("if"),    QStringLiteral("while")};
     return names.contains(name);
 }
 
@@ -63,9 +63,9 @@ QStringList problems(const QString &file, const QString &source)
         if (t.kind == Token::String && (hasHan(t.text) || hasHangul(t.text)) && !isTranslationSource(t.text))
             report(t, QStringLiteral("not a source text of the English and Korean tables:"));
         if (t.kind == Token::Identifier && (t.text == QLatin1String("cliText") || t.text == QLatin1String("tr")) &&
-            i + 2 < tokens.size() &&
-            tokens.at(i + 1).text == QLatin1String("(") && tokens.at(i + 2).kind == Token::String &&
-            !isTranslationSource(tokens.at(i + 2).text) && !hasHan(tokens.at(i + 2).text))
+            i + 2 < tokens.size() && tokens.at(i + 1).text == QLatin1String("(") &&
+            tokens.at(i + 2).kind == Token::String && !isTranslationSource(tokens.at(i + 2).text) &&
+            !hasHan(tokens.at(i + 2).text))
             report(tokens.at(i + 2), QStringLiteral("translated but not a source text of the tables:"));
     }
     // Statements that print (a stream's <<) or throw a message.
@@ -150,8 +150,8 @@ void CliTextsTest::plantedTexts_data()
     QTest::newRow("a helper's own stream") << R"(void f(QTextStream &s) { s << "commands:\n"; })" << 1;
     QTest::newRow("a translated source") << R"(cliOut() << cliText("未登录") << "\n";)" << 0;
     QTest::newRow("a source written in place") << R"(cliOut() << Cli::tr("未登录") << "\n";)" << 0;
-    QTest::newRow("a source in place missing from the tables") << R"(cliOut() << Cli::tr("从来没有翻译过的话") << "\n";)"
-                                                             << 1;
+    QTest::newRow("a source in place missing from the tables")
+        << R"(cliOut() << Cli::tr("从来没有翻译过的话") << "\n";)" << 1;
     QTest::newRow("a translated source with a value")
         << R"(cliOut() << cliText("已切换到 %1").arg(QStringLiteral("-")) << "\n";)" << 0;
     QTest::newRow("a shown notice") << R"(cliErr() << shownText(s, QStringLiteral("请输入账号和密码")) << "\n";)" << 0;
