@@ -129,9 +129,8 @@ QHash<QString, QStringList> read(const QByteArray &data, QString *error)
 {
     QHash<QString, QStringList> out;
     QString why;
-    if (data.size() < qsizetype(kMagic.size()) ||
-        QByteArray::fromRawData(reinterpret_cast<const char *>(kMagic.data()), kMagic.size()) !=
-            data.left(kMagic.size())) {
+    if (data.size() < qsizetype(kMagic.size()) || QByteArray::fromRawData(reinterpret_cast<const char *>(kMagic.data()),
+                                                                          kMagic.size()) != data.left(kMagic.size())) {
         why = QStringLiteral("not a Qt translation file");
     } else {
         Reader blocks(data.constData() + kMagic.size(), data.constData() + data.size());

@@ -138,8 +138,8 @@ void ScreenTextsTest::everyShownTextHasRows()
     QVERIFY(files > 0);
     for (const QString &line : std::as_const(found))
         qWarning("%s", qPrintable(line)); // each in full: the failure message below is cut at its length limit
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 texts without rows in app/base/translations_en.cpp and "
-                                                        "translations_ko.cpp:\n")
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 texts without rows in translations/velmora_en.ts and "
+                                                        "velmora_ko.ts:\n")
                                              .arg(found.size()) +
                                          found.join(QLatin1Char('\n'))));
 }
