@@ -234,9 +234,8 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton *traceButton =
-        makeButton(tr1(QT_TRANSLATE_NOOP("Velmora", "跟踪")), QString(), QStringLiteral("vcomTrace"), card);
-    traceButton->setAccessibleName(tr1(QT_TRANSLATE_NOOP("Velmora", "跟踪")) + QLatin1Char(' ') + com);
+    QPushButton *traceButton = makeButton(Velmora::tr("跟踪"), QString(), QStringLiteral("vcomTrace"), card);
+    traceButton->setAccessibleName(Velmora::tr("跟踪") + QLatin1Char(' ') + com);
     // Only a bridge this program runs can be watched here.
     traceButton->setEnabled(bool(vcom.traceOf(com)));
     buttons->addWidget(traceButton);
@@ -244,11 +243,11 @@ QWidget *SerialDevicesScreen::mappingCard(const QString &com)
         if (PageStack *stack = PageStack::of(this))
             stack->push(new TraceViewScreen(m_services, com));
     });
-    QPushButton *restartButton =
-        makeButton(tr1(QT_TRANSLATE_NOOP("Velmora", "重启")), QString(), QStringLiteral("vcomRestart"), card);
-    restartButton->setAccessibleName(tr1(QT_TRANSLATE_NOOP("Velmora", "重启")) + QLatin1Char(' ') + com);
-    QPushButton *removeButton = makeButton(tr1("删除"), QStringLiteral("danger"), QStringLiteral("vcomDelete"), card);
-    removeButton->setAccessibleName(tr1("删除") + QLatin1Char(' ') + com);
+    QPushButton *restartButton = makeButton(Velmora::tr("重启"), QString(), QStringLiteral("vcomRestart"), card);
+    restartButton->setAccessibleName(Velmora::tr("重启") + QLatin1Char(' ') + com);
+    QPushButton *removeButton =
+        makeButton(Velmora::tr("删除"), QStringLiteral("danger"), QStringLiteral("vcomDelete"), card);
+    removeButton->setAccessibleName(Velmora::tr("删除") + QLatin1Char(' ') + com);
     restartButton->setEnabled(!m_busy);
     removeButton->setEnabled(!m_busy);
     buttons->addWidget(restartButton);
