@@ -187,7 +187,7 @@ void TraceViewScreen::setPaused(bool paused)
 
 void TraceViewScreen::showCounts()
 {
-    QString text = tr1(QT_TRANSLATE_NOOP("Velmora", "发往网关 %1 · 来自网关 %2"))
+    QString text = Velmora::tr("发往网关 %1 · 来自网关 %2")
                        .arg(vcomByteCount(m_view->bytesToGateway()), vcomByteCount(m_view->bytesFromGateway()));
     if (m_view->decoding())
         text += QStringLiteral(" · ") + Velmora::tr("%1 帧").arg(m_view->frameCount());
