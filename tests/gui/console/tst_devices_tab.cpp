@@ -449,6 +449,45 @@ private Q_SLOTS:
         gui::savePng(home.app.get(), QStringLiteral("devices-empty-") + locale.left(2));
     }
 
+    // "云管理后台" that cannot be opened says so on the sheet the person is on, in each language;
+    // the button waits while the link is fetched.
+    void consoleFailureOnTheSheet_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh") << QStringLiteral("zh_CN");
+        QTest::newRow("en") << QStringLiteral("en_US");
+        QTest::newRow("ko") << QStringLiteral("ko_KR");
+    }
+    void consoleFailureOnTheSheet()
+    {
+        QFETCH(QString, locale);
+        gui::Session session(m_cloud, locale, {}, true);
+        QVERIFY(session.signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        console::Home home(session);
+        DevicesTab *tab = home.devices();
+        QVERIFY(tab);
+        QListView *list = tab->listView();
+        const QModelIndex first = tab->shown().index(console::rowOf(*tab, QStringLiteral("VL-GW-1001")), 0);
+        list->scrollTo(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        DeviceDetailSheet *sheet = visibleSheet();
+        QVERIFY(sheet);
+        session.opener().fails = true;
+        auto *console = sheet->findChild<QPushButton *>(QStringLiteral("deviceConsole"));
+        QVERIFY(console);
+        gui::click(sheet, QStringLiteral("deviceConsole"));
+        QVERIFY(!console->isEnabled());
+        const QString notice = velmoraTr(QStringLiteral("无法打开管理后台，请使用浏览器访问"));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNotice(sheet), notice, gui::kWaitMs);
+        QVERIFY(console->isEnabled());
+        QVERIFY(currentNotice(tab).isEmpty());
+        QVERIFY_LAYOUT_FITS(home.app.get(), QStringLiteral("sheet with the console's failure ") + locale);
+        gui::savePng(sheet, QStringLiteral("device-sheet-console-failed-") + locale.left(2));
+        session.opener().fails = false;
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleSheet());
+    }
+
     // Double clicks delivered as the window system does, to the window under the pointer at each
     // click: on the sheet's Close the second click lands on the list beneath and opens nothing;
     // on "添加设备" the dialog opens active, typing and Esc reach it even after the window beneath

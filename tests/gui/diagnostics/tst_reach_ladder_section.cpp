@@ -211,9 +211,17 @@ private Q_SLOTS:
 
     // Opened from a resource, the ladder checks the resource while the form shows it, and what
     // the form shows once the person typed another host and port.
+    void resourceLadderFollowsTheForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh") << u"zh_CN"_s;
+        QTest::newRow("en") << u"en_US"_s;
+        QTest::newRow("ko") << u"ko_KR"_s;
+    }
     void resourceLadderFollowsTheForm()
     {
-        gui::Session s(m_cloud, u"zh_CN"_s, {}, true);
+        QFETCH(QString, locale);
+        gui::Session s(m_cloud, locale, {}, true);
         QVERIFY(s.signIn(m_cloud, u"admin@velmora.demo"_s));
         const BusinessResource resource = addResource(s, closedPort());
         QVERIFY(!resource.id.isEmpty());
@@ -236,6 +244,8 @@ private Q_SLOTS:
         QCOMPARE(section->report()->target.port, other);
         QCOMPARE(section->report()->target.resourceId, QString());
         QCOMPARE(section->report()->target.resourceName, QString());
+        QVERIFY_LAYOUT_FITS(stack.get(), u"ladder of a typed target "_s + locale);
+        gui::savePng(stack.get(), u"diagnostics_ladder_typed_target_"_s + locale.left(2));
 
         // Back to the resource's own host and port: the resource again, by its name.
         gui::type(screen, u"diagnostics-host"_s, u" "_s + resource.host);
