@@ -362,6 +362,12 @@ private:
             target = QApplication::activeWindow();
         QVERIFY2(target, "nothing has the keyboard focus");
         QTest::keyClick(target, key, modifiers);
+        // Wherever a key took the focus, it is on screen (a dialog that closed or opened, a page
+        // pushed: the focus is checked again where it settles).
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(!focused || onScreen(focused) || !focused->window()->isVisible(),
+                 qPrintable(QStringLiteral("after %1: %2 off screen")
+                                .arg(QKeySequence(key | modifiers).toString(), a11y::focusedName())));
     }
 
     // w is shown inside the window: its middle is in the window and not scrolled out of a view.
