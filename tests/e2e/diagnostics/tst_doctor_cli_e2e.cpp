@@ -129,6 +129,33 @@ private Q_SLOTS:
         QVERIFY2(text.out.contains(u"结论：请先在接入页连接公司网络，连上后再检查。"_s), qPrintable(text.out));
     }
 
+    // The line's quality as the window program last sampled it: none yet, then its last figures.
+    void lineQualityOfTheWindowProgram()
+    {
+        const QString path = QDir(m_data).filePath(u"line-quality.json"_s);
+        QFile::remove(path);
+        CliResult text = cli({u"doctor"_s, u"res-1"_s});
+        QVERIFY2(text.out.contains(u"线路质量：没有记录（客户端运行并有 COM 口时才测量）"_s), qPrintable(text.out));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"j({"target":"总部网关 (10.77.0.10:4001)","samples":[)j"
+                       R"j({"at":"2027-01-04T10:00:00.000Z","rtt_ms":40,"handshake_age_s":12},)j"
+                       R"j({"at":"2027-01-04T10:00:20.000Z","rtt_ms":37,"handshake_age_s":32}]})j");
+        }
+        QVERIFY(::chown(path.toLocal8Bit().constData(), kMember, kMember) == 0);
+        text = cli({u"doctor"_s, u"res-1"_s});
+        QVERIFY2(text.out.contains(u"线路质量（总部网关 (10.77.0.10:4001)）："_s) &&
+                     text.out.contains(u"往返 37 ms · 握手于 32 秒前 · 近一小时 2 次测量，2 次成功"_s),
+                 qPrintable(text.out));
+        const auto [rc, report] = doctor({u"res-1"_s});
+        QCOMPARE(rc, 1);
+        const QJsonObject line = report.value(u"line_quality"_s).toObject();
+        QCOMPARE(line.value(u"target"_s).toString(), u"总部网关 (10.77.0.10:4001)"_s);
+        QCOMPARE(line.value(u"last"_s).toObject().value(u"rtt_ms"_s).toInt(), 37);
+        QFile::remove(path);
+    }
+
     void everyLinkHoldsForTheWebResource()
     {
         const CliResult up = cli({u"connect"_s, u"--accept-disclosure"_s});
