@@ -1,8 +1,9 @@
 // Linux serial backend of the bridge worker: the pty master of a port pair, taken from the pair's
-// keeper at its socket CNCB{n} (pair_keeper_linux.h), and one poll over the port, the socket, the
-// keeper's connection and the command channel, so that bytes move in either direction as soon as
-// they arrive. Every descriptor is non-blocking; what one side cannot take yet waits in a bounded
-// buffer, and only the direction it belongs to pauses: the other one goes on.
+// keeper at its socket CNCB{n} (pair_keeper_linux.h), and one wait (an epoll set) over the port,
+// the socket, the keeper's connection and the command channel, so that bytes move in either
+// direction as soon as they arrive. Every descriptor is non-blocking; each direction reads into a
+// bounded buffer of its own, what the other side cannot take yet waits there, and only that
+// direction pauses: the other one goes on.
 #include "app/vcom/bridge_worker.h"
 #include "app/vcom/fd_linux.h"
 #include "app/vcom/pair_keeper_linux.h"
@@ -21,6 +22,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,21 +40,82 @@ using vcom_fd::Fd;
 // (a pty hands out at most a few KiB per read, a socket much more).
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-// What one side has not taken yet. Its storage is made once, so carrying a chunk allocates nothing.
+// One direction's buffer: a chunk is read from one side straight into it and handed to the other
+// side from there; what that side has not taken yet stays, and the direction reads nothing more
+// until it has (the bound: one chunk per direction). Its storage is made once, so carrying a chunk
+// allocates and copies nothing.
 struct Pending {
     Pending() : bytes(new char[kChunkSize]) {}
     std::unique_ptr<char[]> bytes;
     std::size_t offset = 0;
     std::size_t size = 0;
     bool empty() const { return offset >= size; }
+    char *space() { return bytes.get(); }
     const char *data() const { return bytes.get() + offset; }
     std::size_t left() const { return size - offset; }
-    void keep(const char *data, std::size_t n)
+    void filled(std::size_t n)
     {
-        std::memcpy(bytes.get(), data, n);
         offset = 0;
         size = n;
     }
+    void taken(std::size_t n)
+    {
+        offset += n;
+        if (offset >= size)
+            offset = size = 0;
+    }
+};
+
+// What the pump waits on, in an epoll set made once per connection: a wake-up costs the kernel
+// only the descriptors that are ready, where poll would look at every one and queue on each, every
+// time. What a descriptor is watched for changes only when a direction starts or stops waiting.
+class Waits {
+public:
+    enum Source : uint32_t { Port, Socket, Channel, Keeper, Count };
+
+    Waits() : _set(epoll_create1(EPOLL_CLOEXEC))
+    {
+        if (_set.get() < 0)
+            throw std::runtime_error(std::string("epoll: ") + std::strerror(errno));
+    }
+    void add(Source source, int fd, uint32_t events)
+    {
+        if (fd < 0)
+            return;
+        _fds[source] = fd;
+        change(EPOLL_CTL_ADD, source, events);
+    }
+    void watch(Source source, uint32_t events)
+    {
+        if (_fds[source] >= 0 && _watched[source] != events)
+            change(EPOLL_CTL_MOD, source, events);
+    }
+    // Waits for at most timeoutMs (-1: no limit); ready[source] is what each descriptor is ready
+    // for (EPOLLHUP and EPOLLERR even when not watched for), 0 for one that is not. As epoll_wait.
+    int wait(int timeoutMs, uint32_t (&ready)[Count])
+    {
+        epoll_event events[Count];
+        const int n = epoll_wait(_set.get(), events, Count, timeoutMs);
+        std::fill(std::begin(ready), std::end(ready), 0u);
+        for (int i = 0; i < n; ++i)
+            ready[events[i].data.u32] = events[i].events;
+        return n;
+    }
+
+private:
+    void change(int operation, Source source, uint32_t events)
+    {
+        epoll_event event{};
+        event.events = events;
+        event.data.u32 = source;
+        if (epoll_ctl(_set.get(), operation, _fds[source], &event) != 0)
+            throw std::runtime_error(std::string("epoll_ctl: ") + std::strerror(errno));
+        _watched[source] = events;
+    }
+
+    Fd _set;
+    int _fds[Count] = {-1, -1, -1, -1};
+    uint32_t _watched[Count] = {};
 };
 
 bool wouldBlock(int error)
@@ -324,70 +387,40 @@ private:
         Pending toSerial, toTcp;
         int64_t rxSeen = _rx, txSeen = _tx;
         Clock::time_point lastSent = Clock::now();
+        Waits waits;
+        waits.add(Waits::Port, _port.get(), EPOLLIN);
+        waits.add(Waits::Socket, socket, EPOLLIN);
+        waits.add(Waits::Channel, _cmd.wakeFd(), EPOLLIN);
+        waits.add(Waits::Keeper, _keeper.get(), EPOLLIN);
         while (!_cmd.stopped()) {
-            pollfd fds[4] = {
-                {_port.get(), short((toTcp.empty() ? POLLIN : 0) | (toSerial.empty() ? 0 : POLLOUT)), 0},
-                {socket, short((toSerial.empty() ? POLLIN : 0) | (toTcp.empty() ? 0 : POLLOUT)), 0},
-                {_cmd.wakeFd(), POLLIN, 0},
-                {_keeper.get(), POLLIN, 0},
-            };
-            const int ready = ::poll(fds, 4, waitMs(toTcp, lastSent));
-            if (ready < 0) {
+            // A side is read only while its direction's buffer is empty, and watched for room
+            // only while the other direction's buffer waits for it.
+            waits.watch(Waits::Port, (toTcp.empty() ? EPOLLIN : 0u) | (toSerial.empty() ? 0u : EPOLLOUT));
+            waits.watch(Waits::Socket, (toSerial.empty() ? EPOLLIN : 0u) | (toTcp.empty() ? 0u : EPOLLOUT));
+            uint32_t ready[Waits::Count];
+            const int count = waits.wait(waitMs(toTcp, lastSent), ready);
+            if (count < 0) {
                 if (errno == EINTR)
                     continue;
-                throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+                throw std::runtime_error(std::string("epoll_wait: ") + std::strerror(errno));
             }
             _rep.flush(_rx, _tx);
             if (!toTcp.empty() && Clock::now() - lastSent >= kSendTimeout)
                 return End::Stalled;
-            if (ready == 0)
+            if (count == 0)
                 continue;
-            if (fds[0].revents & POLLNVAL)
-                return End::PortLost;
-            if (fds[3].revents && keeperGone())
+            if (ready[Waits::Keeper] && keeperGone())
                 return End::PortLost;
             const int64_t rxBefore = _rx;
             const bool wasWaiting = !toTcp.empty();
-
-            // Serial → TCP.
-            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::read(_port.get(), _buffer.get(), kChunkSize);
-                if (n > 0) {
-                    traceRead(_trace, trace::Direction::ToGateway, _buffer.get(), std::size_t(n));
-                    if (!sendToTcp(socket, _buffer.get(), std::size_t(n), toTcp))
-                        return End::Disconnected;
-                } else if (n < 0 && errno == EIO) {
-                    return End::PortLost;
-                } else if (n < 0 && !wouldBlock(errno)) {
-                    return End::Disconnected;
-                } else if (n == 0 && (fds[0].revents & POLLHUP)) {
-                    return End::PortLost;
-                }
-            }
-            if ((fds[1].revents & POLLOUT) && !toTcp.empty()) {
-                if (!sendToTcp(socket, nullptr, 0, toTcp))
-                    return End::Disconnected;
-            }
-
-            // TCP → serial.
-            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::recv(socket, _buffer.get(), kChunkSize, 0);
-                if (n == 0)
-                    return End::Disconnected;
-                if (n < 0 && !wouldBlock(errno))
-                    return End::Disconnected;
-                if (n > 0) {
-                    traceRead(_trace, trace::Direction::FromGateway, _buffer.get(), std::size_t(n));
-                    if (const End end = writeToSerial(_buffer.get(), std::size_t(n), toSerial); end != End::Stopped)
-                        return end;
-                }
-            }
-            if ((fds[0].revents & POLLOUT) && !toSerial.empty()) {
-                if (const End end = writeToSerial(nullptr, 0, toSerial); end != End::Stopped)
-                    return end;
-            }
+            if (const End end = serialToTcp(ready[Waits::Port], ready[Waits::Socket], socket, toTcp);
+                end != End::Stopped)
+                return end;
+            if (const End end = tcpToSerial(ready[Waits::Socket], ready[Waits::Port], socket, toSerial);
+                end != End::Stopped)
+                return end;
             // The send time-out runs from the moment bytes began to wait or last moved.
-            if (_rx != rxBefore || !wasWaiting)
+            if (!toTcp.empty() && (_rx != rxBefore || !wasWaiting))
                 lastSent = Clock::now();
             // One report check per wake-up, however many chunks it carried.
             if (_rx != rxSeen || _tx != txSeen) {
@@ -399,68 +432,79 @@ private:
         return End::Stopped;
     }
 
-    // Sends data (or, with none, what is pending) to the gateway; what it has taken is counted,
-    // what it could not take yet is kept in pending.
-    bool sendToTcp(int socket, const char *data, std::size_t size, Pending &pending)
+    // Serial → TCP, for one wake-up: with nothing waiting for the gateway, a chunk from the port
+    // (every chunk read from the port is read here), sent at once; else what waits, once the socket
+    // has room. Stopped means "all fine" here.
+    End serialToTcp(uint32_t portReady, uint32_t socketReady, int socket, Pending &toTcp)
     {
-        if (!data) {
-            data = pending.data();
-            size = pending.left();
+        if (toTcp.empty()) {
+            if (!(portReady & (EPOLLIN | EPOLLHUP | EPOLLERR)))
+                return End::Stopped;
+            const ssize_t n = ::read(_port.get(), toTcp.space(), kChunkSize);
+            if (n < 0)
+                return wouldBlock(errno) ? End::Stopped : errno == EIO ? End::PortLost : End::Disconnected;
+            if (n == 0)
+                return (portReady & EPOLLHUP) ? End::PortLost : End::Stopped;
+            toTcp.filled(std::size_t(n));
+            traceRead(_trace, trace::Direction::ToGateway, toTcp.data(), toTcp.left());
+        } else if (portReady & (EPOLLHUP | EPOLLERR)) {
+            return End::PortLost; // no serial side left to read
+        } else if (!(socketReady & EPOLLOUT)) {
+            return End::Stopped;
         }
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t sent = ::send(socket, data + done, size - done, MSG_NOSIGNAL);
-            if (sent < 0) {
-                if (!wouldBlock(errno))
-                    return false;
-                break;
-            }
-            done += std::size_t(sent);
-            _rx += sent;
+        return sendToTcp(socket, toTcp) ? End::Stopped : End::Disconnected;
+    }
+
+    // TCP → serial, for one wake-up: with nothing waiting for the port, a chunk from the gateway
+    // (every chunk read from the gateway is read here), written at once; else what waits, once
+    // the port has room.
+    End tcpToSerial(uint32_t socketReady, uint32_t portReady, int socket, Pending &toSerial)
+    {
+        if (toSerial.empty()) {
+            if (!(socketReady & (EPOLLIN | EPOLLHUP | EPOLLERR)))
+                return End::Stopped;
+            const ssize_t n = ::recv(socket, toSerial.space(), kChunkSize, 0);
+            if (n == 0 || (n < 0 && !wouldBlock(errno)))
+                return End::Disconnected;
+            if (n < 0)
+                return End::Stopped;
+            toSerial.filled(std::size_t(n));
+            traceRead(_trace, trace::Direction::FromGateway, toSerial.data(), toSerial.left());
+        } else if (socketReady & (EPOLLHUP | EPOLLERR)) {
+            return End::Disconnected; // the connection is over (reset, or closed both ways)
+        } else if (!(portReady & EPOLLOUT)) {
+            return End::Stopped;
         }
-        keepRest(pending, data, size, done);
+        return writeToSerial(toSerial);
+    }
+
+    // Hands the gateway what waits for it; what it took is counted. A send that takes less than
+    // all met a full socket: the rest waits for room (no second try that would only fail).
+    bool sendToTcp(int socket, Pending &toTcp)
+    {
+        const ssize_t sent = ::send(socket, toTcp.data(), toTcp.left(), MSG_NOSIGNAL);
+        if (sent < 0)
+            return wouldBlock(errno);
+        _rx += sent;
+        toTcp.taken(std::size_t(sent));
         return true;
     }
 
-    // Writes data (or, with none, what is pending) into the port. Stopped means "all fine" here; a
-    // write that takes nothing for another reason than a full buffer drops the connection.
-    End writeToSerial(const char *data, std::size_t size, Pending &pending)
+    // Writes what waits for the port; what it took is counted, the rest waits for room. Stopped
+    // means "all fine" here; a write that takes nothing for another reason than a full buffer
+    // drops the connection.
+    End writeToSerial(Pending &toSerial)
     {
-        if (!data) {
-            data = pending.data();
-            size = pending.left();
-        }
-        std::size_t done = 0;
-        End end = End::Stopped;
-        while (done < size) {
-            const ssize_t written = ::write(_port.get(), data + done, size - done);
-            if (written < 0 && wouldBlock(errno))
-                break;
-            if (written < 0 && errno == EIO) {
-                end = End::PortLost;
-                break;
-            }
-            if (written < 1) {
-                end = End::Disconnected;
-                break;
-            }
-            done += std::size_t(written);
-            _tx += written;
-        }
-        keepRest(pending, data, size, done);
-        return end;
-    }
-
-    // After a send of size bytes of which done went out: what is left stays pending.
-    static void keepRest(Pending &pending, const char *data, std::size_t size, std::size_t done)
-    {
-        if (data == pending.data()) {
-            pending.offset += done;
-        } else if (done < size) {
-            pending.keep(data + done, size - done);
-        } else {
-            pending.offset = pending.size = 0;
-        }
+        const ssize_t written = ::write(_port.get(), toSerial.data(), toSerial.left());
+        if (written < 0 && wouldBlock(errno))
+            return End::Stopped;
+        if (written < 0 && errno == EIO)
+            return End::PortLost;
+        if (written < 1)
+            return End::Disconnected;
+        _tx += written;
+        toSerial.taken(std::size_t(written));
+        return End::Stopped;
     }
 
     Args _args;
@@ -470,8 +514,8 @@ private:
     int64_t _rx = 0;
     int64_t _tx = 0;
     Fd _port;
-    Fd _keeper; // the keeper's connection: open while the port is ours
-    std::unique_ptr<char[]> _buffer{new char[kChunkSize]};
+    Fd _keeper;                                            // the keeper's connection: open while the port is ours
+    std::unique_ptr<char[]> _buffer{new char[kChunkSize]}; // what idle() reads and drops
 };
 
 } // namespace

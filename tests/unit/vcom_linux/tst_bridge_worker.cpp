@@ -211,6 +211,58 @@ private Q_SLOTS:
         QVERIFY(timesRight);
     }
 
+    // Serial software writes and reads at once while the gateway echoes: both directions are busy
+    // together and each side's buffer fills now and then (partial writes into the pty, bytes
+    // waiting for the socket). Every byte comes back once and in order, and the counts add up.
+    void fullDuplexFloodComesBackIntact()
+    {
+        EchoServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        KeptPair pair(temp.path(), 7);
+        QVERIFY2(pair.ready_, pair.error.c_str());
+        RawPort port(pair.comPath());
+        QVERIFY(port.isOpen());
+        makeBridge(pair.socketPath(), server.serverPort());
+        QTRY_VERIFY(sawSince(0, QStringLiteral("running|转发中")));
+
+        const qint64 total = qint64(4) << 20;
+        const auto byteAt = [](qint64 i) { return char((i * 131 + (i >> 12)) & 0xff); };
+        qint64 sent = 0, got = 0, firstWrong = -1;
+        char out[8192], in[16384];
+        QElapsedTimer quiet; // since the last byte came back
+        quiet.start();
+        while (got < total && quiet.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents); // the echo
+            pollfd p{port.fd, short(POLLIN | (sent < total ? POLLOUT : 0)), 0};
+            if (::poll(&p, 1, 5) <= 0)
+                continue;
+            if ((p.revents & POLLOUT) && sent < total) {
+                const qint64 n = std::min<qint64>(sizeof out, total - sent);
+                for (qint64 i = 0; i < n; ++i)
+                    out[i] = byteAt(sent + i);
+                const ssize_t w = ::write(port.fd, out, size_t(n));
+                if (w > 0)
+                    sent += w;
+            }
+            if (p.revents & POLLIN) {
+                const ssize_t r = ::read(port.fd, in, sizeof in);
+                for (ssize_t i = 0; i < r && firstWrong < 0; ++i) {
+                    if (in[i] != byteAt(got + i))
+                        firstWrong = got + i;
+                }
+                if (r > 0) {
+                    got += r;
+                    quiet.restart();
+                }
+            }
+        }
+        QCOMPARE(got, total);
+        QCOMPARE(firstWrong, qint64(-1));
+        QTRY_COMPARE(bridge->lastStatus().rx, total);
+        QTRY_COMPARE(bridge->lastStatus().tx, total);
+        QCOMPARE(server.received.size(), total);
+    }
+
     void missingPortKeepsRetryingUntilStopped()
     {
         const QString path = temp.filePath(QStringLiteral("CNCB9"));
