@@ -18,7 +18,13 @@ Q_LOGGING_CATEGORY(lcHost, "velmora.host")
 
 HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, bool chinese,
                      std::function<void(int)> exit, QObject *parent)
-    : QObject(parent), m_services(services), m_window(&window), m_tray(tray), m_texts(TrayTexts::forLanguage(chinese)),
+    : HostShell(services, window, tray, TrayTexts::forLanguage(chinese), std::move(exit), parent)
+{
+}
+
+HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, TrayTexts texts,
+                     std::function<void(int)> exit, QObject *parent)
+    : QObject(parent), m_services(services), m_window(&window), m_tray(tray), m_texts(std::move(texts)),
       m_exit(std::move(exit))
 {
     window.installEventFilter(this);

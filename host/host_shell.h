@@ -23,6 +23,9 @@ public:
     // exit ends the program with its code (QCoreApplication::exit in the program).
     HostShell(AppServices &services, QWidget &window, HostTray &tray, bool chinese, std::function<void(int)> exit,
               QObject *parent = nullptr);
+    // With the tray's texts in a language of one's own (TrayTexts::of).
+    HostShell(AppServices &services, QWidget &window, HostTray &tray, TrayTexts texts, std::function<void(int)> exit,
+              QObject *parent = nullptr);
     ~HostShell() override;
 
     const TrayTexts &texts() const { return m_texts; }

@@ -197,7 +197,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(velmoraIcon());
 
     SystemTray tray;
-    HostShell shell(services, window->root(), tray, localizations.isChinese(),
+    HostShell shell(services, window->root(), tray, TrayTexts::of(localizations),
                     [](int code) { QCoreApplication::exit(code); });
     // With the tray the program lives on while the window is hidden; Quit ends it.
     QApplication::setQuitOnLastWindowClosed(!shell.trayShown());

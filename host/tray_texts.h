@@ -2,7 +2,10 @@
 
 #include <QString>
 
-// What the tray shows, in the Chinese form for a Chinese UI and the other form for every other UI.
+class VelmoraLocalizations;
+
+// What the tray shows, in the language of the UI: Chinese source texts shown through the
+// translation tables.
 struct TrayTexts {
     QString tip; // the shown title alone, without the version
     QString show;
@@ -14,5 +17,7 @@ struct TrayTexts {
     QString tunnelConnected;
     QString tunnelLost;
 
+    static TrayTexts of(const VelmoraLocalizations &localizations);
+    // Chinese, or English.
     static TrayTexts forLanguage(bool chinese);
 };

@@ -4091,6 +4091,34 @@ Deletion cannot be undone: a deleted account cannot be restored.</translation>
         <source>网关：%1，经隧道连接其串口端口</source>
         <translation>Gateway: %1, its serial port reached through the tunnel</translation>
     </message>
+    <message>
+        <source>显示沃岚通-异地组网(&amp;S)</source>
+        <translation>&amp;Show velmora</translation>
+    </message>
+    <message>
+        <source>退出沃岚通-异地组网(&amp;Q)</source>
+        <translation>&amp;Quit velmora</translation>
+    </message>
+    <message>
+        <source>沃岚通-异地组网仍在后台运行</source>
+        <translation>velmora is still running in the background</translation>
+    </message>
+    <message>
+        <source>连接保持不变。要断开并退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。</source>
+        <translation>The connection stays up. To disconnect and quit, right-click the tray icon and choose Quit velmora, or press Ctrl+Q in the window.</translation>
+    </message>
+    <message>
+        <source>要退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。</source>
+        <translation>To quit, right-click the tray icon and choose Quit velmora, or press Ctrl+Q in the window.</translation>
+    </message>
+    <message>
+        <source>已连接企业网络</source>
+        <translation>Connected to your organization&apos;s network</translation>
+    </message>
+    <message>
+        <source>与企业网络的连接已断开</source>
+        <translation>The connection to your organization&apos;s network was lost</translation>
+    </message>
 </context>
 <context>
     <name>modbus_text</name>

@@ -4091,6 +4091,34 @@
         <source>网关：%1，经隧道连接其串口端口</source>
         <translation>게이트웨이: %1, 터널을 통해 시리얼 포트에 연결</translation>
     </message>
+    <message>
+        <source>显示沃岚通-异地组网(&amp;S)</source>
+        <translation>velmora 표시(&amp;S)</translation>
+    </message>
+    <message>
+        <source>退出沃岚通-异地组网(&amp;Q)</source>
+        <translation>velmora 종료(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>沃岚通-异地组网仍在后台运行</source>
+        <translation>velmora가 백그라운드에서 계속 실행 중입니다</translation>
+    </message>
+    <message>
+        <source>连接保持不变。要断开并退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。</source>
+        <translation>연결은 유지됩니다. 연결을 끊고 종료하려면 트레이 아이콘을 마우스 오른쪽 버튼으로 클릭해 velmora 종료를 선택하거나 창에서 Ctrl+Q를 누르세요.</translation>
+    </message>
+    <message>
+        <source>要退出，请右键托盘图标选择「退出沃岚通-异地组网」，或在窗口中按 Ctrl+Q。</source>
+        <translation>종료하려면 트레이 아이콘을 마우스 오른쪽 버튼으로 클릭해 velmora 종료를 선택하거나 창에서 Ctrl+Q를 누르세요.</translation>
+    </message>
+    <message>
+        <source>已连接企业网络</source>
+        <translation>조직 네트워크에 연결되었습니다</translation>
+    </message>
+    <message>
+        <source>与企业网络的连接已断开</source>
+        <translation>조직 네트워크와의 연결이 끊어졌습니다</translation>
+    </message>
 </context>
 <context>
     <name>modbus_text</name>

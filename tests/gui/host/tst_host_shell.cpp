@@ -1,6 +1,7 @@
 // The program's life around its window, offscreen: closing hides it and explains once, the tray
 // brings it back, Quit stops a running tunnel before the program ends (and does not wait when
 // there is none), the tray's picture follows the tunnel, and one program per data folder.
+#include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
 #include "app/session/account_watch.h"
 #include "app/session/session.h"
@@ -20,6 +21,7 @@
 #include "tests/support/memory_stores.h"
 #include "tests/support/task_capture.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void shellShowsTheTunnelState();
     void hiddenWindowHearsOfTheTunnel_data();
     void hiddenWindowHearsOfTheTunnel();
+    void trayInKorean();
     void hiddenWindowHearsTheAccessMoved();
     void oneProgramPerDataFolder();
 };
@@ -371,6 +374,42 @@ void HostShellTest::shellShowsTheTunnelState()
     AWAIT_TASK(tunnel->syncFromNative());
     QCOMPARE(tunnel->status(), TunnelStatus::connected);
     QCOMPARE(dotOf(), trayDotColor(TunnelStatus::connected).rgb());
+}
+
+// A Korean UI gets a Korean tray (it used to get the English one): the menu, the note on closing
+// and what a hidden window is told, each without a Chinese or English sentence left in it.
+void HostShellTest::trayInKorean()
+{
+    Client client(QStringLiteral("ko_KR"));
+    TunnelService *tunnel = AWAIT_TASK(client.services->syncedTunnelService());
+    HostWindow window(*client.services);
+    RecordingTray tray(true);
+    HostShell shell(*client.services, window.root(), tray,
+                    TrayTexts::of(VelmoraLocalizations::forSettings(client.services->settings())), [](int) {});
+    static const QRegularExpression hangul(QStringLiteral("[\\x{ac00}-\\x{d7af}]"));
+    static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    static const QRegularExpression english(QStringLiteral("\\b(the|to|and|is|was)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const TrayTexts &texts = shell.texts();
+    for (const QString &text : {texts.show, texts.quit, texts.balloonTitle, texts.balloonText, texts.balloonTextIdle,
+                                texts.tunnelConnected, texts.tunnelLost}) {
+        QVERIFY2(text.contains(hangul) && !text.contains(han) && !text.contains(english), qPrintable(text));
+    }
+    QCOMPARE(tray.showText, QStringLiteral("velmora 표시(&S)"));
+    QCOMPARE(tray.quitText, QStringLiteral("velmora 종료(&Q)"));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root()));
+    window.root().close();
+    QCOMPARE(tray.balloons, QStringList{texts.balloonTitle + u'|' + texts.balloonTextIdle});
+    tray.balloons.clear();
+    client.slot->controller->stageText = QStringLiteral("connected");
+    AWAIT_TASK(tunnel->syncFromNative());
+    QCOMPARE(tray.balloons, QStringList{texts.tip + QStringLiteral("|조직 네트워크에 연결되었습니다")});
+    client.slot->controller->stageText = QStringLiteral("disconnected");
+    client.clock->advance(std::chrono::seconds(6));
+    QTRY_COMPARE(tray.balloons.size(), 2);
+    QCOMPARE(tray.balloons.last(), texts.tip + QStringLiteral("|조직 네트워크와의 연결이 끊어졌습니다"));
 }
 
 void HostShellTest::hiddenWindowHearsOfTheTunnel_data()
