@@ -9,10 +9,20 @@ QRect ShownListView::visualRect(const QModelIndex &index) const
     return QListView::visualRect(index);
 }
 
+void ShownListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!isVisible()) {
+        m_pendingScroll = index;
+        m_pendingHint = hint;
+        return;
+    }
+    m_pendingScroll = QPersistentModelIndex();
+    QListView::scrollTo(index, hint);
+}
+
 void ShownListView::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
-    // A current item chosen while hidden could not be scrolled to then.
-    if (currentIndex().isValid())
-        scrollTo(currentIndex());
+    if (m_pendingScroll.isValid())
+        scrollTo(m_pendingScroll, m_pendingHint);
 }

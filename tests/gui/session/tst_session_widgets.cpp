@@ -9,6 +9,7 @@
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/countdown_button.h"
 #include "app/screens/widgets/glass_floating_nav_bar.h"
+#include "app/screens/widgets/shown_list_view.h"
 #include "app/screens/widgets/theme_style.h"
 #include "app/screens/widgets/tunnel_privacy_dialog.h"
 #include "app/session/privacy_consent.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStringListModel>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -321,6 +324,32 @@ private Q_SLOTS:
         QVERIFY(iface->state().selected);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("设备"));
         QCOMPARE(iface->parent()->object(), &bar);
+    }
+
+    // A list on a hidden page gives a screen reader no showing items; a scroll asked for while
+    // hidden happens when it is shown, and its items are showing then.
+    void listOnAHiddenPage()
+    {
+        QStackedWidget pages;
+        pages.addWidget(new QLabel(QStringLiteral("shown"), &pages));
+        auto *list = new ShownListView(&pages);
+        QStringList rows;
+        for (int i = 0; i < 200; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        list->setModel(new QStringListModel(rows, list));
+        pages.addWidget(list);
+        pages.resize(200, 200);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+        const QModelIndex target = list->model()->index(150, 0);
+        list->scrollTo(target);
+        QVERIFY(iface->child(0)->state().invisible);
+        QVERIFY(iface->child(150)->state().invisible);
+        pages.setCurrentWidget(list);
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(target)));
+        QVERIFY(!iface->child(150)->state().invisible);
+        QVERIFY(iface->child(0)->state().invisible); // scrolled away
     }
 
     void agreementLinksOpenTheDocuments()
