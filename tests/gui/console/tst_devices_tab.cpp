@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrlQuery>
 #include <QtTest>
 
 class DevicesTabTest : public QObject {
@@ -532,6 +533,34 @@ private Q_SLOTS:
         QTest::keyClick(visibleSheet(), Qt::Key_Escape);
         QTRY_VERIFY(!visibleSheet());
 
+        // "停用", double-clicked: the first click asks; the second, landing on the question's
+        // confirming button, is no answer: the question stays, the gateway stays active.
+        list->scrollTo(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        sheet = visibleSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isActiveWindow());
+        auto *suspend = sheet->findChild<QPushButton *>(QStringLiteral("deviceSuspend"));
+        QVERIFY(suspend);
+        sheet->findChild<QScrollArea *>()->ensureWidgetVisible(suspend);
+        const QPoint onSuspend = suspend->mapToGlobal(suspend->rect().center());
+        t += 10000;
+        windowClick(sheet->windowHandle(), onSuspend, t);
+        auto *question = gui::waitFor<QDialog>(nullptr, QStringLiteral("suspendConfirm"));
+        QVERIFY(question);
+        auto *ok = question->findChild<QPushButton *>(QStringLiteral("confirmOk"));
+        question->move(question->pos() + onSuspend - ok->mapToGlobal(ok->rect().center()));
+        QTRY_VERIFY(ok->rect().contains(ok->mapFromGlobal(onSuspend)));
+        windowClick(question->windowHandle(), onSuspend, t);
+        QVERIFY(question->isVisible());
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(deviceStatus(QStringLiteral("VL-GW-1001")), QStringLiteral("active"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : question, Qt::Key_Escape);
+        QTRY_VERIFY(!question->isVisible());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleSheet());
+        QCOMPARE(deviceStatus(QStringLiteral("VL-GW-1001")), QStringLiteral("active"));
+
         // "添加设备", double-clicked; the window system then activates the window clicked twice.
         auto *add = tab->findChild<QPushButton *>(QStringLiteral("devicesAdd"));
         QVERIFY(add && add->isVisible());
@@ -601,6 +630,16 @@ private:
         t += 30;
         qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, t);
         QCoreApplication::processEvents();
+    }
+
+    // The device's state as the cloud keeps it.
+    QString deviceStatus(const QString &sn) const
+    {
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("sn"), sn);
+        return m_cloud.dev(QStringLiteral("GET"), QStringLiteral("/_dev/device?") + q.toString(QUrl::FullyEncoded))
+            .value(QStringLiteral("status"))
+            .toString();
     }
 
     static DeviceDetailSheet *visibleSheet()
