@@ -974,12 +974,15 @@
         <translation>Device list</translation>
     </message>
     <message>
-        <source>{count} 台 · 在线 {online} 台</source>
-        <translation>{count} devices · {online} online</translation>
-    </message>
-    <message>
         <source>暂无设备</source>
         <translation>No devices</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 台 · 在线 {online} 台</source>
+        <translation>
+            <numerusform>%n device · {online} online</numerusform>
+            <numerusform>%n devices · {online} online</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1439,10 +1442,6 @@
         <translation>Loading…</translation>
     </message>
     <message>
-        <source>设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条</source>
-        <translation>{devices_online} / {devices} devices online · {open_alerts} open alerts</translation>
-    </message>
-    <message>
         <source>添加设备</source>
         <translation>Add device</translation>
     </message>
@@ -1489,6 +1488,10 @@
     <message>
         <source>一切正常，暂无告警</source>
         <translation>All good, no alerts</translation>
+    </message>
+    <message>
+        <source>设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条</source>
+        <translation>{devices_online} / {devices} devices online · {open_alerts} open alerts</translation>
     </message>
 </context>
 <context>
@@ -4060,10 +4063,6 @@ Deletion cannot be undone: a deleted account cannot be restored.</translation>
         <translation>handshake %1 s ago</translation>
     </message>
     <message>
-        <source>近一小时 %1 次测量，%2 次成功</source>
-        <translation>%1 samples in the last hour, %2 measured</translation>
-    </message>
-    <message>
         <source>往返时间 (ms)</source>
         <translation>Round trip (ms)</translation>
     </message>
@@ -4118,6 +4117,13 @@ Deletion cannot be undone: a deleted account cannot be restored.</translation>
     <message>
         <source>与企业网络的连接已断开</source>
         <translation>The connection to your organization&apos;s network was lost</translation>
+    </message>
+    <message numerus="yes">
+        <source>近一小时 %n 次测量，%1 次成功</source>
+        <translation>
+            <numerusform>%n sample in the last hour, %1 measured</numerusform>
+            <numerusform>%n samples in the last hour, %1 measured</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -974,12 +974,14 @@
         <translation>기기 목록</translation>
     </message>
     <message>
-        <source>{count} 台 · 在线 {online} 台</source>
-        <translation>기기 {count}대 · 온라인 {online}대</translation>
-    </message>
-    <message>
         <source>暂无设备</source>
         <translation>기기가 없습니다</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 台 · 在线 {online} 台</source>
+        <translation>
+            <numerusform>기기 %n대 · 온라인 {online}대</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1439,10 +1441,6 @@
         <translation>불러오는 중…</translation>
     </message>
     <message>
-        <source>设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条</source>
-        <translation>온라인 기기 {devices_online} / {devices}대 · 미처리 알림 {open_alerts}건</translation>
-    </message>
-    <message>
         <source>添加设备</source>
         <translation>기기 추가</translation>
     </message>
@@ -1489,6 +1487,10 @@
     <message>
         <source>一切正常，暂无告警</source>
         <translation>모두 정상이며 알림이 없습니다</translation>
+    </message>
+    <message>
+        <source>设备在线 {devices_online} / {devices} 台 · 未处理告警 {open_alerts} 条</source>
+        <translation>온라인 기기 {devices_online} / {devices}대 · 미처리 알림 {open_alerts}건</translation>
     </message>
 </context>
 <context>
@@ -4060,10 +4062,6 @@
         <translation>핸드셰이크 %1초 전</translation>
     </message>
     <message>
-        <source>近一小时 %1 次测量，%2 次成功</source>
-        <translation>최근 1시간 %1회 측정, %2회 성공</translation>
-    </message>
-    <message>
         <source>往返时间 (ms)</source>
         <translation>왕복 시간 (ms)</translation>
     </message>
@@ -4118,6 +4116,12 @@
     <message>
         <source>与企业网络的连接已断开</source>
         <translation>조직 네트워크와의 연결이 끊어졌습니다</translation>
+    </message>
+    <message numerus="yes">
+        <source>近一小时 %n 次测量，%1 次成功</source>
+        <translation>
+            <numerusform>최근 1시간 %n회 측정, %1회 성공</numerusform>
+        </translation>
     </message>
 </context>
 <context>

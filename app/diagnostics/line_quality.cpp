@@ -73,7 +73,7 @@ QString LineQuality::lastFiguresText(const QList<LineSample> &samples)
     int measured = 0;
     for (const LineSample &s : samples)
         measured += s.rttMs ? 1 : 0;
-    parts << Velmora::tr("近一小时 %1 次测量，%2 次成功").arg(samples.size()).arg(measured);
+    parts << Velmora::tr("近一小时 %n 次测量，%1 次成功", nullptr, int(samples.size())).arg(measured);
     return parts.join(QStringLiteral(" · "));
 }
 

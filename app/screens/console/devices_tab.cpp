@@ -216,8 +216,7 @@ void DevicesTab::setFilter(const QString &filter)
 void DevicesTab::render()
 {
     const int total = m_devices->rowCount();
-    m_subtitle->setText(tr("{count} 台 · 在线 {online} 台")
-                            .replace(QStringLiteral("{count}"), QString::number(total))
+    m_subtitle->setText(tr("%n 台 · 在线 {online} 台", nullptr, total)
                             .replace(QStringLiteral("{online}"), QString::number(m_devices->onlineCount())));
     const bool add = mayAdd();
     m_add->setVisible(add);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -172,6 +173,8 @@ private slots:
     void forSettings();
     void ago_data();
     void ago();
+    void plurals_data();
+    void plurals();
     void installedTranslator();
     void translatorLeavesOtherCataloguesAlone();
     void cliTranslate_data();
@@ -645,6 +648,38 @@ void LocalizationsTest::ago()
     QFETCH(qint64, ms);
     QFETCH(QString, expected);
     QCOMPARE(VelmoraLocalizations(localeOf(language)).ago(std::chrono::milliseconds(ms)), expected);
+}
+
+void LocalizationsTest::plurals_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+    // English has a form for one and one for every other count; Korean and Chinese one form.
+    QTest::newRow("en 0") << "en_US" << 0 << "0 devices · {online} online";
+    QTest::newRow("en 1") << "en_US" << 1 << "1 device · {online} online";
+    QTest::newRow("en 2") << "en_US" << 2 << "2 devices · {online} online";
+    QTest::newRow("en 21") << "en_US" << 21 << "21 devices · {online} online";
+    QTest::newRow("ko 1") << "ko_KR" << 1 << "기기 1대 · 온라인 {online}대";
+    QTest::newRow("ko 2") << "ko_KR" << 2 << "기기 2대 · 온라인 {online}대";
+    QTest::newRow("zh 1") << "zh_CN" << 1 << "1 台 · 在线 {online} 台";
+    QTest::newRow("zh 2") << "zh_CN" << 2 << "2 台 · 在线 {online} 台";
+}
+
+void LocalizationsTest::plurals()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+    VelmoraTranslator translator{VelmoraLocalizations(QLocale(locale))};
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto removed = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    // Through Qt as a screen asks (Qt puts the count in), and with the context the file gives it.
+    QCOMPARE(QCoreApplication::translate("DevicesTab", "%n 台 · 在线 {online} 台", nullptr, n), expected);
+    QCOMPARE(Velmora::tr("%n 台 · 在线 {online} 台", nullptr, n), expected);
+    // Without a count the first form stands, as lupdate's tables hold it.
+    const QString first = VelmoraLocalizations(QLocale(locale)).text(QStringLiteral("%n 台 · 在线 {online} 台"));
+    QCOMPARE(first.contains(u"%n"), true);
 }
 
 void LocalizationsTest::installedTranslator()
