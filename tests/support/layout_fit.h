@@ -4,7 +4,8 @@
 // visible widget stays inside the window and inside each widget it sits in (content of a scroll area
 // may run below its view, never beside it), nothing is squeezed below its minimum size, and every text
 // fits its widget: labels (a word-wrapped one is tall enough for its lines), buttons, check boxes,
-// line edits' text or placeholder and combo boxes. A label that elides on purpose ends its text with
+// line edits' text or placeholder and combo boxes; no text in a column of several is stretched to
+// more than twice its height (a layout spreading its lines). A label that elides on purpose ends its text with
 // "…" and carries the whole text in its tooltip. Dialogs open on the window are checked with it: at
 // most the window's width, centred on it.
 //
