@@ -237,14 +237,14 @@ QCoro::Task<int> status(AppServices &services, bool json)
     Session *state = co_await services.readySession();
     const bool signedIn = state->isLoggedIn();
     QJsonObject plan;
-    plan.insert(QStringLiteral("plan_code"), orNull(state->planCode()));
-    plan.insert(QStringLiteral("plan_name"), orNull(state->planName()));
-    plan.insert(QStringLiteral("plan_status"), orNull(state->planStatus()));
-    plan.insert(QStringLiteral("plan_expires_at"), orNull(state->planExpiresAt()));
-    plan.insert(QStringLiteral("licensed_soft"), orNull(state->licensedSoft()));
-    plan.insert(QStringLiteral("licensed_hw"), orNull(state->licensedHw()));
-    plan.insert(QStringLiteral("licensed_devices"), orNull(state->licensedDevices()));
-    plan.insert(QStringLiteral("device_count"), orNull(state->deviceCount()));
+    plan.insert(QStringLiteral("plan_code"), orNull(state->plan().code));
+    plan.insert(QStringLiteral("plan_name"), orNull(state->plan().name));
+    plan.insert(QStringLiteral("plan_status"), orNull(state->plan().status));
+    plan.insert(QStringLiteral("plan_expires_at"), orNull(state->plan().expiresAt));
+    plan.insert(QStringLiteral("licensed_soft"), orNull(state->plan().licensedSoft));
+    plan.insert(QStringLiteral("licensed_hw"), orNull(state->plan().licensedHw));
+    plan.insert(QStringLiteral("licensed_devices"), orNull(state->plan().licensedDevices));
+    plan.insert(QStringLiteral("device_count"), orNull(state->plan().deviceCount));
 
     QJsonObject o;
     o.insert(QStringLiteral("signedIn"), signedIn);
@@ -330,8 +330,9 @@ QCoro::Task<int> status(AppServices &services, bool json)
                                                    : Cli::tr("个人身份"))
                  << "\n";
         cliOut() << Cli::tr("企业：%1").arg(state->orgName().value_or(QStringLiteral("-"))) << "\n";
-        cliOut() << Cli::tr("套餐：%1").arg(state->planName().value_or(state->planCode().value_or(QStringLiteral("-"))))
-                 << "\n";
+        cliOut()
+            << Cli::tr("套餐：%1").arg(state->plan().name.value_or(state->plan().code.value_or(QStringLiteral("-"))))
+            << "\n";
         if (const auto notice = state->accessRevokedNotice())
             cliOut() << Cli::tr("已失去权限：%1").arg(shownText(s, *notice)) << "\n";
         if (const auto banner = state->bannerNotice())

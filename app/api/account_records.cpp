@@ -94,3 +94,27 @@ PhoneLoginReply PhoneLoginReply::fromJson(const QJsonObject &reply)
     r.choices = AccountChoice::listFrom(reply.value(u"choose"_s));
     return r;
 }
+
+PlanFigures PlanFigures::fromJson(const QJsonObject &json)
+{
+    PlanFigures p;
+    p.code = json::optText(json.value(u"plan_code"_s));
+    p.name = json::optText(json.value(u"plan_name"_s));
+    p.status = json::optText(json.value(u"plan_status"_s));
+    p.expiresAt = json::optText(json.value(u"plan_expires_at"_s));
+    p.licensedSoft = json::optInt(json.value(u"licensed_soft"_s));
+    p.licensedHw = json::optInt(json.value(u"licensed_hw"_s));
+    p.licensedDevices = json::optInt(json.value(u"licensed_devices"_s));
+    p.deviceCount = json::optInt(json.value(u"device_count"_s));
+    return p;
+}
+
+AccountDetails AccountDetails::fromJson(const QJsonObject &reply)
+{
+    AccountDetails d;
+    d.plan = PlanFigures::fromJson(reply);
+    d.orgName = json::optText(reply.value(u"org_name"_s));
+    d.phoneMasked = json::optText(reply.value(u"phone_masked"_s));
+    d.displayName = json::optText(reply.value(u"display_name"_s));
+    return d;
+}

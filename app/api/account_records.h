@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Records of the account-level replies: the person's identities and memberships, and the accounts
 // a phone sign-in may pick from. Every key is optional; a missing text reads as "".
 
@@ -64,4 +66,33 @@ struct PhoneLoginReply {
     QList<AccountChoice> choices; // "choose": non-empty when the person has to pick an account
 
     static PhoneLoginReply fromJson(const QJsonObject &reply);
+};
+
+// The plan of an identity and its licence figures. The account replies and the stored session use
+// the same keys: "plan_code", "plan_name", "plan_status", "plan_expires_at" (texts), "licensed_soft",
+// "licensed_hw", "licensed_devices", "device_count" (integers, also as strings holding one). A missing
+// or unreadable value is nullopt.
+struct PlanFigures {
+    std::optional<QString> code;
+    std::optional<QString> name;
+    std::optional<QString> status;
+    std::optional<QString> expiresAt;
+    std::optional<int> licensedSoft;
+    std::optional<int> licensedHw;
+    std::optional<int> licensedDevices;
+    std::optional<int> deviceCount;
+
+    static PlanFigures fromJson(const QJsonObject &json);
+    friend bool operator==(const PlanFigures &, const PlanFigures &) = default;
+};
+
+// What the account replies (an administrator's /me, the employee check) say of the signed-in
+// identity. A missing text is nullopt, so that a caller can tell "not said" from "".
+struct AccountDetails {
+    PlanFigures plan;
+    std::optional<QString> orgName;     // "org_name"
+    std::optional<QString> phoneMasked; // "phone_masked"
+    std::optional<QString> displayName; // "display_name"
+
+    static AccountDetails fromJson(const QJsonObject &reply);
 };

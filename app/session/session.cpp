@@ -56,30 +56,6 @@ PackageInfo PackageInfo::current()
     return {full.left(plus), full.mid(plus + 1)};
 }
 
-const QStringList &Session::snapshotKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("token"),
-        QStringLiteral("type"),
-        QStringLiteral("account"),
-        QStringLiteral("name"),
-        QStringLiteral("role"),
-        QStringLiteral("org"),
-        QStringLiteral("phone"),
-        QStringLiteral("plan_code"),
-        QStringLiteral("plan_name"),
-        QStringLiteral("plan_status"),
-        QStringLiteral("plan_expires_at"),
-        QStringLiteral("licensed_soft"),
-        QStringLiteral("licensed_hw"),
-        QStringLiteral("licensed_devices"),
-        QStringLiteral("device_count"),
-        QStringLiteral("membership"),
-        QStringLiteral("org_id"),
-    };
-    return keys;
-}
-
 Session::Session(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
                  TunnelKeys &keys, PackageInfo package, QObject *parent)
     : QObject(parent), m_settings(settings), m_secure(secure), m_prefs(prefs), m_device(device), m_keys(keys),
@@ -102,28 +78,24 @@ bool Session::isLoggedIn() const
 
 bool Session::isSuperadmin() const
 {
-    return m_role == QLatin1String("superadmin");
+    return role() == QLatin1String("superadmin");
 }
 
 QString Session::contextKey() const
 {
-    QString type;
-    QString account;
-    if (m_personalSnapshot) {
-        type = json::optText(m_personalSnapshot->value(QLatin1String("type"))).value_or(QString());
-        account = json::optText(m_personalSnapshot->value(QLatin1String("account"))).value_or(m_account);
+    QString type = m_userType == UserType::employee ? QStringLiteral("employee") : QStringLiteral("admin");
+    QString account = this->account();
+    if (m_personal) {
+        type = m_personal->type.value_or(type);
+        account = m_personal->account.value_or(account);
     }
-    if (!m_personalSnapshot || !m_personalSnapshot->value(QLatin1String("type")).isString())
-        type = m_userType == UserType::employee ? QStringLiteral("employee") : QStringLiteral("admin");
-    if (!m_personalSnapshot)
-        account = m_account;
-    const std::optional<QString> org = m_orgId ? m_orgId : m_orgName;
+    const std::optional<QString> org = m_identity.orgId ? m_identity.orgId : m_identity.org;
 
     QByteArray json = "[";
     json += quote(m_api->baseUrl()) + ',';
     json += quote(type) + ',';
     json += quote(account) + ',';
-    json += quote(m_membershipId.value_or(QStringLiteral("home"))) + ',';
+    json += quote(m_identity.membership.value_or(QStringLiteral("home"))) + ',';
     json += (org ? quote(*org) : QByteArrayLiteral("null")) + ',';
     json += quote(QStringLiteral("windows"));
     json += ']';
@@ -132,17 +104,16 @@ QString Session::contextKey() const
 
 Api Session::personalApi() const
 {
-    if (!m_membershipId)
+    if (!m_identity.membership)
         return *m_api;
-    const QString token = m_personalSnapshot ? json::text(m_personalSnapshot->value(QLatin1String("token")))
-                                             : m_api->token().value_or(QString());
+    const QString token = m_personal ? m_personal->token.value_or(QString()) : m_api->token().value_or(QString());
     return m_api->forkedWithToken(token);
 }
 
 bool Session::personalIsEmployee() const
 {
-    if (m_personalSnapshot)
-        return m_personalSnapshot->value(QLatin1String("type")).toString() == QLatin1String("employee");
+    if (m_personal)
+        return m_personal->isEmployee();
     return m_userType == UserType::employee;
 }
 
@@ -218,53 +189,14 @@ QCoro::Task<> Session::_bootAfterConsent()
     _notify();
 }
 
-std::optional<QJsonObject> Session::_readSessionRecord()
-{
-    std::optional<QJsonObject> active;
-    m_personalSnapshot.reset();
-    const auto record = m_secure.read(key(kSessionKey));
-    if (!record)
-        return active;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(record->toUtf8(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        throw StoreError("session record is damaged");
-    const QJsonObject o = doc.object();
-    if (o.value(QLatin1String("personal")).isObject())
-        m_personalSnapshot = o.value(QLatin1String("personal")).toObject();
-    if (o.value(QLatin1String("active")).isObject())
-        active = o.value(QLatin1String("active")).toObject();
-    return active;
-}
-
 bool Session::_restoreStoredSession()
 {
-    const std::optional<QJsonObject> active = _readSessionRecord();
-
-    // A record without a token or type falls back to the older single keys.
-    const bool activeHasToken = active && active->value(QLatin1String("token")).isString();
-    const bool activeHasType = active && active->value(QLatin1String("type")).isString();
-    const std::optional<QString> token =
-        activeHasToken ? active->value(QLatin1String("token")).toString() : m_secure.read(key(kTokenKey));
-    const std::optional<QString> type =
-        activeHasType ? active->value(QLatin1String("type")).toString() : m_secure.read(key(kTypeKey));
-    if (!token || token->isEmpty() || !type)
+    const SessionRecord record = SessionRecord::read(m_secure);
+    m_personal = record.personal;
+    const std::optional<IdentitySnapshot> resumed = record.resumable(m_secure);
+    if (!resumed)
         return false;
-
-    m_api->setToken(*token);
-    m_userType = *type == QLatin1String("employee") ? UserType::employee : UserType::admin;
-    m_account = m_secure.read(key(kAccountKey)).value_or(QString());
-    m_displayName = m_secure.read(key(kNameKey)).value_or(QString());
-    m_role = m_secure.read(key(kRoleKey)).value_or(QString());
-    m_orgName = m_secure.read(key(kOrgKey));
-    if (active) {
-        const UserType legacyType = m_userType;
-        _restore(*active);
-        if (!activeHasToken)
-            m_api->setToken(*token);
-        if (!activeHasType)
-            m_userType = legacyType;
-    }
+    _restore(*resumed);
     return true;
 }
 
@@ -283,18 +215,18 @@ QCoro::Task<std::optional<ApiException>> Session::_sessionRefusal(const char *un
 
 QCoro::Task<> Session::_resolveRefusedSession(ApiException refusal)
 {
-    const auto revocation = classifyRevocation(refusal, m_membershipId.has_value());
+    const auto revocation = classifyRevocation(refusal, m_identity.membership.has_value());
     if (revocation && revocation->kind == AccessRevocationKind::deviceSuspended) {
         m_accessRevokedNotice = revocation->message;
-    } else if (revocation && revocation->kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
-        _restore(*m_personalSnapshot);
+    } else if (revocation && revocation->kind == AccessRevocationKind::membershipRevoked && m_personal) {
+        _restore(*m_personal);
         _persist();
         m_bannerNotice = revocation->message;
     } else if (revocation) {
         _keepSignedOutReason(revocation->message);
         _clear();
     } else if (refusal.code == 401) {
-        if (!m_membershipId || !m_personalSnapshot) {
+        if (!m_identity.membership || !m_personal) {
             _clear();
         } else {
             auto falling = _fallBackToPersonal();
@@ -305,10 +237,10 @@ QCoro::Task<> Session::_resolveRefusedSession(ApiException refusal)
 
 QCoro::Task<> Session::_fallBackToPersonal()
 {
-    _restore(*m_personalSnapshot);
+    _restore(*m_personal);
     auto confirming = _sessionRefusal("personal identity not confirmed:");
     const std::optional<ApiException> refusal = co_await std::move(confirming);
-    const auto revocation = refusal ? classifyRevocation(*refusal, m_membershipId.has_value()) : std::nullopt;
+    const auto revocation = refusal ? classifyRevocation(*refusal, m_identity.membership.has_value()) : std::nullopt;
     if (revocation && revocation->kind == AccessRevocationKind::accountSuspended) {
         _keepSignedOutReason(revocation->message);
         _clear();
@@ -328,14 +260,13 @@ QCoro::Task<> Session::_confirmSession()
         reply = co_await m_api->clientCheck(QStringLiteral("windows"));
     else
         reply = co_await m_api->me();
-    if (const auto org = json::optText(reply.value(QLatin1String("org_name"))))
-        m_orgName = org;
-    if (employee) {
-        if (const auto name = json::optText(reply.value(QLatin1String("display_name"))))
-            m_displayName = *name;
-    }
-    m_phoneMasked = json::text(reply.value(QLatin1String("phone_masked")));
-    _applyPlan(reply);
+    const AccountDetails details = AccountDetails::fromJson(reply);
+    if (details.orgName)
+        m_identity.org = details.orgName;
+    if (employee && details.displayName)
+        m_identity.name = details.displayName;
+    m_identity.phone = details.phoneMasked.value_or(QString());
+    m_identity.plan = details.plan;
 }
 
 QCoro::Task<> Session::_checkUpdate(QString buildNumber)
@@ -389,102 +320,49 @@ QString Session::generateDeviceId()
 
 // ---- snapshots and storage ----
 
-QJsonObject Session::_snapshot() const
+IdentitySnapshot Session::_snapshot() const
 {
-    QJsonObject s;
-    s.insert(QLatin1String("token"), orNull(m_api->token()));
-    s.insert(QLatin1String("type"), typeText(m_userType));
-    s.insert(QLatin1String("account"), m_account);
-    s.insert(QLatin1String("name"), m_displayName);
-    s.insert(QLatin1String("role"), m_role);
-    s.insert(QLatin1String("org"), orNull(m_orgName));
-    s.insert(QLatin1String("phone"), m_phoneMasked);
-    s.insert(QLatin1String("plan_code"), orNull(m_planCode));
-    s.insert(QLatin1String("plan_name"), orNull(m_planName));
-    s.insert(QLatin1String("plan_status"), orNull(m_planStatus));
-    s.insert(QLatin1String("plan_expires_at"), orNull(m_planExpiresAt));
-    s.insert(QLatin1String("licensed_soft"), orNull(m_licensedSoft));
-    s.insert(QLatin1String("licensed_hw"), orNull(m_licensedHw));
-    s.insert(QLatin1String("licensed_devices"), orNull(m_licensedDevices));
-    s.insert(QLatin1String("device_count"), orNull(m_deviceCount));
-    s.insert(QLatin1String("membership"), orNull(m_membershipId));
-    s.insert(QLatin1String("org_id"), orNull(m_orgId));
+    IdentitySnapshot s = m_identity;
+    s.token = m_api->token();
+    s.type = typeText(m_userType);
+    s.account = account();
+    s.name = displayName();
+    s.role = role();
+    s.phone = phoneMasked();
     return s;
 }
 
-void Session::_restore(const QJsonObject &s)
+void Session::_restore(const IdentitySnapshot &s)
 {
     ++m_identityGeneration;
-    m_api->setToken(json::optText(s.value(QLatin1String("token"))));
-    m_userType =
-        s.value(QLatin1String("type")).toString() == QLatin1String("employee") ? UserType::employee : UserType::admin;
-    m_account = json::text(s.value(QLatin1String("account")));
-    m_displayName = json::text(s.value(QLatin1String("name")));
-    m_role = json::text(s.value(QLatin1String("role")));
-    m_orgName = json::optText(s.value(QLatin1String("org")));
-    m_phoneMasked = json::text(s.value(QLatin1String("phone")));
-    _applyPlan(s);
-    m_membershipId = json::optText(s.value(QLatin1String("membership")));
-    m_orgId = json::optText(s.value(QLatin1String("org_id")));
+    m_api->setToken(s.token);
+    m_userType = s.isEmployee() ? UserType::employee : UserType::admin;
+    m_identity = s;
+    m_identity.token.reset();
+    m_identity.type.reset();
 }
 
-void Session::_applyPlan(const QJsonObject &r)
+void Session::_applyAccountDetails(const AccountDetails &details)
 {
-    m_planCode = json::optText(r.value(QLatin1String("plan_code")));
-    m_planName = json::optText(r.value(QLatin1String("plan_name")));
-    m_planStatus = json::optText(r.value(QLatin1String("plan_status")));
-    m_planExpiresAt = json::optText(r.value(QLatin1String("plan_expires_at")));
-    m_licensedSoft = json::optInt(r.value(QLatin1String("licensed_soft")));
-    m_licensedHw = json::optInt(r.value(QLatin1String("licensed_hw")));
-    m_licensedDevices = json::optInt(r.value(QLatin1String("licensed_devices")));
-    m_deviceCount = json::optInt(r.value(QLatin1String("device_count")));
-}
-
-void Session::_applyAccountReply(const QJsonObject &reply)
-{
-    _applyPlan(reply);
-    if (const auto org = json::optText(reply.value(QLatin1String("org_name"))))
-        m_orgName = org;
-    if (const auto phone = json::optText(reply.value(QLatin1String("phone_masked"))))
-        m_phoneMasked = *phone;
-}
-
-QByteArray Session::sessionRecordJson(const QJsonObject &personal, const QJsonObject &active)
-{
-    const auto snapshotText = [](const QJsonObject &s) {
-        QByteArray out = "{";
-        bool first = true;
-        for (const QString &k : snapshotKeys()) {
-            if (!first)
-                out += ',';
-            first = false;
-            out += quote(k) + ':' + valueText(s.value(k));
-        }
-        return out + '}';
-    };
-    return "{\"personal\":" + snapshotText(personal) + ",\"active\":" + snapshotText(active) + '}';
+    m_identity.plan = details.plan;
+    if (details.orgName)
+        m_identity.org = details.orgName;
+    if (details.phoneMasked)
+        m_identity.phone = details.phoneMasked;
 }
 
 void Session::_persist()
 {
-    const QJsonObject current = _snapshot();
+    const IdentitySnapshot current = _snapshot();
     // One transaction: another process (a sign-out from the command line) sees the whole session or
     // none of it, never the record without the keys that boot falls back on.
-    m_secure.transact([&](SecureStore::Transaction &t) {
-        t.write(key(kSessionKey), QString::fromUtf8(sessionRecordJson(m_personalSnapshot.value_or(current), current)));
-        t.write(key(kTokenKey), m_api->token().value_or(QString()));
-        t.write(key(kTypeKey), typeText(m_userType));
-        t.write(key(kAccountKey), m_account);
-        t.write(key(kNameKey), m_displayName);
-        t.write(key(kRoleKey), m_role);
-        t.write(key(kOrgKey), m_orgName.value_or(QString()));
-    });
+    SessionRecord{m_personal.value_or(current), current}.write(m_secure);
 }
 
 std::optional<bool> Session::hasStoredSession() const
 {
     try {
-        return m_secure.read(key(kSessionKey)).has_value();
+        return m_secure.read(key(SessionRecord::kKey)).has_value();
     } catch (const StoreError &e) {
         qCWarning(lcSession) << "session record unreadable:" << e.what();
         return std::nullopt;
@@ -495,36 +373,19 @@ void Session::_clearMemory()
 {
     ++m_sessionGeneration;
     ++m_identityGeneration;
-    m_personalSnapshot.reset();
-    m_orgId.reset();
-    m_membershipId.reset();
+    m_personal.reset();
+    m_identity = {};
     m_accessRevokedNotice.reset();
     m_accessMovedNotice.reset();
     m_activeAdminClientId.reset();
     m_activeAdminServerPub.reset();
     m_api->setToken(std::nullopt);
-    m_account.clear();
-    m_displayName.clear();
-    m_role.clear();
-    m_orgName.reset();
-    m_planCode.reset();
-    m_planName.reset();
-    m_planStatus.reset();
-    m_planExpiresAt.reset();
-    m_licensedSoft.reset();
-    m_licensedHw.reset();
-    m_licensedDevices.reset();
-    m_deviceCount.reset();
     m_userType = UserType::none;
-    m_phoneMasked = QString();
 }
 
 void Session::_clearStorage()
 {
-    m_secure.transact([&](SecureStore::Transaction &t) {
-        for (const char *k : {kSessionKey, kTokenKey, kTypeKey, kAccountKey, kNameKey, kRoleKey, kOrgKey})
-            t.remove(key(k));
-    });
+    SessionRecord::remove(m_secure);
 }
 
 void Session::_clear()
@@ -552,7 +413,7 @@ QCoro::Task<> Session::refreshAccount()
         // Asked for an identity the session has left meanwhile (switch, sign-out): not ours.
         if (identity != m_identityGeneration)
             co_return;
-        _applyAccountReply(r);
+        _applyAccountDetails(AccountDetails::fromJson(r));
         _notify();
     } catch (const std::exception &e) {
         qCDebug(lcSession) << "account refresh failed:" << e.what();
@@ -571,8 +432,9 @@ QCoro::Task<> Session::refreshPhone()
             r = co_await personal.me();
         if (session != m_sessionGeneration || !isLoggedIn())
             co_return;
-        m_phoneMasked = json::text(r.value(QLatin1String("phone_masked")));
-        _applyPlan(r);
+        const AccountDetails details = AccountDetails::fromJson(r);
+        m_identity.phone = details.phoneMasked.value_or(QString());
+        m_identity.plan = details.plan;
         _notify();
     } catch (const std::exception &e) {
         qCDebug(lcSession) << "phone refresh failed:" << e.what();

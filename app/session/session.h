@@ -3,6 +3,7 @@
 #include "app/api/login_pending.h"
 #include "app/base/visual_theme.h"
 #include "app/session/access_revocation.h"
+#include "app/session/session_record.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -46,14 +47,7 @@ struct PackageInfo {
 class Session : public QObject {
     Q_OBJECT
 public:
-    // Keys of the stores.
-    static constexpr const char *kSessionKey = "velmora_session_v2";
-    static constexpr const char *kTokenKey = "velmora_token";
-    static constexpr const char *kTypeKey = "velmora_type";
-    static constexpr const char *kAccountKey = "velmora_acct";
-    static constexpr const char *kNameKey = "velmora_name";
-    static constexpr const char *kRoleKey = "velmora_role";
-    static constexpr const char *kOrgKey = "velmora_org";
+    // Keys of the stores (the session's own are SessionRecord's).
     static constexpr const char *kDeviceIdKey = "velmora_device_id";
     static constexpr const char *kActiveClientIdPrefix = "velmora_confid_";
     static constexpr const char *kActiveClientPubPrefix = "velmora_confpub_";
@@ -64,9 +58,6 @@ public:
     static constexpr const char *kNoSessionMessage =
         QT_TRANSLATE_NOOP("Velmora", "登录未完成：服务没有返回登录凭证，请重试");
 
-    // The 17 keys of a snapshot, in the order they are written.
-    static const QStringList &snapshotKeys();
-
     Session(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
             TunnelKeys &keys, PackageInfo package = PackageInfo::current(), QObject *parent = nullptr);
     ~Session() override;
@@ -76,22 +67,15 @@ public:
     const Settings &settings() const { return m_settings; }
 
     UserType userType() const { return m_userType; }
-    QString account() const { return m_account; }
-    QString displayName() const { return m_displayName; }
-    QString role() const { return m_role; }
-    std::optional<QString> orgName() const { return m_orgName; }
-    QString phoneMasked() const { return m_phoneMasked; }
-    std::optional<QString> planCode() const { return m_planCode; }
-    std::optional<QString> planName() const { return m_planName; }
-    std::optional<QString> planStatus() const { return m_planStatus; }
-    std::optional<QString> planExpiresAt() const { return m_planExpiresAt; }
-    std::optional<int> licensedSoft() const { return m_licensedSoft; }
-    std::optional<int> licensedHw() const { return m_licensedHw; }
-    std::optional<int> licensedDevices() const { return m_licensedDevices; }
-    std::optional<int> deviceCount() const { return m_deviceCount; }
-    std::optional<QString> membershipId() const { return m_membershipId; }
-    std::optional<QString> orgId() const { return m_orgId; }
-    std::optional<QJsonObject> personalSnapshot() const { return m_personalSnapshot; }
+    QString account() const { return m_identity.account.value_or(QString()); }
+    QString displayName() const { return m_identity.name.value_or(QString()); }
+    QString role() const { return m_identity.role.value_or(QString()); }
+    std::optional<QString> orgName() const { return m_identity.org; }
+    QString phoneMasked() const { return m_identity.phone.value_or(QString()); }
+    const PlanFigures &plan() const { return m_identity.plan; }
+    std::optional<QString> membershipId() const { return m_identity.membership; }
+    std::optional<QString> orgId() const { return m_identity.orgId; }
+    const std::optional<IdentitySnapshot> &personalSnapshot() const { return m_personal; }
     bool switching() const { return m_switching; }
     VisualTheme visualTheme() const { return m_visualTheme; }
     bool ready() const { return m_ready; }
@@ -176,9 +160,6 @@ public:
     // client's connections.
     void dispose();
 
-    // The session record text of {"personal": personal, "active": active}, snapshot keys in order.
-    static QByteArray sessionRecordJson(const QJsonObject &personal, const QJsonObject &active);
-
 Q_SIGNALS:
     void changed();
     // The update check started by boot has ended, with or without an offer.
@@ -186,9 +167,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> _bootAfterConsent();
-    // The stored record's personal snapshot (kept) and active identity (returned), either
-    // absent; StoreError when the record is damaged.
-    std::optional<QJsonObject> _readSessionRecord();
     // Reads the stored session into memory, the older single keys standing in for what the
     // record lacks; true when it holds a signed-in identity (a token and a type).
     bool _restoreStoredSession();
@@ -205,10 +183,12 @@ private:
     QCoro::Task<> _checkUpdate(QString buildNumber);
     void _initDevice();
     QCoro::Task<> _confirmSession();
-    QJsonObject _snapshot() const;
-    void _restore(const QJsonObject &snapshot);
-    void _applyPlan(const QJsonObject &reply);
-    void _applyAccountReply(const QJsonObject &reply);
+    // The signed-in identity as the record stores it.
+    IdentitySnapshot _snapshot() const;
+    void _restore(const IdentitySnapshot &snapshot);
+    // What an account check says that the session shows: the plan, and the organization and
+    // phone when it names them.
+    void _applyAccountDetails(const AccountDetails &details);
     void _persist();
     void _keepSignedOutReason(const QString &text);
     void _clearMemory();
@@ -235,22 +215,10 @@ private:
     quint64 m_identityGeneration = 0;
 
     UserType m_userType = UserType::none;
-    QString m_account;
-    QString m_displayName;
-    QString m_role;
-    std::optional<QString> m_orgName;
-    QString m_phoneMasked;
-    std::optional<QString> m_planCode;
-    std::optional<QString> m_planName;
-    std::optional<QString> m_planStatus;
-    std::optional<QString> m_planExpiresAt;
-    std::optional<int> m_licensedSoft;
-    std::optional<int> m_licensedHw;
-    std::optional<int> m_licensedDevices;
-    std::optional<int> m_deviceCount;
-    std::optional<QString> m_membershipId;
-    std::optional<QString> m_orgId;
-    std::optional<QJsonObject> m_personalSnapshot;
+    // The signed-in identity; its token is the main client's and its type m_userType.
+    IdentitySnapshot m_identity;
+    // The personal identity, kept while a membership is active (and after a sign-in).
+    std::optional<IdentitySnapshot> m_personal;
     bool m_switching = false;
     VisualTheme m_visualTheme = VisualTheme::glassLight;
     bool m_ready = false;

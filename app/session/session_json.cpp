@@ -1,10 +1,6 @@
 #include "app/session/session_json.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cmath>
 
 namespace session_json {
 
@@ -61,40 +57,6 @@ QByteArray quote(const QString &text)
     }
     out.append('"');
     return out;
-}
-
-QByteArray valueText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QByteArrayLiteral("null");
-    case QJsonValue::Bool:
-        return value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
-            return QByteArray::number(static_cast<qint64>(d));
-        return QByteArray::number(d, 'g', 17);
-    }
-    case QJsonValue::String:
-        return quote(value.toString());
-    case QJsonValue::Array:
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    case QJsonValue::Object:
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    }
-    return QByteArrayLiteral("null");
-}
-
-QJsonValue orNull(const std::optional<QString> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue orNull(const std::optional<int> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
 QString replyToken(const QJsonObject &reply)

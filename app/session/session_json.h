@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonValue>
+#include <QJsonObject>
 #include <QString>
-
-#include <optional>
 
 // Writers for the session's JSON, shared by the Session sources (values are read with json_values.h).
 namespace session_json {
@@ -12,11 +10,6 @@ namespace session_json {
 // A JSON string literal escaped the way the session record and the context key have always been
 // written: quotes, backslashes and control characters escaped, everything else as UTF-8.
 QByteArray quote(const QString &text);
-// Compact text of any JSON value, strings as quote() writes them.
-QByteArray valueText(const QJsonValue &value);
-
-QJsonValue orNull(const std::optional<QString> &value);
-QJsonValue orNull(const std::optional<int> &value);
 
 // The token a sign-in reply carries: "token", else "access_token", else "data"."token"; "" when none.
 // Only strings count, as for the token the Api stores.

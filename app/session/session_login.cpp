@@ -29,7 +29,7 @@ QCoro::Task<std::optional<LoginPending>> Session::login(QString account, QString
         }
         if (!fallThrough) {
             if (auto pending = Api::pendingOf(reply, QStringLiteral("employee"))) {
-                m_account = account;
+                m_identity.account = account;
                 co_return pending;
             }
             if (!replyToken(reply).isEmpty()) {
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<LoginPending>> Session::login(QString account, QString
     }
     const QJsonObject reply = co_await m_api->login(account, password, code.value_or(QString()).trimmed());
     if (auto pending = Api::pendingOf(reply, QStringLiteral("admin"))) {
-        m_account = account;
+        m_identity.account = account;
         co_return pending;
     }
     co_await _finishAdmin(account, reply);
@@ -51,10 +51,10 @@ QCoro::Task<> Session::finishLogin(LoginPending pending, QJsonObject reply)
 {
     const QString kind = json::optText(reply.value(QLatin1String("kind"))).value_or(pending.kind);
     if (kind == QLatin1String("admin")) {
-        const QString account = json::optText(reply.value(QLatin1String("email"))).value_or(m_account);
+        const QString account = json::optText(reply.value(QLatin1String("email"))).value_or(this->account());
         co_await _finishAdmin(account, reply);
     } else {
-        const QString account = json::optText(reply.value(QLatin1String("username"))).value_or(m_account);
+        const QString account = json::optText(reply.value(QLatin1String("username"))).value_or(this->account());
         co_await _finishEmployee(account);
     }
 }
@@ -62,18 +62,19 @@ QCoro::Task<> Session::finishLogin(LoginPending pending, QJsonObject reply)
 QCoro::Task<> Session::_finishEmployee(QString account)
 {
     m_userType = UserType::employee;
-    m_account = account;
-    m_role = QStringLiteral("employee");
+    m_identity.account = account;
+    m_identity.role = QStringLiteral("employee");
     try {
-        const QJsonObject r = co_await m_api->clientCheck();
-        m_orgName = json::optText(r.value(QLatin1String("org_name")));
-        const QString name = json::text(r.value(QLatin1String("display_name")));
-        m_displayName = name.isEmpty() ? account : name;
-        m_phoneMasked = json::text(r.value(QLatin1String("phone_masked")));
-        _applyPlan(r);
+        const QJsonObject reply = co_await m_api->clientCheck();
+        const AccountDetails details = AccountDetails::fromJson(reply);
+        m_identity.org = details.orgName;
+        const QString name = details.displayName.value_or(QString());
+        m_identity.name = name.isEmpty() ? account : name;
+        m_identity.phone = details.phoneMasked.value_or(QString());
+        m_identity.plan = details.plan;
     } catch (const std::exception &e) {
         qCInfo(lcSession) << "account check after sign-in failed:" << e.what();
-        m_displayName = account;
+        m_identity.name = account;
     }
     co_await _finishCommon();
 }
@@ -81,17 +82,18 @@ QCoro::Task<> Session::_finishEmployee(QString account)
 QCoro::Task<> Session::_finishAdmin(QString account, QJsonObject reply)
 {
     m_userType = UserType::admin;
-    m_account = account;
+    m_identity.account = account;
     const QString email = json::text(reply.value(QLatin1String("email")));
-    m_displayName = email.isEmpty() ? account : email;
-    m_role = json::text(reply.value(QLatin1String("role")));
-    m_orgName = json::optText(reply.value(QLatin1String("org")));
+    m_identity.name = email.isEmpty() ? account : email;
+    m_identity.role = json::text(reply.value(QLatin1String("role")));
+    m_identity.org = json::optText(reply.value(QLatin1String("org")));
     try {
         const QJsonObject me = co_await m_api->me();
-        if (const auto org = json::optText(me.value(QLatin1String("org_name"))))
-            m_orgName = org;
-        m_phoneMasked = json::text(me.value(QLatin1String("phone_masked")));
-        _applyPlan(me);
+        const AccountDetails details = AccountDetails::fromJson(me);
+        if (details.orgName)
+            m_identity.org = details.orgName;
+        m_identity.phone = details.phoneMasked.value_or(QString());
+        m_identity.plan = details.plan;
     } catch (const std::exception &e) {
         qCInfo(lcSession) << "account details after sign-in failed:" << e.what();
     }
@@ -106,9 +108,9 @@ QCoro::Task<> Session::_finishCommon()
         _clearMemory();
         throw ApiException(502, QString::fromUtf8(kNoSessionMessage));
     }
-    m_orgId.reset();
-    m_membershipId.reset();
-    m_personalSnapshot = _snapshot();
+    m_identity.orgId.reset();
+    m_identity.membership.reset();
+    m_personal = _snapshot();
     try {
         _persist();
     } catch (const StoreError &e) {

@@ -131,7 +131,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
             r = co_await m_api->me();
         if (!current())
             co_return std::nullopt;
-        _applyAccountReply(r);
+        _applyAccountDetails(AccountDetails::fromJson(r));
         applied = true;
         const std::optional<QString> id = adminClientId ? adminClientId : m_activeAdminClientId;
         const std::optional<QString> pub = adminServerPub ? adminServerPub : m_activeAdminServerPub;
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
         }
         if (applied)
             _notify();
-        co_return classifyRevocation(*failure, m_membershipId.has_value());
+        co_return classifyRevocation(*failure, m_identity.membership.has_value());
     }
     m_accessRevokedNotice.reset();
     if (keyAsked)
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
 QCoro::Task<> Session::enforceRevocation(AccessRevocation r, TunnelService &tunnel)
 {
     const quint64 session = m_sessionGeneration;
-    const std::optional<QString> revokedMembership = m_membershipId;
+    const std::optional<QString> revokedMembership = m_identity.membership;
     if (tunnelUp(tunnel))
         co_await tunnel.disconnect();
     // Signed out meanwhile: nothing is left to enforce.
@@ -183,7 +183,7 @@ QCoro::Task<> Session::enforceRevocation(AccessRevocation r, TunnelService &tunn
         _notify();
         co_return;
     }
-    if (r.kind == AccessRevocationKind::membershipRevoked && m_personalSnapshot) {
+    if (r.kind == AccessRevocationKind::membershipRevoked && m_personal) {
         // A switch the person started runs to its end first; what it leaves decides what is left
         // to do.
         QPointer<Session> self(this);
@@ -195,8 +195,8 @@ QCoro::Task<> Session::enforceRevocation(AccessRevocation r, TunnelService &tunn
         }
         if (session != m_sessionGeneration || !isLoggedIn())
             co_return;
-        if (m_membershipId != revokedMembership) {
-            if (!m_membershipId) {
+        if (m_identity.membership != revokedMembership) {
+            if (!m_identity.membership) {
                 // Already back in the personal identity.
                 m_bannerNotice = r.message;
                 _notify();
@@ -217,7 +217,7 @@ QCoro::Task<> Session::enforceRevocation(AccessRevocation r, TunnelService &tunn
             // expression holding a co_await twice.
             auto switchingBack = switchOrganization(std::nullopt, [&tunnel] { return disconnectIfUp(tunnel); });
             co_await std::move(switchingBack);
-            switched = !m_membershipId && session == m_sessionGeneration;
+            switched = !m_identity.membership && session == m_sessionGeneration;
         } catch (const std::exception &e) {
             qCWarning(lcSession) << "fallback to the personal identity failed:" << e.what();
         }
@@ -235,7 +235,7 @@ QCoro::Task<> Session::enforceRevocation(AccessRevocation r, TunnelService &tunn
 QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
                                           std::function<QCoro::Task<bool>()> disconnectOld)
 {
-    if (m_switching || target == m_membershipId)
+    if (m_switching || target == m_identity.membership)
         co_return;
     m_switching = true;
     _notify();
@@ -256,7 +256,7 @@ QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
     };
     std::exception_ptr failure;
     try {
-        const QJsonObject personal = m_personalSnapshot.value_or(_snapshot());
+        const IdentitySnapshot personal = m_personal.value_or(_snapshot());
         Api personalClient = personalApi();
         const QJsonObject orgs = co_await personalClient.organizations();
         if (signedOut())
@@ -264,7 +264,7 @@ QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
         if (!orgs.value(QLatin1String("identity")).isObject())
             throw ApiException(502, QStringLiteral("个人身份响应异常"));
 
-        QJsonObject next;
+        IdentitySnapshot next;
         if (target) {
             const QJsonObject sel = co_await personalClient.selectOrganization(*target);
             if (signedOut())
@@ -275,16 +275,15 @@ QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
                 m.value(QLatin1String("status")).toString() != QLatin1String("active") || token.isEmpty())
                 throw ApiException(502, QStringLiteral("企业身份响应异常，请重试"));
             const QString memberName = json::text(m.value(QLatin1String("display_name")));
-            next.insert(QLatin1String("token"), token);
-            next.insert(QLatin1String("type"), QStringLiteral("employee"));
-            next.insert(QLatin1String("account"), personal.value(QLatin1String("account")));
-            next.insert(QLatin1String("name"),
-                        memberName.isEmpty() ? personal.value(QLatin1String("name")) : QJsonValue(memberName));
-            next.insert(QLatin1String("role"), QStringLiteral("employee"));
-            next.insert(QLatin1String("org"), orNull(json::optText(m.value(QLatin1String("org_name")))));
-            next.insert(QLatin1String("org_id"), orNull(json::optText(m.value(QLatin1String("org_id")))));
-            next.insert(QLatin1String("membership"), *target);
-            next.insert(QLatin1String("phone"), personal.value(QLatin1String("phone")));
+            next.token = token;
+            next.type = QStringLiteral("employee");
+            next.account = personal.account;
+            next.name = memberName.isEmpty() ? personal.name : memberName;
+            next.role = QStringLiteral("employee");
+            next.org = json::optText(m.value(QLatin1String("org_name")));
+            next.orgId = json::optText(m.value(QLatin1String("org_id")));
+            next.membership = *target;
+            next.phone = personal.phone;
         } else {
             next = personal;
         }
@@ -297,8 +296,8 @@ QCoro::Task<> Session::switchOrganization(std::optional<QString> target,
         if (!down)
             throw ApiException(409, QStringLiteral("旧企业 VPN 尚未确认断开，请断开后重试"));
 
-        m_secure.write(QString::fromLatin1(kSessionKey), QString::fromUtf8(sessionRecordJson(personal, next)));
-        m_personalSnapshot = personal;
+        SessionRecord{personal, next}.writeRecordOnly(m_secure);
+        m_personal = personal;
         m_accessRevokedNotice.reset();
         m_accessMovedNotice.reset();
         m_activeAdminClientId.reset();

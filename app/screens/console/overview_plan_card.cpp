@@ -16,14 +16,14 @@ namespace {
 OverviewPlan OverviewPlan::fromState(const Session &state)
 {
     OverviewPlan p;
-    p.code = state.planCode();
-    p.name = state.planName();
-    p.status = state.planStatus();
-    p.expiresAt = state.planExpiresAt();
-    p.licensedSoft = state.licensedSoft();
-    p.licensedHw = state.licensedHw();
-    p.licensedDevices = state.licensedDevices();
-    p.deviceCount = state.deviceCount();
+    p.code = state.plan().code;
+    p.name = state.plan().name;
+    p.status = state.plan().status;
+    p.expiresAt = state.plan().expiresAt;
+    p.licensedSoft = state.plan().licensedSoft;
+    p.licensedHw = state.plan().licensedHw;
+    p.licensedDevices = state.plan().licensedDevices;
+    p.deviceCount = state.plan().deviceCount;
     p.role = state.role();
     return p;
 }

@@ -160,31 +160,31 @@ bool PlanCard::shownFor(const Session &state)
 
 QString PlanCard::detailLine(const Session &state)
 {
-    const auto expires = state.planExpiresAt();
+    const auto expires = state.plan().expiresAt;
     QString line =
         Velmora::tr("到期：") + (expires && !expires->isEmpty() ? dateOnly(*expires) : Velmora::tr("不限期"));
     const QString unit = Velmora::tr("台");
-    if (state.licensedSoft() && state.licensedHw()) {
+    if (state.plan().licensedSoft && state.plan().licensedHw) {
         line += QStringLiteral(" · %1 %2 %3 + %4 %5 %3")
                     .arg(Velmora::tr("软件"))
-                    .arg(*state.licensedSoft())
+                    .arg(*state.plan().licensedSoft)
                     .arg(unit, Velmora::tr("硬件"))
-                    .arg(*state.licensedHw());
-    } else if (state.licensedDevices() && *state.licensedDevices() >= 1) {
-        line += QStringLiteral(" · %1 %2 %3").arg(Velmora::tr("授权")).arg(*state.licensedDevices()).arg(unit);
+                    .arg(*state.plan().licensedHw);
+    } else if (state.plan().licensedDevices && *state.plan().licensedDevices >= 1) {
+        line += QStringLiteral(" · %1 %2 %3").arg(Velmora::tr("授权")).arg(*state.plan().licensedDevices).arg(unit);
     }
-    if (state.deviceCount())
-        line += QStringLiteral(" · %1 %2 %3").arg(Velmora::tr("已用")).arg(*state.deviceCount()).arg(unit);
+    if (state.plan().deviceCount)
+        line += QStringLiteral(" · %1 %2 %3").arg(Velmora::tr("已用")).arg(*state.plan().deviceCount).arg(unit);
     return line;
 }
 
 void PlanCard::refresh(const Session &state)
 {
-    const auto name = state.planName();
+    const auto name = state.plan().name;
     m_name->setText(name && !name->isEmpty() ? velmoraTr(*name) : tr("当前套餐"));
-    const auto code = state.planCode();
+    const auto code = state.plan().code;
     const bool free = !code || *code == u"free";
-    const auto status = state.planStatus();
+    const auto status = state.plan().status;
     if (free) {
         m_status->setText(tr("免费体验版"));
         setRole(m_status, QStringLiteral("tag"));

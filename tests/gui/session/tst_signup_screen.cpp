@@ -50,7 +50,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
         QCOMPARE(session.state().account(), phone);
         QCOMPARE(session.state().userType(), UserType::admin);
-        QCOMPARE(session.state().planCode().value_or(QString()), QStringLiteral("free"));
+        QCOMPARE(session.state().plan().code.value_or(QString()), QStringLiteral("free"));
     }
 
     void wrongCodeKeepsInputs()

@@ -97,9 +97,8 @@ void PrivacyConsentTest::moduleEntryWiresTheServices()
     auto secure = std::make_unique<MemorySecureStore>();
     auto prefs = std::make_unique<MemoryPreferencesStore>();
     prefs->values.insert(QString::fromLatin1(PrivacyConsent::kAgreedKey), true);
-    QJsonObject snap = SessionFixture::adminSnapshot();
-    secure->values.insert(QStringLiteral("velmora_session_v2"),
-                          QString::fromUtf8(Session::sessionRecordJson(snap, snap)));
+    const IdentitySnapshot snap = IdentitySnapshot::fromJson(SessionFixture::adminSnapshot());
+    secure->values.insert(QStringLiteral("velmora_session_v2"), QString::fromUtf8(SessionRecord{snap, snap}.toText()));
     MemorySecureStore *secureSeen = secure.get();
     parts.secureStore = std::move(secure);
     parts.preferences = std::move(prefs);

@@ -154,7 +154,7 @@ void SessionTest::persistWritesTheRecordInOrder()
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_type")), QStringLiteral("admin"));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_acct")), QStringLiteral("admin@velmora.demo"));
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_org")), QStringLiteral("演示企业（服务器）"));
-    QCOMPARE(Session::snapshotKeys().size(), 17);
+    QCOMPARE(IdentitySnapshot::keys().size(), 17);
 
     // The next start resumes exactly this session.
     SessionFixture g;
@@ -166,7 +166,7 @@ void SessionTest::persistWritesTheRecordInOrder()
     Session &again = g.booted();
     QVERIFY(again.isLoggedIn());
     QCOMPARE(again.contextKey(), s.contextKey());
-    QCOMPARE(again.planName(), s.planName());
+    QCOMPARE(again.plan().name, s.plan().name);
 }
 
 void SessionTest::logoutClearsTheSevenKeys()
@@ -189,7 +189,7 @@ void SessionTest::logoutClearsTheSevenKeys()
     QVERIFY(!s.isLoggedIn());
     QCOMPARE(s.userType(), UserType::none);
     QCOMPARE(s.orgName(), std::nullopt);
-    QCOMPARE(s.planCode(), std::nullopt);
+    QCOMPARE(s.plan().code, std::nullopt);
     QCOMPARE(s.activeAdminClientId(), std::nullopt);
     QCOMPARE(f.secure.removals, kSessionKeys);
     QCOMPARE(f.secure.transactions.last(), kSessionKeys);
@@ -287,7 +287,7 @@ void SessionTest::employeeSignIn()
     QCOMPARE(s.role(), QStringLiteral("employee"));
     QCOMPARE(s.displayName(), QStringLiteral("demo-employee")); // no display name in the reply
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("演示企业")));
-    QCOMPARE(s.planCode(), std::optional<QString>(QStringLiteral("free")));
+    QCOMPARE(s.plan().code, std::optional<QString>(QStringLiteral("free")));
     QVERIFY(f.cloud.requestsTo(cloud::path::consoleLogin).isEmpty());
     // The sign-in carries the account's tunnel public key, which is kept for the next time.
     const auto sent = f.cloud.requestsTo(cloud::path::clientLogin);

@@ -326,11 +326,11 @@ void SessionBootTest::confirmationAppliesTheReply()
     QVERIFY(s.isLoggedIn());
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("演示企业（服务器）")));
     QCOMPARE(s.phoneMasked(), QStringLiteral("139****1111"));
-    QCOMPARE(s.planCode(), std::optional<QString>(QStringLiteral("std")));
-    QCOMPARE(s.planStatus(), std::nullopt);
-    QCOMPARE(s.licensedSoft(), std::optional<int>(5));
-    QCOMPARE(s.licensedDevices(), std::optional<int>(12));
-    QCOMPARE(s.deviceCount(), std::optional<int>(2));
+    QCOMPARE(s.plan().code, std::optional<QString>(QStringLiteral("std")));
+    QCOMPARE(s.plan().status, std::nullopt);
+    QCOMPARE(s.plan().licensedSoft, std::optional<int>(5));
+    QCOMPARE(s.plan().licensedDevices, std::optional<int>(12));
+    QCOMPARE(s.plan().deviceCount, std::optional<int>(2));
     // The administrator's active access client is read for this context.
     QCOMPARE(s.activeAdminClientId(), std::nullopt);
 }

@@ -416,7 +416,7 @@ void SessionSwitchTest::repliesForALeftIdentityAreDropped()
         QCOMPARE(*out.value, std::nullopt);
     }
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(s.planCode(), std::nullopt);
+    QCOMPARE(s.plan().code, std::nullopt);
     QVERIFY(s.phoneMasked() != QStringLiteral("150****5555"));
     if (meanwhile == QLatin1String("switch")) {
         QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));
@@ -438,7 +438,7 @@ void SessionSwitchTest::verifyAccountAccess()
     f.cloud.reply(conf, QJsonObject{});
     auto out = runTask(s.verifyAccountAccess());
     QVERIFY(out.value && !*out.value);
-    QCOMPARE(s.planCode(), std::optional<QString>(QStringLiteral("grace")));
+    QCOMPARE(s.plan().code, std::optional<QString>(QStringLiteral("grace")));
     QVERIFY(f.cloud.requestsTo(conf).isEmpty());
 
     // The access client's configuration is checked too, with the stored client when none is given.
