@@ -6,6 +6,7 @@
 #include "app/base/velmora_localizations.h"
 #include "app/services/app_services.h"
 #include "app/session/access_moved.h"
+#include "app/session/identity_steps.h"
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_keys.h"
 #include "app/tunnel/tunnel_probe.h"
@@ -396,8 +397,13 @@ QCoro::Task<int> switchTo(AppServices &services, QString target)
     }
     // Made apart from its co_await: g++ 12 destroys the lambda temporaries of a full expression
     // holding a co_await twice.
-    auto switching = state->switchOrganization(membership, [tunnel] { return tunnel->disconnectForSwitch(); });
-    co_await std::move(switching);
+    auto switching = switchOrganizationOrThrow(*state, membership, [tunnel] { return tunnel->disconnectForSwitch(); });
+    const SwitchEnd end = co_await std::move(switching);
+    if (end == SwitchEnd::sessionEnded) {
+        // Signed out meanwhile, by another front end on the same store: nothing was switched.
+        cliErr() << "velmora-cli: " << Cli::tr("未登录") << "\n";
+        co_return 1;
+    }
     cliOut() << Cli::tr("已切换到 %1").arg(membership ? state->orgName().value_or(target) : Cli::tr("个人身份"))
              << "\n";
     co_return 0;

@@ -27,7 +27,7 @@ AccessFailure AccessFailure::classify(const std::exception_ptr &error, bool hasM
         f.isApi = true;
         f.code = e.code;
         f.message = e.message;
-        f.revocation = Session::classifyRevocation(e, hasMembership);
+        f.revocation = classifyRevocation(e, hasMembership);
     } catch (const preparation::Ended &e) {
         f.waitEnded = true;
         f.message = QString::fromUtf8(e.what());

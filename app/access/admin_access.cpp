@@ -5,6 +5,7 @@
 #include "app/base/clock.h"
 #include "app/base/json_values.h"
 #include "app/base/secure_store.h"
+#include "app/session/identity_steps.h"
 #include "app/session/session.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_service.h"
@@ -159,7 +160,7 @@ QCoro::Task<bool> AdminAccess::generate()
     if (failure) {
         const AccessFailure f = classify(failure);
         if (f.revocation) {
-            auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+            auto enforcing = enforceRevocation(m_state, *f.revocation, m_tunnel);
             co_await std::move(enforcing);
         } else if (f.waitEnded) {
             notice(tr(f.message.toUtf8().constData()));
@@ -335,7 +336,7 @@ QCoro::Task<std::optional<QString>> AdminAccess::prepareConnect()
         co_return stored;
     }
     if (f.revocation) {
-        auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        auto enforcing = enforceRevocation(m_state, *f.revocation, m_tunnel);
         co_await std::move(enforcing);
         co_return std::nullopt;
     }
@@ -388,7 +389,7 @@ QCoro::Task<> AdminAccess::refreshEndpoint()
     }
     const AccessFailure f = classify(failure);
     if (f.revocation) {
-        auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        auto enforcing = enforceRevocation(m_state, *f.revocation, m_tunnel);
         co_await std::move(enforcing);
     }
 }
@@ -435,7 +436,7 @@ QCoro::Task<> AdminAccess::recheckAccess()
     if (!self)
         co_return;
     if (revocation) {
-        auto enforcing = m_state.enforceRevocation(*revocation, m_tunnel);
+        auto enforcing = enforceRevocation(m_state, *revocation, m_tunnel);
         co_await std::move(enforcing);
         co_return;
     }

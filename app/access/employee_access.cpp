@@ -4,6 +4,7 @@
 #include "app/api/api_exception.h"
 #include "app/base/clock.h"
 #include "app/base/secure_store.h"
+#include "app/session/identity_steps.h"
 #include "app/session/session.h"
 #include "app/tunnel/client_wg_config.h"
 #include "app/tunnel/tunnel_keys.h"
@@ -146,7 +147,7 @@ QCoro::Task<> EmployeeAccess::fetch()
             dropForRevocation();
             m_error.reset();
             Q_EMIT changed();
-            auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+            auto enforcing = enforceRevocation(m_state, *f.revocation, m_tunnel);
             co_await std::move(enforcing);
             if (!self)
                 co_return;
@@ -209,7 +210,7 @@ QCoro::Task<std::optional<QString>> EmployeeAccess::prepareConnect()
     if (f.revocation) {
         dropForRevocation();
         Q_EMIT changed();
-        auto enforcing = m_state.enforceRevocation(*f.revocation, m_tunnel);
+        auto enforcing = enforceRevocation(m_state, *f.revocation, m_tunnel);
         co_await std::move(enforcing);
         co_return std::nullopt;
     }

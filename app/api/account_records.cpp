@@ -58,9 +58,24 @@ QList<Membership> Membership::listOf(const QJsonObject &reply)
 Organizations Organizations::fromJson(const QJsonObject &reply)
 {
     Organizations o;
-    o.identity = Identity::fromJson(unwrapped(reply).value(u"identity"_s).toObject());
+    const QJsonValue identity = unwrapped(reply).value(u"identity"_s);
+    o.identity = Identity::fromJson(identity.toObject());
+    o.identityGiven = identity.isObject();
     o.memberships = Membership::listOf(reply);
     return o;
+}
+
+MembershipSelection MembershipSelection::fromJson(const QJsonObject &reply)
+{
+    MembershipSelection s;
+    s.token = json::text(reply.value(u"token"_s));
+    const QJsonObject m = reply.value(u"membership"_s).toObject();
+    s.id = json::text(m.value(u"id"_s));
+    s.status = m.value(u"status"_s).toString();
+    s.displayName = json::text(m.value(u"display_name"_s));
+    s.orgName = json::optText(m.value(u"org_name"_s));
+    s.orgId = json::optText(m.value(u"org_id"_s));
+    return s;
 }
 
 QList<AccountChoice> AccountChoice::listFrom(const QJsonValue &value)

@@ -42,10 +42,23 @@ struct Membership {
 // The reply of the organizations call.
 struct Organizations {
     Identity identity;
+    bool identityGiven = false; // "identity" is an object: the reply names the person's own organization
     QList<Membership> memberships;
 
     // Reads the reply as it comes, inside "data" or not.
     static Organizations fromJson(const QJsonObject &reply);
+};
+
+// The reply of selecting a membership: its token and the membership as the session keeps it.
+struct MembershipSelection {
+    QString token;                  // "token"
+    QString id;                     // "membership"."id"
+    QString status;                 // "membership"."status" (a string, else "")
+    QString displayName;            // "membership"."display_name"
+    std::optional<QString> orgName; // "membership"."org_name"
+    std::optional<QString> orgId;   // "membership"."org_id"
+
+    static MembershipSelection fromJson(const QJsonObject &reply);
 };
 
 // One account that a phone sign-in may continue with ("choose" elements; a bare string is an

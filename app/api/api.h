@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/account_records.h"
 #include "app/api/api_exception.h"
 #include "app/api/business_resource.h"
 #include "app/api/console_records.h"
@@ -152,7 +153,8 @@ public:
 
     // ---- Management (list calls return the map elements under their key, [] otherwise) ----
     QCoro::Task<QJsonObject> organizations();
-    QCoro::Task<QJsonObject> selectOrganization(QString id);
+    // The membership id selected, with its token (the membership's identity for the employee calls).
+    QCoro::Task<MembershipSelection> selectOrganization(QString id);
     QCoro::Task<QJsonObject> memberships();
     QCoro::Task<> inviteMember(QString account, QString siteId, QString orgId = {});
     QCoro::Task<> membershipStatus(QString id, QString status);

@@ -24,10 +24,11 @@ QCoro::Task<QJsonObject> Api::organizations()
     co_return co_await _get(_v1(u"/account/organizations"_s));
 }
 
-QCoro::Task<QJsonObject> Api::selectOrganization(QString id)
+QCoro::Task<MembershipSelection> Api::selectOrganization(QString id)
 {
     const ApiBody body{{u"platform"_s, u"windows"_s}};
-    co_return co_await _post(_v1(under(u"/account/organizations"_s, id, u"select"_s)), body);
+    const QJsonObject reply = co_await _post(_v1(under(u"/account/organizations"_s, id, u"select"_s)), body);
+    co_return MembershipSelection::fromJson(reply);
 }
 
 QCoro::Task<QJsonObject> Api::memberships()

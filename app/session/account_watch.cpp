@@ -1,6 +1,7 @@
 #include "app/session/account_watch.h"
 
 #include "app/api/api.h"
+#include "app/session/identity_steps.h"
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
@@ -84,7 +85,7 @@ QCoro::Task<> AccountWatch::check(bool periodic)
     }
     if (revocation) {
         qCInfo(lcWatch) << "access revoked, enforcing";
-        co_await state.enforceRevocation(*revocation, tunnel);
+        co_await enforceRevocation(state, *revocation, tunnel);
     }
     if (self)
         self->m_checking = false;

@@ -142,15 +142,27 @@ public:
     // 32 lower-case hexadecimal digits from a secure random source.
     static QString generateDeviceId();
 
-    // Moves the session to the membership target, or to the personal identity for nullopt.
-    // disconnectOld must bring the old tunnel down and say whether that was confirmed. Throws
-    // ApiException (502 for a malformed answer, 409 when the tunnel is not confirmed down).
-    QCoro::Task<> switchOrganization(std::optional<QString> target, std::function<QCoro::Task<bool>()> disconnectOld);
-    static std::optional<AccessRevocation> classifyRevocation(const ApiException &e, bool hasMembership);
     QCoro::Task<std::optional<AccessRevocation>>
     verifyAccountAccess(std::optional<QString> adminClientId = std::nullopt,
                         std::optional<QString> adminServerPub = std::nullopt, bool checkTunnelKey = false);
-    QCoro::Task<> enforceRevocation(AccessRevocation r, TunnelService &tunnel);
+
+    // ---- for the identity steps (identity_steps.h) ----
+    // Moves on at every sign-out.
+    quint64 sessionGeneration() const { return m_sessionGeneration; }
+    // Whether the session ended since generation: signed out here, or, when its record was stored
+    // then, the record removed by another front end on the same store (this session then forgets
+    // it too).
+    bool endedSince(quint64 generation, bool recordWasStored);
+    // Marks a switch as running, false when one is already; endSwitch() ends the mark. Both notify.
+    bool beginSwitch();
+    void endSwitch();
+    // The personal identity to come back to: the one kept, else the signed-in one.
+    IdentitySnapshot personalIdentity() const;
+    // Stores {personal, next} and signs in as next, with no access client or revocation notice yet.
+    // Throws StoreError; the session stays as it was then.
+    void enterIdentity(const IdentitySnapshot &personal, const IdentitySnapshot &next);
+    void showAccessRevoked(const QString &text);
+    void showBanner(const QString &text);
 
     // Whether boot asks the web site for a newer version (on by default). A short-lived process
     // turns it off: it would end while the request is still out.

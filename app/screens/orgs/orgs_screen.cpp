@@ -13,6 +13,7 @@
 #include "app/screens/widgets/page_stack.h"
 #include "app/screens/widgets/scroll_body.h"
 #include "app/services/app_services.h"
+#include "app/session/identity_steps.h"
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 
@@ -233,8 +234,8 @@ void OrgsScreen::switchTo(std::optional<QString> membership)
     m_busy = true;
     // A new context rebuilds the home, and this screen with it: then the callback is skipped.
     auto switching =
-        attempt(state.switchOrganization(std::move(membership), [&tunnel]() { return tunnel.disconnectForSwitch(); }));
-    QCoro::connect(std::move(switching), this, [this](const Outcome<void> &outcome) {
+        switchOrganization(state, std::move(membership), [&tunnel]() { return tunnel.disconnectForSwitch(); });
+    QCoro::connect(std::move(switching), this, [this](const Outcome<SwitchEnd> &outcome) {
         m_busy = false;
         if (!outcome)
             showNotice(this, prefixedErrorText(QT_TRANSLATE_NOOP("Velmora", "操作失败："), outcome.failure()));

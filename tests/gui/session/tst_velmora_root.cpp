@@ -3,6 +3,7 @@
 #include "app/screens/root/account_watch_view.h"
 #include "app/screens/root/velmora_app.h"
 #include "app/screens/widgets/notice.h"
+#include "app/session/identity_steps.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/task_capture.h"
@@ -138,8 +139,9 @@ private Q_SLOTS:
             }
             QVERIFY(!membership.isEmpty());
             auto &tunnel = first.services->tunnelService();
-            AWAIT_TASK(
-                first.state().switchOrganization(membership, [&tunnel] { return tunnel.disconnectForSwitch(); }));
+            QCOMPARE(AWAIT_TASK(switchOrganizationOrThrow(first.state(), membership,
+                                                          [&tunnel] { return tunnel.disconnectForSwitch(); })),
+                     SwitchEnd::switched);
             QCOMPARE(first.state().membershipId().value_or(QString()), membership);
         }
         QJsonObject body;

@@ -259,23 +259,19 @@ private slots:
         QVERIFY(!active.isEmpty() && !invited.isEmpty());
         QCOMPARE(apiErrorOf([&] { sync(m_admin->selectOrganization(invited)); })->code, 409);
 
-        const QJsonObject selected = sync(m_admin->forkedWithToken(*m_admin->token()).selectOrganization(active));
-        const QJsonObject membership = selected.value(QStringLiteral("membership")).toObject();
-        QCOMPARE(membership.value(QStringLiteral("id")).toString(), active);
-        QCOMPARE(membership.value(QStringLiteral("status")).toString(), QStringLiteral("active"));
-        QCOMPARE(membership.value(QStringLiteral("org_name")).toString(), QStringLiteral("星河制造"));
-        Api member = m_admin->forkedWithToken(selected.value(QStringLiteral("token")).toString());
+        const MembershipSelection selected =
+            sync(m_admin->forkedWithToken(*m_admin->token()).selectOrganization(active));
+        QCOMPARE(selected.id, active);
+        QCOMPARE(selected.status, QStringLiteral("active"));
+        QCOMPARE(selected.orgName, std::optional<QString>(QStringLiteral("星河制造")));
+        Api member = m_admin->forkedWithToken(selected.token);
         QCOMPARE(sync(member.clientCheck()).value(QStringLiteral("org_name")).toString(), QStringLiteral("星河制造"));
         const auto resources = sync(member.businessResources());
         QCOMPARE(resources.size(), 1);
 
         sync(m_admin->answerInvitation(invited, true));
-        QCOMPARE(sync(m_admin->forkedWithToken(*m_admin->token()).selectOrganization(invited))
-                     .value(QStringLiteral("membership"))
-                     .toObject()
-                     .value(QStringLiteral("org_name"))
-                     .toString(),
-                 QStringLiteral("远航物流"));
+        QCOMPARE(sync(m_admin->forkedWithToken(*m_admin->token()).selectOrganization(invited)).orgName,
+                 std::optional<QString>(QStringLiteral("远航物流")));
 
         // The inviting organization suspends the membership: the member's token turns into the
         // revocation the client classifies.

@@ -150,7 +150,7 @@ void AccessRevocationTest::classify()
     QFETCH(QString, shown);
 
     const ApiException e(status, message, false, data);
-    const auto r = Session::classifyRevocation(e, hasMembership);
+    const auto r = classifyRevocation(e, hasMembership);
     if (kind.isEmpty()) {
         QVERIFY2(!r, r ? qPrintable(r->message) : "");
         return;

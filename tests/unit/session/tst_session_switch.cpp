@@ -1,5 +1,6 @@
 // Moving between the personal identity and memberships, checking access, and enforcing a
 // revocation on a real TunnelService driven by a fake controller.
+#include "app/session/identity_steps.h"
 #include "app/tunnel/tunnel_service.h"
 #include "tests/support/fake_tunnel_controller.h"
 #include "tests/support/fake_tunnel_probe.h"
@@ -55,6 +56,14 @@ struct Disconnect {
     }
 };
 
+// How a step ended: its value, or nullopt when it threw, failed or did not finish.
+template <typename T> std::optional<T> endOf(const TaskOutcome<Outcome<T>> &out)
+{
+    if (!out.finished || out.error || !out.value || !out.value->ok())
+        return std::nullopt;
+    return out.value->value();
+}
+
 // A personal administrator signed in, with the organization calls answered.
 Session &personalAdmin(SessionFixture &f)
 {
@@ -83,6 +92,8 @@ struct Tunnel {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(RevocationEnd)
 
 class SessionSwitchTest : public QObject {
     Q_OBJECT
@@ -115,7 +126,7 @@ void SessionSwitchTest::switchToMembershipAndBack()
     QList<bool> switchingWhenNotified;
     connect(&s, &Session::changed, &s, [&] { switchingWhenNotified << s.switching(); });
     Disconnect down;
-    QVERIFY(!runTask(s.switchOrganization(QStringLiteral("m-42"), down.fn())).error);
+    QCOMPARE(endOf(runTask(switchOrganization(s, QStringLiteral("m-42"), down.fn()))), SwitchEnd::switched);
     QCOMPARE(switchingWhenNotified, (QList<bool>{true, false}));
     QCOMPARE(down.calls, 1);
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
@@ -151,7 +162,7 @@ void SessionSwitchTest::switchToMembershipAndBack()
     QCOMPARE(g.booted().contextKey(), s.contextKey());
 
     f.cloud.clearRequests();
-    QVERIFY(!runTask(s.switchOrganization(std::nullopt, down.fn())).error);
+    QCOMPARE(endOf(runTask(switchOrganization(s, std::nullopt, down.fn()))), SwitchEnd::switched);
     QCOMPARE(down.calls, 2);
     QCOMPARE(s.membershipId(), std::nullopt);
     QCOMPARE(s.userType(), UserType::admin);
@@ -219,11 +230,12 @@ void SessionSwitchTest::switchFailures()
 
     Disconnect d;
     d.result = down;
-    const auto out = runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn()));
-    const auto e = failureAs<ApiException>(out);
-    QVERIFY(e);
-    QCOMPARE(e->code, code);
-    QCOMPARE(e->message, message);
+    const auto out = runTask(switchOrganization(s, QStringLiteral("m-42"), d.fn()));
+    QVERIFY(out.finished && !out.error && out.value);
+    QVERIFY(!out.value->ok());
+    QCOMPARE(out.value->kind(), FailureKind::service);
+    QCOMPARE(out.value->failure().code, code);
+    QCOMPARE(out.value->errorText(), message);
     QCOMPARE(d.calls, disconnects);
     QVERIFY(!s.switching());
     QCOMPARE(changed.count(), 2);
@@ -243,7 +255,7 @@ void SessionSwitchTest::switchIgnored()
     Disconnect d;
 
     // The identity already active.
-    QVERIFY(runTask(s.switchOrganization(std::nullopt, d.fn())).finished);
+    QCOMPARE(endOf(runTask(switchOrganization(s, std::nullopt, d.fn()))), SwitchEnd::unchanged);
     QCOMPARE(changed.count(), 0);
     QVERIFY(f.cloud.requests().isEmpty());
 
@@ -251,11 +263,10 @@ void SessionSwitchTest::switchIgnored()
     FakeApiServer::Response slow = FakeApiServer::json(orgsReply());
     slow.delay = std::chrono::milliseconds(300);
     f.cloud.replies(cloud::path::orgs, {slow});
-    auto first = s.switchOrganization(QStringLiteral("m-42"), d.fn());
+    auto first = switchOrganization(s, QStringLiteral("m-42"), d.fn());
     QVERIFY(s.switching());
-    const auto second = runTask(s.switchOrganization(QStringLiteral("m-77"), d.fn()));
-    QVERIFY(second.finished && !second.error);
-    QVERIFY(!runTask(std::move(first)).error);
+    QCOMPARE(endOf(runTask(switchOrganization(s, QStringLiteral("m-77"), d.fn()))), SwitchEnd::unchanged);
+    QCOMPARE(endOf(runTask(std::move(first))), SwitchEnd::switched);
     QCOMPARE(f.cloud.requestsTo(cloud::path::orgs).size(), 1);
     QVERIFY(f.cloud.requestsTo(cloud::path::select(QStringLiteral("m-77"))).isEmpty());
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
@@ -263,7 +274,7 @@ void SessionSwitchTest::switchIgnored()
 
     // Switching to the membership that is active does nothing.
     f.cloud.clearRequests();
-    QVERIFY(runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn())).finished);
+    QCOMPARE(endOf(runTask(switchOrganization(s, QStringLiteral("m-42"), d.fn()))), SwitchEnd::unchanged);
     QVERIFY(f.cloud.requests().isEmpty());
 }
 
@@ -296,9 +307,7 @@ void SessionSwitchTest::signOutDuringSwitchIsFinal()
         }
         co_return true;
     };
-    const auto out = runTask(s.switchOrganization(QStringLiteral("m-42"), signOutWhileDown));
-    QVERIFY(out.finished);
-    QVERIFY(!out.error);
+    QCOMPARE(endOf(runTask(switchOrganization(s, QStringLiteral("m-42"), signOutWhileDown))), SwitchEnd::sessionEnded);
     QCOMPARE(disconnects, 1);
     QVERIFY(!s.switching());
     QVERIFY(!s.isLoggedIn());
@@ -312,9 +321,11 @@ void SessionSwitchTest::revocationDuringAUsersSwitch_data()
     QTest::addColumn<int>("selectStatus"); // of the person's own switch to m-77
     QTest::addColumn<QString>("membership");
     QTest::addColumn<QString>("banner");
-    QTest::newRow("own switch fails: back to personal") << 409 << "" << kMembershipMessage;
+    QTest::addColumn<RevocationEnd>("end");
+    QTest::newRow("own switch fails: back to personal")
+        << 409 << "" << kMembershipMessage << RevocationEnd::backToPersonal;
     QTest::newRow("own switch lands elsewhere: that one stays") << 200 << "m-77"
-                                                                << "";
+                                                                << "" << RevocationEnd::otherMembership;
 }
 
 void SessionSwitchTest::revocationDuringAUsersSwitch()
@@ -322,6 +333,7 @@ void SessionSwitchTest::revocationDuringAUsersSwitch()
     QFETCH(int, selectStatus);
     QFETCH(QString, membership);
     QFETCH(QString, banner);
+    QFETCH(RevocationEnd, end);
 
     SessionFixture f;
     QVERIFY(f.start());
@@ -345,12 +357,12 @@ void SessionSwitchTest::revocationDuringAUsersSwitch()
 
     // The person switches away from m-42 while the watch finds m-42 revoked.
     Disconnect d;
-    auto own = s.switchOrganization(QStringLiteral("m-77"), d.fn());
+    auto own = switchOrganization(s, QStringLiteral("m-77"), d.fn());
     QVERIFY(s.switching());
-    QVERIFY(!runTask(s.enforceRevocation(AccessRevocation::membership(), t.service)).error);
+    QCOMPARE(endOf(runTask(::enforceRevocation(s, AccessRevocation::membership(), t.service))), end);
     const auto ownOut = runTask(std::move(own));
-    QVERIFY(ownOut.finished);
-    QCOMPARE(bool(ownOut.error), selectStatus != 200);
+    QVERIFY(ownOut.finished && !ownOut.error && ownOut.value);
+    QCOMPARE(ownOut.value->ok(), selectStatus == 200);
 
     QVERIFY(s.isLoggedIn());
     QCOMPARE(s.membershipId().value_or(QString()), membership);
@@ -402,7 +414,7 @@ void SessionSwitchTest::repliesForALeftIdentityAreDropped()
 
     Disconnect d;
     if (meanwhile == QLatin1String("switch"))
-        QVERIFY(!runTask(s.switchOrganization(QStringLiteral("m-42"), d.fn())).error);
+        QCOMPARE(endOf(runTask(switchOrganization(s, QStringLiteral("m-42"), d.fn()))), SwitchEnd::switched);
     else
         QVERIFY(runTask(s.logout()).finished);
     const QString keyBefore = s.isLoggedIn() ? s.contextKey() : QString();
@@ -497,17 +509,18 @@ void SessionSwitchTest::enforceRevocation_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("banner");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<RevocationEnd>("end");
 
     QTest::newRow("device keeps the session") << "device" << true << true << 200 << true << true << kDeviceMessage << ""
-                                              << "";
-    QTest::newRow("membership falls back to personal")
-        << "membership" << true << true << 200 << true << false << "" << kMembershipMessage << "";
+                                              << "" << RevocationEnd::noticeKept;
+    QTest::newRow("membership falls back to personal") << "membership" << true << true << 200 << true << false << ""
+                                                       << kMembershipMessage << "" << RevocationEnd::backToPersonal;
     QTest::newRow("membership, fallback fails") << "membership" << true << true << 500 << false << false << ""
-                                                << "" << kMembershipMessage;
+                                                << "" << kMembershipMessage << RevocationEnd::signedOut;
     QTest::newRow("membership without personal") << "membership" << true << false << 200 << false << false << ""
-                                                 << "" << kMembershipMessage;
+                                                 << "" << kMembershipMessage << RevocationEnd::signedOut;
     QTest::newRow("account signs out") << "account" << false << true << 200 << false << false << ""
-                                       << "" << kAccountMessage;
+                                       << "" << kAccountMessage << RevocationEnd::signedOut;
 }
 
 void SessionSwitchTest::enforceRevocation()
@@ -521,6 +534,7 @@ void SessionSwitchTest::enforceRevocation()
     QFETCH(QString, notice);
     QFETCH(QString, banner);
     QFETCH(QString, reason);
+    QFETCH(RevocationEnd, end);
 
     SessionFixture f;
     QVERIFY(f.start());
@@ -538,7 +552,7 @@ void SessionSwitchTest::enforceRevocation()
     const AccessRevocation r = kind == QLatin1String("device")       ? AccessRevocation::device()
                                : kind == QLatin1String("membership") ? AccessRevocation::membership()
                                                                      : AccessRevocation::account();
-    QVERIFY(!runTask(s.enforceRevocation(r, t.service)).error);
+    QCOMPARE(endOf(runTask(::enforceRevocation(s, r, t.service))), end);
     QCOMPARE(t.service.status(), TunnelStatus::disconnected);
     QVERIFY(t.slot.controller->count(QStringLiteral("stopVpn")) >= 1);
     QCOMPARE(s.isLoggedIn(), signedIn);
