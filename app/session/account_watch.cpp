@@ -60,7 +60,8 @@ QCoro::Task<> AccountWatch::check(bool periodic)
     // With the tunnel up, the check also asks whether its key is still the employee's current one.
     auto verifying = state.verifyAccountAccess(std::nullopt, std::nullopt, tunnel.status() == TunnelStatus::connected);
     std::optional<AccessRevocation> revocation = co_await std::move(verifying);
-    if (!revocation && state.isLoggedIn() && state.accessMovedNotice() && tunnel.status() == TunnelStatus::connected) {
+    if (!revocation && self && state.isLoggedIn() && state.accessMovedNotice() &&
+        tunnel.status() == TunnelStatus::connected) {
         // Another computer holds the access now: this tunnel carries nothing any more, so it is
         // ended (a reconnect takes the access back).
         qCInfo(lcWatch) << "access moved to another computer, disconnecting";

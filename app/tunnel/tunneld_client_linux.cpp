@@ -6,6 +6,10 @@
 #include <QLocalSocket>
 
 #include "shared/tunneld_protocol.h"
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace LinuxTunneldClient {
 
@@ -41,6 +45,34 @@ const char *const kTunnelOfAnotherUser =
                                      .arg(TunneldProtocol::kVersion)
                                      .toStdString());
     throw std::runtime_error((code + QStringLiteral(": ") + message).toStdString());
+}
+
+// Sends all of data, waiting for room until the deadline. A connection the service has closed
+// counts as sent: its reply, if any, is still there to read.
+bool sendAll(int fd, const QByteArray &data, std::chrono::steady_clock::time_point deadline)
+{
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            ::send(fd, data.constData() + sent, static_cast<size_t>(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<qint64>(left.count(), 100)));
+            continue;
+        }
+        return true; // EPIPE, ECONNRESET: the service has ended the connection
+    }
+    return true;
 }
 
 } // namespace
@@ -84,10 +116,12 @@ QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::c
             throw Refused("Permission denied: the tunnel service's socket is not open to this user");
         throw Unreachable(serviceMissing());
     }
-    socket.write(TunneldProtocol::encode(TunneldProtocol::helloRequest()) + TunneldProtocol::encode(request));
-    // Into the kernel now: a service that turns this peer away (busy) reads what was sent before
-    // it closes, so that its reply is not lost to a reset.
-    socket.flush();
+    // Written past the socket object, straight to its descriptor: a service that turned this peer
+    // away (busy) may have closed already, and QLocalSocket drops what it had read when a write
+    // fails, the reply that says why among it. The reply is read below either way.
+    if (!sendAll(static_cast<int>(socket.socketDescriptor()),
+                 TunneldProtocol::encode(TunneldProtocol::helloRequest()) + TunneldProtocol::encode(request), deadline))
+        throw std::runtime_error("the tunnel service did not take the request in time");
 
     QByteArray buffer;
     int replies = 0;

@@ -141,7 +141,11 @@ private:
     bool _held = false;
 };
 
-// Texts of the reports, in the client's source language.
+// Texts of the reports, in the client's source language, marked for the translation tools. The
+// worker is built without Qt for the Windows tests: the mark is then the text itself, as in Qt.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
 std::string openFailedText(const std::string &portPath, unsigned long error);
 std::string unreachableText(const std::string &host, int port);
 std::string failureText(const std::string &error);

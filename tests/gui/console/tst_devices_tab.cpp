@@ -520,8 +520,10 @@ private Q_SLOTS:
         QCOMPARE(list->indexAt(list->viewport()->mapFromGlobal(target)), beneath);
 
         int t = QTest::lastMouseTimestamp + 10000;
+        const QPointer<DeviceDetailSheet> closing(sheet);
         windowClick(sheet->windowHandle(), target, t);
-        QVERIFY(!sheet->isVisible());
+        // Closed, and perhaps deleted already.
+        QVERIFY(!closing || !closing->isVisible());
         windowClick(window, target, t);
         QCoreApplication::processEvents();
         QCOMPARE(sheetCount(), 0);
