@@ -46,6 +46,8 @@ HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, Tra
     connect(&m_tray, &HostTray::quitRequested, this, &HostShell::quit);
     connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::showTunnelState);
     connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::tellTunnelChange);
+    m_toldRevocation = m_services.session().accessRevokedNotice();
+    connect(&m_services.session(), &Session::changed, this, &HostShell::tellRevocation);
     m_lastStatus = m_services.tunnelService().status();
 }
 
@@ -103,14 +105,34 @@ void HostShell::tellTunnelChange()
     } else if (status == TunnelStatus::disconnected || status == TunnelStatus::error) {
         const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(m_services.settings());
         const std::optional<QString> revoked = m_services.session().accessRevokedNotice();
-        // The account watch ends a tunnel whose access moved to another computer: a stop nobody
-        // in front of the hidden window asked for, told with its reason.
+        // The account watch ends a tunnel whose access was revoked or moved to another computer:
+        // a stop nobody in front of the hidden window asked for (it goes through disconnecting),
+        // told with its reason.
         const std::optional<QString> moved = m_services.session().accessMovedNotice();
-        if (before == TunnelStatus::connected)
-            m_tray.showBalloon(m_texts.tip, revoked ? localizations.text(*revoked) : m_texts.tunnelLost);
+        if (revoked && revoked != m_toldRevocation &&
+            (before == TunnelStatus::connected || before == TunnelStatus::disconnecting)) {
+            m_toldRevocation = revoked;
+            m_tray.showBalloon(m_texts.tip, localizations.text(*revoked));
+        } else if (before == TunnelStatus::connected)
+            m_tray.showBalloon(m_texts.tip, m_texts.tunnelLost);
         else if (before == TunnelStatus::disconnecting && moved)
             m_tray.showBalloon(m_texts.tip, localizations.text(*moved));
     }
+}
+
+void HostShell::tellRevocation()
+{
+    // The session notes the computer's revocation once it has ended the tunnel: the stop itself
+    // went through disconnecting and told nothing.
+    const std::optional<QString> revoked = m_services.session().accessRevokedNotice();
+    if (!revoked) {
+        m_toldRevocation.reset();
+        return;
+    }
+    if (revoked == m_toldRevocation || !m_trayShown || m_quitting || !m_window || m_window->isVisible())
+        return;
+    m_toldRevocation = revoked;
+    m_tray.showBalloon(m_texts.tip, VelmoraLocalizations::forSettings(m_services.settings()).text(*revoked));
 }
 
 void HostShell::showTunnelState()

@@ -45,6 +45,7 @@ private:
     // While the window is hidden, a message for a tunnel that came up or went down; a revocation
     // that took it down is told in its own words.
     void tellTunnelChange();
+    void tellRevocation();
 
     AppServices &m_services;
     QPointer<QWidget> m_window;
@@ -55,5 +56,7 @@ private:
     // Once (the program has one shell), as the balloon itself says: the first close explains.
     bool m_balloonShown = false;
     std::optional<TunnelStatus> m_lastStatus;
+    // The revocation notice last told (or already there when the shell began): told once.
+    std::optional<QString> m_toldRevocation;
     bool m_quitting = false;
 };

@@ -5,3 +5,5 @@ target_link_libraries(tst_host_shell PRIVATE velmora_host)
 target_link_libraries(tst_host_tray PRIVATE velmora_host)
 set_tests_properties(tst_host_tray PROPERTIES ENVIRONMENT
   "VELMORA_TEST_ARTIFACTS=${VELMORA_TEST_ARTIFACTS};QT_LOGGING_RULES=velmora.*.debug=true")
+# Runs the tray in child processes of its own, each with an X server and a private session bus.
+target_link_libraries(tst_host_notifications PRIVATE velmora_host)
