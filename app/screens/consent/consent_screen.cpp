@@ -3,6 +3,7 @@
 #include "app/api/api_outcome.h"
 #include "app/base/velmora_localizations.h"
 #include "app/base/velmora_translator.h"
+#include "app/screens/widgets/accessible_role.h"
 #include "app/screens/widgets/agreement_line.h"
 #include "app/screens/widgets/async.h"
 #include "app/screens/widgets/card.h"
@@ -55,6 +56,9 @@ ConsentScreen::ConsentScreen(Session &state, PrivacyConsent &consent, QWidget *p
     m_policy = makeButton(tr("《隐私政策》"), QStringLiteral("link"), QStringLiteral("consentPolicy"), m_documents);
     m_terms->setAccessibleName(tr("查看用户许可协议"));
     m_policy->setAccessibleName(tr("查看隐私政策"));
+    // They open a document: links to a screen reader, as the agreement line's are.
+    setAccessibleRole(m_terms, QAccessible::Link);
+    setAccessibleRole(m_policy, QAccessible::Link);
     documents->addStretch(1);
     documents->addWidget(m_terms);
     documents->addWidget(m_policy);

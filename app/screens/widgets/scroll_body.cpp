@@ -6,10 +6,14 @@
 
 void followFocus(QScrollArea *area)
 {
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
-        QWidget *content = area->widget();
+    // The focus also changes while the area is being destroyed (a child that had it loses it),
+    // when it is no longer a scroll area: it is asked through its QObject, taken while it was one.
+    QObject *self = area;
+    QObject::connect(qApp, &QApplication::focusChanged, area, [self](QWidget *, QWidget *now) {
+        auto *intact = qobject_cast<QScrollArea *>(self);
+        QWidget *content = intact ? intact->widget() : nullptr;
         if (now && content && content->isAncestorOf(now))
-            area->ensureWidgetVisible(now);
+            intact->ensureWidgetVisible(now);
     });
 }
 

@@ -9,11 +9,13 @@
 // - The agreement line's two documents are links a screen reader can move to.
 // - Every control heard has a name, and no text takes the focus.
 #include "app/console/console_list_models.h"
+#include "app/screens/access/employee_access_page.h"
 #include "app/screens/access/employee_home.h"
 #include "app/screens/console/alerts_screen.h"
 #include "app/screens/diagnostics/diagnostics_screen.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/login/login_screen.h"
+#include "app/screens/resources/business_resource_list.h"
 #include "app/screens/vcom/serial_devices_screen.h"
 #include "app/screens/widgets/page_stack.h"
 #include "tests/support/atspi_desktop.h"
@@ -294,6 +296,15 @@ private Q_SLOTS:
         app.show();
         auto *home = gui::waitFor<EmployeeHome>(&app, QStringLiteral("employeeHome"));
         QVERIFY(home);
+        // The configuration and the business resources arrive (the first reply may say the
+        // access nodes are still being prepared).
+        auto *page = home->findChild<EmployeeAccessPage *>(QStringLiteral("employeeAccessPage"));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->shownCard() == u"tunnel", gui::kWaitMs);
+        auto *resources = home->findChild<BusinessResourceList *>();
+        QVERIFY(resources);
+        QTRY_VERIFY_WITH_TIMEOUT(resources->shownState() == u"list" || resources->shownState() == u"empty",
+                                 gui::kWaitMs);
         QStringList navNames;
         for (int i = 0; i < 2; ++i) {
             auto *item = home->findChild<QAbstractButton *>(QStringLiteral("nav_%1").arg(i));
