@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QUuid>
 #include <QtTest>
@@ -226,7 +227,8 @@ private Q_SLOTS:
         devices->listView()->setCurrentIndex({});
         press(Qt::Key_Down);
         press(Qt::Key_Return);
-        auto *sheet = gui::waitFor<QDialog>(nullptr, QStringLiteral("deviceDetailSheet"));
+        // A closed sheet is deleted: held by a guard.
+        QPointer<QDialog> sheet = gui::waitFor<QDialog>(nullptr, QStringLiteral("deviceDetailSheet"));
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isActiveWindow());
         const QString sn = qobject_cast<DeviceDetailSheet *>(sheet)->device().sn;
@@ -244,10 +246,10 @@ private Q_SLOTS:
             QVERIFY(question->findChild<QLabel *>(QStringLiteral("confirmText"))->text().contains(u"VL-GW-"));
             press(Qt::Key_Return);
             QTRY_VERIFY(!question->isVisible());
-            QVERIFY(sheet->isVisible());
+            QVERIFY(sheet && sheet->isVisible());
         }
         QCOMPARE(status(sn), before);
-        if (sheet->isVisible())
+        if (sheet && sheet->isVisible())
             press(Qt::Key_Escape);
         QTRY_VERIFY(!gui::waitFor<QDialog>(nullptr, QStringLiteral("deviceDetailSheet"), 0));
 

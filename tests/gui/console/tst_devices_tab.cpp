@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -504,7 +505,8 @@ private Q_SLOTS:
         QListView *list = tab->listView();
         const QModelIndex first = tab->shown().index(console::rowOf(*tab, QStringLiteral("VL-GW-1001")), 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-        DeviceDetailSheet *sheet = visibleSheet();
+        // Closed sheets are deleted: held by a guard.
+        QPointer<DeviceDetailSheet> sheet = visibleSheet();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isActiveWindow());
         // The sheet's Close right over another device's card.
@@ -520,10 +522,8 @@ private Q_SLOTS:
         QCOMPARE(list->indexAt(list->viewport()->mapFromGlobal(target)), beneath);
 
         int t = QTest::lastMouseTimestamp + 10000;
-        const QPointer<DeviceDetailSheet> closing(sheet);
         windowClick(sheet->windowHandle(), target, t);
-        // Closed, and perhaps deleted already.
-        QVERIFY(!closing || !closing->isVisible());
+        QVERIFY(!sheet || !sheet->isVisible());
         windowClick(window, target, t);
         QCoreApplication::processEvents();
         QCOMPARE(sheetCount(), 0);
@@ -548,17 +548,17 @@ private Q_SLOTS:
         const QPoint onSuspend = suspend->mapToGlobal(suspend->rect().center());
         t += 10000;
         windowClick(sheet->windowHandle(), onSuspend, t);
-        auto *question = gui::waitFor<QDialog>(nullptr, QStringLiteral("suspendConfirm"));
+        QPointer<QDialog> question = gui::waitFor<QDialog>(nullptr, QStringLiteral("suspendConfirm"));
         QVERIFY(question);
         auto *ok = question->findChild<QPushButton *>(QStringLiteral("confirmOk"));
         question->move(question->pos() + onSuspend - ok->mapToGlobal(ok->rect().center()));
         QTRY_VERIFY(ok->rect().contains(ok->mapFromGlobal(onSuspend)));
         windowClick(question->windowHandle(), onSuspend, t);
-        QVERIFY(question->isVisible());
-        QVERIFY(sheet->isVisible());
+        QVERIFY(question && question->isVisible());
+        QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(deviceStatus(QStringLiteral("VL-GW-1001")), QStringLiteral("active"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : question, Qt::Key_Escape);
-        QTRY_VERIFY(!question->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : question.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!question || !question->isVisible());
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!visibleSheet());
         QCOMPARE(deviceStatus(QStringLiteral("VL-GW-1001")), QStringLiteral("active"));
@@ -569,7 +569,7 @@ private Q_SLOTS:
         const QPoint onAdd = add->mapToGlobal(add->rect().center());
         t += 10000;
         windowClick(window, onAdd, t);
-        auto *dialog = gui::waitFor<QDialog>(nullptr, QStringLiteral("addDeviceDialog"));
+        QPointer<QDialog> dialog = gui::waitFor<QDialog>(nullptr, QStringLiteral("addDeviceDialog"));
         QVERIFY(dialog);
         windowClick(window, onAdd, t);
         home.app->activateWindow();
@@ -584,7 +584,7 @@ private Q_SLOTS:
             dialogs += w->objectName() == QStringLiteral("addDeviceDialog") && w->isVisible() ? 1 : 0;
         QCOMPARE(dialogs, 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
         QTest::lastMouseTimestamp = t + 10000;
     }
 
