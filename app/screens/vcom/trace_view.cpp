@@ -315,6 +315,22 @@ QString TraceView::rowText(int r) const
            QLatin1Char(' ') + modbus_text::hexText(part) + QStringLiteral(" |") + ascii + QLatin1Char('|');
 }
 
+bool TraceView::matchesAt(std::size_t chunkIndex, std::size_t offset, const std::vector<uint8_t> &needle) const
+{
+    std::size_t at = chunkIndex - _dropped;
+    const trace::Direction direction = _chunks[at]->direction;
+    for (const uint8_t b : needle) {
+        while (offset >= _chunks[at]->bytes.size()) {
+            offset = 0;
+            if (++at >= _chunks.size() || _chunks[at]->direction != direction)
+                return false;
+        }
+        if (_chunks[at]->bytes[offset++] != b)
+            return false;
+    }
+    return true;
+}
+
 bool TraceView::findNext(const std::vector<uint8_t> &needle)
 {
     if (needle.empty() || _rows.empty())
@@ -328,18 +344,13 @@ bool TraceView::findNext(const std::vector<uint8_t> &needle)
         if (row.kind == RowKind::Frame) {
             at = findIn(_frames[row.index - _droppedFrames].bytes, needle);
         } else if (row.kind == RowKind::Line) {
-            // Found in its chunk; the line the match starts on is the one selected.
+            // A match that starts on this line; it may go on into the next chunks of the same
+            // direction (a frame the port handed over in pieces).
             const trace::Chunk &c = *_chunks[row.index - _dropped];
-            at = findIn(c.bytes, needle);
-            if (at >= 0 && (at < row.offset || at >= row.offset + _perLine)) {
-                // Look for a match that starts on this line.
-                at = -1;
-                for (int start = row.offset; start < std::min(int(c.bytes.size()), row.offset + _perLine); ++start) {
-                    if (std::size_t(start) + needle.size() <= c.bytes.size() &&
-                        std::equal(needle.begin(), needle.end(), c.bytes.begin() + start)) {
-                        at = start;
-                        break;
-                    }
+            for (int start = row.offset; start < std::min(int(c.bytes.size()), row.offset + _perLine); ++start) {
+                if (matchesAt(row.index, std::size_t(start), needle)) {
+                    at = start;
+                    break;
                 }
             }
         }

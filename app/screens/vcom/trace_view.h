@@ -40,7 +40,8 @@ public:
     bool decoding() const { return _format.has_value(); }
     void setAbsoluteTimes(bool absolute);
 
-    // Selects the next row (after the selected one, wrapping) whose bytes hold needle; false when none does.
+    // Selects the next row (after the selected one, wrapping) where needle starts, also one that runs on
+    // into the next chunks of the same direction; false when there is none.
     bool findNext(const std::vector<uint8_t> &needle);
     // Parses "01 03", "0103", "01,03" (hex pairs); none for anything else or nothing.
     static std::optional<std::vector<uint8_t>> parseHex(const QString &text);
@@ -93,6 +94,9 @@ private:
     void layoutColumns();
     QString timeText(int64_t us) const;
     void ensureVisible(int row);
+    // Whether needle starts at offset of the chunk, running on into the chunks after it while
+    // they go the same way.
+    bool matchesAt(std::size_t chunkIndex, std::size_t offset, const std::vector<uint8_t> &needle) const;
 
     std::deque<std::shared_ptr<const trace::Chunk>> _chunks;
     std::size_t _dropped = 0; // chunks dropped from the front (indexes stay stable)

@@ -252,6 +252,27 @@ private Q_SLOTS:
         QCOMPARE(view.bytesToGateway() + view.bytesFromGateway(), 0);
     }
 
+    // A sequence the port handed over in two chunks is found where it starts; not across a
+    // chunk the other way.
+    void findsAcrossChunksOfOneDirection()
+    {
+        TraceView view;
+        view.resize(430, 400);
+        trace::ByteTrace ring;
+        ring.setEnabled(true);
+        put(ring, trace::Direction::ToGateway, 0, {0x01, 0x03});
+        put(ring, trace::Direction::ToGateway, 10, {0x00, 0x00, 0x00, 0x0A});
+        put(ring, trace::Direction::FromGateway, 20, {0x01});
+        put(ring, trace::Direction::ToGateway, 30, {0x03, 0x00});
+        view.append(ring.read({}).chunks);
+        QVERIFY(view.findNext({0x03, 0x00, 0x00}));
+        QCOMPARE(view.currentRow(), 0);
+        QVERIFY(view.findNext({0x01, 0x03}));
+        QCOMPARE(view.currentRow(), 0); // wrapped round to the same one: "01" then "03" the other way is none
+        QVERIFY(!view.findNext({0x0A, 0x01}));
+        QVERIFY(!view.findNext({0x00, 0x0A, 0x01, 0x03}));
+    }
+
     void hexInput_data()
     {
         QTest::addColumn<QString>("text");
