@@ -126,7 +126,7 @@ void tellWhyNotConnected(const Settings &settings, Session &state, const Connect
     }
 }
 
-QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acceptDisclosure)
+QCoro::Task<int> connectSteps(AppServices &services, bool regenerate, bool acceptDisclosure)
 {
     Session *state = co_await services.readySession();
     const Settings &settings = services.settings();
@@ -185,6 +185,18 @@ QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acce
     }
     cliOut() << Cli::tr("已连接") << "\n";
     co_return 0;
+}
+
+QCoro::Task<int> connectTunnel(AppServices &services, bool regenerate, bool acceptDisclosure)
+{
+    // The tunnel service is asked for a tunnel left running (to adopt it) while the session is
+    // checked with the cloud, not after; the command ends only once that answer is in, whatever
+    // the steps' end.
+    services.tunnelService();
+    auto connecting = connectSteps(services, regenerate, acceptDisclosure);
+    const int code = co_await std::move(connecting);
+    co_await services.syncedTunnelService();
+    co_return code;
 }
 
 QCoro::Task<int> disconnectTunnel(AppServices &services)

@@ -64,9 +64,18 @@ QList<RestrictedDst> EmployeeAccess::cachedRestricted() const
 
 void EmployeeAccess::writeCache(const QString &text, const QList<RestrictedDst> &restricted)
 {
+    // One rewrite of the store for both, and none when the cloud gave what is cached already (the
+    // usual connect): each rewrite waits for the disk.
+    const QString confKey = key(kConfPrefix);
+    const QString restrictedKey = key(kRestrictedPrefix);
+    const QString encoded = RestrictedDst::encode(restricted);
     try {
-        m_store.write(key(kConfPrefix), text);
-        m_store.write(key(kRestrictedPrefix), RestrictedDst::encode(restricted));
+        m_store.transact([&](SecureStore::Transaction &t) {
+            if (t.read(confKey) != text)
+                t.write(confKey, text);
+            if (t.read(restrictedKey) != encoded)
+                t.write(restrictedKey, encoded);
+        });
     } catch (const StoreError &e) {
         qCWarning(lcEmployeeAccess) << "configuration cache not written:" << e.what();
     }

@@ -45,6 +45,7 @@ class EmployeeAccessTest : public QObject {
     Q_OBJECT
 private slots:
     void fetchUsesTheAccountKeyPairAndCaches();
+    void unchangedConfigurationIsNotWrittenAgain();
     void fetchFailures_data();
     void fetchFailures();
     void fetchWaitsWhileTheNodesArePrepared();
@@ -88,6 +89,36 @@ void EmployeeAccessTest::fetchUsesTheAccountKeyPairAndCaches()
     QVERIFY(!rig.access->loading());
     QVERIFY(!rig.access->error());
     QCOMPARE(rig.access->connectionName(), QStringLiteral("张三"));
+}
+
+void EmployeeAccessTest::unchangedConfigurationIsNotWrittenAgain()
+{
+    EmployeeRig rig;
+    QVERIFY(rig.begin());
+    QJsonObject record = configRecord();
+    rig.f.cloud.reply(cloud::path::wgConfig,
+                      QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), record}});
+    const QStringList both{rig.key(EmployeeAccess::kConfPrefix), rig.key(EmployeeAccess::kRestrictedPrefix)};
+    QVERIFY(rig.drive(rig.access->fetch())->finished);
+    const qsizetype before = rig.f.secure.transactions.size();
+    QVERIFY(before > 0);
+    QCOMPARE(rig.f.secure.transactions.last(), both);
+
+    // The same answer again (a connect): nothing to store.
+    const QStringList writes = rig.f.secure.writes;
+    QCOMPARE(rig.drive(rig.access->prepareConnect())->value, std::optional<std::optional<QString>>(rig.access->conf()));
+    QCOMPARE(rig.f.secure.writes, writes);
+
+    // A new answer: only what changed, in one rewrite.
+    record.insert(QStringLiteral("restricted"),
+                  QJsonArray{QJsonObject{{QStringLiteral("cidr"), QStringLiteral("10.66.1.5")},
+                                         {QStringLiteral("proto"), QStringLiteral("tcp")},
+                                         {QStringLiteral("port"), 22}}});
+    rig.f.cloud.reply(cloud::path::wgConfig,
+                      QJsonObject{{QStringLiteral("code"), 200}, {QStringLiteral("data"), record}});
+    QVERIFY(rig.drive(rig.access->fetch())->finished);
+    QCOMPARE(rig.f.secure.transactions.last(), QStringList{rig.key(EmployeeAccess::kRestrictedPrefix)});
+    QCOMPARE(rig.access->restricted().size(), 1);
 }
 
 void EmployeeAccessTest::fetchFailures_data()
