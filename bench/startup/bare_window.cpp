@@ -4,7 +4,8 @@
 //   velmora-bare-window   a bare Qt Widgets window of velmora's size (Qt Widgets only)
 //   velmora-fair-window   the fair floor (VELMORA_FAIR_FLOOR): the same window showing the texts of
 //                         the signed-in employee's first screen (Chinese, so in the CJK font velmora
-//                         draws them in) and making one HTTPS call to the cloud of VELMORA_CLOUD_URL
+//                         draws them in, at the sizes and weights velmora draws them in) and making
+//                         one HTTPS call to the cloud of VELMORA_CLOUD_URL
 //                         (trusting VELMORA_CA_FILE) after its first frame, as a client of that
 //                         screen and that service cannot avoid
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPushButton>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QVBoxLayout>
@@ -51,34 +51,45 @@ private:
 };
 
 #ifdef VELMORA_FAIR_FLOOR
-// The texts of the employee's first screen: the organization, the tunnel card, the progress steps,
-// the resources and the bottom bar; headings in bold and larger, as velmora draws them.
+// The texts of the signed-in employee's first screen as velmora shows them (its visible part: the
+// page's title, the progress card, the tunnel card, the reachable ranges, the first resource and
+// the bottom bar), each in the pixel size and weight velmora's style gives its role.
 void addFirstScreenTexts(QVBoxLayout *layout, QWidget *parent)
 {
     struct Text {
         const char *text;
-        bool heading;
+        int pixels;
+        bool bold;
     };
-    const Text texts[] = {{"沃岚演示科技 · 演示员工", true},
-                          {"未连接", true},
-                          {"接入进度", true},
-                          {"已登录", false},
-                          {"已获取接入配置", false},
-                          {"VPN 连接成功后，请实际打开获授权的业务资源确认可达。", false},
-                          {"业务资源", true},
-                          {"接入", false},
-                          {"我的", false}};
+    const Text texts[] = {{"接入", 22, true},
+                          {"刷新", 14, false},
+                          {"沃岚演示科技 · 演示员工", 13, false},
+                          {"接入进度", 17, true},
+                          {"1. 账号已登录", 14, false},
+                          {"2. 接入配置已就绪", 14, false},
+                          {"3. 连接企业内网", 14, false},
+                          {"VPN 连接成功后，请实际打开获授权的业务资源确认可达。", 12, false},
+                          {"连接断开", 17, true},
+                          {"演示员工", 12, false},
+                          {"点左侧按钮连接企业内网", 13, false},
+                          {"接入后可访问的网段", 17, true},
+                          {"10.77.0.0/16   192.168.10.0/24   192.168.20.0/24", 12, false},
+                          {"其中以下地址禁止访问：10.77.0.11:502（TCP）", 13, false},
+                          {"我的业务", 17, true},
+                          {"刷新业务目录", 14, false},
+                          {"先连接公司网络，再打开业务。", 13, false},
+                          {"网关 Web 管理页", 17, true},
+                          {"10.77.0.20:80 · 上海总部", 13, false},
+                          {"接入", 12, true},
+                          {"我的", 12, false}};
     for (const Text &t : texts) {
         auto *label = new QLabel(QString::fromUtf8(t.text), parent);
-        if (t.heading) {
-            QFont font = label->font();
-            font.setBold(true);
-            font.setPointSizeF(font.pointSizeF() * 1.3);
-            label->setFont(font);
-        }
+        QFont font = label->font();
+        font.setPixelSize(t.pixels);
+        font.setWeight(t.bold ? QFont::DemiBold : QFont::Normal);
+        label->setFont(font);
         layout->addWidget(label);
     }
-    layout->addWidget(new QPushButton(QString::fromUtf8("连接"), parent));
     layout->addStretch();
 }
 
