@@ -184,7 +184,9 @@ private Q_SLOTS:
             QStringList links;
             for (int link : nodesOf(tree, QStringLiteral("link"), true))
                 links << name(tree, link);
-            QCOMPARE(links.size(), 2);
+            QCOMPARE(links,
+                     (QStringList{login->findChild<QAbstractButton *>(QStringLiteral("agreementTerms"))->text(),
+                                  login->findChild<QAbstractButton *>(QStringLiteral("agreementPolicy"))->text()}));
         }
         gui::savePng(&app, QStringLiteral("atspi_sign_in_") + locale);
     }
