@@ -383,10 +383,22 @@ QString VelmoraLocalizations::ago(std::chrono::milliseconds duration) const
     return QString::fromUtf8(pattern).arg(total / unit->seconds);
 }
 
+// The translations are a resource of the static logic library, compiled by rcc: registered here,
+// before the first read, since a linker keeps only the objects something refers to.
+static void registerTranslationResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(velmora_translations);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace {
 
 QHash<QString, QStringList> loadCatalogue(const char *language)
 {
+    registerTranslationResources();
     const QString path = QStringLiteral(":/i18n/velmora_%1.qm").arg(QLatin1String(language));
     QString error;
     QHash<QString, QStringList> forms = qm_catalogue::load(path, &error);
