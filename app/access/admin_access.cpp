@@ -3,7 +3,6 @@
 #include "app/api/api.h"
 #include "app/api/api_exception.h"
 #include "app/base/clock.h"
-#include "app/base/json_values.h"
 #include "app/base/secure_store.h"
 #include "app/session/identity_steps.h"
 #include "app/session/session.h"
@@ -118,10 +117,10 @@ QCoro::Task<> AdminAccess::checkStale()
         co_return;
     const QString owner = m_state.account();
     QString serverKey;
-    for (const QJsonObject &client : std::as_const(clients)) {
-        if (client.value(QStringLiteral("owner")).toString() == owner &&
-            client.value(QStringLiteral("platform")).toString() == QLatin1String("windows")) {
-            serverKey = client.value(QStringLiteral("wg_public_key")).toString();
+    for (const QJsonObject &json : std::as_const(clients)) {
+        const AccessClient client = AccessClient::fromJson(json);
+        if (client.owner == owner && client.platform == QLatin1String("windows")) {
+            serverKey = client.serverKey;
             break;
         }
     }
@@ -190,11 +189,10 @@ QCoro::Task<bool> AdminAccess::generate()
         Q_EMIT changed();
         co_return false;
     }
-    const QJsonObject client = reply.value(QStringLiteral("client")).toObject();
-    const QString id = json::text(client.value(QStringLiteral("id")));
-    const QString givenName = client.value(QStringLiteral("name")).toString();
-    const QString name = givenName.isEmpty() ? defaultName : givenName;
-    const QString pub = client.value(QStringLiteral("wg_public_key")).toString();
+    const AccessClient client = AccessClient::fromJson(reply.value(QStringLiteral("client")).toObject());
+    const QString id = client.id;
+    const QString name = client.name.isEmpty() ? defaultName : client.name;
+    const QString pub = client.serverKey;
     const QList<RestrictedDst> restricted = RestrictedDst::listFrom(reply.value(QStringLiteral("restricted")));
 
     // The cloud replaced this user's key already, so what was stored is useless either way: show the

@@ -6,6 +6,7 @@
 #include "app/api/console_records.h"
 #include "app/api/login_pending.h"
 #include "app/api/probe_result.h"
+#include "app/api/update_offer.h"
 #include "app/base/settings.h"
 
 #include <QCoro/QCoroTask>
@@ -202,9 +203,9 @@ public:
     QCoro::Task<QJsonObject> webBridge();
 
     // ---- Update check ----
-    // The offer {"version", "url", "sha256" (lower case, when given)} of a newer Windows build, or
-    // none; every failure gives none. abort, when given, can end the request early (no offer then).
-    QCoro::Task<std::optional<QJsonObject>> checkUpdate(QString current,
+    // The offer of a newer Windows build, or none; every failure gives none. abort, when given, can
+    // end the request early (no offer then).
+    QCoro::Task<std::optional<UpdateOffer>> checkUpdate(QString current,
                                                         std::shared_ptr<RequestAbort> abort = {}) const;
     static bool isNewerVersion(const QString &candidate, const QString &current);
     static bool isAllowedUpdateUrl(const QString &text, const QString &domain);

@@ -382,6 +382,8 @@ AccessClient AccessClient::fromJson(const QJsonObject &json)
     c.id = json::id(json.value(u"id"_s));
     c.name = textAt(json, u"name"_s);
     c.platform = textAt(json, u"platform"_s);
+    c.owner = textAt(json, u"owner"_s);
+    c.serverKey = textAt(json, u"wg_public_key"_s);
     c.overlayIp = textAt(json, u"overlay_ip"_s);
     c.siteName = textAt(json, u"site_name"_s);
     c.online = json::isTrue(json.value(u"online"_s));

@@ -95,6 +95,8 @@ struct Alert {
 
 struct AccessClient {
     QString id, name, platform; // "id", "name", "platform"
+    QString owner;              // "owner": whose computer it is
+    QString serverKey;          // "wg_public_key": the key the access node knows the client by
     QString overlayIp;          // "overlay_ip"
     QString siteName;           // "site_name"
     bool online = false;        // "online"

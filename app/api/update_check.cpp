@@ -76,7 +76,7 @@ void RequestAbort::abort()
         reply->abort();
 }
 
-QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current, std::shared_ptr<RequestAbort> abort) const
+QCoro::Task<std::optional<UpdateOffer>> Api::checkUpdate(QString current, std::shared_ptr<RequestAbort> abort) const
 {
     // Nothing of this client is touched after the request: callers start the check and go on.
     const QString domain = _settings.productDomain;
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current, std::s
     if (!isAllowedUpdateUrl(url, domain) || !isNewerVersion(version, current))
         co_return std::nullopt;
 
-    QJsonObject offer{{u"version"_s, version}, {u"url"_s, url}};
+    UpdateOffer offer{version, url, {}};
     const QJsonValue shaValue = entry.value(u"sha256"_s);
     if (!shaValue.isUndefined() && !shaValue.isNull()) {
         if (!shaValue.isString())
@@ -152,7 +152,7 @@ QCoro::Task<std::optional<QJsonObject>> Api::checkUpdate(QString current, std::s
         if (!sha.isEmpty()) {
             if (!isValidUpdateSha256(sha))
                 co_return std::nullopt;
-            offer.insert(u"sha256"_s, sha.toLower());
+            offer.sha256 = sha.toLower();
         }
     }
     qCDebug(lcApi) << "update offered:" << version;

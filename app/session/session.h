@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api/login_pending.h"
+#include "app/api/update_offer.h"
 #include "app/base/visual_theme.h"
 #include "app/session/access_revocation.h"
 #include "app/session/session_record.h"
@@ -82,8 +83,8 @@ public:
     bool privacyAgreed() const { return m_privacyAgreed; }
     QString appVersion() const { return m_appVersion; }
     QString buildNumber() const { return m_buildNumber; }
-    // {"version", "url", optionally "sha256"} when a newer version is offered.
-    std::optional<QJsonObject> updateInfo() const { return m_updateInfo; }
+    // When a newer version is offered.
+    std::optional<UpdateOffer> updateInfo() const { return m_updateInfo; }
     std::optional<QString> accessRevokedNotice() const { return m_accessRevokedNotice; }
     // Set when the cloud answered that this computer's tunnel key is no longer the employee's
     // current one (the access moved to another computer); cleared when a check finds the key
@@ -237,7 +238,7 @@ private:
     bool m_privacyAgreed = false;
     QString m_appVersion;
     QString m_buildNumber;
-    std::optional<QJsonObject> m_updateInfo;
+    std::optional<UpdateOffer> m_updateInfo;
     std::optional<QString> m_accessRevokedNotice;
     std::optional<QString> m_accessMovedNotice;
     std::optional<QString> m_bannerNotice;

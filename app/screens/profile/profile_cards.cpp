@@ -58,8 +58,8 @@ void UpdateCard::refresh(const Session &state)
         hide();
         return;
     }
-    m_url = info->value(u"url").toString();
-    m_title->setText(tr("发现新版本 v") + info->value(u"version").toString());
+    m_url = info->url;
+    m_title->setText(tr("发现新版本 v") + info->version);
     show();
 }
 

@@ -385,13 +385,12 @@ private slots:
         Api api(offering.clientSettings({}));
         const auto offer = sync(api.checkUpdate(QStringLiteral("1.3.50+63")));
         QVERIFY(offer);
-        QCOMPARE(offer->value(QStringLiteral("version")).toString(), QStringLiteral("1.3.51+70"));
+        QCOMPARE(offer->version, QStringLiteral("1.3.51+70"));
         // The advertised checksum is the one of the file served.
         int status = 0;
-        const QByteArray package =
-            offering.download(QUrl(offer->value(QStringLiteral("url")).toString()).path(), &status);
+        const QByteArray package = offering.download(QUrl(offer->url).path(), &status);
         QCOMPARE(status, 200);
-        QCOMPARE(offer->value(QStringLiteral("sha256")).toString(),
+        QCOMPARE(offer->sha256,
                  QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex()));
         QVERIFY(!sync(Api(m_cloud.clientSettings({})).checkUpdate(QStringLiteral("1.3.50+63"))));
     }

@@ -114,7 +114,10 @@ void CloudRecordsTest::consoleRecords()
     QCOMPARE(Alert::fromJson(object(R"({"kind": "offline"})")).text(), u"offline"_s);
 
     const AccessClient c = AccessClient::fromJson(object(R"({"id": 7, "name": "财务电脑", "platform": "windows",
-        "overlay_ip": "10.88.0.9", "site_name": "上海总部", "online": true})"));
+        "overlay_ip": "10.88.0.9", "site_name": "上海总部", "online": true, "owner": "张伟",
+        "wg_public_key": "c2VydmVyLWtleQ=="})"));
+    QCOMPARE(c.owner, u"张伟"_s);
+    QCOMPARE(c.serverKey, u"c2VydmVyLWtleQ=="_s);
     QCOMPARE(c.id, u"7"_s);
     QCOMPARE(c.name, u"财务电脑"_s);
     QCOMPARE(c.platform, u"windows"_s);

@@ -198,7 +198,9 @@ void UpdateCheckTest::checkUpdate()
     if (offer.isEmpty())
         QCOMPARE(*outcome.value, std::nullopt);
     else
-        QCOMPARE(*outcome.value, std::optional<QJsonObject>(offer));
+        QCOMPARE(*outcome.value, std::optional<UpdateOffer>(UpdateOffer{offer.value(u"version").toString(),
+                                                                        offer.value(u"url").toString(),
+                                                                        offer.value(u"sha256").toString()}));
 }
 
 void UpdateCheckTest::manifestOutsideTheDomainIsNotFetched()
@@ -248,7 +250,7 @@ void UpdateCheckTest::offerOutlivesTheClientThatAsked()
 
     const auto outcome = run(std::move(pending));
     QVERIFY(!outcome.error);
-    QCOMPARE(*outcome.value, std::optional<QJsonObject>(QJsonObject{{u"version"_s, u"2.0"_s}, {u"url"_s, url}}));
+    QCOMPARE(*outcome.value, std::optional<UpdateOffer>(UpdateOffer{u"2.0"_s, url, {}}));
 }
 
 QTEST_GUILESS_MAIN(UpdateCheckTest)

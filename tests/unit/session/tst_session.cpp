@@ -664,8 +664,8 @@ void SessionTest::updateOffer()
     QCOMPARE(s.buildNumber(), QStringLiteral("63"));
     QTRY_VERIFY(s.updateInfo().has_value());
     QCOMPARE(f.cloud.requestsTo(QStringLiteral("/downloads/version.json")).size(), 1);
-    QCOMPARE(s.updateInfo()->value(QStringLiteral("version")).toString(), version);
-    QCOMPARE(s.updateInfo()->value(QStringLiteral("sha256")).toString(), sha.toLower());
+    QCOMPARE(s.updateInfo()->version, version);
+    QCOMPARE(s.updateInfo()->sha256, sha.toLower());
 }
 
 void SessionTest::disposeEndsTheUpdateCheck()
