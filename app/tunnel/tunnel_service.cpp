@@ -602,9 +602,11 @@ QCoro::Task<> TunnelService::disconnect()
 {
     _cancelStageWatch();
     if (!d->controller) {
+        qCDebug(lcTunnelService) << "disconnect: no tunnel controller, nothing to stop";
         _set(TunnelStatus::disconnected);
         co_return;
     }
+    qCDebug(lcTunnelService) << "disconnect: stopping the tunnel and confirming its stop";
     QPointer<TunnelService> self(this);
     _set(TunnelStatus::disconnecting);
     bool stopped = co_await _stopAndConfirm();

@@ -106,8 +106,12 @@ private slots:
             QVERIFY2(r.exitCode == quiet.exitCode,
                      qPrintable(u"run %1 gave %2, with quiet logs %3\n"_s.arg(i).arg(r.exitCode).arg(quiet.exitCode) +
                                 r.err.right(4000)));
+            // Debug lines were written (through the handler at exit): the client's own categories
+            // or Qt's.
+            static const QRegularExpression categoryLine(u"^(velmora|qt)\\.[a-z.]+: "_s,
+                                                         QRegularExpression::MultilineOption);
             if (usesServices)
-                QVERIFY2(r.err.contains(u": D "_s) || r.err.contains(u"qt."_s), qPrintable(r.err.right(2000)));
+                QVERIFY2(r.err.contains(u": D "_s) || r.err.contains(categoryLine), qPrintable(r.err.right(2000)));
         }
     }
 
