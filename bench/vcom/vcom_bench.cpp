@@ -636,18 +636,18 @@ int main(int argc, char **argv)
             mbLow = std::min(mbLow, r);
             mbHigh = std::max(mbHigh, r);
         }
-        std::printf("bridge/socat p50 %.2fx (goal <= 1.00x: %s; by fifths %.2f-%.2fx)\n", p50, metText(p50 <= 1.0),
+        std::printf("bridge/socat p50 %.3fx (goal <= 1.00x: %s; by fifths %.2f-%.2fx)\n", p50, metText(p50 <= 1.0),
                     p50Low, p50High);
-        std::printf("bridge/socat p99 %.2fx (goal <= 1.00x: %s; by fifths %.2f-%.2fx)\n", p99, metText(p99 <= 1.0),
+        std::printf("bridge/socat p99 %.3fx (goal <= 1.00x: %s; by fifths %.2f-%.2fx)\n", p99, metText(p99 <= 1.0),
                     p99Low, p99High);
-        std::printf("bridge/socat throughput %.2fx (goal >= 1.00x: %s; run by run %.2f-%.2fx)\n", throughput,
+        std::printf("bridge/socat throughput %.3fx (goal >= 1.00x: %s; run by run %.2f-%.2fx)\n", throughput,
                     metText(throughput >= 1.0), mbLow, mbHigh);
     } else {
         std::printf("no ratios: a run failed\n");
     }
     if (measured && tracedLink.ok && !tracedLink.us.empty()) {
         const double on = quantile(tracedLink.us, 0.5), off = quantile(bridgeLink.us, 0.5);
-        std::printf("trace on/off p50 %.1f/%.1f us, %.2fx, in the same turns (goal <= 1.05x: %s)\n", on, off, on / off,
+        std::printf("trace on/off p50 %.1f/%.1f us, %.3fx, in the same turns (goal <= 1.05x: %s)\n", on, off, on / off,
                     metText(on / off <= 1.05));
         if (bridgeLink.bulkOk && tracedLink.bulkOk)
             std::printf("trace on/off throughput %.2fx\n",
