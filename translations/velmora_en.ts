@@ -4125,6 +4125,10 @@ Deletion cannot be undone: a deleted account cannot be restored.</translation>
             <numerusform>%n samples in the last hour, %1 measured</numerusform>
         </translation>
     </message>
+    <message>
+        <source>COM 口正在使用网关串口，未另行连接</source>
+        <translation>A COM port is using the gateway&apos;s serial port; no second connection made</translation>
+    </message>
 </context>
 <context>
     <name>modbus_text</name>

@@ -4123,6 +4123,10 @@
             <numerusform>최근 1시간 %n회 측정, %1회 성공</numerusform>
         </translation>
     </message>
+    <message>
+        <source>COM 口正在使用网关串口，未另行连接</source>
+        <translation>COM 포트가 게이트웨이 시리얼 포트를 사용 중이라 따로 연결하지 않음</translation>
+    </message>
 </context>
 <context>
     <name>modbus_text</name>

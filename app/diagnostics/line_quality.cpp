@@ -50,6 +50,8 @@ QString LineQuality::noteText(const QString &note)
         return Velmora::tr("网关地址不经过隧道，未测量");
     if (note == QLatin1String("no_target"))
         return Velmora::tr("没有可测的网关（先添加 COM 口）");
+    if (note == QLatin1String("bridge_in_use"))
+        return Velmora::tr("COM 口正在使用网关串口，未另行连接");
     if (note == QLatin1String("timeout"))
         return Velmora::tr("连接网关串口超时");
     if (note == QLatin1String("refused"))
@@ -161,6 +163,8 @@ QCoro::Task<> LineQuality::sampleNow()
         const std::optional<TunnelRoutes> routes = m_sources.routes ? m_sources.routes() : std::nullopt;
         if (!routes || !routed(*routes, m_target->host, m_target->port)) {
             sample.note = QStringLiteral("not_routed");
+        } else if (m_sources.bridgeHolds && m_sources.bridgeHolds(m_target->host, m_target->port)) {
+            sample.note = QStringLiteral("bridge_in_use");
         } else {
             auto probing = m_sources.probeTcp(m_target->host, QString::number(m_target->port));
             const ProbeResult result = co_await std::move(probing);

@@ -55,6 +55,10 @@ public:
         std::function<std::optional<Target>()> target;
         std::function<QCoro::Task<std::optional<QDateTime>>()> lastHandshake;
         std::function<QCoro::Task<ProbeResult>(QString host, QString port)> probeTcp;
+        // True while a bridge of this computer holds a connection to host:port. A serial server
+        // often takes one client at a time: a second connection could be refused, or drop the
+        // bridge's own, so none is opened then.
+        std::function<bool(const QString &host, quint16 port)> bridgeHolds;
     };
 
     LineQuality(Clock &clock, Sources sources, QString storePath, QObject *parent = nullptr);

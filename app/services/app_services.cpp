@@ -263,6 +263,14 @@ LineQuality &AppServices::lineQuality()
         };
         sources.lastHandshake = [this] { return tunnelProbe().lastHandshake(); };
         sources.probeTcp = [](QString host, QString port) { return probeTcp(std::move(host), std::move(port)); };
+        sources.bridgeHolds = [this](const QString &host, quint16 port) {
+            for (const VcomMapping &m : vcomService().mappings()) {
+                const std::optional<VcomBridgeStatus> status = vcomService().statusOf(m.com);
+                if (m.host == host && m.port == port && status && status->state == QLatin1String("running"))
+                    return true;
+            }
+            return false;
+        };
         d->lineQuality =
             std::make_unique<LineQuality>(clock(), std::move(sources), LineQuality::storePath(settings().dataDir));
     }

@@ -18,6 +18,7 @@ class LineQualityTest : public QObject {
     QStringList probed;
     ProbeResult answer{ProbeKind::tcp, ProbeStatus::success, std::chrono::milliseconds(42), {}, {}, {}, {}};
     std::optional<QDateTime> handshake;
+    bool bridgeRunning = false;
 
     std::unique_ptr<LineQuality> make()
     {
@@ -30,6 +31,9 @@ class LineQualityTest : public QObject {
             probed << host + QLatin1Char(':') + port;
             co_return answer;
         };
+        s.bridgeHolds = [this](const QString &host, quint16 port) {
+            return bridgeRunning && host == QLatin1String("10.77.0.10") && port == 4001;
+        };
         return std::make_unique<LineQuality>(clock, std::move(s), LineQuality::storePath(dir.path()));
     }
 
@@ -41,6 +45,7 @@ private Q_SLOTS:
         probed.clear();
         answer.status = ProbeStatus::success;
         handshake = clock.now().addSecs(-17);
+        bridgeRunning = false;
         QFile::remove(LineQuality::storePath(dir.path()));
     }
 
@@ -50,23 +55,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tunnelUp");
         QTest::addColumn<QStringList>("networks");
         QTest::addColumn<QString>("blocked"); // a restricted destination, "" for none
+        QTest::addColumn<bool>("bridge");     // a COM port's bridge holds the gateway's serial port
         QTest::addColumn<bool>("probes");
         QTest::addColumn<QString>("note");
-        QTest::newRow("up and routed") << true << QStringList{"10.77.0.0/16"} << "" << true << "";
-        QTest::newRow("down") << false << QStringList{"10.77.0.0/16"} << "" << false << "tunnel_down";
-        QTest::newRow("another network") << true << QStringList{"10.78.0.0/16"} << "" << false << "not_routed";
-        QTest::newRow("no configuration") << true << QStringList() << "" << false << "not_routed";
+        QTest::newRow("up and routed") << true << QStringList{"10.77.0.0/16"} << "" << false << true << "";
+        QTest::newRow("held by a bridge")
+            << true << QStringList{"10.77.0.0/16"} << "" << true << false << "bridge_in_use";
+        QTest::newRow("down") << false << QStringList{"10.77.0.0/16"} << "" << false << false << "tunnel_down";
+        QTest::newRow("another network") << true << QStringList{"10.78.0.0/16"} << "" << false << false << "not_routed";
+        QTest::newRow("no configuration") << true << QStringList() << "" << false << false << "not_routed";
         QTest::newRow("its port is restricted")
-            << true << QStringList{"10.77.0.0/16"} << "10.77.0.10" << false << "not_routed";
+            << true << QStringList{"10.77.0.0/16"} << "10.77.0.10" << false << false << "not_routed";
     }
     void probesOnlyThroughTheTunnel()
     {
         QFETCH(bool, tunnelUp);
         QFETCH(QStringList, networks);
         QFETCH(QString, blocked);
+        QFETCH(bool, bridge);
         QFETCH(bool, probes);
         QFETCH(QString, note);
         up = tunnelUp;
+        bridgeRunning = bridge;
         if (networks.isEmpty()) {
             routes.reset();
         } else {
