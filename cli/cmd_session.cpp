@@ -260,11 +260,11 @@ QCoro::Task<int> status(AppServices &services, bool json)
     o.insert(QStringLiteral("contextKey"), signedIn ? QJsonValue(state->contextKey()) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("phoneMasked"), state->phoneMasked());
     o.insert(QStringLiteral("plan"), plan);
-    o.insert(QStringLiteral("accessRevokedNotice"), orNull(state->accessRevokedNotice()));
+    o.insert(QStringLiteral("accessRevokedNotice"), orNull(state->notices().accessRevoked()));
     // Told once: the reason a session ended goes with this report.
-    const std::optional<QString> signedOutReason = signedIn ? std::nullopt : state->takeSignedOutReason();
+    const std::optional<QString> signedOutReason = signedIn ? std::nullopt : state->notices().takeSignedOutReason();
     o.insert(QStringLiteral("signedOutReason"), orNull(signedOutReason));
-    o.insert(QStringLiteral("bannerNotice"), orNull(state->bannerNotice()));
+    o.insert(QStringLiteral("bannerNotice"), orNull(state->notices().banner()));
     o.insert(QStringLiteral("appVersion"), state->appVersion());
     QJsonObject tunnelReport = co_await tunnelStatus(services);
     // Whether the running tunnel's access is still this computer's: the local service cannot tell
@@ -334,9 +334,9 @@ QCoro::Task<int> status(AppServices &services, bool json)
         cliOut()
             << Cli::tr("套餐：%1").arg(state->plan().name.value_or(state->plan().code.value_or(QStringLiteral("-"))))
             << "\n";
-        if (const auto notice = state->accessRevokedNotice())
+        if (const auto notice = state->notices().accessRevoked())
             cliOut() << Cli::tr("已失去权限：%1").arg(shownText(s, *notice)) << "\n";
-        if (const auto banner = state->bannerNotice())
+        if (const auto banner = state->notices().banner())
             cliOut() << Cli::tr("通知：%1").arg(shownText(s, *banner)) << "\n";
     }
     const QJsonObject t = o.value(QStringLiteral("tunnel")).toObject();

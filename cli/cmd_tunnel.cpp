@@ -108,14 +108,14 @@ void tellWhyNotConnected(const Settings &settings, Session &state, const Connect
 {
     if (!state.isLoggedIn()) {
         // Kept by the session for `status` to tell once more.
-        if (const auto reason = state.signedOutReason()) {
+        if (const auto reason = state.notices().signedOutReason()) {
             printNotice(settings, *reason);
             return;
         }
-    } else if (const auto revoked = state.accessRevokedNotice()) {
+    } else if (const auto revoked = state.notices().accessRevoked()) {
         printNotice(settings, *revoked);
         return;
-    } else if (const auto banner = state.takeBannerNotice()) {
+    } else if (const auto banner = state.notices().takeBanner()) {
         printNotice(settings, *banner);
         return;
     }
@@ -132,7 +132,7 @@ QCoro::Task<int> connectSteps(AppServices &services, bool regenerate, bool accep
     const Settings &settings = services.settings();
     if (!state->isLoggedIn()) {
         // Signed out by the check at start (a revocation): that is the news, kept for `status` too.
-        if (const auto reason = state->signedOutReason())
+        if (const auto reason = state->notices().signedOutReason())
             printNotice(settings, *reason);
         else
             cliErr() << "velmora-cli: " << Cli::tr("未登录（velmora-cli login ACCOUNT）") << "\n";
@@ -140,11 +140,11 @@ QCoro::Task<int> connectSteps(AppServices &services, bool regenerate, bool accep
     }
     // The check at start moved the session (a revoked or expired membership: back to the personal
     // identity) or found this device revoked: say so, and connect nothing the person did not ask for.
-    if (const auto revoked = state->accessRevokedNotice()) {
+    if (const auto revoked = state->notices().accessRevoked()) {
         printNotice(settings, *revoked);
         co_return 1;
     }
-    if (const auto banner = state->takeBannerNotice()) {
+    if (const auto banner = state->notices().takeBanner()) {
         printNotice(settings, *banner);
         co_return 1;
     }

@@ -46,7 +46,7 @@ HostShell::HostShell(AppServices &services, QWidget &window, HostTray &tray, Tra
     connect(&m_tray, &HostTray::quitRequested, this, &HostShell::quit);
     connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::showTunnelState);
     connect(&m_services.tunnelService(), &TunnelService::changed, this, &HostShell::tellTunnelChange);
-    m_toldRevocation = m_services.session().accessRevokedNotice();
+    m_toldRevocation = m_services.session().notices().accessRevoked();
     connect(&m_services.session(), &Session::changed, this, &HostShell::tellRevocation);
     m_lastStatus = m_services.tunnelService().status();
 }
@@ -104,11 +104,11 @@ void HostShell::tellTunnelChange()
         m_tray.showBalloon(m_texts.tip, m_texts.tunnelConnected);
     } else if (status == TunnelStatus::disconnected || status == TunnelStatus::error) {
         const VelmoraLocalizations localizations = VelmoraLocalizations::forSettings(m_services.settings());
-        const std::optional<QString> revoked = m_services.session().accessRevokedNotice();
+        const std::optional<QString> revoked = m_services.session().notices().accessRevoked();
         // The account watch ends a tunnel whose access was revoked or moved to another computer:
         // a stop nobody in front of the hidden window asked for (it goes through disconnecting),
         // told with its reason.
-        const std::optional<QString> moved = m_services.session().accessMovedNotice();
+        const std::optional<QString> moved = m_services.session().notices().accessMoved();
         if (revoked && revoked != m_toldRevocation &&
             (before == TunnelStatus::connected || before == TunnelStatus::disconnecting)) {
             m_toldRevocation = revoked;
@@ -124,7 +124,7 @@ void HostShell::tellRevocation()
 {
     // The session notes the computer's revocation once it has ended the tunnel: the stop itself
     // went through disconnecting and told nothing.
-    const std::optional<QString> revoked = m_services.session().accessRevokedNotice();
+    const std::optional<QString> revoked = m_services.session().notices().accessRevoked();
     if (!revoked) {
         m_toldRevocation.reset();
         return;

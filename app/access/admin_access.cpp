@@ -100,7 +100,7 @@ QCoro::Task<> AdminAccess::load()
 
 bool AdminAccess::stale() const
 {
-    return m_stale || m_state.accessMovedNotice().has_value();
+    return m_stale || m_state.notices().accessMoved().has_value();
 }
 
 QCoro::Task<> AdminAccess::checkStale()
@@ -213,7 +213,7 @@ QCoro::Task<bool> AdminAccess::generate()
     m_restricted = restricted;
     m_stale = false;
     m_busy = false;
-    m_state.clearAccessRevoked();
+    m_state.notices().clearAccessRevoked();
     // A new key for this computer's client: the access is here again.
     m_state.clearAccessMoved();
     Q_EMIT changed();
@@ -263,7 +263,7 @@ std::optional<QString> AdminAccess::applyRefreshed(const QJsonObject &reply, con
         return std::nullopt;
     // Made before anything is kept: a refused configuration (WgConfigError) changes nothing.
     const QString text = cfg.toConf(privateKey);
-    m_state.clearAccessRevoked();
+    m_state.notices().clearAccessRevoked();
     if (reply.contains(QStringLiteral("restricted"))) {
         try {
             writeKey(kRestrictedPrefix, RestrictedDst::encode(cfg.restricted));

@@ -84,7 +84,7 @@ void EmployeeAccess::writeCache(const QString &text, const QList<RestrictedDst> 
 void EmployeeAccess::keep(const QString &text, const QList<RestrictedDst> &restricted)
 {
     writeCache(text, restricted);
-    m_state.clearAccessRevoked();
+    m_state.notices().clearAccessRevoked();
     // The cloud took this computer's key again: the access is back here.
     m_state.clearAccessMoved();
     m_conf = text;

@@ -24,9 +24,9 @@ LadderSources::Session SessionLadderSources::session()
     s.signedIn = m_state.isLoggedIn();
     s.administrator = s.signedIn && m_state.userType() == UserType::admin;
     s.account = m_state.account();
-    if (const auto notice = m_state.accessRevokedNotice())
+    if (const auto notice = m_state.notices().accessRevoked())
         s.revokedNotice = velmoraTr(*notice);
-    if (const auto reason = m_state.signedOutReason())
+    if (const auto reason = m_state.notices().signedOutReason())
         s.signedOutReason = velmoraTr(*reason);
     return s;
 }

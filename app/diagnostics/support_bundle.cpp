@@ -82,7 +82,7 @@ QCoro::Task<QJsonObject> collectSummary(Session &state, TunnelService &tunnel, T
         // numbers are few enough to try them all.
         session.insert(u"cloud"_s, redactSecrets(state.api().baseUrl()));
     }
-    insertShown(session, u"accessRevokedNotice"_s, state.accessRevokedNotice());
+    insertShown(session, u"accessRevokedNotice"_s, state.notices().accessRevoked());
 
     auto reading = probe.lastHandshake();
     const std::optional<QDateTime> handshake = co_await std::move(reading);

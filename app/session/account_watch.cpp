@@ -40,7 +40,7 @@ void AccountWatch::onForeground()
 
 void AccountWatch::showPendingBanner()
 {
-    if (const auto notice = m_state.takeBannerNotice())
+    if (const auto notice = m_state.notices().takeBanner())
         Q_EMIT noticeRequested(*notice);
 }
 
@@ -60,7 +60,7 @@ QCoro::Task<> AccountWatch::check(bool periodic)
     // With the tunnel up, the check also asks whether its key is still the employee's current one.
     auto verifying = state.verifyAccountAccess(std::nullopt, std::nullopt, tunnel.status() == TunnelStatus::connected);
     std::optional<AccessRevocation> revocation = co_await std::move(verifying);
-    if (!revocation && self && state.isLoggedIn() && state.accessMovedNotice() &&
+    if (!revocation && self && state.isLoggedIn() && state.notices().accessMoved() &&
         tunnel.status() == TunnelStatus::connected) {
         // Another computer holds the access now: this tunnel carries nothing any more, so it is
         // ended (a reconnect takes the access back).

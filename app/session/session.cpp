@@ -59,7 +59,7 @@ PackageInfo PackageInfo::current()
 Session::Session(const Settings &settings, SecureStore &secure, PreferencesStore &prefs, DeviceInfo &device,
                  TunnelKeys &keys, PackageInfo package, QObject *parent)
     : QObject(parent), m_settings(settings), m_secure(secure), m_prefs(prefs), m_device(device), m_keys(keys),
-      m_package(std::move(package)), m_api(std::make_unique<Api>(settings))
+      m_package(std::move(package)), m_api(std::make_unique<Api>(settings)), m_theme(prefs), m_notices(secure)
 {
 }
 
@@ -121,13 +121,7 @@ bool Session::personalIsEmployee() const
 
 QCoro::Task<> Session::boot()
 {
-    try {
-        const QVariant code = m_prefs.value(key(kVisualThemeKey));
-        if (const auto theme = visualThemeFromCode(code.toString()))
-            m_visualTheme = *theme;
-    } catch (const StoreError &e) {
-        qCWarning(lcSession) << "theme unreadable:" << e.what();
-    }
+    m_theme.read();
     try {
         const QVariant mark = m_prefs.value(key(PrivacyConsent::kAgreedKey));
         m_privacyAgreed = mark.isValid() && mark.toBool();
@@ -164,12 +158,7 @@ QCoro::Task<> Session::_bootAfterConsent()
     _checkUpdate(m_buildNumber); // runs on by itself
     _initDevice();
 
-    try {
-        if (const auto reason = m_secure.read(key(kSignedOutReasonKey)); reason && !reason->isEmpty())
-            m_signedOutReason = reason;
-    } catch (const StoreError &e) {
-        qCWarning(lcSession) << "sign-out reason unreadable:" << e.what();
-    }
+    m_notices.readSignedOutReason();
     try {
         if (_restoreStoredSession()) {
             auto confirming = _sessionRefusal("session not confirmed, starting offline:");
@@ -217,13 +206,13 @@ QCoro::Task<> Session::_resolveRefusedSession(ApiException refusal)
 {
     const auto revocation = classifyRevocation(refusal, m_identity.membership.has_value());
     if (revocation && revocation->kind == AccessRevocationKind::deviceSuspended) {
-        m_accessRevokedNotice = revocation->message;
+        m_notices.setAccessRevoked(revocation->message);
     } else if (revocation && revocation->kind == AccessRevocationKind::membershipRevoked && m_personal) {
         _restore(*m_personal);
         _persist();
-        m_bannerNotice = revocation->message;
+        m_notices.setBanner(revocation->message);
     } else if (revocation) {
-        _keepSignedOutReason(revocation->message);
+        m_notices.keepSignedOutReason(revocation->message);
         _clear();
     } else if (refusal.code == 401) {
         if (!m_identity.membership || !m_personal) {
@@ -242,13 +231,13 @@ QCoro::Task<> Session::_fallBackToPersonal()
     const std::optional<ApiException> refusal = co_await std::move(confirming);
     const auto revocation = refusal ? classifyRevocation(*refusal, m_identity.membership.has_value()) : std::nullopt;
     if (revocation && revocation->kind == AccessRevocationKind::accountSuspended) {
-        _keepSignedOutReason(revocation->message);
+        m_notices.keepSignedOutReason(revocation->message);
         _clear();
     } else if (refusal && !revocation && refusal->code == 401) {
         _clear();
     } else {
         _persist();
-        m_bannerNotice = QStringLiteral("受邀企业登录状态已过期，已自动切回个人身份");
+        m_notices.setBanner(QStringLiteral("受邀企业登录状态已过期，已自动切回个人身份"));
     }
 }
 
@@ -375,8 +364,8 @@ void Session::_clearMemory()
     ++m_identityGeneration;
     m_personal.reset();
     m_identity = {};
-    m_accessRevokedNotice.reset();
-    m_accessMovedNotice.reset();
+    m_notices.clearAccessRevoked();
+    m_notices.clearAccessMoved();
     m_activeAdminClientId.reset();
     m_activeAdminServerPub.reset();
     m_api->setToken(std::nullopt);
@@ -455,64 +444,21 @@ QCoro::Task<> Session::logout()
 
 QCoro::Task<> Session::signOutWithReason(QString text)
 {
-    _keepSignedOutReason(text);
+    m_notices.keepSignedOutReason(text);
     co_await logout();
-}
-
-void Session::_keepSignedOutReason(const QString &text)
-{
-    m_signedOutReason = text;
-    // Kept until told, also by another front end on the same store (the command line ends before
-    // anyone reads it).
-    try {
-        m_secure.write(key(kSignedOutReasonKey), text);
-    } catch (const StoreError &e) {
-        qCWarning(lcSession) << "sign-out reason not kept:" << e.what();
-    }
 }
 
 QCoro::Task<> Session::setVisualTheme(VisualTheme theme)
 {
-    if (theme == m_visualTheme)
-        co_return;
-    m_visualTheme = theme;
-    _notify();
-    try {
-        m_prefs.setValue(key(kVisualThemeKey), visualThemeCode(theme));
-    } catch (const StoreError &e) {
-        qCWarning(lcSession) << "theme not saved:" << e.what();
-    }
-}
-
-std::optional<QString> Session::takeBannerNotice()
-{
-    return std::exchange(m_bannerNotice, std::nullopt);
-}
-
-std::optional<QString> Session::takeSignedOutReason()
-{
-    std::optional<QString> reason = std::exchange(m_signedOutReason, std::nullopt);
-    if (reason) {
-        try {
-            m_secure.remove(key(kSignedOutReasonKey));
-        } catch (const StoreError &e) {
-            qCWarning(lcSession) << "sign-out reason not removed:" << e.what();
-        }
-    }
-    return reason;
-}
-
-void Session::clearAccessRevoked()
-{
-    m_accessRevokedNotice.reset();
+    if (m_theme.set(theme))
+        _notify();
+    co_return;
 }
 
 void Session::clearAccessMoved()
 {
-    if (!m_accessMovedNotice)
-        return;
-    m_accessMovedNotice.reset();
-    _notify();
+    if (m_notices.clearAccessMoved())
+        _notify();
 }
 
 void Session::dispose()

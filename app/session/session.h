@@ -2,9 +2,10 @@
 
 #include "app/api/login_pending.h"
 #include "app/api/update_offer.h"
-#include "app/base/visual_theme.h"
 #include "app/session/access_revocation.h"
+#include "app/session/session_notices.h"
 #include "app/session/session_record.h"
+#include "app/session/theme_setting.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -52,9 +53,6 @@ public:
     static constexpr const char *kDeviceIdKey = "velmora_device_id";
     static constexpr const char *kActiveClientIdPrefix = "velmora_confid_";
     static constexpr const char *kActiveClientPubPrefix = "velmora_confpub_";
-    static constexpr const char *kVisualThemeKey = "vl_visual_theme";
-    // Why the last session ended, until a screen or the command line has told it.
-    static constexpr const char *kSignedOutReasonKey = "velmora_signed_out_reason";
     // A sign-in whose answer carried no token.
     static constexpr const char *kNoSessionMessage =
         QT_TRANSLATE_NOOP("Velmora", "登录未完成：服务没有返回登录凭证，请重试");
@@ -78,20 +76,18 @@ public:
     std::optional<QString> orgId() const { return m_identity.orgId; }
     const std::optional<IdentitySnapshot> &personalSnapshot() const { return m_personal; }
     bool switching() const { return m_switching; }
-    VisualTheme visualTheme() const { return m_visualTheme; }
+    // The theme chosen; setVisualTheme() changes it.
+    const ThemeSetting &theme() const { return m_theme; }
+    // The notices shown once or while they hold; showBanner(), showAccessRevoked() and
+    // clearAccessMoved() change them and say so.
+    const SessionNotices &notices() const { return m_notices; }
+    SessionNotices &notices() { return m_notices; }
     bool ready() const { return m_ready; }
     bool privacyAgreed() const { return m_privacyAgreed; }
     QString appVersion() const { return m_appVersion; }
     QString buildNumber() const { return m_buildNumber; }
     // When a newer version is offered.
     std::optional<UpdateOffer> updateInfo() const { return m_updateInfo; }
-    std::optional<QString> accessRevokedNotice() const { return m_accessRevokedNotice; }
-    // Set when the cloud answered that this computer's tunnel key is no longer the employee's
-    // current one (the access moved to another computer); cleared when a check finds the key
-    // current again, a configuration is fetched, or the session changes.
-    std::optional<QString> accessMovedNotice() const { return m_accessMovedNotice; }
-    std::optional<QString> bannerNotice() const { return m_bannerNotice; }
-    std::optional<QString> signedOutReason() const { return m_signedOutReason; }
     std::optional<QString> activeAdminClientId() const { return m_activeAdminClientId; }
     std::optional<QString> activeAdminServerPub() const { return m_activeAdminServerPub; }
 
@@ -135,10 +131,6 @@ public:
     // signed in); false when the store failed, keeping what was held.
     bool readActiveAdminClient();
     QCoro::Task<> loadActiveAdminClient();
-    std::optional<QString> takeBannerNotice();
-    // The reason once: also removes the kept copy.
-    std::optional<QString> takeSignedOutReason();
-    void clearAccessRevoked();
     void clearAccessMoved();
     // 32 lower-case hexadecimal digits from a secure random source.
     static QString generateDeviceId();
@@ -203,7 +195,6 @@ private:
     // phone when it names them.
     void _applyAccountDetails(const AccountDetails &details);
     void _persist();
-    void _keepSignedOutReason(const QString &text);
     void _clearMemory();
     void _clearStorage();
     void _clear();
@@ -233,16 +224,13 @@ private:
     // The personal identity, kept while a membership is active (and after a sign-in).
     std::optional<IdentitySnapshot> m_personal;
     bool m_switching = false;
-    VisualTheme m_visualTheme = VisualTheme::glassLight;
+    ThemeSetting m_theme;
     bool m_ready = false;
     bool m_privacyAgreed = false;
     QString m_appVersion;
     QString m_buildNumber;
     std::optional<UpdateOffer> m_updateInfo;
-    std::optional<QString> m_accessRevokedNotice;
-    std::optional<QString> m_accessMovedNotice;
-    std::optional<QString> m_bannerNotice;
-    std::optional<QString> m_signedOutReason;
+    SessionNotices m_notices;
     std::optional<QString> m_activeAdminClientId;
     std::optional<QString> m_activeAdminServerPub;
 };

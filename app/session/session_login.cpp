@@ -119,7 +119,7 @@ QCoro::Task<> Session::_finishCommon()
         _clearMemory();
         throw;
     }
-    takeSignedOutReason(); // a new session: the end of the last one is old news
+    m_notices.takeSignedOutReason(); // a new session: the end of the last one is old news
     co_await loadActiveAdminClient();
     _notify();
 }

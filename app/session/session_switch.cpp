@@ -72,7 +72,7 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
     }
     if (failure) {
         if (keyAsked && access_moved::isKeyReplaced(*failure)) {
-            m_accessMovedNotice = access_moved::notice();
+            m_notices.setAccessMoved(access_moved::notice());
             _notify();
             co_return std::nullopt;
         }
@@ -80,9 +80,9 @@ QCoro::Task<std::optional<AccessRevocation>> Session::verifyAccountAccess(std::o
             _notify();
         co_return classifyRevocation(*failure, m_identity.membership.has_value());
     }
-    m_accessRevokedNotice.reset();
+    m_notices.clearAccessRevoked();
     if (keyAsked)
-        m_accessMovedNotice.reset();
+        m_notices.clearAccessMoved();
     _notify();
     co_return std::nullopt;
 }
@@ -123,8 +123,8 @@ void Session::enterIdentity(const IdentitySnapshot &personal, const IdentitySnap
 {
     SessionRecord{personal, next}.writeRecordOnly(m_secure);
     m_personal = personal;
-    m_accessRevokedNotice.reset();
-    m_accessMovedNotice.reset();
+    m_notices.clearAccessRevoked();
+    m_notices.clearAccessMoved();
     m_activeAdminClientId.reset();
     m_activeAdminServerPub.reset();
     _restore(next);
@@ -133,13 +133,13 @@ void Session::enterIdentity(const IdentitySnapshot &personal, const IdentitySnap
 
 void Session::showAccessRevoked(const QString &text)
 {
-    m_accessRevokedNotice = text;
+    m_notices.setAccessRevoked(text);
     _notify();
 }
 
 void Session::showBanner(const QString &text)
 {
-    m_bannerNotice = text;
+    m_notices.setBanner(text);
     _notify();
 }
 

@@ -465,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(*m_starts, 1);
         QTRY_COMPARE_WITH_TIMEOUT(hero->title(), QStringLiteral("连接正常"), gui::kWaitMs);
         QVERIFY(!card->isVisible());
-        QCOMPARE(state.accessMovedNotice(), std::nullopt);
+        QCOMPARE(state.notices().accessMoved(), std::nullopt);
         QCOMPARE(echo(QStringLiteral("10.77.0.10"), 4001, "back here\n"), QByteArray("back here\n"));
         report = cliStatus(first, &text);
         QCOMPARE(report.value(QStringLiteral("access")).toString(), QStringLiteral("current"));

@@ -74,7 +74,7 @@ bool tunnelUp(const TunnelService &tunnel)
 void showRevokedCard(AccessNoticeCard *card, const Session &state, bool busy)
 {
     card->setTexts(Velmora::tr("已失去访问企业网络资源的权限"),
-                   velmoraTr(state.accessRevokedNotice().value_or(QString())), Velmora::tr("重新检查权限"));
+                   velmoraTr(state.notices().accessRevoked().value_or(QString())), Velmora::tr("重新检查权限"));
     card->setBusy(busy);
 }
 

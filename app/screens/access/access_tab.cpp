@@ -97,7 +97,7 @@ void AccessTab::render()
     m_cardFocus->begin();
     const Session &state = m_services.session();
     const AdminAccess &m = *m_model;
-    const bool revoked = state.accessRevokedNotice().has_value();
+    const bool revoked = state.notices().accessRevoked().has_value();
 
     QString shown;
     if (revoked)

@@ -103,7 +103,7 @@ EmployeeAccessPage::EmployeeAccessPage(AppServices &services, QWidget *parent) :
     // A fetch registers this computer's key again: while the access is on another computer, that
     // is the reconnect, asked first.
     connect(refresh, &QPushButton::clicked, this, [this] {
-        if (m_services.session().accessMovedNotice())
+        if (m_services.session().notices().accessMoved())
             reconnectHere();
         else
             reload();
@@ -138,7 +138,7 @@ void EmployeeAccessPage::reconnectHere()
                                      tr("重新连接"), QStringLiteral("access-moved-confirm"));
     QCoro::connect(std::move(asking), this, [this](bool yes) {
         m_reconnecting = false;
-        if (!yes || !m_services.session().accessMovedNotice()) {
+        if (!yes || !m_services.session().notices().accessMoved()) {
             render();
             return;
         }
@@ -155,8 +155,8 @@ void EmployeeAccessPage::render()
     m_cardFocus->begin();
     const Session &state = m_services.session();
     const EmployeeAccess &m = *m_model;
-    const bool revoked = state.accessRevokedNotice().has_value();
-    const bool moved = !revoked && state.accessMovedNotice().has_value();
+    const bool revoked = state.notices().accessRevoked().has_value();
+    const bool moved = !revoked && state.notices().accessMoved().has_value();
 
     m_subtitle->setText(subtitleFor(state.orgName(), state.displayName(), state.account()));
     const bool done[3] = {true, m.conf().has_value(), m_services.tunnelService().status() == TunnelStatus::connected};
@@ -188,7 +188,8 @@ void EmployeeAccessPage::render()
     if (revoked)
         showRevokedCard(m_revoked, state, m.loading());
     if (moved) {
-        m_moved->setTexts(tr("接入已转移到另一台电脑"), velmoraTr(*state.accessMovedNotice()), tr("在本机重新连接"));
+        m_moved->setTexts(tr("接入已转移到另一台电脑"), velmoraTr(*state.notices().accessMoved()),
+                          tr("在本机重新连接"));
         m_moved->setBusy(m_reconnecting);
     }
     if (m.progress())

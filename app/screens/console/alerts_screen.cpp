@@ -219,7 +219,7 @@ AlertsScreen::AlertsScreen(AppServices &services, QWidget *parent)
 
     Session &state = services.session();
     const auto applyTheme = [this, &state] {
-        m_delegate->setStyle(ThemeStyle::forCode(visualThemeCode(state.visualTheme())));
+        m_delegate->setStyle(ThemeStyle::forCode(visualThemeCode(state.theme().current())));
         m_list->viewport()->update();
     };
     applyTheme();

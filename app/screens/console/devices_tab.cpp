@@ -139,7 +139,7 @@ DevicesTab::DevicesTab(AppServices &services, QWidget *parent)
     layout->addStretch();
 
     const auto applyTheme = [this] {
-        m_delegate->setThemeStyle(ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme())));
+        m_delegate->setThemeStyle(ThemeStyle::forCode(visualThemeCode(m_services.session().theme().current())));
         m_list->viewport()->update();
     };
     applyTheme();

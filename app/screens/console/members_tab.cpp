@@ -187,7 +187,7 @@ MembersTab::MembersTab(AppServices &services, QWidget *parent)
 
     Session &state = services.session();
     const auto applyTheme = [this, &state] {
-        m_state.style = ThemeStyle::forCode(visualThemeCode(state.visualTheme()));
+        m_state.style = ThemeStyle::forCode(visualThemeCode(state.theme().current()));
         m_list->viewport()->update();
     };
     applyTheme();

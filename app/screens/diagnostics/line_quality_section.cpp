@@ -182,7 +182,7 @@ LineQualitySection::LineQualitySection(AppServices &services, LineQuality &quali
     card->body()->addWidget(m_last);
     outer->addWidget(card);
 
-    const ThemeStyle style = ThemeStyle::forCode(visualThemeCode(services.session().visualTheme()));
+    const ThemeStyle style = ThemeStyle::forCode(visualThemeCode(services.session().theme().current()));
     m_chart->setColors({style.text, style.muted, style.cardBorder, style.accent, style.success, style.danger});
     connect(&m_quality, &LineQuality::changed, this, &LineQualitySection::refresh);
     refresh();

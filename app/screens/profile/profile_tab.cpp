@@ -152,7 +152,7 @@ void ProfileTab::refresh()
     const auto org = state.orgName();
     m_orgRow->setVisible(org.has_value() && !org->isEmpty());
     m_orgValue->setFullText(org.value_or(QString()));
-    m_themeValue->setFullText(velmoraTr(visualThemeName(state.visualTheme())));
+    m_themeValue->setFullText(velmoraTr(visualThemeName(state.theme().current())));
     m_phoneValue->setFullText(state.phoneMasked().isEmpty() ? tr("未绑定") : state.phoneMasked());
     const QString version = state.appVersion();
     m_versionValue->setFullText(version.isEmpty() ? QString() : QStringLiteral("v") + version);

@@ -64,7 +64,7 @@ VelmoraApp::VelmoraApp(AppServices &services, QWidget *parent)
     });
 
     Session &state = services.session();
-    m_to = ThemeStyle::forCode(visualThemeCode(state.visualTheme()));
+    m_to = ThemeStyle::forCode(visualThemeCode(state.theme().current()));
     m_from = m_to;
     applyThemeStyle(m_to);
     connect(&state, &Session::changed, this, &VelmoraApp::rebuild);
@@ -92,7 +92,7 @@ void VelmoraApp::applyThemeStyle(const ThemeStyle &style)
 
 void VelmoraApp::applyTheme(bool animate)
 {
-    const ThemeStyle next = ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme()));
+    const ThemeStyle next = ThemeStyle::forCode(visualThemeCode(m_services.session().theme().current()));
     if (next.code == m_to.code)
         return;
     m_from = ThemeStyle::blend(m_from, m_to, m_blend);
@@ -192,7 +192,7 @@ void VelmoraApp::afterLoginFrame()
         if (m_rootState != u"login")
             return;
         Session &state = m_services.session();
-        if (const auto reason = state.takeSignedOutReason())
+        if (const auto reason = state.notices().takeSignedOutReason())
             showNotice(this, velmoraTr(*reason));
         TunnelService &tunnel = m_services.tunnelService();
         if (tunnel.status() == TunnelStatus::connected || tunnel.status() == TunnelStatus::unknown)

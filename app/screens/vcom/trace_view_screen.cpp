@@ -102,7 +102,7 @@ TraceViewScreen::TraceViewScreen(AppServices &services, QString com, QWidget *pa
     m_view->setAccessibleName(Velmora::tr("跟踪记录"));
     m_view->setMinimumHeight(160);
     layout->addWidget(m_view, 1);
-    const ThemeStyle style = ThemeStyle::forCode(visualThemeCode(m_services.session().visualTheme()));
+    const ThemeStyle style = ThemeStyle::forCode(visualThemeCode(m_services.session().theme().current()));
     m_view->setColors(
         {style.text, style.muted, style.accent, style.success, style.accent, style.danger, style.success});
 

@@ -39,11 +39,11 @@ void placeDockedNavBar(QWidget *host, GlassFloatingNavBar *bar)
 HomeNav::HomeNav(QWidget *host, QStackedWidget *pages, Session &state,
                  std::function<QList<NavDestination>()> destinations)
     : QObject(host), m_host(host), m_pages(pages), m_state(state), m_destinations(std::move(destinations)),
-      m_glass(isGlass(state.visualTheme()))
+      m_glass(isGlass(state.theme().current()))
 {
     build();
     connect(&state, &Session::changed, this, [this] {
-        const bool glass = isGlass(m_state.visualTheme());
+        const bool glass = isGlass(m_state.theme().current());
         if (glass != m_glass) {
             m_glass = glass;
             build();

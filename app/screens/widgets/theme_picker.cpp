@@ -147,7 +147,7 @@ ThemePicker::ThemePicker(VisualTheme current, QWidget *parent) : QDialog(parent)
 QCoro::Task<> ThemePicker::pick(QWidget *parent, Session &state)
 {
     const std::optional<VisualTheme> theme =
-        co_await runDialog(new ThemePicker(state.visualTheme(), parent), &ThemePicker::chosen);
+        co_await runDialog(new ThemePicker(state.theme().current(), parent), &ThemePicker::chosen);
     if (theme)
         co_await state.setVisualTheme(*theme);
 }

@@ -265,7 +265,7 @@ void AccessTabTest::accessMovedWhileUpEndsTheTunnel()
     gui.services->accountWatch().onForeground();
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; }));
     QVERIFY(waitCard(*tab, QStringLiteral("stale")));
-    QVERIFY(gui.state().accessMovedNotice());
+    QVERIFY(gui.state().notices().accessMoved());
 
     const QString fresh =
         ClientWgConfig::fromJson(configRecord()).toConf(QStringLiteral("bmV3LXByaXZhdGUta2V5LW9mLXRoaXMtY29tcHV0ZXI="));
@@ -279,7 +279,7 @@ void AccessTabTest::accessMovedWhileUpEndsTheTunnel()
     QVERIFY(gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::connected; }));
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
     QCOMPARE(gui.ctl->starts.last().config, fresh);
-    QCOMPARE(gui.state().accessMovedNotice(), std::nullopt);
+    QCOMPARE(gui.state().notices().accessMoved(), std::nullopt);
 }
 
 void AccessTabTest::revokedCardRechecks()
@@ -300,7 +300,7 @@ void AccessTabTest::revokedCardRechecks()
     QVERIFY(QTest::qWaitFor([&] { return recheck->isEnabled(); }, kWaitMs));
     QTest::mouseClick(recheck, Qt::LeftButton);
     QVERIFY(waitCard(*tab, QStringLiteral("tunnel")));
-    QVERIFY(!gui.state().accessRevokedNotice());
+    QVERIFY(!gui.state().notices().accessRevoked());
 }
 
 void AccessTabTest::forgetAsksAndRemovesTheConfiguration()

@@ -233,7 +233,7 @@ void EmployeeHomeTest::revocationShowsTheRevokedCard()
     savePng(home.get(), QStringLiteral("employee_home_revoked"));
     QTest::mouseClick(find<QPushButton>(page, QStringLiteral("access-recheck")), Qt::LeftButton);
     QVERIFY(waitCard(page, QStringLiteral("tunnel")));
-    QVERIFY(!gui.state().accessRevokedNotice());
+    QVERIFY(!gui.state().notices().accessRevoked());
 }
 
 QTEST_MAIN(EmployeeHomeTest)

@@ -155,7 +155,7 @@ int runChild(const QByteArray &mode)
     });
     gui.services->accountWatch().onForeground();
     gui.runUntil([&] { return gui.tunnel().status() == TunnelStatus::disconnected; });
-    expect(gui.state().accessRevokedNotice().has_value(), QStringLiteral("no revocation noted"));
+    expect(gui.state().notices().accessRevoked().has_value(), QStringLiteral("no revocation noted"));
     told(kRevoked);
     return failures == 0 ? 0 : 1;
 }

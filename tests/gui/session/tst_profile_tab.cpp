@@ -122,7 +122,7 @@ private Q_SLOTS:
         gui::click(home, QStringLiteral("rowTheme"));
         QVERIFY(gui::waitFor<ThemePicker>(session.app(), QStringLiteral("themePicker")));
         gui::click(session.app(), QStringLiteral("theme_classic"));
-        QTRY_COMPARE(session.state().visualTheme(), VisualTheme::classic);
+        QTRY_COMPARE(session.state().theme().current(), VisualTheme::classic);
         QTRY_VERIFY(!home->navBar()->isDock());
         QCOMPARE(session.services->preferences().value(QStringLiteral("vl_visual_theme")).toString(),
                  QStringLiteral("classic"));
@@ -131,7 +131,7 @@ private Q_SLOTS:
 
         gui::click(home, QStringLiteral("rowTheme"));
         gui::click(session.app(), QStringLiteral("theme_glass_dark"));
-        QTRY_COMPARE(session.state().visualTheme(), VisualTheme::glassDark);
+        QTRY_COMPARE(session.state().theme().current(), VisualTheme::glassDark);
         QTRY_VERIFY(home->navBar()->isDock());
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
         QTest::qWait(VelmoraApp::kThemeAnimationMs + 100); // the picture after the change has settled

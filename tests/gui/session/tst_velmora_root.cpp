@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(session.controllers->last()->count(QStringLiteral("stopVpn")) >= 1);
         QTRY_COMPARE(currentNotice(&app), QStringLiteral("账号已停用，请联系企业管理员"));
         // The reason is told once.
-        QVERIFY(!session.state().signedOutReason().has_value());
+        QVERIFY(!session.state().notices().signedOutReason().has_value());
     }
 
     void revokedMembershipFallsBackWithBanner()
@@ -161,7 +161,7 @@ private Q_SLOTS:
             currentNotice(&app),
             QStringLiteral("您在该企业的成员身份已被停用或移除，已失去访问该企业网络资源的权限，连接已断开。"),
             gui::kWaitMs);
-        QVERIFY(!second.state().bannerNotice().has_value());
+        QVERIFY(!second.state().notices().banner().has_value());
 
         body.insert(QStringLiteral("status"), QStringLiteral("active"));
         m_cloud.dev(QStringLiteral("POST"), QStringLiteral("/_dev/status"), body);

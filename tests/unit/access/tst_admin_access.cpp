@@ -231,9 +231,9 @@ void AdminAccessTest::generateFailures()
     auto r = rig.drive(rig.access->generate());
     QCOMPARE(r->value, false);
     QCOMPARE(rig.notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
-    QCOMPARE(rig.state().accessRevokedNotice().has_value(), revoked);
+    QCOMPARE(rig.state().notices().accessRevoked().has_value(), revoked);
     if (revoked)
-        QVERIFY(rig.state().accessRevokedNotice()->contains(QStringLiteral("当前终端已被管理员停用")));
+        QVERIFY(rig.state().notices().accessRevoked()->contains(QStringLiteral("当前终端已被管理员停用")));
     QVERIFY(!rig.access->busy());
     QVERIFY(rig.f.secure.writes.filter(QStringLiteral("velmora_conf")).isEmpty());
 }
@@ -424,7 +424,7 @@ void AdminAccessTest::prepareConnectFailures()
     }
     QCOMPARE(rig.access->stale(), stale);
     QCOMPARE(rig.notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
-    QVERIFY(!rig.state().accessRevokedNotice());
+    QVERIFY(!rig.state().notices().accessRevoked());
     const auto sent = rig.f.cloud.requestsTo(cloud::path::conf(kClientId));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].queryValue(QStringLiteral("public_key")), kServerPub);
@@ -455,7 +455,7 @@ void AdminAccessTest::prepareConnectRevocationIsEnforced()
     auto r = rig.drive(rig.access->prepareConnect());
     QVERIFY(r->finished);
     QVERIFY(!r->value->has_value());
-    QVERIFY(rig.state().accessRevokedNotice());
+    QVERIFY(rig.state().notices().accessRevoked());
     QCOMPARE(rig.tunnel.status(), TunnelStatus::disconnected);
     QVERIFY(rig.notices.isEmpty());
 }
@@ -552,7 +552,7 @@ void AdminAccessTest::refreshEndpointChecksOnlyAndEnforcesRevocation()
     rig.f.cloud.replies(cloud::path::conf(kClientId),
                         {FakeApiServer::error(403, QStringLiteral("终端已停用"), QStringLiteral("device_suspended"))});
     rig.drive(rig.access->refreshEndpoint());
-    QVERIFY(rig.state().accessRevokedNotice());
+    QVERIFY(rig.state().notices().accessRevoked());
     QVERIFY(rig.notices.isEmpty());
 }
 

@@ -214,7 +214,7 @@ void EmployeeAccessTest::revocationRemovesTheCacheBeforeTheNotice()
     bool cacheGoneWhenShown = false;
     bool shown = false;
     QObject::connect(&rig.state(), &Session::changed, [&] {
-        if (!shown && rig.state().accessRevokedNotice()) {
+        if (!shown && rig.state().notices().accessRevoked()) {
             shown = true;
             cacheGoneWhenShown = !rig.f.secure.values.contains(rig.key(EmployeeAccess::kConfPrefix)) &&
                                  !rig.f.secure.values.contains(rig.key(EmployeeAccess::kRestrictedPrefix)) &&
@@ -305,7 +305,7 @@ void EmployeeAccessTest::prepareConnectRevocationClearsTheCache()
     QVERIFY(r->finished);
     QVERIFY(!r->value->has_value());
     QVERIFY(!rig.f.secure.values.contains(rig.key(EmployeeAccess::kConfPrefix)));
-    QVERIFY(rig.state().accessRevokedNotice());
+    QVERIFY(rig.state().notices().accessRevoked());
     QVERIFY(rig.notices.isEmpty());
 
     // Unreachable cloud: the cache connects.

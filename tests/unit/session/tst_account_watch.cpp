@@ -205,7 +205,7 @@ void AccountWatchTest::failedHeartbeatVerifiesAndEnforces()
     QCOMPARE(f.heartbeats(), 1);
     QCOMPARE(f.checks(), 2);
     Session &s = *f.session.state;
-    QCOMPARE(s.accessRevokedNotice(), std::optional<QString>(kDeviceMessage));
+    QCOMPARE(s.notices().accessRevoked(), std::optional<QString>(kDeviceMessage));
     QVERIFY(s.isLoggedIn());
     QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
 }
@@ -221,7 +221,7 @@ void AccountWatchTest::revocationFoundByTheCheck()
     QVERIFY(f.tick());
     Session &s = *f.session.state;
     QVERIFY(!s.isLoggedIn());
-    QCOMPARE(s.signedOutReason(), std::optional<QString>(kAccountMessage));
+    QCOMPARE(s.notices().signedOutReason(), std::optional<QString>(kAccountMessage));
     QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
     QVERIFY(!f.session.secure.values.contains(QStringLiteral("velmora_session_v2")));
 }
@@ -317,9 +317,9 @@ void AccountWatchTest::movedAccess()
     if (!sent.isEmpty())
         QCOMPARE(sent.first().queryValue(QStringLiteral("public_key")),
                  keySent ? std::optional<QString>(pub) : std::optional<QString>());
-    QCOMPARE(s.accessMovedNotice().has_value(), moved);
+    QCOMPARE(s.notices().accessMoved().has_value(), moved);
     if (moved) {
-        QCOMPARE(*s.accessMovedNotice(),
+        QCOMPARE(*s.notices().accessMoved(),
                  QStringLiteral("您的账号已在另一台电脑上登录，接入已转移到那台电脑，本机的连接已断开。"));
         // The tunnel that no longer carries anything is ended; no heartbeat speaks for it.
         QCOMPARE(f.tunnel->status(), TunnelStatus::disconnected);
@@ -329,7 +329,7 @@ void AccountWatchTest::movedAccess()
     }
     // A move is neither a revocation nor a sign-out.
     QVERIFY(s.isLoggedIn());
-    QCOMPARE(s.accessRevokedNotice(), std::nullopt);
+    QCOMPARE(s.notices().accessRevoked(), std::nullopt);
     QCOMPARE(notices.count(), 0);
 }
 
@@ -344,12 +344,12 @@ void AccountWatchTest::movedAccessClearedWhenTheKeyIsCurrentAgain()
                             {FakeApiServer::error(409, QStringLiteral("另一台电脑"), QStringLiteral("key_replaced")),
                              FakeApiServer::json(QJsonObject{})});
     QVERIFY(AWAIT_TASK(s.verifyAccountAccess(std::nullopt, std::nullopt, true)) == std::nullopt);
-    QVERIFY(s.accessMovedNotice());
+    QVERIFY(s.notices().accessMoved());
     // A check without the key says nothing of it; one with the key found current clears the notice.
     QVERIFY(AWAIT_TASK(s.verifyAccountAccess()) == std::nullopt);
-    QVERIFY(s.accessMovedNotice());
+    QVERIFY(s.notices().accessMoved());
     QVERIFY(AWAIT_TASK(s.verifyAccountAccess(std::nullopt, std::nullopt, true)) == std::nullopt);
-    QCOMPARE(s.accessMovedNotice(), std::nullopt);
+    QCOMPARE(s.notices().accessMoved(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(AccountWatchTest)

@@ -195,8 +195,8 @@ void SessionTest::logoutClearsTheSevenKeys()
     QCOMPARE(f.secure.transactions.last(), kSessionKeys);
     QVERIFY(f.secure.values.contains(QStringLiteral("velmora_device_id")));
     QVERIFY(f.secure.values.contains(clientKey));
-    QCOMPARE(s.takeSignedOutReason(), std::optional<QString>(QStringLiteral("因为")));
-    QCOMPARE(s.takeSignedOutReason(), std::nullopt);
+    QCOMPARE(s.notices().takeSignedOutReason(), std::optional<QString>(QStringLiteral("因为")));
+    QCOMPARE(s.notices().takeSignedOutReason(), std::nullopt);
     QCOMPARE(changed.count(), 1);
 
     // A store that refuses the removal does not keep the person signed in.
@@ -594,7 +594,7 @@ void SessionTest::visualTheme()
     QCOMPARE(changed.count(), 1);
     f.prefs.failWrites = true;
     QVERIFY(!runTask(s.setVisualTheme(VisualTheme::classic)).error);
-    QCOMPARE(s.visualTheme(), VisualTheme::classic);
+    QCOMPARE(s.theme().current(), VisualTheme::classic);
     QCOMPARE(changed.count(), 2);
 
     QCOMPARE(visualThemeFromCode(QStringLiteral("glass_warm")), std::optional(VisualTheme::glassWarm));

@@ -77,7 +77,7 @@ void SessionBootTest::unreadablePreferencesAskForConsent()
     Session &s = f.booted();
     QVERIFY(s.ready());
     QVERIFY(!s.privacyAgreed());
-    QCOMPARE(s.visualTheme(), VisualTheme::glassLight);
+    QCOMPARE(s.theme().current(), VisualTheme::glassLight);
 }
 
 void SessionBootTest::acceptConsentRecordsAndBoots()
@@ -122,7 +122,7 @@ void SessionBootTest::themeFromPreferences()
     if (stored.isValid())
         f.prefs.values.insert(QStringLiteral("vl_visual_theme"), stored);
     Session &s = f.booted();
-    QCOMPARE(s.visualTheme(), expected);
+    QCOMPARE(s.theme().current(), expected);
 }
 
 void SessionBootTest::deviceIdentity_data()
@@ -431,9 +431,9 @@ void SessionBootTest::confirmationFailures()
     QVERIFY(s.ready());
     QCOMPARE(s.isLoggedIn(), signedIn);
     QCOMPARE(s.membershipId().has_value(), stillMember);
-    QCOMPARE(s.accessRevokedNotice().value_or(QString()), revokedNotice);
-    QCOMPARE(s.bannerNotice().value_or(QString()), banner);
-    QCOMPARE(s.signedOutReason().value_or(QString()), reason);
+    QCOMPARE(s.notices().accessRevoked().value_or(QString()), revokedNotice);
+    QCOMPARE(s.notices().banner().value_or(QString()), banner);
+    QCOMPARE(s.notices().signedOutReason().value_or(QString()), reason);
     if (cleared) {
         QCOMPARE(f.secure.removals, kSessionKeys);
         for (const QString &k : kSessionKeys)
@@ -479,7 +479,7 @@ void SessionBootTest::offlineStartKeepsTheStoredSession()
     QCOMPARE(s.membershipId(), std::optional<QString>(QStringLiteral("m-42")));
     QCOMPARE(s.orgName(), std::optional<QString>(QStringLiteral("合作企业")));
     QCOMPARE(s.displayName(), QStringLiteral("王工"));
-    QCOMPARE(s.signedOutReason(), std::nullopt);
+    QCOMPARE(s.notices().signedOutReason(), std::nullopt);
     QCOMPARE(f.secure.values.value(QStringLiteral("velmora_session_v2")), before);
 }
 

@@ -366,8 +366,8 @@ void SessionSwitchTest::revocationDuringAUsersSwitch()
 
     QVERIFY(s.isLoggedIn());
     QCOMPARE(s.membershipId().value_or(QString()), membership);
-    QCOMPARE(s.bannerNotice().value_or(QString()), banner);
-    QCOMPARE(s.signedOutReason(), std::nullopt);
+    QCOMPARE(s.notices().banner().value_or(QString()), banner);
+    QCOMPARE(s.notices().signedOutReason(), std::nullopt);
     const auto record = f.storedRecord();
     QVERIFY(record);
     QCOMPARE(record->value(QStringLiteral("active")).toObject().value(QStringLiteral("membership")).toString(),
@@ -557,13 +557,13 @@ void SessionSwitchTest::enforceRevocation()
     QVERIFY(t.slot.controller->count(QStringLiteral("stopVpn")) >= 1);
     QCOMPARE(s.isLoggedIn(), signedIn);
     QCOMPARE(s.membershipId().has_value(), stillMember);
-    QCOMPARE(s.accessRevokedNotice().value_or(QString()), notice);
-    QCOMPARE(s.bannerNotice().value_or(QString()), banner);
-    QCOMPARE(s.signedOutReason().value_or(QString()), reason);
+    QCOMPARE(s.notices().accessRevoked().value_or(QString()), notice);
+    QCOMPARE(s.notices().banner().value_or(QString()), banner);
+    QCOMPARE(s.notices().signedOutReason().value_or(QString()), reason);
     QCOMPARE(f.secure.values.contains(QStringLiteral("velmora_session_v2")), signedIn);
     if (!banner.isEmpty()) {
-        QCOMPARE(s.takeBannerNotice(), std::optional<QString>(banner));
-        QCOMPARE(s.bannerNotice(), std::nullopt);
+        QCOMPARE(s.notices().takeBanner(), std::optional<QString>(banner));
+        QCOMPARE(s.notices().banner(), std::nullopt);
     }
     t.service.dispose();
 }
