@@ -19,6 +19,7 @@
 #include "app/session/session.h"
 #include "app/tunnel/tunnel_service.h"
 #include "app/vcom/vcom_service.h"
+#include "app/vcom/vcom_status_board.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -168,6 +169,13 @@ void VelmoraApp::rebuild()
     // (their bridges stop when the session ends).
     detach(m_services.vcomService().load(rootState == u"home" ? state.contextKey() : QString()),
            "serial mappings load");
+    // The bridges this window hosts are seen and steered by the user's other processes
+    // (velmora-cli vcom list, restart, add; vcom run refuses to host them twice) as those of
+    // vcom run are.
+    if (rootState == u"home" && !m_vcomBoard)
+        m_vcomBoard = std::make_unique<VcomStatusBoard>(m_services.vcomService(), m_services.settings().dataDir);
+    else if (rootState != u"home")
+        m_vcomBoard.reset();
     // The line to the serving gateway is sampled while a signed-in home is shown.
     if (rootState == u"home")
         m_services.lineQuality().start();

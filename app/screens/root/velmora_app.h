@@ -6,8 +6,11 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <memory>
+
 class AppServices;
 class QStackedLayout;
+class VcomStatusBoard;
 
 // The application object: the window content that shows, from the session state alone, a waiting
 // indicator, the consent screen, the login screen or the signed-in home; the shown title; and the
@@ -53,4 +56,6 @@ private:
     ThemeStyle m_to;
     qreal m_blend = 1;
     QVariantAnimation m_themeAnimation;
+    // While a signed-in home hosts the serial bridges: their status for velmora-cli vcom.
+    std::unique_ptr<VcomStatusBoard> m_vcomBoard;
 };

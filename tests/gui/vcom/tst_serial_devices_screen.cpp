@@ -1,11 +1,13 @@
 // The serial devices screen against the local cloud's gateways, with port pairs in memory and
 // bridge workers the test drives: banners, device cards, mappings in each state with counters,
 // adding, the delete dialog, and the entry card; PNGs in zh, en and ko at 430 px.
+#include "app/screens/root/velmora_app.h"
 #include "app/screens/vcom/serial_devices_screen.h"
 #include "app/screens/vcom/vcom_entry_card.h"
 #include "app/screens/widgets/notice.h"
 #include "app/screens/widgets/page_stack.h"
 #include "app/vcom/vcom_service.h"
+#include "app/vcom/vcom_status_board.h"
 #include "tests/support/a11y_check.h"
 #include "tests/support/fake_port_pairs.h"
 #include "tests/support/fake_vcom_worker.h"
@@ -179,6 +181,31 @@ private Q_SLOTS:
         QTRY_COMPARE(service.mappings().size(), 2);
         QCOMPARE(vcom.pairs->runs, QStringList{"remove 0"});
         QTRY_VERIFY(!screen->findChild<QWidget *>(QStringLiteral("vcomMapping-COM5")));
+    }
+
+    // The bridges the window hosts are seen by the user's other processes (velmora-cli vcom list,
+    // vcom run's refusal to host them twice), and are no longer once the session has ended.
+    void windowPublishesTheBridgesItHosts()
+    {
+        Vcom vcom;
+        auto s = session(QStringLiteral("zh_CN"), vcom);
+        QVERIFY(s->signIn(m_cloud, QStringLiteral("admin@velmora.demo")));
+        s->services->preferences().setValue(
+            VcomService::storageKey(s->state().contextKey()),
+            QStringLiteral(
+                R"([{"device_id":"x1","device_name":"总部网关","com":"COM5","pair_n":0,"host":"10.77.0.10","port":4001,"frame":"9600 8N1"}])"));
+        vcom.pairs->pairs = {{0, QStringLiteral("COM5")}};
+        VelmoraApp app(*s->services);
+        app.show();
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("home"), gui::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(vcom.launcher->workers.size(), 1, gui::kWaitMs);
+        vcom.launcher->postReport({"running", "", 10, 20}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(VcomStatusBoard::read(s->dataDir(), QStringLiteral("COM5")).has_value(), gui::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(VcomStatusBoard::read(s->dataDir(), QStringLiteral("COM5"))->status.state,
+                                  QStringLiteral("running"), gui::kWaitMs);
+        AWAIT_TASK(s->state().logout());
+        QTRY_COMPARE_WITH_TIMEOUT(app.rootState(), QStringLiteral("login"), gui::kWaitMs);
+        QVERIFY(!VcomStatusBoard::read(s->dataDir(), QStringLiteral("COM5")).has_value());
     }
 
     void addsAComPortAndTheEntryCounts()
