@@ -65,6 +65,17 @@ Organizations Organizations::fromJson(const QJsonObject &reply)
     return o;
 }
 
+SignInReply SignInReply::fromJson(const QJsonObject &reply)
+{
+    SignInReply r;
+    r.kind = json::optText(reply.value(u"kind"_s));
+    r.email = json::optText(reply.value(u"email"_s));
+    r.username = json::optText(reply.value(u"username"_s));
+    r.role = json::optText(reply.value(u"role"_s));
+    r.org = json::optText(reply.value(u"org"_s));
+    return r;
+}
+
 MembershipSelection MembershipSelection::fromJson(const QJsonObject &reply)
 {
     MembershipSelection s;

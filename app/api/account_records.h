@@ -61,6 +61,18 @@ struct MembershipSelection {
     static MembershipSelection fromJson(const QJsonObject &reply);
 };
 
+// What a finished sign-in answers of the person (the password sign-ins, the SMS and phone steps, the
+// phone sign-in's verify and pick).
+struct SignInReply {
+    std::optional<QString> kind;     // "kind": "admin" or an employee kind
+    std::optional<QString> email;    // "email": an administrator's account
+    std::optional<QString> username; // "username": an employee's account
+    std::optional<QString> role;     // "role"
+    std::optional<QString> org;      // "org": the organization's name
+
+    static SignInReply fromJson(const QJsonObject &reply);
+};
+
 // One account that a phone sign-in may continue with ("choose" elements; a bare string is an
 // account name).
 struct AccountChoice {

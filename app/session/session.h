@@ -199,7 +199,7 @@ private:
     void _clearStorage();
     void _clear();
     QCoro::Task<> _finishEmployee(QString account);
-    QCoro::Task<> _finishAdmin(QString account, QJsonObject reply);
+    QCoro::Task<> _finishAdmin(QString account, SignInReply reply);
     QCoro::Task<> _finishCommon();
     void _notify();
 

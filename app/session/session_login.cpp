@@ -1,7 +1,6 @@
 // Sign-in: the password sign-in with its fall-through from the employee to the console sign-in,
 // and finishing a sign-in after its steps.
 #include "app/api/api.h"
-#include "app/base/json_values.h"
 #include "app/base/secure_store.h"
 #include "app/session/session.h"
 #include "app/session/session_json.h"
@@ -43,18 +42,18 @@ QCoro::Task<std::optional<LoginPending>> Session::login(QString account, QString
         m_identity.account = account;
         co_return pending;
     }
-    co_await _finishAdmin(account, reply);
+    co_await _finishAdmin(account, SignInReply::fromJson(reply));
     co_return std::nullopt;
 }
 
 QCoro::Task<> Session::finishLogin(LoginPending pending, QJsonObject reply)
 {
-    const QString kind = json::optText(reply.value(QLatin1String("kind"))).value_or(pending.kind);
-    if (kind == QLatin1String("admin")) {
-        const QString account = json::optText(reply.value(QLatin1String("email"))).value_or(this->account());
-        co_await _finishAdmin(account, reply);
+    const SignInReply signedIn = SignInReply::fromJson(reply);
+    if (signedIn.kind.value_or(pending.kind) == QLatin1String("admin")) {
+        const QString account = signedIn.email.value_or(this->account());
+        co_await _finishAdmin(account, signedIn);
     } else {
-        const QString account = json::optText(reply.value(QLatin1String("username"))).value_or(this->account());
+        const QString account = signedIn.username.value_or(this->account());
         co_await _finishEmployee(account);
     }
 }
@@ -79,14 +78,14 @@ QCoro::Task<> Session::_finishEmployee(QString account)
     co_await _finishCommon();
 }
 
-QCoro::Task<> Session::_finishAdmin(QString account, QJsonObject reply)
+QCoro::Task<> Session::_finishAdmin(QString account, SignInReply reply)
 {
     m_userType = UserType::admin;
     m_identity.account = account;
-    const QString email = json::text(reply.value(QLatin1String("email")));
+    const QString email = reply.email.value_or(QString());
     m_identity.name = email.isEmpty() ? account : email;
-    m_identity.role = json::text(reply.value(QLatin1String("role")));
-    m_identity.org = json::optText(reply.value(QLatin1String("org")));
+    m_identity.role = reply.role.value_or(QString());
+    m_identity.org = reply.org;
     try {
         const QJsonObject me = co_await m_api->me();
         const AccountDetails details = AccountDetails::fromJson(me);

@@ -32,6 +32,7 @@ private slots:
     void memberLabel_data();
     void memberLabel();
     void accountChoices();
+    void sessionReplies();
 };
 
 void CloudRecordsTest::device_data()
@@ -204,9 +205,11 @@ void CloudRecordsTest::organizations()
     QCOMPARE(invited.expiresAt, u"2026-02-01T00:00:00Z"_s);
     QCOMPARE(orgs.memberships.at(1).id, u"m-32"_s);
     QCOMPARE(Membership::listOf(reply).size(), 2);
+    QVERIFY(orgs.identityGiven);
 
     const Organizations none = Organizations::fromJson(object(R"({"identity": "x", "memberships": {}})"));
     QVERIFY(!none.identity.isAdmin());
+    QVERIFY(!none.identityGiven);
     QVERIFY(none.memberships.isEmpty());
 }
 
@@ -250,6 +253,44 @@ void CloudRecordsTest::accountChoices()
     const PhoneLoginReply finished = PhoneLoginReply::fromJson(object(R"({"kind": "employee", "choose": []})"));
     QCOMPARE(finished.kind, u"employee"_s);
     QVERIFY(finished.choices.isEmpty());
+}
+
+// The replies the session reads: the account check, a finished sign-in, a membership's selection.
+void CloudRecordsTest::sessionReplies()
+{
+    const AccountDetails d = AccountDetails::fromJson(object(R"({"plan_code": "std", "plan_name": "标准版",
+        "plan_status": null, "licensed_soft": "5", "licensed_hw": 2.5, "device_count": 3, "org_name": "星河制造",
+        "phone_masked": "139****1111"})"));
+    QCOMPARE(d.plan.code, std::optional(u"std"_s));
+    QCOMPARE(d.plan.name, std::optional(u"标准版"_s));
+    QCOMPARE(d.plan.status, std::nullopt);
+    QCOMPARE(d.plan.expiresAt, std::nullopt);
+    QCOMPARE(d.plan.licensedSoft, std::optional(5));
+    QCOMPARE(d.plan.licensedHw, std::nullopt);
+    QCOMPARE(d.plan.deviceCount, std::optional(3));
+    QCOMPARE(d.orgName, std::optional(u"星河制造"_s));
+    QCOMPARE(d.phoneMasked, std::optional(u"139****1111"_s));
+    // Not said is not "".
+    QCOMPARE(d.displayName, std::nullopt);
+    QCOMPARE(AccountDetails::fromJson(object(R"({"phone_masked": ""})")).phoneMasked, std::optional(QString()));
+
+    const SignInReply r = SignInReply::fromJson(object(R"({"kind": "admin", "email": "a@x", "role": "superadmin"})"));
+    QCOMPARE(r.kind, std::optional(u"admin"_s));
+    QCOMPARE(r.email, std::optional(u"a@x"_s));
+    QCOMPARE(r.username, std::nullopt);
+    QCOMPARE(r.role, std::optional(u"superadmin"_s));
+    QCOMPARE(r.org, std::nullopt);
+
+    const MembershipSelection m = MembershipSelection::fromJson(object(R"({"token": "t-1", "membership": {"id": 42,
+        "status": "active", "display_name": "王工", "org_id": 7}})"));
+    QCOMPARE(m.token, u"t-1"_s);
+    QCOMPARE(m.id, u"42"_s);
+    QCOMPARE(m.status, u"active"_s);
+    QCOMPARE(m.displayName, u"王工"_s);
+    QCOMPARE(m.orgId, std::optional(u"7"_s));
+    QCOMPARE(m.orgName, std::nullopt);
+    // Only a string is a status.
+    QCOMPARE(MembershipSelection::fromJson(object(R"({"membership": {"status": true}})")).status, QString());
 }
 
 QTEST_GUILESS_MAIN(CloudRecordsTest)
