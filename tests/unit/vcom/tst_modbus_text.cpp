@@ -73,7 +73,7 @@ private Q_SLOTS:
         }
         const modbus::Frame frame = modbus::decode(trace::Direction(direction), bytes);
         QCOMPARE(modbus_text::summary(frame, zh), chinese);
-        const VelmoraLocalizations en(QLocale(QLocale::English));
+        const VelmoraLocalizations en{QLocale(QLocale::English)};
         QCOMPARE(modbus_text::summary(frame, [&](const char *s) { return en.text(QString::fromUtf8(s)); }), english);
     }
 
