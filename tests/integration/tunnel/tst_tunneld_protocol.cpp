@@ -44,6 +44,33 @@ class TunneldProtocolTest : public QObject {
 private:
     std::unique_ptr<TunneldProcess> m_service;
 
+    // The service's four slots (--max-peers 4), each taken by a greeted peer; fewer when one was
+    // not greeted.
+    std::vector<std::unique_ptr<RawPeer>> holdEverySlot()
+    {
+        std::vector<std::unique_ptr<RawPeer>> held;
+        for (int i = 0; i < 4; ++i) {
+            auto peer = std::make_unique<RawPeer>(m_service->socketPath());
+            peer->send(kHello);
+            if (peer->reply().value(QStringLiteral("ok")) != QJsonValue(true))
+                break;
+            held.push_back(std::move(peer));
+        }
+        return held;
+    }
+
+    // Once slots are given back, a new peer is greeted again (within 10 s).
+    bool servedAgain()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                RawPeer again(m_service->socketPath());
+                again.send(kHello);
+                return again.reply().value(QStringLiteral("ok")) == QJsonValue(true);
+            },
+            10000);
+    }
+
     // A fresh peer still gets its answer: the service survived what came before.
     void expectServiceAnswers()
     {
@@ -161,22 +188,12 @@ private Q_SLOTS:
 
     void tooManyPeersAreTurnedAway()
     {
-        std::vector<std::unique_ptr<RawPeer>> held;
-        for (int i = 0; i < 4; ++i) {
-            held.push_back(std::make_unique<RawPeer>(m_service->socketPath()));
-            held.back()->send(kHello);
-            QCOMPARE(held.back()->reply().value(QStringLiteral("ok")), QJsonValue(true));
-        }
+        std::vector<std::unique_ptr<RawPeer>> held = holdEverySlot();
+        QCOMPARE(held.size(), size_t(4));
         RawPeer fifth(m_service->socketPath());
         QCOMPARE(fifth.reply().value(QStringLiteral("code")).toString(), QStringLiteral("busy"));
         held.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                RawPeer again(m_service->socketPath());
-                again.send(kHello);
-                return again.reply().value(QStringLiteral("ok")) == QJsonValue(true);
-            }(),
-            10000);
+        QVERIFY(servedAgain());
     }
 
     // A peer is often turned away before it has written anything (it connects, then writes).
@@ -184,12 +201,8 @@ private Q_SLOTS:
     // QLocalSocket, which drops what it had read when a write fails.
     void turnedAwayBeforeWritingStillReadsWhy()
     {
-        std::vector<std::unique_ptr<RawPeer>> held;
-        for (int i = 0; i < 4; ++i) {
-            held.push_back(std::make_unique<RawPeer>(m_service->socketPath()));
-            held.back()->send(kHello);
-            QCOMPARE(held.back()->reply().value(QStringLiteral("ok")), QJsonValue(true));
-        }
+        std::vector<std::unique_ptr<RawPeer>> held = holdEverySlot();
+        QCOMPARE(held.size(), size_t(4));
         QLocalSocket late;
         late.connectToServer(m_service->socketPath());
         QVERIFY(late.waitForConnected(5000));
@@ -206,13 +219,7 @@ private Q_SLOTS:
         // The service ends the connection once the peer has closed its end, or soon by itself.
         QTRY_COMPARE_WITH_TIMEOUT(late.state(), QLocalSocket::UnconnectedState, 10000);
         held.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                RawPeer again(m_service->socketPath());
-                again.send(kHello);
-                return again.reply().value(QStringLiteral("ok")) == QJsonValue(true);
-            }(),
-            10000);
+        QVERIFY(servedAgain());
     }
 
     void namesAndTextsFromPeersAreChecked_data()
