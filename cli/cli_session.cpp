@@ -6,7 +6,12 @@
 #include "app/services/app_services.h"
 #include "app/session/session.h"
 #include "cli/cli_command.h"
+#if defined(Q_OS_LINUX)
+#include "app/tunnel/tunneld_client_linux.h"
+#endif
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <exception>
@@ -61,6 +66,13 @@ int runWithServices(const std::function<QCoro::Task<int>(AppServices &)> &body)
             rc = 1;
         }
     }
+#if defined(Q_OS_LINUX)
+    // A status request of the tunnel's poll may be on its way: it ends (its socket answers within
+    // milliseconds) before the services go, or it would be left waiting at exit.
+    const QDeadlineTimer settle(std::chrono::seconds(1));
+    while (LinuxTunneldClient::requestsInFlight() > 0 && !settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+#endif
     services.dispose();
     return rc;
 }

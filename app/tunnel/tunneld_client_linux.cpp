@@ -7,6 +7,7 @@
 
 #include "shared/tunneld_protocol.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -93,8 +94,27 @@ QString serviceMissingText()
     return QString::fromUtf8(serviceMissing());
 }
 
+namespace {
+
+std::atomic<int> inFlight{0};
+
+struct InFlight {
+    InFlight() { ++inFlight; }
+    ~InFlight() { --inFlight; }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+};
+
+} // namespace
+
+int requestsInFlight()
+{
+    return inFlight.load();
+}
+
 QCoro::Task<QJsonObject> request(QString socketPath, QJsonObject request, std::chrono::milliseconds timeout)
 {
+    const InFlight counted;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const auto remaining = [&] {
         return std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(

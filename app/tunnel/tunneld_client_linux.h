@@ -30,6 +30,10 @@ QString defaultSocketPath();
 // demo script, $VELMORA_DEMO set: the script's sudo run).
 QString serviceMissingText();
 
+// How many requests are on their way now. A process lets them end before it does: one left
+// waiting on its socket at exit is never finished.
+int requestsInFlight();
+
 // The reply to request, whose "ok" is true, with "peer_uid" added: this process's uid as the
 // service saw it. A reply with "ok" false throws, its code and message in the text (a refusal as
 // "Permission denied").
