@@ -321,12 +321,12 @@ bool LinuxTunnelServer::hasSlotFor(const Peer &peer) const
         if (other->uid == peer.uid)
             ++own;
     }
-    // Root, and the user whose tunnel runs, always get one: nobody can keep them from seeing or
-    // ending it by holding connections.
+    // Root, and the user whose tunnel runs, always get their share: nobody can keep them from
+    // seeing or ending it by holding connections, even when their client asks two things at once.
     bool owner = false;
     for (const auto &[name, tunnel] : m_tunnels)
         owner = owner || tunnel->ownerUid() == static_cast<qint64>(peer.uid);
-    if ((peer.uid == 0 || owner) && own == 0)
+    if ((peer.uid == 0 || owner) && own < perUserPeers())
         return true;
     // Everybody else shares the slots: no one user (root aside) holds more than a quarter of them.
     if (peer.uid != 0 && own >= perUserPeers())

@@ -64,8 +64,8 @@ private:
     void discardFrom(Peer &peer, bool drainOnly = false);
     void drop(int fd);
     void armDeadline(Peer &peer);
-    // Whether the peer gets one of the slots (maxPeers in all, a quarter of them per user, one
-    // for root and a tunnel's owner always).
+    // Whether the peer gets one of the slots (maxPeers in all, a quarter of them per user; root
+    // and a tunnel's owner get their quarter even when all are taken).
     bool hasSlotFor(const Peer &peer) const;
     int perUserPeers() const;
     void noteBusy(const Peer &peer);

@@ -547,6 +547,12 @@ private Q_SLOTS:
             HeldPeers fourth(m_socket, kOutsider + 12, 40, HeldPeers::Mode::silent);
             t = tunnelStatus(first);
             QCOMPARE(t.value(QStringLiteral("status")).toString(), QStringLiteral("connected"));
+            {
+                // The owner's client may ask two things at once (its state and its handshake):
+                // both are served, although every slot of the others is taken.
+                HeldPeers ownerPair(m_socket, kMember, 2, HeldPeers::Mode::silent);
+                QCOMPARE(ownerPair.greeted(), 2);
+            }
             // The member whose share is taken hears that the service is busy, never a tunnel state.
             const CliResult busy = cli(second, {QStringLiteral("status"), QStringLiteral("--json")});
             const QJsonObject b =
